@@ -1,0 +1,63 @@
+#include "platform/rtl/object.h"
+
+#include <mutex>
+#include <unordered_set>
+
+namespace kv {
+
+namespace {
+// Objects are created on worker threads too (tasks build result objects), so
+// the registry is locked. Construction and destruction are the only writers.
+struct LiveRegistry {
+    std::mutex FLock;
+    std::unordered_set<const void*> FObjects;
+    LiveRegistry() { FObjects.reserve(4096); }
+};
+
+LiveRegistry& Registry() {
+    // Never destroyed: objects with static storage may outlive it otherwise.
+    static LiveRegistry* registry = new LiveRegistry;
+    return *registry;
+}
+} // namespace
+
+TObject::TObject() {
+    auto& r = Registry();
+    std::lock_guard guard(r.FLock);
+    r.FObjects.insert(this);
+}
+
+TObject::TObject(const TObject&) : TObject() {}
+
+TObject::~TObject() {
+    auto& r = Registry();
+    std::lock_guard guard(r.FLock);
+    r.FObjects.erase(this);
+}
+
+TClass TObject::StaticClass() {
+    static const TClassInfo info("TObject", nullptr, detail::DefaultFactory<TObject>(), nullptr);
+    return &info;
+}
+
+TClass TObject::ClassType() const { return StaticClass(); }
+
+bool IsLiveObject(const void* address) {
+    if (!address) return false;
+    auto& r = Registry();
+    std::lock_guard guard(r.FLock);
+    return r.FObjects.count(address) != 0;
+}
+
+TObject* LiveObject(std::int64_t address) {
+    auto* p = reinterpret_cast<TObject*>(static_cast<std::intptr_t>(address));
+    return IsLiveObject(p) ? p : nullptr;
+}
+
+std::size_t LiveObjectCount() {
+    auto& r = Registry();
+    std::lock_guard guard(r.FLock);
+    return r.FObjects.size();
+}
+
+} // namespace kv

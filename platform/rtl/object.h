@@ -1,0 +1,125 @@
+#pragma once
+// The common root of every host object: TObject, its class descriptor
+// (TClass) and the registry of live objects.
+//
+// Objects travel in script values as their address. Before such a number is
+// used as an object again it is checked against the registry of live
+// objects, so a stale or invented number is refused instead of crashing.
+
+#include <QString>
+#include <cstdint>
+#include <type_traits>
+
+namespace kv {
+
+class TObject;
+class TComponent;
+struct TClassInfo;
+struct TClassReflection;
+
+// A class reference: the descriptor of a class, shared and immutable.
+using TClass = const TClassInfo*;
+
+struct TClassInfo {
+    using CreateProc = TObject* (*)();
+    using CreateComponentProc = TComponent* (*)(TComponent* owner);
+
+    TClassInfo(const char* name, TClass parent, CreateProc create, CreateComponentProc createComponent)
+        : FName(QString::fromLatin1(name)), FParent(parent), FCreate(create), FCreateComponent(createComponent) {}
+
+    QString FName;
+    TClass FParent;
+    // Default constructor (none for abstract classes or classes that need arguments).
+    CreateProc FCreate;
+    // The virtual component constructor Create(AOwner), for TComponent descendants.
+    CreateComponentProc FCreateComponent;
+    // Members described by the reflection layer; filled at registration.
+    mutable const TClassReflection* FReflection = nullptr;
+
+    const QString& ClassName() const { return FName; }
+    TClass ClassParent() const { return FParent; }
+    bool InheritsFrom(TClass other) const {
+        for (TClass c = this; c; c = c->FParent)
+            if (c == other) return true;
+        return false;
+    }
+    TObject* NewInstance() const { return FCreate ? FCreate() : nullptr; }
+};
+
+namespace detail {
+template <class T> TClassInfo::CreateProc DefaultFactory() {
+    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>)
+        return []() -> TObject* { return new T(); };
+    else
+        return nullptr;
+}
+template <class T> TClassInfo::CreateComponentProc ComponentFactory() {
+    if constexpr (std::is_constructible_v<T, TComponent*> && !std::is_abstract_v<T>)
+        return [](TComponent* owner) -> TComponent* { return new T(owner); };
+    else
+        return nullptr;
+}
+} // namespace detail
+
+// Declares the class descriptor of a TObject descendant. Place it first in
+// the class body: KV_OBJECT(TMyClass, TParent)
+#define KV_OBJECT(Self, Parent)                                                                             \
+public:                                                                                                     \
+    using inherited = Parent;                                                                               \
+    static ::kv::TClass StaticClass() {                                                                     \
+        static const ::kv::TClassInfo info(#Self, Parent::StaticClass(), ::kv::detail::DefaultFactory<Self>(), \
+                                           ::kv::detail::ComponentFactory<Self>());                         \
+        return &info;                                                                                       \
+    }                                                                                                       \
+    ::kv::TClass ClassType() const override { return StaticClass(); }                                       \
+                                                                                                            \
+private:
+
+class TObject {
+public:
+    TObject();
+    TObject(const TObject&);
+    TObject& operator=(const TObject&) { return *this; }
+    virtual ~TObject();
+
+    static TClass StaticClass();
+    virtual TClass ClassType() const;
+
+    QString ClassName() const { return ClassType()->ClassName(); }
+    bool InheritsFrom(TClass c) const { return ClassType()->InheritsFrom(c); }
+    template <class T> bool Is() const { return InheritsFrom(T::StaticClass()); }
+
+    // Called once after construction by code that creates objects by class
+    // reference, and before destruction by Free; TComponent uses them.
+    virtual void AfterConstruction() {}
+    virtual void BeforeDestruction() {}
+
+    // Frees the object (nil-safe), as the platform's Free.
+    static void Free(TObject* obj) {
+        if (obj) {
+            obj->BeforeDestruction();
+            delete obj;
+        }
+    }
+};
+
+// The registry of live objects.
+bool IsLiveObject(const void* address);
+// The object at the address when it is live, else nullptr.
+TObject* LiveObject(std::int64_t address);
+// Number of live objects (for tests and leak checks).
+std::size_t LiveObjectCount();
+
+// Checked down-cast: nullptr when obj is nil or not of class T.
+template <class T> T* ObjectAs(TObject* obj) {
+    return obj && obj->InheritsFrom(T::StaticClass()) ? static_cast<T*>(obj) : nullptr;
+}
+
+// Frees an object and clears the pointer, as the platform's FreeAndNil.
+template <class T> void FreeAndNil(T*& obj) {
+    T* p = obj;
+    obj = nullptr;
+    TObject::Free(p);
+}
+
+} // namespace kv
