@@ -82,6 +82,9 @@ struct TSimplifiedCode {
     std::int32_t Dummy = 0;
     void* vPointer = nullptr;
     void* vPointer2 = nullptr;
+    // The text constant of the fused text instructions, split off the packed
+    // vString once when the unit is bound (not part of the stream).
+    QString FPackedText;
     // The variant part: two 64-bit words seen through several views.
     union {
         double vDouble;

@@ -216,6 +216,16 @@ public:
     void SetDouble(double v) noexcept { Clear(); FType = varDouble; FDouble = v; }
     void SetBoolean(bool v) noexcept { Clear(); FType = varBoolean; FBits = 0; FBool = v; }
     void SetNull() noexcept { Clear(); FType = varNull; }
+    void SetString(const QString& v) noexcept {
+        if (FType == varUString) {
+            RawString() = v;
+            return;
+        }
+        Clear();
+        new (FPayload) QString(v);
+        FType = varUString;
+    }
+    void SetUInt64(std::uint64_t v) noexcept { Clear(); FType = varUInt64; FUInt64 = v; }
     void Clear() noexcept {
         if (IsManagedKind(FType)) ReleaseManaged();
         FType = varEmpty;

@@ -1,0 +1,180 @@
+#include "engine/script.h"
+
+#include "engine/engine_errors.h"
+#include "engine/scripter.h"
+#include "engine/unit_registry.h"
+
+namespace kv {
+
+TsxScript::TsxScript(TsxCustomScripter* scripter)
+    : FScripter(scripter), FScriptInfo(std::make_unique<TsxScriptInfo>(this)), FUnitId(RegisterScriptUnit(this)) {
+    FVirtualMachines = std::make_unique<TsxVirtualMachines>(this, scripter ? scripter->MachineFactory() : nullptr);
+    FVirtualMachine = FVirtualMachines->Add();
+}
+
+TsxScript::~TsxScript() {
+    UnregisterScriptUnit(FUnitId);
+    FVirtualMachines.reset();
+}
+
+void TsxScript::SetSourceCode(const QStringList& lines) {
+    if (FVirtualMachine && FVirtualMachine->Running())
+        RaiseScripterFatal(QStringLiteral("Cannot change script source code while script is running."));
+    FSourceCode = lines;
+    Clear();
+}
+
+void TsxScript::SetSourceText(const QString& text) {
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(u'\r', u'\n');
+    QStringList lines = t.split(u'\n');
+    if (!lines.isEmpty() && lines.back().isEmpty() && t.endsWith(u'\n')) lines.removeLast();
+    SetSourceCode(lines);
+}
+
+QString TsxScript::InputText() const {
+    QString text;
+    for (const QString& line : FSourceCode) {
+        text += line;
+        text += QLatin1String("\r\n");
+    }
+    return text;
+}
+
+TSimplifiedCode* TsxScript::EmitInstruction(TInstruction opcode) {
+    FRecords.emplace_back();
+    TSimplifiedCode* code = &FRecords.back();
+    code->OpCode = opcode;
+    AppendInstruction(code);
+    return code;
+}
+
+TSimplifiedCode* TsxScript::UnlinkLastInstruction() {
+    if (FOrder.size() < 2) RaiseInternalError(QStringLiteral("Cannot unlink an instruction from a list of fewer than two"));
+    TSimplifiedCode* last = FOrder.back();
+    FOrder.pop_back();
+    FOrder.back()->Next = nullptr;
+    return last;
+}
+
+void TsxScript::AppendInstruction(TSimplifiedCode* code) {
+    code->Next = nullptr;
+    if (!FOrder.empty()) FOrder.back()->Next = code;
+    FOrder.push_back(code);
+}
+
+void TsxScript::FreeInstructions() {
+    FOrder.clear();
+    FRecords.clear();
+}
+
+void TsxScript::MarkAsCompiled() {
+    FCompiled = true;
+    FSilentCompiled = true;
+    FScriptInfo->CodeSize = InstructionCount();
+}
+
+void TsxScript::Compile() {
+    // A unit without a language has nothing to compile: its code was built
+    // or loaded.
+    MarkAsCompiled();
+}
+
+void TsxScript::Clear() {
+    if (FVirtualMachine && FVirtualMachine->Running())
+        RaiseScripterFatal(QStringLiteral("Cannot clear script while script is running."));
+    if (!FIsDebugScript) FScriptInfo->Clear();
+    FVirtualMachines->ClearKeepFirst();
+    FVirtualMachine = FVirtualMachines->Items(0);
+    FreeInstructions();
+    FCompiled = FSilentCompiled = FSolvedAddressing = FExpandedDebugInfo = false;
+    FUsedUnits.Clear();
+}
+
+void TsxScript::ExpandDebugInfo(bool requireCompilation) {
+    if (!FVirtualMachine) RaiseNoMachineClass();
+    if (!FExpandedDebugInfo) {
+        if (requireCompilation) {
+            if (!FCompiled) Compile();
+            if (!FSolvedAddressing) FVirtualMachine->SolveAbsoluteAddressing();
+        }
+        // A cursor walks the input to each instruction's position.
+        const QString input = InputText();
+        const int length = input.size();
+        int p = 1, row = 1, col = 1;
+        auto lineLength = [&](int r) { return r >= 1 && r <= FSourceCode.size() ? FSourceCode[r - 1].size() : 0; };
+        for (TSimplifiedCode* c = FirstInstruction(); c; c = c->Next) {
+            const int target = c->vDebugInfo;
+            if (target <= 0) {
+                c->vDebugInfo = 0;
+                continue;
+            }
+            while (p < target) {
+                if (p >= 1 && p < length && input[p - 1] == u'\n') {
+                    ++row;
+                    col = 1;
+                } else {
+                    ++col;
+                }
+                ++p;
+            }
+            while (p > target) {
+                --p;
+                if (p < 1) --col;
+                else if (p < length && input[p - 1] == u'\n') {
+                    --row;
+                    col = lineLength(row) + 1;
+                } else {
+                    --col;
+                }
+            }
+            c->vDebugInfo = PackDebugPosition(row, col);
+        }
+        FExpandedDebugInfo = true;
+    }
+}
+
+void TsxScript::GetRowColFromSource(int position, int& row, int& col) const {
+    // Lines start after each CR LF of the input text.
+    const int lines = FSourceCode.size();
+    int start = 0;
+    for (int r = 0; r < lines; ++r) {
+        const int len = FSourceCode[r].size();
+        if (position >= start && position <= start + len + 1) {
+            row = r + 1;
+            col = std::min(position - start + 1, std::max(len, 1));
+            return;
+        }
+        start += len + 2;
+    }
+    row = lines + 1;
+    col = 1;
+}
+
+void TsxScript::InstructionPosition(const TSimplifiedCode* code, int& row, int& col) const {
+    row = col = 0;
+    if (!code || code->vDebugInfo == 0) return;
+    if (FExpandedDebugInfo) {
+        row = DebugPositionRow(code->vDebugInfo);
+        col = DebugPositionCol(code->vDebugInfo);
+    } else {
+        GetRowColFromSource(code->vDebugInfo - 1, row, col);
+    }
+}
+
+QString TsxScript::SourcePositionText(const TSimplifiedCode* code) const {
+    int row, col;
+    InstructionPosition(code, row, col);
+    return QStringLiteral(".\r\nSource position: %1,%2").arg(row).arg(col);
+}
+
+void TsxScript::RuntimeError(const QString& message) {
+    if (FScripter) FScripter->ReportRuntimeError(message, this);
+}
+
+TsxClass* TsxScript::FindScripterClass(const QString&) const { return nullptr; }
+
+QString TsxScript::RegisteredClassName(const TsxClass*) { return QString(); }
+
+} // namespace kv

@@ -1,0 +1,108 @@
+#pragma once
+// One script unit: source lines, symbol tables, the instruction list its
+// compilation produces, and the machines that run it.
+
+#include "engine/instruction.h"
+#include "engine/script_info.h"
+#include "engine/virtual_machine.h"
+#include "platform/rtl/object.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace kv {
+
+class TsxCustomScripter;
+
+class TsxScript : public TObject {
+    KV_OBJECT(TsxScript, TObject)
+public:
+    explicit TsxScript(TsxCustomScripter* scripter = nullptr);
+    ~TsxScript() override;
+
+    TsxCustomScripter* Scripter() const { return FScripter; }
+    TsxVirtualMachine* VirtualMachine() const { return FVirtualMachine; }
+    TsxVirtualMachines* VirtualMachines() const { return FVirtualMachines.get(); }
+    TsxScriptInfo* ScriptInfo() const { return FScriptInfo.get(); }
+    TsxUsedUnits& UsedUnits() { return FUsedUnits; }
+
+    // Identity used in routine names bound to events ("[id]name").
+    std::int64_t UnitId() const { return FUnitId; }
+    const QString& UnitName() const { return FUnitName; }
+    void SetUnitName(const QString& name) { FUnitName = name; }
+    bool IsDebugScript() const { return FIsDebugScript; }
+    void SetIsDebugScript(bool value) { FIsDebugScript = value; }
+
+    // Source.
+    const QStringList& SourceCode() const { return FSourceCode; }
+    void SetSourceCode(const QStringList& lines);
+    void SetSourceText(const QString& text);
+    // The text the parser reads: every line followed by CR LF.
+    QString InputText() const;
+
+    // Instructions, in list order.
+    TSimplifiedCode* FirstInstruction() const { return FOrder.empty() ? nullptr : FOrder.front(); }
+    TSimplifiedCode* LastInstruction() const { return FOrder.empty() ? nullptr : FOrder.back(); }
+    int InstructionCount() const { return static_cast<int>(FOrder.size()); }
+    // The record at an instruction index, or nullptr beyond the list.
+    TSimplifiedCode* InstructionAt(int index) const {
+        return index >= 0 && index < InstructionCount() ? FOrder[static_cast<std::size_t>(index)] : nullptr;
+    }
+    int CodeLine() const { return InstructionCount() - 1; }
+    TSimplifiedCode* EmitInstruction(TInstruction opcode);
+    TSimplifiedCode* UnlinkLastInstruction();
+    void AppendInstruction(TSimplifiedCode* code);
+
+    // States.
+    bool Compiled() const { return FCompiled; }
+    bool SilentCompiled() const { return FSilentCompiled; }
+    bool SolvedAddressing() const { return FSolvedAddressing; }
+    void SetSolvedAddressing(bool value) { FSolvedAddressing = value; }
+    bool ExpandedDebugInfo() const { return FExpandedDebugInfo; }
+    // For code that was built or loaded rather than compiled from source.
+    void MarkAsCompiled();
+
+    virtual void Compile();
+    virtual void Clear();
+    // Turns every instruction's source position into its packed row and column.
+    void ExpandDebugInfo(bool requireCompilation);
+    // 1-based row and column of an instruction (0, 0 when it has no position).
+    void InstructionPosition(const TSimplifiedCode* code, int& row, int& col) const;
+    // Row and column (1-based) of a 0-based position in the input text.
+    void GetRowColFromSource(int position, int& row, int& col) const;
+    QString SourcePositionText(const TSimplifiedCode* code) const;
+
+    // The unit's run-time error report (through the scripter).
+    void RuntimeError(const QString& message);
+
+    // Registered class of that name in the unit's scripter, or nullptr.
+    TsxClass* FindScripterClass(const QString& name) const;
+    // The name a class is registered under ("" for none).
+    static QString RegisteredClassName(const TsxClass* cls);
+
+protected:
+    TsxCustomScripter* FScripter;
+    std::unique_ptr<TsxVirtualMachines> FVirtualMachines;
+    TsxVirtualMachine* FVirtualMachine = nullptr;
+    std::unique_ptr<TsxScriptInfo> FScriptInfo;
+    TsxUsedUnits FUsedUnits;
+    QStringList FSourceCode;
+    bool FCompiled = false;
+    bool FSilentCompiled = false;
+    bool FSolvedAddressing = false;
+    bool FExpandedDebugInfo = false;
+    bool FIsDebugScript = false;
+    QString FUnitName;
+    std::int64_t FUnitId;
+
+private:
+    void FreeInstructions();
+    // Records are stable in memory: a deque never moves what it holds.
+    std::deque<TSimplifiedCode> FRecords;
+    std::vector<TSimplifiedCode*> FOrder;
+};
+
+} // namespace kv
