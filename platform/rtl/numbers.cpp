@@ -3,8 +3,8 @@
 #include "platform/rtl/exceptions.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -21,6 +21,15 @@ QString IntToHex(std::int64_t value, int digits) {
 
 namespace {
 
+// Number texts are made and read with <charconv>: the C library's printf and
+// strtod follow LC_NUMERIC, which the GUI sets from the user's locale, and a
+// comma there would corrupt every number.
+QString CharsOf(double value, std::chars_format format, int precision) {
+    char buf[512];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, format, precision);
+    return QString::fromLatin1(buf, static_cast<int>(res.ptr - buf));
+}
+
 // Decimal digits and exponent of a finite, non-zero value rounded to the
 // given number of significant digits: value = 0.d1d2d3... * 10^(exponent+1).
 struct DecimalDigits {
@@ -31,9 +40,8 @@ struct DecimalDigits {
 
 DecimalDigits Decompose(double value, int precision) {
     DecimalDigits r;
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, value);
-    const char* p = buf;
+    const QByteArray text = CharsOf(value, std::chars_format::scientific, precision - 1).toLatin1();
+    const char* p = text.constData();
     if (*p == '-') {
         r.negative = true;
         ++p;
@@ -97,9 +105,7 @@ QString GroupThousands(const QString& intDigits, QChar separator) {
 QString FixedFormat(double value, int decimals, bool grouped, const TFormatSettings& fs) {
     if (!std::isfinite(value)) return SpecialValue(value);
     decimals = std::clamp(decimals, 0, 18);
-    char buf[512];
-    std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-    QString s = QString::fromLatin1(buf);
+    QString s = CharsOf(value, std::chars_format::fixed, decimals);
     bool negative = s.startsWith(u'-');
     if (negative) s.remove(0, 1);
     int dot = s.indexOf(u'.');
@@ -117,10 +123,8 @@ QString FixedFormat(double value, int decimals, bool grouped, const TFormatSetti
 QString ExponentFormat(double value, int precision, int digits, const TFormatSettings& fs) {
     if (!std::isfinite(value)) return SpecialValue(value);
     precision = std::clamp(precision, 1, 18);
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*E", precision - 1, value);
-    QString s = QString::fromLatin1(buf);
-    int epos = s.indexOf(u'E');
+    QString s = CharsOf(value, std::chars_format::scientific, precision - 1);
+    int epos = s.indexOf(u'e');
     QString mant = s.left(epos);
     mant.replace(u'.', fs.DecimalSeparator);
     int exp = s.mid(epos + 1).toInt();
@@ -174,6 +178,43 @@ QString CurrToStr(std::int64_t scaled, const TFormatSettings& fs) {
         out += fs.DecimalSeparator + f;
     }
     return out;
+}
+
+double ReadDecimalAscii(const char* first, const char* last) {
+    double value = 0;
+    auto res = std::from_chars(first, last, value);
+    if (res.ec != std::errc::result_out_of_range) return value;
+    // Out of range: the decimal exponent of the leading non-zero digit tells
+    // an overflow (infinity) from an underflow (zero).
+    const char* p = first;
+    const bool negative = p < last && *p == '-';
+    if (negative) ++p;
+    long long intDigits = 0, fractionZeros = 0;
+    bool seen = false, fraction = false;
+    for (; p < last && *p != 'e' && *p != 'E'; ++p) {
+        if (*p == '.') {
+            fraction = true;
+        } else if (!fraction) {
+            if (seen || *p != '0') {
+                seen = true;
+                ++intDigits;
+            }
+        } else if (!seen) {
+            if (*p == '0') ++fractionZeros;
+            else seen = true;
+        }
+    }
+    const long long lead = intDigits > 0 ? intDigits - 1 : -(fractionZeros + 1);
+    long long exponent = 0;
+    if (p < last) {
+        ++p;
+        bool expNegative = p < last && *p == '-';
+        if (p < last && (*p == '-' || *p == '+')) ++p;
+        for (; p < last && *p >= '0' && *p <= '9'; ++p) exponent = std::min(exponent * 10 + (*p - '0'), 1000000LL);
+        if (expNegative) exponent = -exponent;
+    }
+    const double magnitude = lead + exponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    return negative ? -magnitude : magnitude;
 }
 
 bool TryStrToUInt64(const QString& text, std::uint64_t& value) {
@@ -255,6 +296,7 @@ bool TryStrToFloat(const QString& text, double& value, const TFormatSettings& fs
     buf.reserve(n - i);
     int j = i;
     if (text[j] == u'+' || text[j] == u'-') buf += static_cast<char>(text[j++].unicode());
+    const bool plus = buf == "+";
     int mantDigits = 0;
     while (j < n && text[j].isDigit() && text[j].unicode() < 128) {
         buf += static_cast<char>(text[j++].unicode());
@@ -295,7 +337,9 @@ bool TryStrToFloat(const QString& text, double& value, const TFormatSettings& fs
         if (expDigits == 0) return false;
     }
     if (j != n) return false;
-    value = std::strtod(buf.constData(), nullptr);
+    // from_chars takes no plus sign; out-of-range texts read as the
+    // infinities or zero, as strtod reads them.
+    value = ReadDecimalAscii(buf.constData() + (plus ? 1 : 0), buf.constData() + buf.size());
     return true;
 }
 
@@ -328,6 +372,20 @@ std::int64_t RoundHalfEven(double value) {
     double r = std::nearbyint(value); // the default rounding mode is to nearest, ties to even
     if (r >= kTwo63 || r < -kTwo63) throw ERangeError();
     return static_cast<std::int64_t>(r);
+}
+
+std::uint64_t RoundHalfEvenUnsigned(double value) {
+    if (!std::isfinite(value)) throw ERangeError();
+    double r = std::nearbyint(value);
+    if (r < 0 || r >= 2 * kTwo63) throw ERangeError();
+    return static_cast<std::uint64_t>(r);
+}
+
+std::int64_t RoundCurrencyHalfEven(std::int64_t scaled) {
+    std::int64_t q = scaled / 10000, r = scaled % 10000;
+    std::int64_t twice = (r < 0 ? -r : r) * 2;
+    if (twice > 10000 || (twice == 10000 && (q & 1) != 0)) q += scaled < 0 ? -1 : 1;
+    return q;
 }
 
 std::int64_t TruncChecked(double value) {

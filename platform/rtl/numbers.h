@@ -33,6 +33,12 @@ bool TryStrToUInt64(const QString& text, std::uint64_t& value);
 // exponent; blanks around the number are allowed.
 bool TryStrToFloat(const QString& text, double& value, const TFormatSettings& fs = FormatSettings());
 
+// Reads a plain decimal number in ASCII (an optional "-", digits, an
+// optional point and digits, an optional exponent) whatever the C locale;
+// values beyond the double range read as the infinities, tiny ones as zero.
+// The text must already have that shape.
+double ReadDecimalAscii(const char* first, const char* last);
+
 std::int64_t StrToInt64(const QString& text);     // EConvertError when not a number
 std::int32_t StrToInt(const QString& text);
 double StrToFloat(const QString& text, const TFormatSettings& fs = FormatSettings());
@@ -40,6 +46,10 @@ double StrToFloat(const QString& text, const TFormatSettings& fs = FormatSetting
 // Rounds to the nearest integer, halves to the even neighbour. NaN, the
 // infinities and values outside the 64-bit range raise ERangeError.
 std::int64_t RoundHalfEven(double value);
+// The same into the unsigned 64-bit range (negative values raise).
+std::uint64_t RoundHalfEvenUnsigned(double value);
+// A currency value (scaled by 10000) rounded to an integer, halves to even.
+std::int64_t RoundCurrencyHalfEven(std::int64_t scaled);
 // Truncates towards zero with the same checks.
 std::int64_t TruncChecked(double value);
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace kv {
 
@@ -161,45 +162,52 @@ std::int32_t CheckedInt32(std::int64_t v) {
 
 } // namespace
 
-std::int64_t Variant::AsInt64() const {
-    const Variant& v = Deref();
-    switch (v.FType) {
+namespace {
+
+// The 64-bit reading behind the integer casts; a failure names the kind the
+// caller was converting to.
+std::int64_t Int64Of(const Variant& v, TVarType target) {
+    switch (v.VType()) {
     case varEmpty: return 0;
     case varSmallint:
     case varInteger:
     case varShortInt:
-    case varError: return v.FInt;
+    case varError: return v.RawInt();
     case varByte:
     case varWord:
-    case varLongWord: return v.FUInt;
-    case varInt64: return v.FInt64;
+    case varLongWord: return static_cast<std::uint32_t>(v.RawInt());
+    case varInt64: return v.RawInt64();
     case varUInt64:
-        if (v.FUInt64 > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) throw ERangeError();
-        return static_cast<std::int64_t>(v.FUInt64);
-    case varBoolean: return v.FBool ? -1 : 0;
-    case varSingle: return RoundHalfEven(v.FSingle);
+        if (v.RawUInt64() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) throw ERangeError();
+        return static_cast<std::int64_t>(v.RawUInt64());
+    case varBoolean: return v.RawBool() ? -1 : 0;
+    case varSingle: return RoundHalfEven(v.RawSingle());
     case varDouble:
-    case varDate: return RoundHalfEven(v.FDouble);
-    case varCurrency: return RoundHalfEven(static_cast<double>(v.FInt64) / 10000.0);
+    case varDate: return RoundHalfEven(v.RawDouble());
+    case varCurrency: return RoundCurrencyHalfEven(v.RawInt64());
     case varUString:
     case varOleStr: {
         std::int64_t r;
-        if (!TextToInt64(v.RawString(), r)) RaiseVariantTypeCast(v.FType, varInt64);
+        if (!TextToInt64(v.RawString(), r)) RaiseVariantTypeCast(v.VType(), target);
         return r;
     }
     case varString: {
         std::int64_t r;
-        if (!TextToInt64(QString::fromLatin1(v.RawAnsiString()), r)) RaiseVariantTypeCast(v.FType, varInt64);
+        if (!TextToInt64(QString::fromLatin1(v.RawAnsiString()), r)) RaiseVariantTypeCast(v.VType(), target);
         return r;
     }
-    default: RaiseVariantTypeCast(v.FType, varInt64);
+    default: RaiseVariantTypeCast(v.VType(), target);
     }
 }
+
+} // namespace
+
+std::int64_t Variant::AsInt64() const { return Int64Of(Deref(), varInt64); }
 
 std::int32_t Variant::AsInteger() const {
     const Variant& v = Deref();
     if (v.FType == varInteger) return v.FInt;
-    return CheckedInt32(v.AsInt64());
+    return CheckedInt32(Int64Of(v, varInteger));
 }
 
 std::uint64_t Variant::AsUInt64() const {
@@ -223,7 +231,7 @@ std::uint64_t Variant::AsUInt64() const {
     }
     default: break;
     }
-    std::int64_t i = v.AsInt64();
+    std::int64_t i = Int64Of(v, varUInt64);
     if (i < 0) throw ERangeError();
     return static_cast<std::uint64_t>(i);
 }
@@ -362,27 +370,27 @@ Variant Variant::CastTo(TVarType kind) const {
     case varNull: return Variant::Null();
     case varVariant: return v;
     case varSmallint: {
-        std::int64_t i = v.AsInt64();
+        std::int64_t i = Int64Of(v, kind);
         if (i < -32768 || i > 32767) throw ERangeError();
         return FromSmallint(static_cast<std::int16_t>(i));
     }
     case varShortInt: {
-        std::int64_t i = v.AsInt64();
+        std::int64_t i = Int64Of(v, kind);
         if (i < -128 || i > 127) throw ERangeError();
         return FromShortInt(static_cast<std::int8_t>(i));
     }
     case varByte: {
-        std::int64_t i = v.AsInt64();
+        std::int64_t i = Int64Of(v, kind);
         if (i < 0 || i > 255) throw ERangeError();
         return FromByte(static_cast<std::uint8_t>(i));
     }
     case varWord: {
-        std::int64_t i = v.AsInt64();
+        std::int64_t i = Int64Of(v, kind);
         if (i < 0 || i > 65535) throw ERangeError();
         return FromWord(static_cast<std::uint16_t>(i));
     }
     case varLongWord: {
-        std::int64_t i = v.AsInt64();
+        std::int64_t i = Int64Of(v, kind);
         if (i < 0 || i > 0xFFFFFFFFLL) throw ERangeError();
         return FromLongWord(static_cast<std::uint32_t>(i));
     }
@@ -410,15 +418,13 @@ Variant Variant::CastTo(TVarType kind) const {
 
 Variant Variant::CreateArray(const std::vector<std::pair<int, int>>& bounds, TVarType elementType) {
     if (bounds.empty() || bounds.size() > 64) throw EVariantArrayCreateError();
-    auto* data = new VarArrayData;
+    // Owned until the value takes it: making the initial element can raise.
+    std::unique_ptr<VarArrayData> data(new VarArrayData);
     data->FElementType = elementType;
     std::int64_t total = 1;
     for (auto [low, high] : bounds) {
         std::int64_t count = std::int64_t(high) - low + 1;
-        if (count < 0 || total * std::max<std::int64_t>(count, 1) > (1 << 26)) {
-            delete data;
-            throw EVariantArrayCreateError();
-        }
+        if (count < 0 || total * std::max<std::int64_t>(count, 1) > (1 << 26)) throw EVariantArrayCreateError();
         total *= count;
         data->FBounds.push_back({low, static_cast<int>(count)});
     }
@@ -431,7 +437,7 @@ Variant Variant::CreateArray(const std::vector<std::pair<int, int>>& bounds, TVa
     data->FItems.assign(static_cast<std::size_t>(total), initial);
     Variant r;
     r.FType = varArray | elementType;
-    r.FArray = data;
+    r.FArray = data.release();
     return r;
 }
 

@@ -10,3 +10,115 @@ TEST(Variant, SizeAndStringSharing) {
     Variant b = a;
     EXPECT_EQ(a.RawString().constData(), b.RawString().constData());
 }
+
+namespace {
+
+struct CastCase {
+    const char* Name;
+    Variant Value;
+    TVarType Target;
+    Variant Expected;       // when no error is expected
+    TClass Error = nullptr; // the exception class expected instead
+    const char* Message = nullptr;
+};
+
+bool SameCast(const Variant& x, const Variant& y) {
+    if (x.VType() != y.VType()) return false;
+    if (x.VType() == varDouble || x.VType() == varSingle) return x.AsDouble() == y.AsDouble();
+    if (x.VType() == varUInt64) return x.RawUInt64() == y.RawUInt64();
+    return x.AsString() == y.AsString();
+}
+
+} // namespace
+
+TEST(Variant, CastTable) {
+    const Variant none;
+    const TClass range = ERangeError::StaticClass();
+    const TClass cast = EVariantTypeCastError::StaticClass();
+    const CastCase cases[] = {
+        {"integer text", "12", varInteger, 12},
+        {"hex text", "$FF", varInteger, 255},
+        {"float text rounds half even", "12.5", varInteger, 12},
+        {"text that is no number", "abc", varInteger, none, cast,
+         "Could not convert variant of type (UnicodeString) into type (Integer)"},
+        {"Null has no integer", Variant::Null(), varInteger, none, cast,
+         "Could not convert variant of type (Null) into type (Integer)"},
+        {"Empty is 0", Variant(), varInteger, 0},
+        {"True is -1", true, varInteger, -1},
+        {"longword beyond Integer", Variant::FromLongWord(3000000000u), varInteger, none, range},
+        {"currency rounds exactly", Variant::FromCurrencyScaled(25000), varInteger, 2},
+        {"currency 3.5", Variant::FromCurrencyScaled(35000), varInteger, 4},
+        {"double 2.5 to Int64", 2.5, varInt64, Variant::FromInt64(2)},
+        {"double beyond Int64", 1e300, varInt64, none, range},
+        {"NaN to Int64", std::nan(""), varInt64, none, range},
+        {"negative to UInt64", -1, varUInt64, none, range},
+        {"UInt64 max text", "18446744073709551615", varUInt64, Variant::FromUInt64(18446744073709551615ull)},
+        {"Int64 text to byte out of range", "256", varByte, none, range},
+        {"bad text to byte names the byte", "x", varByte, none, cast,
+         "Could not convert variant of type (UnicodeString) into type (Byte)"},
+        {"double beyond single", 1e39, varSingle, none, EOverflow::StaticClass()},
+        {"text True", "True", varBoolean, true},
+        {"text 0", "0", varBoolean, false},
+        {"text yes", "yes", varBoolean, none, cast},
+        {"int to text", 5, varUString, "5"},
+        {"double to text", 1.5, varUString, "1.5"},
+        {"Boolean to text", false, varUString, "False"},
+        {"currency to text", Variant::FromCurrencyScaled(12500), varUString, "1.25"},
+        {"Null to text", Variant::Null(), varUString, none, cast},
+        {"double to currency", 1.5, varCurrency, Variant::FromCurrencyScaled(15000)},
+        {"array to double", Variant::ArrayOf({1}), varDouble, none, cast},
+    };
+    for (const CastCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        try {
+            Variant r = c.Value.CastTo(c.Target);
+            if (c.Error) ADD_FAILURE() << "no exception, got " << r.AsString().toStdString();
+            else
+                EXPECT_TRUE(SameCast(r, c.Expected)) << r.AsString().toStdString();
+        } catch (const Exception& e) {
+            if (!c.Error) {
+                ADD_FAILURE() << "raised " << e.ClassName().toStdString() << ": " << e.Message().toStdString();
+                continue;
+            }
+            EXPECT_EQ(e.ClassName().toStdString(), c.Error->ClassName().toStdString());
+            if (c.Message) {
+                EXPECT_EQ(e.Message().toStdString(), c.Message);
+            }
+        }
+    }
+}
+
+TEST(Variant, ArrayCopyBehavesAsDeepCopy) {
+    Variant inner = Variant::ArrayOf({1, 2});
+    Variant outer = Variant::ArrayOf({inner, "x"});
+    Variant copy = outer;
+    copy.ArrayPut(1, "changed");
+    int zero = 0, one = 1;
+    copy.ArrayElement(&zero, 1).ArrayPut(&one, 1, 20); // the nested array, through the copy
+    EXPECT_EQ(outer.ArrayGet(1).AsString(), "x");
+    EXPECT_EQ(outer.ArrayGet(0).ArrayGet(1).AsInteger(), 2);
+    EXPECT_EQ(inner.ArrayGet(1).AsInteger(), 2);
+    EXPECT_EQ(copy.ArrayGet(0).ArrayGet(1).AsInteger(), 20);
+
+    Variant grid = Variant::CreateArray({{1, 2}, {0, 2}}, varInteger);
+    const int at[] = {2, 1};
+    grid.ArrayPut(at, 2, "7"); // typed arrays cast what they store
+    EXPECT_EQ(grid.ArrayGet(at, 2).VType(), varInteger);
+    EXPECT_EQ(grid.ArrayItems()[4].AsInteger(), 7); // first dimension slowest
+    const int outside[] = {3, 0};
+    EXPECT_THROW(grid.ArrayGet(outside, 2), EVariantBadIndexError);
+    EXPECT_THROW(Variant::CreateArray({{0, 1}}, varDispatch), EVariantTypeCastError);
+}
+
+TEST(Variant, ReferencesFollowTheirSlot) {
+    Variant slot = 5;
+    Variant ref = Variant::Reference(&slot);
+    Variant refToRef = Variant::Reference(&ref);
+    EXPECT_EQ(ref.VType(), varVariantRef);
+    EXPECT_EQ(refToRef.RefTarget(), &slot); // never a reference to a reference
+    slot = "12.5";
+    EXPECT_EQ(refToRef.AsDouble(), 12.5);
+    EXPECT_EQ(ref.CastTo(varInteger).AsInteger(), 12);
+    refToRef.Deref() = 3;
+    EXPECT_EQ(slot.AsInteger(), 3);
+}
