@@ -252,7 +252,7 @@ TScriptValue TsxVirtualMachine::ExecuteSubroutine(const QString& label, const st
     PrepareExecution(label);
     // Arguments the routine takes by reference get a reference to a
     // temporary copy, which flows back to variant elements afterwards.
-    auto temps = std::make_unique<std::vector<TScriptValue>>();
+    auto temps = std::make_shared<std::vector<TScriptValue>>();
     temps->reserve(input.size());
     for (const TVarRec& rec : input) temps->push_back(VarRecToScriptValue(rec));
     const TsxRoutineInfo* routine = label.isEmpty() || !FScript ? nullptr : FScript->ScriptInfo()->RoutineByName(label);
@@ -262,16 +262,15 @@ TScriptValue TsxVirtualMachine::ExecuteSubroutine(const QString& label, const st
         if (routine && routine->IsByRefArg(static_cast<int>(i))) args.push_back(ScriptValueReference(&(*temps)[i]));
         else args.push_back((*temps)[i]);
     }
-    std::vector<TScriptValue>* tempValues = temps.get();
     // Kept alive until the top-level execution ends: references to the
     // temporaries may have been stored by the script.
-    FOpenArrayTemps.push_back(std::move(temps));
+    FOpenArrayTemps.push_back(temps);
     if (!FScript || FScript->InstructionCount() == 0 ||
         (label.isEmpty() ? (FInitialized && !FMainBegin) : false))
         return TScriptValue::Null();
     TScriptValue result = RunFromEntry(label, args.data(), static_cast<int>(args.size()), false);
     for (std::size_t i = 0; i < input.size(); ++i)
-        if (input[i].VType == vtVariant && input[i].VVariant) *input[i].VVariant = (*tempValues)[i];
+        if (input[i].VType == vtVariant && input[i].VVariant) *input[i].VVariant = (*temps)[i];
     return result;
 }
 

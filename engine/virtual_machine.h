@@ -217,7 +217,7 @@ private:
     QString FTempCurrentPropertyName;
     // Temporaries of open-array executions: kept until the top-level run
     // ends, because references to them may have been stored.
-    std::vector<std::unique_ptr<std::vector<TScriptValue>>> FOpenArrayTemps;
+    std::vector<std::shared_ptr<std::vector<TScriptValue>>> FOpenArrayTemps;
 
     TScriptValue FProcStack[kStackSize];
     TScriptValue FTempStack[kTempStackSize];

@@ -1,0 +1,233 @@
+// The machine core on hand-built instruction lists: frames, calls, results,
+// errors and their reports.
+
+#include "code_builder.h"
+
+#include "engine/engine_errors.h"
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using kv::test::CodeBuilder;
+
+TEST(VirtualMachine, MainBlockResultIsTheValueLeftAboveTheLocals) {
+    CodeBuilder b;
+    b.Op(inPrepare, 0);
+    b.PushInt(2);
+    b.PushInt(3);
+    b.Op(inOperAdd);
+    b.Op(inRet);
+    TScriptValue r = b.Run();
+    EXPECT_EQ(r.VType(), varInt64);
+    EXPECT_EQ(r.AsInt64(), 5);
+    EXPECT_FALSE(b.Machine().Running());
+}
+
+TEST(VirtualMachine, SeveralResultsBecomeAnArrayAndNoneGivesNull) {
+    CodeBuilder two;
+    two.Op(inPrepare, 1);
+    two.PushInt(7);
+    two.PushString(QStringLiteral("x"));
+    TScriptValue r = two.Run();
+    ASSERT_TRUE(r.IsArray());
+    EXPECT_EQ(r.ArrayLowBound(), 0);
+    EXPECT_EQ(r.ArrayHighBound(), 1);
+    EXPECT_EQ(r.ArrayGet(0).AsInt64(), 7);
+    EXPECT_EQ(r.ArrayGet(1).AsString(), QStringLiteral("x"));
+
+    CodeBuilder none;
+    none.Op(inPrepare, 2);
+    EXPECT_TRUE(none.Run().IsNull());
+}
+
+// main: push 4, push 5, call Add(2 args), push output 0.
+// Add(a, b): local result; result := a + b.
+TEST(VirtualMachine, NestedScriptCallsPassArgumentsAndResults) {
+    CodeBuilder b;
+    b.Op(inPrepare, 0);
+    b.PushInt(4);
+    b.PushInt(5);
+    b.CallRoutine(QStringLiteral("Add"), 2);
+    b.Op(inPushOutput, 0);
+    b.PushInt(10);
+    b.Op(inOperMul);
+    b.Op(inRet);
+    b.Routine(QStringLiteral("Add"), 1, {moNone, moNone});
+    b.Op(inPushVar, -2);
+    b.Op(inPushVar, -1);
+    b.Op(inOperAdd);
+    b.Op(inStoreVar, 0);
+    b.Op(inPushVar, 0);
+    b.Op(inRet);
+    EXPECT_EQ(b.Run().AsInt64(), 90);
+    // The same routine run by name from the host.
+    EXPECT_EQ(b.Scripter().ExecuteSubroutine(QStringLiteral("add"), TScriptValue::ArrayOf({1, 2})).AsInt64(), 3);
+}
+
+TEST(VirtualMachine, ExecuteSubroutineWritesByReferenceArgumentsBack) {
+    // Twice(var x): x := x * 2
+    CodeBuilder b;
+    b.Op(inPrepare, 0);
+    b.Op(inRet);
+    b.Routine(QStringLiteral("Twice"), 0, {moVar});
+    b.Op(inPushVar, -1);
+    b.PushInt(2);
+    b.Op(inOperMul);
+    b.Op(inStoreVarRef, -1);
+    b.Op(inRet);
+    b.Finish();
+    TScriptValue value(21);
+    b.Scripter().ExecuteSubroutine(QStringLiteral("Twice"), std::vector<TVarRec>{TVarRec(&value)});
+    EXPECT_EQ(value.AsInt64(), 42);
+    // A constant argument is passed as a copy: nothing to write back to.
+    EXPECT_NO_THROW(b.Scripter().ExecuteSubroutine(QStringLiteral("Twice"), std::vector<TVarRec>{TVarRec(5)}));
+}
+
+TEST(VirtualMachine, MissingRoutineIsARuntimeErrorAndLeavesTheMachineIdle) {
+    CodeBuilder b;
+    b.Op(inPrepare, 0);
+    b.Finish();
+    try {
+        b.Scripter().ExecuteSubroutine(QStringLiteral("Foo"));
+        FAIL() << "no error";
+    } catch (const EsxScripterRuntime& e) {
+        EXPECT_EQ(e.OriginalMessage(), QStringLiteral("Subroutine 'Foo' does not exist in script"));
+    }
+    EXPECT_FALSE(b.Machine().Running());
+    EXPECT_FALSE(b.Scripter().Running());
+}
+
+TEST(VirtualMachine, ArrayInputIsReadFromIndexZero) {
+    CodeBuilder b;
+    b.Op(inPrepare, 0);
+    b.Routine(QStringLiteral("One"), 0, {moNone});
+    b.Finish();
+    TScriptValue input = TScriptValue::CreateArray({{1, 2}});
+    EXPECT_THROW(b.Scripter().ExecuteSubroutine(QStringLiteral("One"), input), EVariantBadIndexError);
+    EXPECT_FALSE(b.Machine().Running());
+}
+
+TEST(VirtualMachine, RuntimeErrorReportNamesInstructionStackAndPosition) {
+    // The error happens in a routine called with four arguments; the stack
+    // listed is the failing run's, just above its arguments, top first.
+    CodeBuilder b;
+    b.Script().SetSourceText(QStringLiteral("begin\r\n  x := 1 div 0;\r\nend."));
+    b.SetPosition(1);
+    b.Op(inPrepare, 0);
+    b.PushInt(1);
+    b.PushInt(2);
+    b.PushString(QStringLiteral("secret"));
+    b.PushInt(3);
+    b.CallRoutine(QStringLiteral("Fail"), 4);
+    b.Routine(QStringLiteral("Fail"), 0, {moNone, moNone, moNone, moNone});
+    b.PushInt(1);
+    b.PushInt(0);
+    b.SetPosition(17); // "div" on line 2
+    b.Op(inOperDiv);
+    b.Finish();
+    b.Script().SetUnitName(QStringLiteral("Main"));
+    try {
+        b.Scripter().Execute();
+        FAIL() << "no error";
+    } catch (const EsxScripterRuntime& e) {
+        // Texts are listed by kind and length only.
+        const QString expected = QStringLiteral(
+            "File library Main: Division by zero when evaluating instruction OperDiv ($0,$0,$0,$0,'')."
+            "\r\nStack content is: [3,UnicodeString:<6 chars>,2,1].\r\nSource position: 2,10");
+        EXPECT_EQ(e.OriginalMessage(), expected);
+        EXPECT_EQ(e.Message(), QStringLiteral("RUNTIME ERROR\r\n") + expected + QStringLiteral("\r\nPosition: 2, 10"));
+        EXPECT_EQ(e.Row(), 2);
+        EXPECT_EQ(e.Col(), 10);
+    }
+    EXPECT_EQ(b.Machine().LastExceptionLine(), 2);
+    EXPECT_EQ(b.Machine().LastExceptionCol(), 10);
+    EXPECT_FALSE(b.Machine().Running());
+}
+
+TEST(VirtualMachine, ErrorInsideACalledRoutineIsReportedAtItsInstruction) {
+    CodeBuilder b;
+    b.Script().SetSourceText(QStringLiteral("a\r\nb\r\nc"));
+    b.SetPosition(1);
+    b.Op(inPrepare, 0);
+    b.PushInt(1);
+    b.PushInt(2);
+    b.PushInt(3);
+    b.PushInt(4);
+    b.PushInt(5);
+    b.CallRoutine(QStringLiteral("Fail"), 1);
+    b.Routine(QStringLiteral("Fail"), 0, {moNone});
+    b.SetPosition(7);
+    b.Op(inExecFun);
+    try {
+        b.Run();
+        FAIL() << "no error";
+    } catch (const EsxScripterRuntime& e) {
+        EXPECT_EQ(e.OriginalMessage(), QStringLiteral("Use methods instead of obsolete user functions"));
+        EXPECT_EQ(e.Row(), 3);
+        EXPECT_EQ(b.Machine().LastExceptionClassName(), QStringLiteral("EsxScripterRuntime"));
+        EXPECT_EQ(e.Col(), 1);
+    }
+    EXPECT_EQ(b.Machine().LastExceptionLine(), 3);
+}
+
+TEST(VirtualMachine, RunawayRecursionEndsAsStackOverflow) {
+    CodeBuilder b;
+    b.Op(inPrepare, 0);
+    b.CallRoutine(QStringLiteral("Deep"), 0);
+    b.Routine(QStringLiteral("Deep"), 3);
+    b.CallRoutine(QStringLiteral("Deep"), 0);
+    b.Op(inRet);
+    try {
+        b.Run();
+        FAIL() << "no error";
+    } catch (const EsxScripterRuntime& e) {
+        EXPECT_TRUE(e.OriginalMessage().startsWith(QStringLiteral("Stack overflow when evaluating instruction Prepare")))
+            << e.OriginalMessage().toStdString();
+    }
+    EXPECT_FALSE(b.Machine().Running());
+    // The machine is not left broken: the next run fails the same way.
+    EXPECT_THROW(b.Scripter().ExecuteSubroutine(QStringLiteral("Deep")), EsxScripterRuntime);
+}
+
+TEST(VirtualMachine, HandBuiltUnderflowIsAnError) {
+    CodeBuilder b;
+    b.Op(inPrepare, 0);
+    b.Op(inOperAdd);
+    EXPECT_THROW(b.Run(), EsxScripterRuntime);
+}
+
+TEST(VirtualMachine, GlobalsKeepTheirValuesBetweenExecutions) {
+    // Initialization reserves one global; main increments it.
+    CodeBuilder b;
+    b.Op(inGlobalPrepare, 1);
+    b.PushInt(0);
+    b.Op(inStoreGlobalVar, 0);
+    b.Op(inPrepare, 0);
+    b.Op(inPushGlobalVar, 0);
+    b.PushInt(1);
+    b.Op(inOperAdd);
+    b.Op(inStoreGlobalVar, 0);
+    b.Op(inPushGlobalVar, 0);
+    TsxVariableInfo* g = b.Script().ScriptInfo()->Globals().Add();
+    g->VarName = QStringLiteral("Counter");
+    g->Global = true;
+    EXPECT_EQ(b.Run().AsInt64(), 1);
+    EXPECT_EQ(b.Scripter().Execute().AsInt64(), 2);
+    EXPECT_EQ(g->Value().AsInt64(), 2);
+}
+
+TEST(VirtualMachine, EventRoutineNamesAddressUnitsByIdentity) {
+    CodeBuilder b;
+    b.Op(inPrepare, 0);
+    b.Routine(QStringLiteral("Seven"), 0);
+    b.PushInt(7);
+    b.Finish();
+    TsxScript* other = b.Scripter().AddScript();
+    b.Scripter().SetCurrentScript(other);
+    const QString name = QStringLiteral("[%1]Seven").arg(b.Script().UnitId());
+    EXPECT_EQ(b.Scripter().ExecuteSubroutine(name).AsInt64(), 7);
+    // Unknown or forged identities run nothing.
+    EXPECT_TRUE(b.Scripter().ExecuteSubroutine(QStringLiteral("[0]Seven")).IsEmpty());
+    EXPECT_TRUE(b.Scripter().ExecuteSubroutine(QStringLiteral("[987654321]Seven")).IsEmpty());
+    EXPECT_TRUE(b.Scripter().ExecuteSubroutine(QStringLiteral("[%1]Seven").arg(reinterpret_cast<std::intptr_t>(&b.Script()))).IsEmpty());
+}
