@@ -22,7 +22,9 @@ bool SameTextAscii(const QString& a, const QString& b) {
     return true;
 }
 
-bool IsTextKind(TVarType t) { return t == varOleStr || t == varString || t == varUString; }
+bool IsTextKind(TVarType t) {
+    return t == varOleStr || t == varString || t == varUString;
+}
 
 // Kinds 2, 3, 10, 17, 18 and 19: the ones read by the platform's own integer
 // conversion.
@@ -38,13 +40,17 @@ bool IsPlainIntegerKind(TVarType t) {
     }
 }
 
-bool IsRoundedKind(TVarType t) { return t >= varSingle && t <= varDate; }
+bool IsRoundedKind(TVarType t) {
+    return t >= varSingle && t <= varDate;
+}
 
 // Kinds that read as 0 (interfaces, Null) or as 1 / 0 (Boolean), never raising.
 bool IsFixedKind(TVarType t) {
     return t == varDispatch || t == varUnknown || t == varNull || t == varBoolean;
 }
-std::int32_t FixedValue(const TScriptValue& v) { return v.VType() == varBoolean && v.RawBool() ? 1 : 0; }
+std::int32_t FixedValue(const TScriptValue& v) {
+    return v.VType() == varBoolean && v.RawBool() ? 1 : 0;
+}
 
 // The value of kinds 4 to 7 rounded to a 64-bit integer, halves to even.
 std::int64_t Rounded(const TScriptValue& v) {
@@ -68,11 +74,17 @@ std::uint64_t RoundedUnsigned(const TScriptValue& v) {
 }
 
 // A 32-bit result keeps the low 32 bits of the 64-bit one.
-std::int32_t Low32(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+std::int32_t Low32(std::int64_t v) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+}
 
-double TextNumber(const TScriptValue& v) { return ParseScriptFloat(v.AsString()); }
+double TextNumber(const TScriptValue& v) {
+    return ParseScriptFloat(v.AsString());
+}
 
-std::int32_t CastToInteger(const TScriptValue& v) { return v.CastTo(varInteger).RawInt(); }
+std::int32_t CastToInteger(const TScriptValue& v) {
+    return v.CastTo(varInteger).RawInt();
+}
 
 [[noreturn]] void RaiseInvalidSetElement(const TScriptValue& element) {
     QString text;
@@ -139,7 +151,9 @@ double ScriptValueToFloat(const TScriptValue& value) {
     return value.CastTo(varDouble).RawDouble();
 }
 
-bool ScriptValueToBoolean(const TScriptValue& value) { return ScriptValueToInteger(value) != 0; }
+bool ScriptValueToBoolean(const TScriptValue& value) {
+    return ScriptValueToInteger(value) != 0;
+}
 
 namespace {
 
@@ -209,9 +223,13 @@ QString ScriptValueToString(const TScriptValue& value) {
     return v.AsString();
 }
 
-std::int64_t ScriptValueAsInt64(const TScriptValue& value) { return value.AsInt64(); }
+std::int64_t ScriptValueAsInt64(const TScriptValue& value) {
+    return value.AsInt64();
+}
 
-bool ScriptValueIsString(const TScriptValue& value) { return IsTextKind(value.Deref().VType()); }
+bool ScriptValueIsString(const TScriptValue& value) {
+    return IsTextKind(value.Deref().VType());
+}
 
 bool ScriptValueIsOrdinal(const TScriptValue& value) {
     switch (value.Deref().VType()) {
@@ -245,19 +263,27 @@ void* ScriptValueToPointer(const TScriptValue& value) {
     return reinterpret_cast<void*>(static_cast<std::intptr_t>(ScriptValueToInt64(value)));
 }
 
-TScriptValue ObjectToScriptValue(const TObject* object) { return PointerToScriptValue(object); }
+TScriptValue ObjectToScriptValue(const TObject* object) {
+    return PointerToScriptValue(object);
+}
 
 TScriptValue PointerToScriptValue(const void* pointer) {
     return Variant::FromInt64(static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(pointer)));
 }
 
-TScriptValue ScriptValueReference(TScriptValue* value) { return Variant::Reference(value); }
+TScriptValue ScriptValueReference(TScriptValue* value) {
+    return Variant::Reference(value);
+}
 
 // ---------------------------------------------------------------- arrays and lengths
 
-int ScriptArrayLowBound(const TScriptValue& value) { return value.ArrayLowBound(1); }
+int ScriptArrayLowBound(const TScriptValue& value) {
+    return value.ArrayLowBound(1);
+}
 
-int ScriptArrayHighBound(const TScriptValue& value) { return value.ArrayHighBound(1); }
+int ScriptArrayHighBound(const TScriptValue& value) {
+    return value.ArrayHighBound(1);
+}
 
 int ScriptValueLength(const TScriptValue& value) {
     const TScriptValue& v = value.Deref();
@@ -328,7 +354,8 @@ TScriptValue VarRecToScriptValue(const TVarRec& rec) {
     case vtInt64: return Variant::FromInt64(rec.VInt64);
     case vtUnicodeString: return Variant(rec.VUnicodeString);
     default:
-        RaiseScripterFatal(QStringLiteral("Unsupported parameter type in array of const: %1").arg(int(rec.VType)));
+        RaiseScripterFatal(
+            QStringLiteral("Unsupported parameter type in array of const: %1").arg(int(rec.VType)));
     }
 }
 
@@ -440,6 +467,8 @@ const TScriptValue& ScriptConstant(int index) {
     return Constants().Values[index];
 }
 
-const TScriptValue& ScriptNullValue() { return Constants().NullValue; }
+const TScriptValue& ScriptNullValue() {
+    return Constants().NullValue;
+}
 
 } // namespace kv

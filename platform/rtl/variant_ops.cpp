@@ -63,15 +63,23 @@ TNum FloatNum(double v, TNumClass c = TNumClass::Float) {
     return n;
 }
 
-bool IsText(TVarType t) { return t == varUString || t == varOleStr || t == varString; }
-bool IsInterface(TVarType t) { return t == varDispatch || t == varUnknown; }
-bool Fits32(Int128 v) { return v >= kInt32Min && v <= kInt32Max; }
+bool IsText(TVarType t) {
+    return t == varUString || t == varOleStr || t == varString;
+}
+bool IsInterface(TVarType t) {
+    return t == varDispatch || t == varUnknown;
+}
+bool Fits32(Int128 v) {
+    return v >= kInt32Min && v <= kInt32Max;
+}
 
 QString TextOf(const Variant& v) {
     return v.VType() == varString ? QString::fromLatin1(v.RawAnsiString()) : v.RawString();
 }
 
-[[noreturn]] void RaiseInvalidOp() { throw EVariantInvalidOpError(); }
+[[noreturn]] void RaiseInvalidOp() {
+    throw EVariantInvalidOpError();
+}
 
 // A text as a number: an integer text counts as a 32-bit operand when its
 // value fits, otherwise as a 64-bit one; next a float text; next, beside a
@@ -136,7 +144,9 @@ double CheckFloat(double r, double a, double b) {
     return r;
 }
 
-[[noreturn]] void RaiseZeroDivide() { throw EZeroDivide(); }
+[[noreturn]] void RaiseZeroDivide() {
+    throw EZeroDivide();
+}
 
 double FloatArith(TArithOp op, double a, double b) {
     switch (op) {
@@ -198,7 +208,8 @@ Variant IntArith(TArithOp op, const TNum& x, const TNum& y) {
     case TArithOp::Sub: return IntResult(x.I - y.I, wide, isUnsigned);
     case TArithOp::Mul: {
         Int128 p;
-        if (__builtin_mul_overflow(x.I, y.I, &p)) return Variant(static_cast<double>(x.I) * static_cast<double>(y.I));
+        if (__builtin_mul_overflow(x.I, y.I, &p))
+            return Variant(static_cast<double>(x.I) * static_cast<double>(y.I));
         return IntResult(p, wide, isUnsigned);
     }
     case TArithOp::Div: return Variant(FloatArith(op, x.AsDouble(), y.AsDouble()));
@@ -211,7 +222,8 @@ Variant Concatenate(const Variant& a, const Variant& b) {
     if (b.IsEmpty()) return a;
     if (a.VType() == varString && b.VType() == varString)
         return Variant::FromAnsiString(a.RawAnsiString() + b.RawAnsiString());
-    if (a.VType() == varOleStr && b.VType() == varOleStr) return Variant::FromOleStr(a.RawString() + b.RawString());
+    if (a.VType() == varOleStr && b.VType() == varOleStr)
+        return Variant::FromOleStr(a.RawString() + b.RawString());
     return Variant(TextOf(a) + TextOf(b));
 }
 
@@ -260,7 +272,8 @@ Variant Binary(TArithOp op, const Variant& a0, const Variant& b0) {
                                                     : __builtin_mul_overflow(x, y, &r);
         if (!overflow) return Variant::FromInt64(r);
     }
-    if (ka == varUString && kb == varUString && op == TArithOp::Add) return Variant(a.RawString() + b.RawString());
+    if (ka == varUString && kb == varUString && op == TArithOp::Add)
+        return Variant(a.RawString() + b.RawString());
     return Arith(op, a, b);
 }
 
@@ -276,8 +289,9 @@ template <class T> TVariantRelationship Order(const T& x, const T& y) {
 TVariantRelationship OrderTexts(const QString& x, const QString& y) {
     // Code-unit order, case-sensitive.
     const int c = QString::compare(x, y, Qt::CaseSensitive);
-    return c < 0 ? TVariantRelationship::vrLessThan
-                 : c > 0 ? TVariantRelationship::vrGreaterThan : TVariantRelationship::vrEqual;
+    return c < 0   ? TVariantRelationship::vrLessThan
+           : c > 0 ? TVariantRelationship::vrGreaterThan
+                   : TVariantRelationship::vrEqual;
 }
 
 bool BooleanOf(const Variant& v) {
@@ -334,10 +348,18 @@ bool Ordered(const Variant& a0, const Variant& b0, bool less, bool equal) {
 
 } // namespace
 
-Variant VarAdd(const Variant& a, const Variant& b) { return Binary(TArithOp::Add, a, b); }
-Variant VarSub(const Variant& a, const Variant& b) { return Binary(TArithOp::Sub, a, b); }
-Variant VarMul(const Variant& a, const Variant& b) { return Binary(TArithOp::Mul, a, b); }
-Variant VarDivide(const Variant& a, const Variant& b) { return Binary(TArithOp::Div, a, b); }
+Variant VarAdd(const Variant& a, const Variant& b) {
+    return Binary(TArithOp::Add, a, b);
+}
+Variant VarSub(const Variant& a, const Variant& b) {
+    return Binary(TArithOp::Sub, a, b);
+}
+Variant VarMul(const Variant& a, const Variant& b) {
+    return Binary(TArithOp::Mul, a, b);
+}
+Variant VarDivide(const Variant& a, const Variant& b) {
+    return Binary(TArithOp::Div, a, b);
+}
 
 Variant VarNeg(const Variant& a0) {
     const Variant& a = a0.Deref();
@@ -406,9 +428,17 @@ TVariantRelationship VarCompareValue(const Variant& a0, const Variant& b0) {
 bool VarEquals(const Variant& a, const Variant& b) {
     return VarCompareValue(a, b) == TVariantRelationship::vrEqual;
 }
-bool VarLess(const Variant& a, const Variant& b) { return Ordered(a, b, true, false); }
-bool VarLessEqual(const Variant& a, const Variant& b) { return Ordered(a, b, true, true); }
-bool VarGreater(const Variant& a, const Variant& b) { return Ordered(a, b, false, false); }
-bool VarGreaterEqual(const Variant& a, const Variant& b) { return Ordered(a, b, false, true); }
+bool VarLess(const Variant& a, const Variant& b) {
+    return Ordered(a, b, true, false);
+}
+bool VarLessEqual(const Variant& a, const Variant& b) {
+    return Ordered(a, b, true, true);
+}
+bool VarGreater(const Variant& a, const Variant& b) {
+    return Ordered(a, b, false, false);
+}
+bool VarGreaterEqual(const Variant& a, const Variant& b) {
+    return Ordered(a, b, false, true);
+}
 
 } // namespace kv

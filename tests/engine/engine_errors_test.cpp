@@ -18,10 +18,12 @@ TEST(EngineErrors, MessageFrames) {
         {[] { RaiseDefinitionError("boom"); }, EsxDefinitionError::StaticClass(), "Definition ERROR\r\nboom"},
         {[] { RaiseScriptInfoError("boom"); }, EsxScriptInfoError::StaticClass(), "ScriptInfo ERROR\r\nboom"},
         {[] { RaiseNoMachineClass(); }, EsxInternalError::StaticClass(),
-         "INTERNAL ERROR\r\nVirtual Machine class not specified. Please add unit \"ScripterInit\" to the uses "
+         "INTERNAL ERROR\r\nVirtual Machine class not specified. Please add unit \"ScripterInit\" to the "
+         "uses "
          "clause of your application"},
         {[] { RaiseNoScriptFormClass(); }, EsxInternalError::StaticClass(),
-         "INTERNAL ERROR\r\nDefaultScriptFormClass class not specified. Please add unit \"ScripterInit\" to the "
+         "INTERNAL ERROR\r\nDefaultScriptFormClass class not specified. Please add unit \"ScripterInit\" to "
+         "the "
          "uses clause of your application"},
         {[] { throw EsxScripterRuntime(nullptr, 3, 7, "boom"); }, EsxScripterRuntime::StaticClass(),
          "RUNTIME ERROR\r\nboom\r\nPosition: 3, 7"},

@@ -55,7 +55,9 @@ struct ConversionCase {
     const char* Message = nullptr;
 };
 
-Variant Ansi(const char* s) { return Variant::FromAnsiString(QByteArray(s)); }
+Variant Ansi(const char* s) {
+    return Variant::FromAnsiString(QByteArray(s));
+}
 
 struct TestInterface : IInterface {};
 
@@ -180,13 +182,15 @@ TEST(ScriptValue, ConversionTable) {
         SCOPED_TRACE(c.Name);
         try {
             Variant r = c.Convert(c.Value);
-            if (c.Error) ADD_FAILURE() << "no exception, got " << r.AsString().toStdString();
+            if (c.Error)
+                ADD_FAILURE() << "no exception, got " << r.AsString().toStdString();
             else
-                EXPECT_TRUE(SameValue(r, c.Expected))
-                    << "got " << r.AsString().toStdString() << ", expected " << c.Expected.AsString().toStdString();
+                EXPECT_TRUE(SameValue(r, c.Expected)) << "got " << r.AsString().toStdString() << ", expected "
+                                                      << c.Expected.AsString().toStdString();
         } catch (const Exception& e) {
             if (!c.Error) {
-                ADD_FAILURE() << "raised " << e.ClassName().toStdString() << ": " << e.Message().toStdString();
+                ADD_FAILURE() << "raised " << e.ClassName().toStdString() << ": "
+                              << e.Message().toStdString();
                 continue;
             }
             EXPECT_EQ(e.ClassName().toStdString(), c.Error->ClassName().toStdString());
@@ -213,9 +217,11 @@ TEST(ScriptValue, TextsKindsAndLengths) {
 
     Variant five = 5;
     EXPECT_TRUE(ScriptValueIsOrdinal(ScriptValueReference(&five)));
-    for (const Variant& v : {Variant(true), Variant::FromShortInt(1), Variant::FromUInt64(1), Variant::FromSmallint(1)})
+    for (const Variant& v :
+         {Variant(true), Variant::FromShortInt(1), Variant::FromUInt64(1), Variant::FromSmallint(1)})
         EXPECT_TRUE(ScriptValueIsOrdinal(v)) << v.VType();
-    for (const Variant& v : {Variant(1.0), Variant::FromCurrencyScaled(1), Variant("1"), Variant::FromError(1)})
+    for (const Variant& v :
+         {Variant(1.0), Variant::FromCurrencyScaled(1), Variant("1"), Variant::FromError(1)})
         EXPECT_FALSE(ScriptValueIsOrdinal(v)) << v.VType();
 
     // The plain reading keeps the platform's rules: True is -1, Null refuses.
@@ -314,7 +320,12 @@ TEST(ScriptValue, OpenArrayElements) {
         {TVarRec(true), varBoolean, "True"},
         {TVarRec::Char('A'), varUString, "A"},
         {TVarRec(2.5), varDouble, "2.5"},
-        {[] { TVarRec r = TVarRec::OfType(vtString); r.VUnicodeString = "short"; return r; }(), varUString, "short"},
+        {[] {
+             TVarRec r = TVarRec::OfType(vtString);
+             r.VUnicodeString = "short";
+             return r;
+         }(),
+         varUString, "short"},
         {TVarRec(&object), varInt64, nullptr},
         {TVarRec::WideChar(0x263A), varUString, "\xE2\x98\xBA"},
         {TVarRec(QByteArray("ansi")), varString, "ansi"},
@@ -338,20 +349,23 @@ TEST(ScriptValue, OpenArrayElements) {
             VarRecToScriptValue(TVarRec::OfType(type));
             ADD_FAILURE() << "accepted type " << type;
         } catch (const EsxScripterFatal& e) {
-            EXPECT_EQ(e.Message(), QStringLiteral("Unsupported parameter type in array of const: %1").arg(int(type)));
+            EXPECT_EQ(e.Message(),
+                      QStringLiteral("Unsupported parameter type in array of const: %1").arg(int(type)));
         }
     }
 }
 
 TEST(ScriptValue, ParseScriptFloat) {
     const std::pair<const char*, double> cases[] = {
-        {"", 0},          {"abc", 0},         {" -1.5e2", -150},    {"3,25", 3.25},   {"1,2,3", 1.2},
-        {"1,234.5", 1.234}, {"12abc", 12},    {"+7", 7},            {"1e", 1},        {"1e+", 1},
-        {"2.5E-1x", 0.25}, {".5", 0},         {"-", 0},             {"1.", 1},        {"1.x", 1},
-        {"\t 4", 4},      {"- 4", 0},         {"1e400", kInf},      {"-1e400", -kInf}, {"1e-400", 0},
-        {"0012", 12},     {"1.5.3", 1.5},     {"7,", 7},
+        {"", 0},        {"abc", 0},         {" -1.5e2", -150}, {"3,25", 3.25},
+        {"1,2,3", 1.2}, {"1,234.5", 1.234}, {"12abc", 12},     {"+7", 7},
+        {"1e", 1},      {"1e+", 1},         {"2.5E-1x", 0.25}, {".5", 0},
+        {"-", 0},       {"1.", 1},          {"1.x", 1},        {"\t 4", 4},
+        {"- 4", 0},     {"1e400", kInf},    {"-1e400", -kInf}, {"1e-400", 0},
+        {"0012", 12},   {"1.5.3", 1.5},     {"7,", 7},
     };
-    for (const auto& [text, value] : cases) EXPECT_EQ(ParseScriptFloat(QString::fromLatin1(text)), value) << text;
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(ParseScriptFloat(QString::fromLatin1(text)), value) << text;
 }
 
 TEST(ScriptValue, OrdinalsInMemory) {
@@ -361,7 +375,7 @@ TEST(ScriptValue, OrdinalsInMemory) {
         int Bytes;
         std::int64_t ReadBack;
     } cases[] = {
-        {2, 70000, 2, 4464}, {1, 255, 1, 255},  {1, 263, 1, 7},
+        {2, 70000, 2, 4464},      {1, 255, 1, 255},     {1, 263, 1, 7},
         {4, -1, 4, 4294967295LL}, {3, 70000, 4, 70000}, {0, -2, 4, 4294967294LL},
     };
     for (const Case& c : cases) {
@@ -379,7 +393,8 @@ TEST(ScriptValue, OrdinalsInMemory) {
 }
 
 TEST(ScriptValue, ConstantTable) {
-    const Variant expected[kScriptConstantCount] = {true, false, Variant::Null(), Variant(), Variant::FromByte(0)};
+    const Variant expected[kScriptConstantCount] = {true, false, Variant::Null(), Variant(),
+                                                    Variant::FromByte(0)};
     for (int i = 0; i < kScriptConstantCount; ++i) {
         EXPECT_EQ(ScriptConstant(i).VType(), expected[i].VType()) << i;
         EXPECT_TRUE(SameValue(ScriptConstant(i), expected[i])) << i;

@@ -46,11 +46,11 @@ TEST(Numbers, TextToFloat) {
         bool Ok;
         double Value;
     } cases[] = {
-        {"1.5e3", true, 1500},     {"+2.5", true, 2.5},       {" 3 ", true, 3},
-        {"0.1", true, 0.1},        {"-.5", true, -0.5},       {"1e400", true, inf},
-        {"-1e400", true, -inf},    {"1e-400", true, 0},       {"0.000001e-318", true, 0},
+        {"1.5e3", true, 1500},       {"+2.5", true, 2.5},     {" 3 ", true, 3},
+        {"0.1", true, 0.1},          {"-.5", true, -0.5},     {"1e400", true, inf},
+        {"-1e400", true, -inf},      {"1e-400", true, 0},     {"0.000001e-318", true, 0},
         {"123e306", true, 1.23e308}, {"1234e306", true, inf}, {"4.9e-324", true, 4.9e-324},
-        {"1.5x", false, 0},        {"1e", false, 0},          {"", false, 0},
+        {"1.5x", false, 0},          {"1e", false, 0},        {"", false, 0},
         {"1,5", false, 0},
     };
     for (const Case& c : cases) {

@@ -70,11 +70,21 @@ QString Show(const Variant& v) {
     }
 }
 
-Variant Curr(double v) { return Variant::FromCurrency(v); }
-Variant Date(double v) { return Variant::FromDateTime(v); }
-Variant Ansi(const char* s) { return Variant::FromAnsiString(QByteArray(s)); }
-Variant Int64(std::int64_t v) { return Variant::FromInt64(v); }
-Variant UInt64(std::uint64_t v) { return Variant::FromUInt64(v); }
+Variant Curr(double v) {
+    return Variant::FromCurrency(v);
+}
+Variant Date(double v) {
+    return Variant::FromDateTime(v);
+}
+Variant Ansi(const char* s) {
+    return Variant::FromAnsiString(QByteArray(s));
+}
+Variant Int64(std::int64_t v) {
+    return Variant::FromInt64(v);
+}
+Variant UInt64(std::uint64_t v) {
+    return Variant::FromUInt64(v);
+}
 
 struct TestInterface : IInterface {};
 
@@ -83,8 +93,8 @@ struct OpCase {
     Variant A;
     Op Operation;
     Variant B;
-    Variant Expected;           // kind and value, when no error is expected
-    TClass Error = nullptr;     // the exception class expected instead
+    Variant Expected;       // kind and value, when no error is expected
+    TClass Error = nullptr; // the exception class expected instead
     const char* Message = nullptr;
 };
 
@@ -116,7 +126,8 @@ std::vector<OpCase> OperatorCases() {
         {"UInt64 small result is Int64", UInt64(10), Op::Add, 5, Int64(15)},
         {"UInt64 result that needs it", UInt64(1ull << 63), Op::Add, 0, UInt64(1ull << 63)},
         {"UInt64 overflow gives double", UInt64(kUInt64Max), Op::Add, 1, 18446744073709551616.0},
-        {"UInt64 square gives double", UInt64(kUInt64Max), Op::Mul, UInt64(kUInt64Max), 3.4028236692093846e38},
+        {"UInt64 square gives double", UInt64(kUInt64Max), Op::Mul, UInt64(kUInt64Max),
+         3.4028236692093846e38},
         {"int/int is real division", 7, Op::Div, 2, 3.5},
         {"int/0", 1, Op::Div, 0, none, zeroDivide, "Floating point division by zero"},
         {"0/0", 0, Op::Div, 0, none, invalidOp, "Invalid floating point operation"},
@@ -218,7 +229,8 @@ std::vector<OpCase> OperatorCases() {
         {"texts by code unit", "B", Op::Lt, "a", true},
         {"texts case-sensitive", "a", Op::Eq, "A", false},
         {"texts prefix", "ab", Op::Lt, "abc", true},
-        {"surrogates below U+FFFD", QString::fromUtf8("\xF0\x9F\x98\x80"), Op::Lt, QString(QChar(0xFFFD)), true},
+        {"surrogates below U+FFFD", QString::fromUtf8("\xF0\x9F\x98\x80"), Op::Lt, QString(QChar(0xFFFD)),
+         true},
         {"8-bit text against UTF-16", Ansi("abc"), Op::Eq, "abc", true},
         {"text against number", "10", Op::Gt, 9, true},
         {"text equals number", "10", Op::Eq, 10, true},
@@ -253,8 +265,8 @@ std::vector<OpCase> OperatorCases() {
 
 TEST(VariantOps, OperatorTable) {
     for (const OpCase& c : OperatorCases()) {
-        SCOPED_TRACE(::testing::Message() << c.Name << ": " << Show(c.A).toStdString() << ' ' << OpName(c.Operation)
-                                          << ' ' << Show(c.B).toStdString());
+        SCOPED_TRACE(::testing::Message() << c.Name << ": " << Show(c.A).toStdString() << ' '
+                                          << OpName(c.Operation) << ' ' << Show(c.B).toStdString());
         if (c.Error) {
             try {
                 Variant r = Apply(c.Operation, c.A, c.B);

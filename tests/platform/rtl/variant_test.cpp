@@ -72,12 +72,14 @@ TEST(Variant, CastTable) {
         SCOPED_TRACE(c.Name);
         try {
             Variant r = c.Value.CastTo(c.Target);
-            if (c.Error) ADD_FAILURE() << "no exception, got " << r.AsString().toStdString();
+            if (c.Error)
+                ADD_FAILURE() << "no exception, got " << r.AsString().toStdString();
             else
                 EXPECT_TRUE(SameCast(r, c.Expected)) << r.AsString().toStdString();
         } catch (const Exception& e) {
             if (!c.Error) {
-                ADD_FAILURE() << "raised " << e.ClassName().toStdString() << ": " << e.Message().toStdString();
+                ADD_FAILURE() << "raised " << e.ClassName().toStdString() << ": "
+                              << e.Message().toStdString();
                 continue;
             }
             EXPECT_EQ(e.ClassName().toStdString(), c.Error->ClassName().toStdString());
