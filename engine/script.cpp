@@ -87,8 +87,11 @@ void TsxScript::Clear() {
     if (!FIsDebugScript) FScriptInfo->Clear();
     FVirtualMachines->ClearKeepFirst();
     FVirtualMachine = FVirtualMachines->Items(0);
+    ClearLabels();
+    ClearStacks();
     FreeInstructions();
     FCompiled = FSilentCompiled = FSolvedAddressing = FExpandedDebugInfo = false;
+    FCurrentRoutine = nullptr;
     FUsedUnits.Clear();
 }
 

@@ -2,6 +2,7 @@
 // One script unit: source lines, symbol tables, the instruction list its
 // compilation produces, and the machines that run it.
 
+#include "engine/compile_stacks.h"
 #include "engine/instruction.h"
 #include "engine/script_info.h"
 #include "engine/virtual_machine.h"
@@ -77,6 +78,45 @@ public:
 
     // The unit's run-time error report (through the scripter).
     void RuntimeError(const QString& message);
+    // Compile errors at a 1-based source position, or at row and column;
+    // nothing while compiling silently.
+    void CompileErrorAt(const QString& message, int position);
+    void CompileError(const QString& message, int row, int col);
+    bool SilentCompilation() const { return FSilentCompilation; }
+
+    // ---- emission interface of the front ends
+    // The position the parser is scanning (1-based), stamped on new records.
+    int CurrentPosition() const { return FCurrentPosition; }
+    void SetCurrentPosition(int position) { FCurrentPosition = position; }
+    TsxRoutineInfo* CurrentRoutine() const { return FCurrentRoutine; }
+    void SetCurrentRoutine(TsxRoutineInfo* routine) { FCurrentRoutine = routine; }
+
+    void PushStack(TStackType stack, const TScriptValue& value);
+    void PushStackNull(TStackType stack);
+    TScriptValue PopStack(TStackType stack);
+    QString PopStackAsString(TStackType stack);
+    std::int32_t PopStackAsInteger(TStackType stack);
+    double PopStackAsFloat(TStackType stack);
+    bool PopStackAsBoolean(TStackType stack);
+    TScriptValue PeekStack(TStackType stack);
+    std::int32_t PeekStackAsInteger(TStackType stack);
+    bool PeekStackIsNull(TStackType stack);
+    bool StackEmpty(TStackType stack) const;
+    const TStackElement* StackTopElement(TStackType stack) const;
+    void ClearStacks();
+
+    TLabelSpec* NewLabel(const QString& name);
+    TLabelSpec* FindLabel(const QString& name) const;
+    int ReferenceLabel(const QString& name);
+    void DefineLabel(const QString& name);
+    void ResolveLabels();
+    void ClearLabels();
+
+    TsxVariableInfo* DeclareScriptVariable(const QString& name, int argIndex, TsxArgumentModifier modifier,
+                                           bool global, int position = -1);
+    TsxVariableInfo* FindOrDeclareVariable(const QString& name);
+    void EmitStoreVariable(TsxVariableInfo* variable, bool constantAllowed);
+    void EmitVarTest(int varIndex, const QString& varName, const QString& labelName, int testKind);
 
     // Registered class of that name in the unit's scripter, or nullptr.
     TsxClass* FindScripterClass(const QString& name) const;
@@ -97,6 +137,15 @@ protected:
     bool FIsDebugScript = false;
     QString FUnitName;
     std::int64_t FUnitId;
+    bool FSilentCompilation = false;
+    bool FCompiling = false;
+    int FCurrentPosition = 0;
+    TsxRoutineInfo* FCurrentRoutine = nullptr;
+    TCompileStack FStacks[kStackTypeCount];
+    TLabelList FLabels;
+    // Code line at which the last label was defined: a store right after it
+    // must not be fused into the push before the label.
+    int FLastLabelLine = -2;
 
 private:
     void FreeInstructions();
