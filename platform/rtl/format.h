@@ -4,7 +4,8 @@
 // A directive is "%" [index ":"] ["-"] [width] ["." precision] type, where
 // index, width and precision are digits or "*" (taken from the next integer
 // argument), and type is one of d u x (integers), e f g n m (floats and
-// currency), p (pointers) and s (texts), in either letter case; "%%" is a
+// currency), p (pointers, open-array form only) and s (texts), in either
+// letter case; "%%" is a
 // percent sign. An argument of the wrong kind, a Boolean included, or an
 // unknown type raises EConvertError "Format '%s' invalid or incompatible
 // with argument"; a directive past the last argument raises EConvertError

@@ -20,6 +20,8 @@ class TList : public TObject {
     KV_OBJECT(TList, TObject)
 public:
     TList() = default;
+    TList(const TList&) = delete;
+    TList& operator=(const TList&) = delete;
     ~TList() override;
 
     int Add(void* item);

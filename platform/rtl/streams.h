@@ -20,6 +20,8 @@ class TStream : public TObject {
     KV_OBJECT(TStream, TObject)
 public:
     TStream() = default;
+    TStream(const TStream&) = delete;
+    TStream& operator=(const TStream&) = delete;
 
     // Bytes actually transferred (0 on failure or at the end).
     virtual std::int64_t Read(void* buffer, std::int64_t count) = 0;

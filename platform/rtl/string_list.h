@@ -24,6 +24,8 @@ class TStrings : public TPersistent {
     KV_OBJECT(TStrings, TPersistent)
 public:
     TStrings() = default;
+    TStrings(const TStrings&) = delete;
+    TStrings& operator=(const TStrings&) = delete;
 
     virtual int Count() const = 0;
     virtual QString Get(int index) const = 0;

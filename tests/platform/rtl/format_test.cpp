@@ -88,6 +88,11 @@ TEST(Format, ErrorsTable) {
     }
 }
 
+TEST(Format, BracedArgumentLists) {
+    EXPECT_EQ(Format("%d-%s", {5, "x"}), QString("5-x"));
+    EXPECT_EQ(Format("none", {}), QString("none"));
+}
+
 TEST(Format, OpenArrayArguments) {
     Variant v(12);
     const std::vector<TVarRec> args = {TVarRec::Char('A'), TVarRec(&v), TVarRec(std::int64_t(-2)), TVarRec(2.5),
