@@ -1,7 +1,6 @@
 #include "platform/rtl/class_list.h"
 
 #include "platform/rtl/component.h"
-#include "tests/platform/rtl/qstring_printer.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,6 @@
 #include "platform/rtl/collection.h"
 
 #include "platform/rtl/component.h"
-#include "tests/platform/rtl/qstring_printer.h"
 
 #include <gtest/gtest.h>
 #include <vector>

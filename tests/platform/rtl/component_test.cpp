@@ -1,7 +1,5 @@
 #include "platform/rtl/component.h"
 
-#include "tests/platform/rtl/qstring_printer.h"
-
 #include <gtest/gtest.h>
 #include <vector>
 

@@ -1,7 +1,5 @@
 #include "platform/rtl/lists.h"
 
-#include "tests/platform/rtl/qstring_printer.h"
-
 #include <functional>
 #include <gtest/gtest.h>
 

@@ -1,7 +1,5 @@
 #include "platform/rtl/streams.h"
 
-#include "tests/platform/rtl/qstring_printer.h"
-
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

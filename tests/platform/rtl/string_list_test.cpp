@@ -1,7 +1,6 @@
 #include "platform/rtl/string_list.h"
 
 #include "platform/rtl/streams.h"
-#include "tests/platform/rtl/qstring_printer.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
