@@ -9,9 +9,9 @@ namespace kv {
 
 namespace {
 
-const QString kListIndexError = QStringLiteral("List index out of bounds (%1)");
-const QString kSortedListError = QStringLiteral("Operation not allowed on sorted list");
-const QString kDuplicateString = QStringLiteral("String list does not allow duplicates");
+constexpr const char* kListIndexError = "List index out of bounds (%1)";
+constexpr const char* kSortedListError = "Operation not allowed on sorted list";
+constexpr const char* kDuplicateString = "String list does not allow duplicates";
 
 // Runs body between BeginUpdate and EndUpdate, also when it fails. (Not a
 // destructor: EndUpdate fires OnChange, whose handler may raise.)
@@ -32,8 +32,9 @@ bool IsBlankOrNul(QChar c) { return c.unicode() <= u' '; }
 
 // ---- TStrings ----
 
-void TStrings::Error(const QString& messageTemplate, int index) const {
-    throw EStringListError(messageTemplate.contains(u'%') ? messageTemplate.arg(index) : messageTemplate);
+void TStrings::Error(const char* messageTemplate, int index) const {
+    const QString text = QString::fromLatin1(messageTemplate);
+    throw EStringListError(text.contains(u'%') ? text.arg(index) : text);
 }
 
 void TStrings::Put(int index, const QString& s) {

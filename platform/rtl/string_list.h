@@ -115,7 +115,8 @@ protected:
     virtual void SetUpdateState(bool updating) {}
     // Case-insensitive by default.
     virtual int CompareStrings(const QString& a, const QString& b) const;
-    [[noreturn]] void Error(const QString& messageTemplate, int index) const;
+    // Raises EStringListError; a "%1" in the template takes the index.
+    [[noreturn]] void Error(const char* messageTemplate, int index) const;
 
 private:
     void LoadText(const QByteArray& bytes, const TTextEncoding* encoding);
