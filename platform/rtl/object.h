@@ -14,6 +14,8 @@ namespace kv {
 
 class TObject;
 class TComponent;
+class TCollection;
+class TCollectionItem;
 struct TClassInfo;
 struct TClassReflection;
 
@@ -23,9 +25,12 @@ using TClass = const TClassInfo*;
 struct TClassInfo {
     using CreateProc = TObject* (*)();
     using CreateComponentProc = TComponent* (*)(TComponent* owner);
+    using CreateItemProc = TCollectionItem* (*)(TCollection* collection);
 
-    TClassInfo(const char* name, TClass parent, CreateProc create, CreateComponentProc createComponent)
-        : FName(QString::fromLatin1(name)), FParent(parent), FCreate(create), FCreateComponent(createComponent) {}
+    TClassInfo(const char* name, TClass parent, CreateProc create, CreateComponentProc createComponent,
+               CreateItemProc createItem = nullptr)
+        : FName(QString::fromLatin1(name)), FParent(parent), FCreate(create), FCreateComponent(createComponent),
+          FCreateItem(createItem) {}
 
     QString FName;
     TClass FParent;
@@ -33,6 +38,8 @@ struct TClassInfo {
     CreateProc FCreate;
     // The virtual component constructor Create(AOwner), for TComponent descendants.
     CreateComponentProc FCreateComponent;
+    // The virtual collection-item constructor Create(Collection).
+    CreateItemProc FCreateItem;
     // Members described by the reflection layer; filled at registration.
     mutable const TClassReflection* FReflection = nullptr;
 
@@ -54,8 +61,18 @@ template <class T> TClassInfo::CreateProc DefaultFactory() {
         return nullptr;
 }
 template <class T> TClassInfo::CreateComponentProc ComponentFactory() {
-    if constexpr (std::is_constructible_v<T, TComponent*> && !std::is_abstract_v<T>)
+    // The base test keeps out classes whose constructor merely accepts a
+    // pointer (a bool parameter does).
+    if constexpr (std::is_base_of_v<TComponent, T> && std::is_constructible_v<T, TComponent*> &&
+                  !std::is_abstract_v<T>)
         return [](TComponent* owner) -> TComponent* { return new T(owner); };
+    else
+        return nullptr;
+}
+template <class T> TClassInfo::CreateItemProc CollectionItemFactory() {
+    if constexpr (std::is_base_of_v<TCollectionItem, T> && std::is_constructible_v<T, TCollection*> &&
+                  !std::is_abstract_v<T>)
+        return [](TCollection* collection) -> TCollectionItem* { return new T(collection); };
     else
         return nullptr;
 }
@@ -68,7 +85,8 @@ public:                                                                         
     using inherited = Parent;                                                                               \
     static ::kv::TClass StaticClass() {                                                                     \
         static const ::kv::TClassInfo info(#Self, Parent::StaticClass(), ::kv::detail::DefaultFactory<Self>(), \
-                                           ::kv::detail::ComponentFactory<Self>());                         \
+                                           ::kv::detail::ComponentFactory<Self>(),                          \
+                                           ::kv::detail::CollectionItemFactory<Self>());                    \
         return &info;                                                                                       \
     }                                                                                                       \
     ::kv::TClass ClassType() const override { return StaticClass(); }                                       \

@@ -1,0 +1,26 @@
+#include "platform/rtl/persistent.h"
+
+namespace kv {
+
+void TPersistent::Assign(TPersistent* source) {
+    if (source) source->AssignTo(this);
+    else AssignError(nullptr);
+}
+
+void TPersistent::AssignTo(TPersistent* dest) { dest->AssignError(this); }
+
+void TPersistent::AssignError(const TPersistent* source) const {
+    const QString from = source ? source->ClassName() : QStringLiteral("nil");
+    throw EConvertError(QStringLiteral("Cannot assign a %1 to a %2").arg(from, ClassName()));
+}
+
+QString TPersistent::GetNamePath() const {
+    QString result = ClassName();
+    if (TPersistent* owner = GetOwner()) {
+        const QString path = owner->GetNamePath();
+        if (!path.isEmpty()) result = path + u'.' + result;
+    }
+    return result;
+}
+
+} // namespace kv

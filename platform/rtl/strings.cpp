@@ -1,0 +1,197 @@
+#include "platform/rtl/strings.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace kv {
+
+QString Copy(const QString& s, int index, int count) {
+    if (index < 1) index = 1;
+    const int len = static_cast<int>(s.size());
+    if (index > len || count <= 0) return QString();
+    return s.mid(index - 1, std::min(count, len - index + 1));
+}
+
+int Pos(const QString& sub, const QString& s) { return PosEx(sub, s, 1); }
+
+int PosEx(const QString& sub, const QString& s, int offset) {
+    if (sub.isEmpty() || offset < 1 || offset > s.size()) return 0;
+    return static_cast<int>(s.indexOf(sub, offset - 1)) + 1;
+}
+
+void Delete(QString& s, int index, int count) {
+    const int len = static_cast<int>(s.size());
+    if (index < 1 || index > len || count <= 0) return;
+    s.remove(index - 1, std::min(count, len - index + 1));
+}
+
+void Insert(const QString& sub, QString& s, int index) {
+    if (sub.isEmpty()) return;
+    index = std::clamp(index, 1, static_cast<int>(s.size()) + 1);
+    s.insert(index - 1, sub);
+}
+
+namespace {
+bool IsTrimmed(QChar c) { return c.unicode() <= u' '; }
+} // namespace
+
+QString Trim(const QString& s) {
+    qsizetype b = 0, e = s.size();
+    while (b < e && IsTrimmed(s[b])) ++b;
+    while (e > b && IsTrimmed(s[e - 1])) --e;
+    return b == 0 && e == s.size() ? s : s.mid(b, e - b);
+}
+
+QString TrimLeft(const QString& s) {
+    qsizetype b = 0;
+    while (b < s.size() && IsTrimmed(s[b])) ++b;
+    return b == 0 ? s : s.mid(b);
+}
+
+QString TrimRight(const QString& s) {
+    qsizetype e = s.size();
+    while (e > 0 && IsTrimmed(s[e - 1])) --e;
+    return e == s.size() ? s : s.left(e);
+}
+
+QString UpperCase(const QString& s) {
+    QString r = s;
+    for (qsizetype i = 0; i < r.size(); ++i) {
+        char16_t c = r[i].unicode();
+        if (c >= u'a' && c <= u'z') r[i] = QChar(char16_t(c - 32));
+    }
+    return r;
+}
+
+QString LowerCase(const QString& s) {
+    QString r = s;
+    for (qsizetype i = 0; i < r.size(); ++i) {
+        char16_t c = r[i].unicode();
+        if (c >= u'A' && c <= u'Z') r[i] = QChar(char16_t(c + 32));
+    }
+    return r;
+}
+
+QString AnsiUpperCase(const QString& s) { return s.toUpper(); }
+QString AnsiLowerCase(const QString& s) { return s.toLower(); }
+
+int CompareText(const QString& a, const QString& b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    const QChar* pa = a.constData();
+    const QChar* pb = b.constData();
+    for (qsizetype i = 0; i < n; ++i) {
+        int d = int(AsciiLower(pa[i].unicode())) - int(AsciiLower(pb[i].unicode()));
+        if (d) return d;
+    }
+    return static_cast<int>(a.size() - b.size());
+}
+
+bool SameText(const QString& a, const QString& b) {
+    if (a.size() != b.size()) return false;
+    const QChar* pa = a.constData();
+    const QChar* pb = b.constData();
+    if (pa == pb) return true;
+    for (qsizetype i = 0, n = a.size(); i < n; ++i)
+        if (pa[i] != pb[i] && AsciiLower(pa[i].unicode()) != AsciiLower(pb[i].unicode())) return false;
+    return true;
+}
+
+int CompareStr(const QString& a, const QString& b) {
+    const qsizetype n = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < n; ++i) {
+        int d = int(a[i].unicode()) - int(b[i].unicode());
+        if (d) return d;
+    }
+    return static_cast<int>(a.size() - b.size());
+}
+
+int AnsiCompareText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive); }
+bool AnsiSameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+QString StringReplace(const QString& s, const QString& oldPattern, const QString& newPattern,
+                      TReplaceFlags flags) {
+    if (oldPattern.isEmpty()) return s;
+    const Qt::CaseSensitivity cs = (flags & rfIgnoreCase) ? Qt::CaseInsensitive : Qt::CaseSensitive;
+    if (flags & rfReplaceAll) {
+        QString r = s;
+        return r.replace(oldPattern, newPattern, cs);
+    }
+    const qsizetype at = s.indexOf(oldPattern, 0, cs);
+    if (at < 0) return s;
+    QString r = s;
+    return r.replace(at, oldPattern.size(), newPattern);
+}
+
+QString QuotedStr(const QString& s) { return AnsiQuotedStr(s, u'\''); }
+
+QString AnsiQuotedStr(const QString& s, QChar quote) {
+    QString r;
+    r.reserve(s.size() + 2);
+    r += quote;
+    for (QChar c : s) {
+        r += c;
+        if (c == quote) r += c;
+    }
+    r += quote;
+    return r;
+}
+
+QString ExtractQuotedStr(const QString& s, int& pos, QChar quote) {
+    QString r;
+    const int n = static_cast<int>(s.size());
+    if (pos >= n || s[pos] != quote) return r;
+    ++pos;
+    while (pos < n) {
+        if (s[pos] == quote) {
+            if (pos + 1 < n && s[pos + 1] == quote) {
+                r += quote;
+                pos += 2;
+                continue;
+            }
+            ++pos;
+            break;
+        }
+        r += s[pos++];
+    }
+    return r;
+}
+
+QString AnsiDequotedStr(const QString& s, QChar quote) {
+    int pos = 0;
+    QString r = ExtractQuotedStr(s, pos, quote);
+    const bool consumedAll = pos >= s.size();
+    if ((r.isEmpty() || consumedAll) && !s.isEmpty() && (s.front() != quote || s.back() != quote || s.size() < 2))
+        return s;
+    return r;
+}
+
+QString StringOfChar(QChar c, int count) { return count > 0 ? QString(count, c) : QString(); }
+
+bool IsValidIdent(const QString& s, bool allowDots) {
+    if (s.isEmpty()) return false;
+    bool atStart = true;
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (allowDots && c == u'.') {
+            if (atStart || i + 1 == s.size()) return false;
+            atStart = true;
+            continue;
+        }
+        const bool ok = atStart ? (c == u'_' || c.isLetter()) : (c == u'_' || c.isLetter() || c.isDigit());
+        if (!ok) return false;
+        atStart = false;
+    }
+    return true;
+}
+
+std::size_t AsciiCaseHash::operator()(const QString& s) const noexcept {
+    // FNV-1a over the folded code units.
+    std::uint64_t h = 14695981039346656037ull;
+    for (QChar c : s) {
+        h ^= AsciiLower(c.unicode());
+        h *= 1099511628211ull;
+    }
+    return static_cast<std::size_t>(h);
+}
+
+} // namespace kv
