@@ -81,6 +81,10 @@ void TsxScript::Compile() {
     MarkAsCompiled();
 }
 
+void TsxScript::SilentCompile() {
+    FSilentCompiled = true;
+}
+
 void TsxScript::Clear() {
     if (FVirtualMachine && FVirtualMachine->Running())
         RaiseScripterFatal(QStringLiteral("Cannot clear script while script is running."));

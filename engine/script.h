@@ -67,7 +67,9 @@ public:
     void MarkAsCompiled();
 
     virtual void Compile();
+    void SilentCompile();
     virtual void Clear();
+    void SetSilentCompiledFlag(bool value) { FSilentCompiled = value; }
     // Turns every instruction's source position into its packed row and column.
     void ExpandDebugInfo(bool requireCompilation);
     // 1-based row and column of an instruction (0, 0 when it has no position).

@@ -5,18 +5,47 @@
 
 namespace kv {
 
-TsxCustomScripter::TsxCustomScripter() {
+TScripterHook OnScripterLoaded = nullptr;
+TScripterHook OnScripterCreated = nullptr;
+
+TsxCustomScripter::TsxCustomScripter(TComponent* owner) : TComponent(owner) { Construct(); }
+
+TsxCustomScripter::TsxCustomScripter(TComponent* owner, const TScripterSetup& setup)
+    : TComponent(owner), OptionExplicit(setup.OptionExplicit), ShortBooleanEval(setup.ShortBooleanEval),
+      FScriptClass(setup.ScriptClass) {
+    Construct();
+}
+
+void TsxCustomScripter::Construct() {
     FCurrentScript = AddScript();
 }
 
 TsxCustomScripter::~TsxCustomScripter() {
     FCurrentScript = nullptr;
-    FScripts.clear();
+    // Units go last first: later units may be debug units of earlier ones.
+    while (!FScripts.empty()) FScripts.pop_back();
 }
 
-TsxScript* TsxCustomScripter::AddScript() {
-    FScripts.push_back(std::make_unique<TsxScript>(this));
-    return FScripts.back().get();
+TsxScript* TsxCustomScripter::Scripts(int index) const {
+    if (index < 0 || index >= ScriptCount()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
+    return FScripts[static_cast<std::size_t>(index)].get();
+}
+
+TsxScript* TsxCustomScripter::AddScript() { return AddScriptOf(NewScriptClass()); }
+
+TsxScript* TsxCustomScripter::AddScriptOf(TScriptFactory factory) {
+    TsxScript* script = factory ? factory(this) : new TsxScript(this);
+    FScripts.emplace_back(script);
+    return script;
+}
+
+void TsxCustomScripter::RemoveScript(TsxScript* script) {
+    for (auto it = FScripts.begin(); it != FScripts.end(); ++it)
+        if (it->get() == script) {
+            if (FCurrentScript == script) FCurrentScript = nullptr;
+            FScripts.erase(it);
+            return;
+        }
 }
 
 TsxScript* TsxCustomScripter::FindScriptByUnitName(const QString& name) const {
@@ -31,7 +60,43 @@ TsxScript* TsxCustomScripter::CheckedCurrentScript() const {
     return FCurrentScript;
 }
 
-// ---------------------------------------------------------------- execution
+QStringList TsxCustomScripter::SourceCode() const { return CheckedCurrentScript()->SourceCode(); }
+
+void TsxCustomScripter::SetSourceCode(const QStringList& lines) { CheckedCurrentScript()->SetSourceCode(lines); }
+
+void TsxCustomScripter::SetCompiled(bool value) {
+    TsxScript* script = CheckedCurrentScript();
+    if (script->VirtualMachine()->Running())
+        RaiseScripterFatal(QStringLiteral("Cannot change compiled property while script is running."));
+    if (value == script->Compiled()) return;
+    if (value) script->Compile();
+    else script->Clear();
+}
+
+void TsxCustomScripter::SetSilentCompiled(bool value) {
+    TsxScript* script = CheckedCurrentScript();
+    if (script->VirtualMachine()->Running())
+        RaiseScripterFatal(QStringLiteral("Cannot change compiled property while script is running."));
+    script->SetSilentCompiledFlag(value);
+}
+
+void TsxCustomScripter::AddFunction(const QString&, TMachineProc) {
+    RaiseDefinitionError(QStringLiteral("Use SetProc instead"));
+}
+
+// ---------------------------------------------------------------- compile and execute
+
+void TsxCustomScripter::Clear() {
+    for (const auto& s : FScripts) s->Clear();
+}
+
+void TsxCustomScripter::Compile() {
+    if (FCurrentScript) FCurrentScript->Compile();
+}
+
+void TsxCustomScripter::SilentCompile() {
+    if (FCurrentScript) FCurrentScript->SilentCompile();
+}
 
 TScriptValue TsxCustomScripter::Execute(const TScriptValue& input) {
     return CheckedCurrentScript()->VirtualMachine()->Execute(input);
@@ -91,6 +156,10 @@ void TsxCustomScripter::DoBeforeExecute(TsxVirtualMachine& machine, const QStrin
     if (OnBeforeExecute) OnBeforeExecute(machine, label);
 }
 
+void TsxCustomScripter::DoUnknownElement(TElementContext& context) {
+    if (OnUnknownElement) OnUnknownElement(this, context);
+}
+
 void TsxCustomScripter::UpdateRunningState(TsxVirtualMachine& machine) {
     const bool running = Running();
     if (running == FLastRunning) return;
@@ -110,6 +179,21 @@ void TsxCustomScripter::DoSingleDebugHook() {
     if (OnSingleDebugHook) OnSingleDebugHook(this);
 }
 
+void TsxCustomScripter::DoBreakpointStop() {
+    if (OnBreakpointStop) OnBreakpointStop(this);
+}
+
+QString TsxCustomScripter::BuildEventHandlerName(const TComponent* instance, const QString& propName) {
+    const QString name = instance ? instance->Name() : QString();
+    if (propName.left(2).compare(QLatin1String("on"), Qt::CaseInsensitive) == 0) return name + propName.mid(2);
+    return name + propName;
+}
+
+void TsxCustomScripter::Loaded() {
+    TComponent::Loaded();
+    if (OnScripterLoaded) OnScripterLoaded(this);
+}
+
 // ---------------------------------------------------------------- reports
 
 bool TsxCustomScripter::DoCompileErrorEvent(QString& message, int row, int col, TsxScript*) {
@@ -120,7 +204,8 @@ bool TsxCustomScripter::DoCompileErrorEvent(QString& message, int row, int col, 
 
 void TsxCustomScripter::ReportCompileError(const QString& message, int row, int col, TsxScript* script) {
     QString text = message;
-    if (script && !script->UnitName().isEmpty()) text = QStringLiteral("Unit ") + script->UnitName() + QStringLiteral(": ") + text;
+    if (script && !script->UnitName().isEmpty())
+        text = QStringLiteral("Unit ") + script->UnitName() + QStringLiteral(": ") + text;
     bool show = true;
     if (!(script && script->IsDebugScript())) show = DoCompileErrorEvent(text, row, col, script);
     if (!show) throw EAbort();

@@ -3,9 +3,10 @@
 // machine read, execution across units, and the error reports through which
 // every compile and run-time error reaches the host.
 
+#include "engine/element_context.h"
 #include "engine/script.h"
 #include "engine/virtual_machine.h"
-#include "platform/rtl/object.h"
+#include "platform/rtl/component.h"
 
 #include <QString>
 #include <functional>
@@ -22,76 +23,164 @@ using TScriptErrorEvent =
     std::function<void(TsxCustomScripter* sender, QString& message, int row, int col, bool& showException)>;
 using TBeforeExecuteEvent = std::function<void(TsxVirtualMachine& machine, const QString& label)>;
 using TScripterNotifyEvent = std::function<void(TObject* sender)>;
+using TUnknownElementEvent = std::function<void(TsxCustomScripter* sender, TElementContext& context)>;
 
-class TsxCustomScripter : public TObject {
-    KV_OBJECT(TsxCustomScripter, TObject)
+// Makes a unit of a language for a scripter (the script class).
+using TScriptFactory = TsxScript* (*)(TsxCustomScripter* scripter);
+
+// What a scripter needs before its first unit exists.
+struct TScripterSetup {
+    TScriptFactory ScriptClass = nullptr; // class of the units its collection makes
+    bool OptionExplicit = false;
+    bool ShortBooleanEval = false;
+};
+
+class TsxCustomScripter : public TComponent {
+    KV_OBJECT(TsxCustomScripter, TComponent)
 public:
-    TsxCustomScripter();
+    explicit TsxCustomScripter(TComponent* owner = nullptr);
     ~TsxCustomScripter() override;
+
+    static QString ProductVersion() { return QStringLiteral("7.36"); }
 
     // Units.
     int ScriptCount() const { return static_cast<int>(FScripts.size()); }
-    TsxScript* Scripts(int index) const { return FScripts.at(static_cast<std::size_t>(index)).get(); }
+    TsxScript* Scripts(int index) const;
+    // A new unit of the class the scripter makes by itself.
     TsxScript* AddScript();
+    // A new unit made by the given factory.
+    TsxScript* AddScriptOf(TScriptFactory factory);
+    void RemoveScript(TsxScript* script);
     TsxScript* FindScriptByUnitName(const QString& name) const;
     TsxScript* CurrentScript() const { return FCurrentScript; }
     void SetCurrentScript(TsxScript* script) { FCurrentScript = script; }
+    // The current unit, or the internal error "Default script is not available".
+    TsxScript* CheckedCurrentScript() const;
+
+    // The current unit's source and state.
+    QStringList SourceCode() const;
+    void SetSourceCode(const QStringList& lines);
+    TsxScriptInfo* ScriptInfo() const { return CheckedCurrentScript()->ScriptInfo(); }
+    bool Compiled() const { return CheckedCurrentScript()->Compiled(); }
+    void SetCompiled(bool value);
+    bool SilentCompiled() const { return CheckedCurrentScript()->SilentCompiled(); }
+    void SetSilentCompiled(bool value);
+    TSimplifiedCode* FirstInstruction() const { return CheckedCurrentScript()->FirstInstruction(); }
 
     // Machines of new units are made by this factory.
     TsxVirtualMachines::TMachineFactory MachineFactory() const { return FMachineFactory; }
     void SetMachineFactory(TsxVirtualMachines::TMachineFactory factory) { FMachineFactory = factory; }
 
-    // Execution.
-    TScriptValue Execute(const TScriptValue& input);
-    TScriptValue Execute();
+    // Compile, execute, halt.
+    virtual void Clear();
+    virtual void Compile();
+    void SilentCompile();
+    virtual TScriptValue Execute(const TScriptValue& input);
+    virtual TScriptValue Execute();
+    TScriptValue ExecuteAsVariant() { return Execute(); }
     TScriptValue ExecuteSubroutine(const QString& label, const TScriptValue& input);
     TScriptValue ExecuteSubroutine(const QString& label);
     TScriptValue ExecuteSubroutine(const QString& label, const std::vector<TVarRec>& input);
+    TScriptValue ExecuteSubroutineAsVariant(const QString& label) { return ExecuteSubroutine(label); }
+    TScriptValue ExecuteSubroutineAsVariant(const QString& label, const std::vector<TVarRec>& input) {
+        return ExecuteSubroutine(label, input);
+    }
     void Halt();
     bool Running() const;
     bool Halted() const;
+    bool Paused() const { return CheckedCurrentScript()->VirtualMachine()->Paused(); }
+
+    // The current unit's main machine.
+    TsxVirtualMachine* Machine() const { return CheckedCurrentScript()->VirtualMachine(); }
+    const QString& LastExceptionMessage() const { return Machine()->LastExceptionMessage(); }
+    int LastExceptionLine() const { return Machine()->LastExceptionLine(); }
+    int LastExceptionCol() const { return Machine()->LastExceptionCol(); }
+    int LastExceptionHelpContext() const { return Machine()->LastExceptionHelpContext(); }
+    const QString& LastExceptionClassName() const { return Machine()->LastExceptionClassName(); }
+
+    // The argument interface of host routines, on the current unit's machine.
+    int InputArgCount() const { return Machine()->InputArgCount(); }
+    TScriptValue GetInputArg(int index) const { return Machine()->GetInputArg(index); }
+    QString GetInputArgAsString(int index) const { return Machine()->GetInputArgAsString(index); }
+    std::int32_t GetInputArgAsInteger(int index) const { return Machine()->GetInputArgAsInteger(index); }
+    double GetInputArgAsFloat(int index) const { return Machine()->GetInputArgAsFloat(index); }
+    bool GetInputArgAsBoolean(int index) const { return Machine()->GetInputArgAsBoolean(index); }
+    TScriptValue GetArrayIndex(int dim) const { return Machine()->GetArrayIndex(dim); }
+    void ReturnOutputArg(const TScriptValue& value) { Machine()->ReturnOutputArg(value); }
+    void SetInputArg(int index, const TScriptValue& value) { Machine()->SetInputArg(index, value); }
+    void SetInputArgIfByRef(int index, const TScriptValue& value) { Machine()->SetInputArgIfByRef(index, value); }
+
+    // Not offered: host routines are registered through the class registry.
+    [[noreturn]] void AddFunction(const QString& name, TMachineProc routine);
 
     // Options.
     bool OptionExplicit = false;
     bool ShortBooleanEval = false;
-    bool PreventStackInitialization = false;
+    bool SaveCompiledCode = false;
     bool AllowDLLCalls = false;
+    bool PreventStackInitialization = false;
+    bool AutoLoadClassUsingRTTI = false;
+    bool DeferObjectResolution = false;
+    bool LoadFormEvents = false;
 
     // Events.
     TScriptErrorEvent OnCompileError;
     TScriptErrorEvent OnRuntimeError;
     TBeforeExecuteEvent OnBeforeExecute;
+    TUnknownElementEvent OnUnknownElement;
     TScripterNotifyEvent OnRunningChanged;
     TScripterNotifyEvent OnDebugHook;
     TScripterNotifyEvent OnSingleDebugHook;
+    TScripterNotifyEvent OnBreakpointStop;
 
     // Reports; they never return normally.
     [[noreturn]] void ReportCompileError(const QString& message, int row, int col, TsxScript* script);
     [[noreturn]] void ReportRuntimeError(const QString& message, TsxScript* script);
+    void DoUnknownElement(TElementContext& context);
 
-    // Called by the machines.
+    // Hooks of units and machines.
+    virtual void BeforeCompile(bool silent) {}
+    virtual void BeforeLoadCode() {}
+    virtual void SourceChanged(TsxScript* script) {}
     void DoBeforeExecute(TsxVirtualMachine& machine, const QString& label);
     void UpdateRunningState(TsxVirtualMachine& machine);
     void SetPaused(bool value);
     bool DoDebugHook();
     void DoSingleDebugHook();
+    void DoBreakpointStop();
 
-    // The current unit, or the internal error "Default script is not available".
-    TsxScript* CheckedCurrentScript() const;
+    // "Button1" and "OnClick" give "Button1Click".
+    static QString BuildEventHandlerName(const TComponent* instance, const QString& propName);
+
+    void Loaded() override;
 
 protected:
+    // For subclasses that decide the class of their units and options before
+    // the first unit is made.
+    TsxCustomScripter(TComponent* owner, const TScripterSetup& setup);
+    // The class of the units the collection makes by itself; nullptr for
+    // the plain unit.
+    virtual TScriptFactory NewScriptClass() const { return FScriptClass; }
     virtual bool DoCompileErrorEvent(QString& message, int row, int col, TsxScript* script);
 
 private:
+    void Construct();
     // The machine that runs a routine name of the "[id]name" form, with the
     // name part; nullptr when the name does not address a live unit.
     TsxVirtualMachine* MachineForRoutine(const QString& label, QString& routine) const;
 
+    TScriptFactory FScriptClass = nullptr;
     std::vector<std::unique_ptr<TsxScript>> FScripts;
     TsxScript* FCurrentScript = nullptr;
     TsxVirtualMachines::TMachineFactory FMachineFactory = nullptr;
     bool FLastRunning = false;
     bool FPaused = false;
 };
+
+// Called with every scripter after it was read from a component stream; set
+// by nothing in the system.
+using TScripterHook = void (*)(TsxCustomScripter* scripter);
+extern TScripterHook OnScripterLoaded;
+extern TScripterHook OnScripterCreated;
 
 } // namespace kv
