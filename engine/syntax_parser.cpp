@@ -869,6 +869,7 @@ bool TsxSyntaxParser::MatchSyntax(TNoTerminalNode* owner, int sequence, int pos,
             for (;;) {
                 const int mark = owner->FNodes.Count();
                 const int roundStart = pos;
+                const unsigned roundVersion = FStateVersion;
                 MatchSyntax(owner, e.Arg, pos, rule, results);
                 if (IsSuccess(results.Result)) {
                     pos = results.InputPos;
@@ -877,8 +878,9 @@ bool TsxSyntaxParser::MatchSyntax(TNoTerminalNode* owner, int sequence, int pos,
                         suggest = false;
                         first = false;
                     }
-                    // A round that consumed nothing would repeat for ever.
-                    if (pos == roundStart) break;
+                    // A round that consumed nothing would repeat for ever (the
+                    // same position in another input is progress).
+                    if (pos == roundStart && roundVersion == FStateVersion) break;
                     if (FTargetPos > 0 && AtEnd(pos, results)) break;
                     continue;
                 }

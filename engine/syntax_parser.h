@@ -382,6 +382,9 @@ private:
         return r == srCorrect || r == srOverFlow || (r == srIncomplete && FTargetPos > 0);
     }
     bool AtEnd(int& pos, TParsingResults& results) {
+        // Reading never starts before the text, whatever a handler did to it.
+        if (pos < 1) [[unlikely]]
+            pos = 1;
         return pos > FInputEnd && AtEndSlow(pos, results);
     }
     bool AtEndSlow(int& pos, TParsingResults& results);
