@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -13,6 +15,26 @@ namespace {
 // Thrown when a bound of the matcher is reached; caught by CheckLanguage,
 // which ends the parse as a failed one.
 struct TMatchAbort {};
+
+// Stack kept free below the matcher's deepest frame for the handlers it calls
+// and for unwinding.
+constexpr std::uintptr_t kStackReserve = 1024 * 1024;
+
+std::uintptr_t FrameAddress() { return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)); }
+
+// Lowest address of the calling thread's stack, 0 when unknown.
+std::uintptr_t StackLow() {
+    thread_local std::uintptr_t low = [] {
+        pthread_attr_t attr;
+        if (pthread_getattr_np(pthread_self(), &attr) != 0) return std::uintptr_t(0);
+        void* addr = nullptr;
+        std::size_t size = 0;
+        const bool ok = pthread_attr_getstack(&attr, &addr, &size) == 0;
+        pthread_attr_destroy(&attr);
+        return ok ? reinterpret_cast<std::uintptr_t>(addr) : std::uintptr_t(0);
+    }();
+    return low;
+}
 
 constexpr char16_t kCR = 13;
 constexpr char16_t kLF = 10;
@@ -507,6 +529,16 @@ TParsingResults TsxSyntaxParser::CheckLanguage() {
     FNode->SetInputInitialPos(1);
 
     FDepth = 0;
+    {
+        const std::uintptr_t low = StackLow();
+        const std::uintptr_t here = FrameAddress();
+        if (low && here > low) {
+            FStackFloor = low + std::min(kStackReserve, (here - low) / 4);
+        } else {
+            // Without stack bounds, assume a small thread stack.
+            FStackFloor = here > 256 * 1024 ? here - 256 * 1024 : 0;
+        }
+    }
     FLimitReached = TParseLimit::None;
     FMemo.Clear();
     FFurthest = TFurthest{};
@@ -658,7 +690,7 @@ bool TsxSyntaxParser::MatchSyntax(TNoTerminalNode* owner, int sequence, int pos,
         FLimitReached = TParseLimit::Effort;
         throw TMatchAbort();
     }
-    if (FDepth >= FMaxNestingDepth) {
+    if (FDepth >= FMaxNestingDepth || FrameAddress() < FStackFloor) {
         FLimitReached = TParseLimit::NestingDepth;
         throw TMatchAbort();
     }

@@ -304,8 +304,9 @@ public:
     TTempNodeList* TempNodes() const { return FTempNodes.get(); }
 
     // Bounds of the matcher. The depth counts nested matches of groups and
-    // rules; the effort cap counts matches in one parse, 0 meaning a cap
-    // that grows with the input.
+    // rules (the stack left on the calling thread bounds it too); the effort
+    // cap counts matches in one parse, 0 meaning a cap that grows with the
+    // input.
     int MaxNestingDepth() const { return FMaxNestingDepth; }
     void SetMaxNestingDepth(int value) { FMaxNestingDepth = value; }
     int MaxEffort() const { return FMaxEffort; }
@@ -453,6 +454,8 @@ private:
 
     // Bounds and memo.
     int FMaxNestingDepth = kDefaultMaxNestingDepth;
+    // The deepest frame address the matcher may reach on this thread's stack.
+    std::uintptr_t FStackFloor = 0;
     int FMaxEffort = 0;
     int FEffortLimit = 0;
     int FDepth = 0;

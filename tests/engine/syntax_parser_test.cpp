@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <pthread.h>
 #include <vector>
 
 using namespace kv;
@@ -368,6 +369,29 @@ TEST(SyntaxParserBounds, DeepNestingEndsAsAFailedParse) {
     EXPECT_EQ(t.Parse(QString(fine, QLatin1Char('(')) + QLatin1Char('x') + QString(fine, QLatin1Char(')'))).Result,
               srCorrect);
     EXPECT_EQ(t.P.LimitReached(), TParseLimit::None);
+}
+
+TEST(SyntaxParserBounds, DeepNestingOnASmallThreadStackDoesNotOverflowIt) {
+    struct Job {
+        TParsingResults R;
+        TParseLimit Limit = TParseLimit::None;
+        static void* Run(void* arg) {
+            Job* job = static_cast<Job*>(arg);
+            TestParser t({QStringLiteral("<e>:{\"(\" <e> \")\"|x}")});
+            job->R = t.Parse(QString(100000, QLatin1Char('(')) + QLatin1Char('x'));
+            job->Limit = t.P.LimitReached();
+            return nullptr;
+        }
+    } job;
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setstacksize(&attr, 512 * 1024);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attr, &Job::Run, &job), 0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attr);
+    EXPECT_EQ(job.R.Result, srIncorrect);
+    EXPECT_EQ(job.Limit, TParseLimit::NestingDepth);
 }
 
 TEST(SyntaxParserBounds, EffortCapEndsAsAFailedParse) {
