@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }, nullptr);
         p.ScanSyntaxTree();
         Check(nodes > 0);
-        for (int pos = 1; pos <= text.size(); pos += 97) (void)p.FindNodeByPosition(pos);
+        for (int pos = p.Node()->InputInitialPos(); pos <= p.Node()->InputFinalPos(); pos += 97)
+            Check(p.FindNodeByPosition(pos) != nullptr);
     }
 
     if (size < 1500) {
