@@ -7,7 +7,8 @@
 namespace kv {
 
 TsxScript::TsxScript(TsxCustomScripter* scripter)
-    : FScripter(scripter), FScriptInfo(std::make_unique<TsxScriptInfo>(this)), FUnitId(RegisterScriptUnit(this)) {
+    : FScripter(scripter), FScriptInfo(std::make_unique<TsxScriptInfo>(this)), FUnitId(RegisterScriptUnit(this)),
+      FParser(std::make_unique<TsxSyntaxParser>()) {
     FVirtualMachines = std::make_unique<TsxVirtualMachines>(this, scripter ? scripter->MachineFactory() : nullptr);
     FVirtualMachine = FVirtualMachines->Add();
 }
@@ -18,10 +19,13 @@ TsxScript::~TsxScript() {
 }
 
 void TsxScript::SetSourceCode(const QStringList& lines) {
+    // While the unit runs its source stays as it is.
     if (FVirtualMachine && FVirtualMachine->Running())
         RaiseScripterFatal(QStringLiteral("Cannot change script source code while script is running."));
     FSourceCode = lines;
+    FParser->SetStrings(lines);
     Clear();
+    if (FScripter && !FIsDebugScript) FScripter->SourceChanged(this);
 }
 
 void TsxScript::SetSourceText(const QString& text) {
@@ -75,18 +79,10 @@ void TsxScript::MarkAsCompiled() {
     FScriptInfo->CodeSize = InstructionCount();
 }
 
-void TsxScript::Compile() {
-    // A unit without a language has nothing to compile: its code was built
-    // or loaded.
-    MarkAsCompiled();
-}
-
-void TsxScript::SilentCompile() {
-    FSilentCompiled = true;
-}
 
 void TsxScript::Clear() {
-    if (FVirtualMachine && FVirtualMachine->Running())
+    if (!FVirtualMachine) RaiseNoMachineClass();
+    if (FVirtualMachine->Running())
         RaiseScripterFatal(QStringLiteral("Cannot clear script while script is running."));
     if (!FIsDebugScript) FScriptInfo->Clear();
     FVirtualMachines->ClearKeepFirst();
@@ -143,20 +139,7 @@ void TsxScript::ExpandDebugInfo(bool requireCompilation) {
 }
 
 void TsxScript::GetRowColFromSource(int position, int& row, int& col) const {
-    // Lines start after each CR LF of the input text.
-    const int lines = FSourceCode.size();
-    int start = 0;
-    for (int r = 0; r < lines; ++r) {
-        const int len = FSourceCode[r].size();
-        if (position >= start && position <= start + len + 1) {
-            row = r + 1;
-            col = std::min(position - start + 1, std::max(len, 1));
-            return;
-        }
-        start += len + 2;
-    }
-    row = lines + 1;
-    col = 1;
+    PosToRowCol(FParser->Strings(), position, row, col);
 }
 
 void TsxScript::InstructionPosition(const TSimplifiedCode* code, int& row, int& col) const {

@@ -5,6 +5,7 @@
 #include "engine/compile_stacks.h"
 #include "engine/instruction.h"
 #include "engine/script_info.h"
+#include "engine/syntax_parser.h"
 #include "engine/virtual_machine.h"
 #include "platform/rtl/object.h"
 
@@ -86,10 +87,12 @@ public:
     void CompileError(const QString& message, int row, int col);
     bool SilentCompilation() const { return FSilentCompilation; }
 
+    TsxSyntaxParser* Parser() const { return FParser.get(); }
+    bool Compiling() const { return FCompiling; }
+
     // ---- emission interface of the front ends
     // The position the parser is scanning (1-based), stamped on new records.
-    int CurrentPosition() const { return FCurrentPosition; }
-    void SetCurrentPosition(int position) { FCurrentPosition = position; }
+    int CurrentPosition() const { return FParser->ScanningInputPos(); }
     TsxRoutineInfo* CurrentRoutine() const { return FCurrentRoutine; }
     void SetCurrentRoutine(TsxRoutineInfo* routine) { FCurrentRoutine = routine; }
 
@@ -120,6 +123,12 @@ public:
     void EmitStoreVariable(TsxVariableInfo* variable, bool constantAllowed);
     void EmitVarTest(int varIndex, const QString& varName, const QString& labelName, int testKind);
 
+    // Directives that make the unit a class or a form unit.
+    void DeclareAsClass(const QString& className);
+    void DeclareAsForm(const QString& className, const QString& formFileName);
+    const QString& DesignFormResource() const { return FDesignFormResource; }
+    void SetDesignFormResource(const QString& text) { FDesignFormResource = text; }
+
     // Registered class of that name in the unit's scripter, or nullptr.
     TsxClass* FindScripterClass(const QString& name) const;
     // The name a class is registered under ("" for none).
@@ -141,7 +150,8 @@ protected:
     std::int64_t FUnitId;
     bool FSilentCompilation = false;
     bool FCompiling = false;
-    int FCurrentPosition = 0;
+    std::unique_ptr<TsxSyntaxParser> FParser;
+    QString FDesignFormResource;
     TsxRoutineInfo* FCurrentRoutine = nullptr;
     TCompileStack FStacks[kStackTypeCount];
     TLabelList FLabels;
@@ -150,6 +160,8 @@ protected:
     int FLastLabelLine = -2;
 
 private:
+    void CompileSequence(bool silent);
+    QString LoadFormFile(const QString& fileName);
     void FreeInstructions();
     // Records are stable in memory: a deque never moves what it holds.
     std::deque<TSimplifiedCode> FRecords;

@@ -120,10 +120,10 @@ void TsxScript::ClearLabels() {
 
 TsxVariableInfo* TsxScript::DeclareScriptVariable(const QString& name, int argIndex, TsxArgumentModifier modifier,
                                                   bool global, int position) {
-    if (position == -1) position = FCurrentPosition;
+    if (position == -1) position = CurrentPosition();
     if (global) {
         if (FScriptInfo->Globals().FindByName(name))
-            CompileErrorAt(QStringLiteral("Redeclaration of global identifier '%1'").arg(name), FCurrentPosition);
+            CompileErrorAt(QStringLiteral("Redeclaration of global identifier '%1'").arg(name), CurrentPosition());
         TsxVariableInfo* v = FScriptInfo->Globals().Add();
         v->VarName = name;
         v->ArgIndex = argIndex;
@@ -145,26 +145,26 @@ TsxVariableInfo* TsxScript::FindOrDeclareVariable(const QString& name) {
     const bool explicitOnly = FScripter && FScripter->OptionExplicit;
     if (!explicitOnly || FSilentCompilation) {
         if (!FCurrentRoutine) RaiseInternalError(QStringLiteral("No routine to declare variable '%1' in").arg(name));
-        return FCurrentRoutine->DeclareVariable(name, FCurrentPosition, -1, moNone);
+        return FCurrentRoutine->DeclareVariable(name, CurrentPosition(), -1, moNone);
     }
-    CompileErrorAt(QStringLiteral("Undeclared variable '%1'").arg(name), FCurrentPosition);
+    CompileErrorAt(QStringLiteral("Undeclared variable '%1'").arg(name), CurrentPosition());
     return nullptr;
 }
 
 void TsxScript::EmitStoreVariable(TsxVariableInfo* variable, bool constantAllowed) {
     if (!variable) return;
     if (variable->Modifier == moConst && !constantAllowed)
-        CompileErrorAt(QStringLiteral("Cannot assign a value to constant '%1'").arg(variable->VarName), FCurrentPosition);
+        CompileErrorAt(QStringLiteral("Cannot assign a value to constant '%1'").arg(variable->VarName), CurrentPosition());
     if (variable->Global) {
         if (variable->Modifier == moVar) {
             CompileErrorAt(QStringLiteral("Internal error: Trying to generate StoreGlobalVarRef(%1)").arg(variable->VarName),
-                           FCurrentPosition);
+                           CurrentPosition());
             return;
         }
         TSimplifiedCode* c = EmitInstruction(inStoreGlobalVar);
         c->vInteger = variable->VarIndex();
         c->vString = variable->VarName;
-        c->vDebugInfo = FCurrentPosition;
+        c->vDebugInfo = CurrentPosition();
         return;
     }
     const bool byRef = variable->Modifier == moVar;
@@ -205,7 +205,7 @@ void TsxScript::EmitStoreVariable(TsxVariableInfo* variable, bool constantAllowe
     TSimplifiedCode* c = EmitInstruction(byRef ? inStoreVarRef : inStoreVar);
     c->vInteger = target;
     c->vString = variable->VarName;
-    c->vDebugInfo = FCurrentPosition;
+    c->vDebugInfo = CurrentPosition();
 }
 
 void TsxScript::EmitVarTest(int varIndex, const QString& varName, const QString& labelName, int testKind) {
@@ -214,7 +214,7 @@ void TsxScript::EmitVarTest(int varIndex, const QString& varName, const QString&
     c->vByte = static_cast<std::uint8_t>(testKind);
     c->vInteger2 = varIndex;
     c->vString = varName;
-    c->vDebugInfo = FCurrentPosition;
+    c->vDebugInfo = CurrentPosition();
 }
 
 } // namespace kv

@@ -3,6 +3,10 @@
 #include "engine/engine_errors.h"
 #include "engine/unit_registry.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
 namespace kv {
 
 TScripterHook OnScripterLoaded = nullptr;
@@ -187,6 +191,22 @@ QString TsxCustomScripter::BuildEventHandlerName(const TComponent* instance, con
     const QString name = instance ? instance->Name() : QString();
     if (propName.left(2).compare(QLatin1String("on"), Qt::CaseInsensitive) == 0) return name + propName.mid(2);
     return name + propName;
+}
+
+QString TsxCustomScripter::FindFormFile(const QString& fileName) const {
+    // The name comes from the unit's text, which comes from the cloud: it
+    // may name a file, never a path.
+    if (fileName.isEmpty() || fileName.contains(u'/') || fileName.contains(u'\\') || fileName == QLatin1String("..") ||
+        fileName == QLatin1String(".") || fileName.contains(QLatin1String("..")))
+        return QString();
+    QStringList folders;
+    if (!ProjectFolder.isEmpty()) folders << ProjectFolder;
+    if (QCoreApplication::instance()) folders << QCoreApplication::applicationDirPath();
+    for (const QString& folder : folders) {
+        const QFileInfo info(QDir(folder), fileName);
+        if (info.isFile()) return info.absoluteFilePath();
+    }
+    return QString();
 }
 
 void TsxCustomScripter::Loaded() {

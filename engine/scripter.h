@@ -149,6 +149,12 @@ public:
     void DoSingleDebugHook();
     void DoBreakpointStop();
 
+    // Form files of form units: a bare file name (no folders, no "..")
+    // looked up in the project folder, then in the program's folder; ""
+    // when it is not found or not a bare name.
+    QString FindFormFile(const QString& fileName) const;
+    QString ProjectFolder;
+
     // "Button1" and "OnClick" give "Button1Click".
     static QString BuildEventHandlerName(const TComponent* instance, const QString& propName);
 

@@ -1,0 +1,80 @@
+// Compiling a unit: the parser matches the whole text, then the front end's
+// handlers emit code while the tree is scanned. Also the class and form
+// directives.
+
+#include "engine/engine_errors.h"
+#include "engine/script.h"
+#include "engine/scripter.h"
+
+#include <QFile>
+
+namespace kv {
+
+namespace {
+// Resets the compile flags whatever happens.
+struct CompileFlags {
+    bool& silentFlag;
+    bool& compilingFlag;
+    CompileFlags(bool& silent, bool& compiling, bool value) : silentFlag(silent), compilingFlag(compiling) {
+        silentFlag = value;
+        compilingFlag = true;
+    }
+    ~CompileFlags() {
+        silentFlag = false;
+        compilingFlag = false;
+    }
+};
+} // namespace
+
+void TsxScript::Compile() { CompileSequence(false); }
+
+void TsxScript::SilentCompile() { CompileSequence(true); }
+
+void TsxScript::CompileSequence(bool silent) {
+    if (!FVirtualMachine) RaiseNoMachineClass();
+    CompileFlags flags(FSilentCompilation, FCompiling, silent);
+    if (FVirtualMachine->Running()) RaiseScripterFatal(QStringLiteral("Cannot compile script while script is running."));
+    if (FScripter) FScripter->BeforeCompile(silent);
+    Clear();
+    // A unit without a language has no grammar: it holds no code.
+    if (FParser->NoTerminals().Count() > 0) {
+        const TParsingResults result = FParser->CheckLanguage();
+        if (result.Result != srCorrect) {
+            int row, col;
+            GetRowColFromSource(result.MaxInputPos - 1, row, col);
+            CompileError(QStringLiteral("Syntax error"), row, col);
+        }
+        FParser->ScanSyntaxTree();
+        ResolveLabels();
+    }
+    FCompiled = !silent;
+    FSilentCompiled = true;
+    FScriptInfo->CodeSize = InstructionCount();
+    FScriptInfo->UnitName = FUnitName;
+    if (!silent) ExpandDebugInfo(false);
+}
+
+// ---------------------------------------------------------------- directives
+
+void TsxScript::DeclareAsClass(const QString& className) {
+    FScriptInfo->ScriptClassName = className;
+    FScriptInfo->Behavior = sbClass;
+}
+
+QString TsxScript::LoadFormFile(const QString& fileName) {
+    const QString path = FScripter ? FScripter->FindFormFile(fileName) : QString();
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        RuntimeError(QStringLiteral("Cannot find form file \"%1\".").arg(fileName));
+        return QString();
+    }
+    return QString::fromUtf8(file.readAll());
+}
+
+void TsxScript::DeclareAsForm(const QString& className, const QString& formFileName) {
+    FScriptInfo->ScriptClassName = className;
+    FScriptInfo->FormResource = !FDesignFormResource.isEmpty() ? FDesignFormResource : LoadFormFile(formFileName);
+    FScriptInfo->Behavior = sbForm;
+}
+
+} // namespace kv
