@@ -1,0 +1,226 @@
+#pragma once
+// TsxNXOPascalScript: a script unit of the Base Language, the system's
+// Pascal-syntax script language. Its constructor loads the grammar into the
+// unit's parser and attaches the node handlers that compile a parsed unit;
+// everything the handlers need to know about the language comes from a
+// profile (language_profile.h), so that a language of the same family can
+// reuse them with a profile of its own.
+//
+// The handlers are spread over files by concern: declarations and routines,
+// statements, expressions and literals, the name resolver, and directives.
+
+#include "engine/element_context.h"
+#include "engine/script.h"
+#include "languages/base/language_profile.h"
+
+#include <memory>
+#include <vector>
+
+namespace kv {
+
+class TsxClass;
+
+enum TLoopStatement : std::uint8_t { lsNone, lsFor, lsWhile, lsRepeat };
+
+class TsxNXOPascalScript : public TsxScript {
+    KV_OBJECT(TsxNXOPascalScript, TsxScript)
+public:
+    explicit TsxNXOPascalScript(TsxCustomScripter* scripter = nullptr);
+    ~TsxNXOPascalScript() override;
+
+    // The script class of Base Language units, for a scripter's setup.
+    static TsxScript* Create(TsxCustomScripter* scripter);
+
+    void Clear() override;
+    // The source of the unit that evaluates a watch expression.
+    QString WatchScriptText(const QString& name, const QString& expression) const;
+    const TsxLanguageProfile& Profile() const { return *FProfile; }
+    // The first number of generated label and variable names; debug units
+    // count from far away so that their names never meet the unit's own.
+    int CounterInit() const { return IsDebugScript() ? 100000 : 0; }
+
+protected:
+    TsxNXOPascalScript(TsxCustomScripter* scripter, const TsxLanguageProfile& profile);
+
+private:
+    // By-reference pushes of an argument list: the instructions, each with
+    // its argument position in its 64-bit operand.
+    using TPushVarList = std::vector<TSimplifiedCode*>;
+    // One bit per argument of the list being compiled.
+    class TArgMask {
+    public:
+        void Set(int index);
+        bool Test(int index) const;
+        void Clear() { FWords.clear(); }
+
+    private:
+        std::vector<std::uint32_t> FWords;
+    };
+    // What an argument list or an index list saves of the call it belongs to.
+    struct TArgListContext {
+        TPushVarList* PushVarList = nullptr;
+        bool HasArguments = false;
+        TsxClass* CurrentClass = nullptr;
+        bool IsClassReference = false;
+        TArgMask ByRefArgMask;
+    };
+    struct TIndexingContext {
+        TsxClass* CurrentClass = nullptr;
+        bool IsClassReference = false;
+        TPushVarList* LastPushVarList = nullptr;
+        TArgMask LastByRefArgMask;
+    };
+    // A name of a call, value or target as the resolver sees it.
+    struct TNameContext {
+        TNoTerminalNode* Node = nullptr;     // the call, value or target node
+        TNoTerminalNode* CodeNode = nullptr; // its code node
+        TNoTerminalNode* ArgListNode = nullptr;
+        QString Name;
+        TDataOperation Operation = doRead;
+        int ArgCount = 0;
+        bool HasParentheses = false;
+        int IndexCount = 0;
+        bool IsMember = false;
+        bool FollowedByMember = false;
+    };
+    enum class TNameKind { nkNone, nkVariable, nkRoutine, nkSpecialValue, nkSpecialCall };
+
+    void AttachHandlers();
+    const TsxRuleMap& Rules() const { return FProfile->Rules; }
+    static bool IsRule(const TNoTerminalNode* node, int rule);
+    // A new instruction at the scanning position.
+    TSimplifiedCode* Emit(TInstruction opcode);
+    // A jump-like instruction whose target is the label.
+    TSimplifiedCode* EmitJump(TInstruction opcode, const QString& label);
+    void ErrorAtScan(const QString& message);
+    int RoutineIndex(const TsxRoutineInfo* routine) const;
+    QString EndSubLabel(const TsxRoutineInfo* routine) const;
+    TsxVariableInfo* DeclareHiddenVariable(const QString& name);
+    TPushVarList* NewPushVarList();
+    void ReleasePushVarList(TPushVarList* list);
+
+    // ---- directives and reserved words (nxo_pascal_directives.cpp)
+    void ExtractRemark(TsxSyntaxParser* parser, int startPos, int finalPos);
+    bool AcceptIdentifier(TNoTerminalNode* node);
+
+    // ---- units, declarations, routines (nxo_pascal_declarations.cpp)
+    void Identifier(TNoTerminalNode* node);
+    void UsesClause(TNoTerminalNode* node, bool isDefault);
+    // Resolves a library name of a uses clause; raises when nothing provides it.
+    bool LoadLibrary(const QString& name, bool isDefault);
+    void GlobalDeclaration(TNoTerminalNode* node);
+    void ConstantDeclaration(TNoTerminalNode* node);
+    void VariableList(TNoTerminalNode* node);
+    void BeforeSubroutine(TNoTerminalNode* node);
+    void RoutineName(TNoTerminalNode* node);
+    void DeclareRoutine(const QString& name, TNoTerminalNode* nameNode, TNoTerminalNode* routineNode,
+                        bool isFunction);
+    void InputArguments(TNoTerminalNode* node);
+    void ExternalDeclaration(TNoTerminalNode* node);
+    void EndRoutine(TNoTerminalNode* node);
+    void BeforeMain(TNoTerminalNode* node);
+
+    // ---- statements (nxo_pascal_statements.cpp)
+    void BeforeIf(TNoTerminalNode* node);
+    void BeforeThen(TNoTerminalNode* node);
+    void AfterThen(TNoTerminalNode* node);
+    void BeforeElse(TNoTerminalNode* node);
+    void AfterIf(TNoTerminalNode* node);
+    void BeforeFor(TNoTerminalNode* node);
+    void ForHead(TNoTerminalNode* node, bool downward);
+    void ForStep(TNoTerminalNode* node);
+    void AfterFor(TNoTerminalNode* node);
+    void BeforeWhile(TNoTerminalNode* node);
+    void BeforeWhileControl(TNoTerminalNode* node);
+    void AfterWhileControl(TNoTerminalNode* node);
+    void AfterWhile(TNoTerminalNode* node);
+    void BeforeRepeat(TNoTerminalNode* node);
+    void BeforeUntil(TNoTerminalNode* node);
+    void AfterUntil(TNoTerminalNode* node);
+    void BeforeCase(TNoTerminalNode* node);
+    void CaseSelector(TNoTerminalNode* node);
+    void BeforeCaseBranch(TNoTerminalNode* node);
+    void CaseTest(TNoTerminalNode* node);
+    void BeforeCaseMatch(TNoTerminalNode* node);
+    void AfterCaseMatch(TNoTerminalNode* node);
+    void AfterCaseBranch(TNoTerminalNode* node);
+    void AfterCase(TNoTerminalNode* node);
+    void BeforeTry(TNoTerminalNode* node);
+    void AfterTryStatements(TNoTerminalNode* node);
+    void AfterTryUpshot(TNoTerminalNode* node);
+    void WithObject(TNoTerminalNode* node);
+    void AfterWith(TNoTerminalNode* node);
+    void AsClass(TNoTerminalNode* node);
+
+    // ---- expressions and literals (nxo_pascal_expressions.cpp)
+    void BeforeExpression(TNoTerminalNode* node);
+    void AfterExpression(TNoTerminalNode* node);
+    void BinaryOperator(TNoTerminalNode* node);
+    void UnaryOperator(TNoTerminalNode* node);
+    // Emits a pending operator popped from the operator stack.
+    void EmitPendingOperator(std::int64_t entry);
+    void RealLiteral(TNoTerminalNode* node);
+    void HexLiteral(TNoTerminalNode* node);
+    void StringLiteral(TNoTerminalNode* node);
+    void VectorLiteral(TNoTerminalNode* node);
+
+public:
+    // The value of a string literal as written in the source ('it''s'#13#$0A).
+    static QString DecodeStringLiteral(const QString& text, QChar delimiter);
+    // A decimal number literal, whatever the locale; EConvertError "Invalid
+    // number" when the text is not one.
+    static double ParseFloatLiteral(const QString& token);
+
+private:
+    // ---- names (nxo_pascal_resolver.cpp)
+    void BeforeArgList(TNoTerminalNode* node);
+    void AfterArgList(TNoTerminalNode* node);
+    void BeforeIndexing(TNoTerminalNode* node);
+    void AfterIndexing(TNoTerminalNode* node);
+    void ResolveName(TNoTerminalNode* codeNode, TDataOperation operation);
+    TNameKind FindName(const TNameContext& context, TsxVariableInfo*& variable, TsxRoutineInfo*& routine,
+                       int& special);
+    void ReportUnknownName(const TNameContext& context);
+    void EmitVariable(const TNameContext& context, TsxVariableInfo* variable);
+    void EmitRoutineCall(const TNameContext& context, TsxRoutineInfo* routine);
+    void EmitSpecialCall(TsxSpecialCall kind);
+    // Turns the by-reference pushes of the last argument list into plain
+    // pushes where the routine's parameter is not by reference.
+    void SettleByRefPushes(TsxRoutineInfo* routine, const QString& name);
+    // The position of the first argument the routine expects by reference
+    // that was not passed as a variable; 0 when there is none.
+    int MissingByRefArgument(const TNameContext& context, const TsxRoutineInfo* routine) const;
+
+    const TsxLanguageProfile* FProfile;
+
+    int FForCount = 0, FCurrentFor = 0;
+    int FWhileCount = 0, FCurrentWhile = 0;
+    int FRepeatCount = 0, FCurrentRepeat = 0;
+    int FIfCount = 0, FCurrentIf = 0;
+    int FCaseCount = 0, FCurrentCase = 0;
+    int FWithCount = 0, FCurrentWith = 0;
+    int FOperatorCount = 0, FCurrentOperator = 0;
+    int FCaseVarIndex = 0;
+    int FCaseBranchLevel = 0;
+    TLoopStatement FCurrentLoop = lsNone;
+    TsxClass* FCurrentClass = nullptr;
+    bool FIsClassReference = false;
+    TArgMask FByRefArgMask;
+    TArgMask FLastByRefArgMask;
+    bool FThereIsAnySubrot = false;
+    std::vector<std::unique_ptr<TPushVarList>> FPushVarListObjects;
+    std::vector<TPushVarList*> FFreePushVarLists;
+    TPushVarList* FPushVarList = nullptr;
+    TPushVarList* FLastPushVarList = nullptr;
+    std::vector<TArgListContext> FArgListContexts;
+    std::vector<TIndexingContext> FIndexingContexts;
+    // The last directive applied, so that the matcher's repeated passes over
+    // one remark do not apply it again.
+    int FLastDirectiveStart = -1;
+    int FLastDirectiveFinal = -1;
+};
+
+// The script class of Base Language units.
+TsxScript* CreateNXOPascalScript(TsxCustomScripter* scripter);
+
+} // namespace kv
