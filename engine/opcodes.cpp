@@ -354,75 +354,49 @@ static void opOperLE(M& m, C&) {
 
 static inline bool BothNarrow(const V& a, const V& b) { return a.VType() == varInteger && b.VType() == varInteger; }
 
-static void opOperAdd(M& m, C&) {
+// Integer and double operands take the fast path; an integer overflow, a
+// result that is not finite and every other kind go to the variant operator.
+template <class IntOp, class DblOp>
+static inline void Arithmetic(M& m, IntOp intOp, DblOp dblOp, V (*general)(const V&, const V&)) {
     Operands o = Binary(m);
     if (IsInt(o.a) && IsInt(o.b)) {
         std::int64_t r;
-        if (!__builtin_add_overflow(IntOf(o.a), IntOf(o.b), &r)) {
+        if (!intOp(IntOf(o.a), IntOf(o.b), &r)) {
             SetIntResult(o.slotA, r, BothNarrow(o.a, o.b));
             --m.FStackTop;
             return;
         }
     } else if (o.a.VType() == varDouble && o.b.VType() == varDouble) {
-        const double r = o.a.RawDouble() + o.b.RawDouble();
+        const double r = dblOp(o.a.RawDouble(), o.b.RawDouble());
         if (std::isfinite(r)) {
             o.slotA.SetDouble(r);
             --m.FStackTop;
             return;
         }
-    } else if (o.a.VType() == varUString && o.b.VType() == varUString) {
+    } else if (general == VarAdd && o.a.VType() == varUString && o.b.VType() == varUString) {
         QString r = o.a.RawString() + o.b.RawString();
         o.slotA.SetString(r);
         --m.FStackTop;
         return;
     }
-    V r = VarAdd(o.a, o.b);
+    V r = general(o.a, o.b);
     o.slotA = std::move(r);
     --m.FStackTop;
+}
+
+static void opOperAdd(M& m, C&) {
+    Arithmetic(m, [](std::int64_t x, std::int64_t y, std::int64_t* r) { return __builtin_add_overflow(x, y, r); },
+               [](double x, double y) { return x + y; }, VarAdd);
 }
 
 static void opOperSub(M& m, C&) {
-    Operands o = Binary(m);
-    if (IsInt(o.a) && IsInt(o.b)) {
-        std::int64_t r;
-        if (!__builtin_sub_overflow(IntOf(o.a), IntOf(o.b), &r)) {
-            SetIntResult(o.slotA, r, BothNarrow(o.a, o.b));
-            --m.FStackTop;
-            return;
-        }
-    } else if (o.a.VType() == varDouble && o.b.VType() == varDouble) {
-        const double r = o.a.RawDouble() - o.b.RawDouble();
-        if (std::isfinite(r)) {
-            o.slotA.SetDouble(r);
-            --m.FStackTop;
-            return;
-        }
-    }
-    V r = VarSub(o.a, o.b);
-    o.slotA = std::move(r);
-    --m.FStackTop;
+    Arithmetic(m, [](std::int64_t x, std::int64_t y, std::int64_t* r) { return __builtin_sub_overflow(x, y, r); },
+               [](double x, double y) { return x - y; }, VarSub);
 }
 
 static void opOperMul(M& m, C&) {
-    Operands o = Binary(m);
-    if (IsInt(o.a) && IsInt(o.b)) {
-        std::int64_t r;
-        if (!__builtin_mul_overflow(IntOf(o.a), IntOf(o.b), &r)) {
-            SetIntResult(o.slotA, r, BothNarrow(o.a, o.b));
-            --m.FStackTop;
-            return;
-        }
-    } else if (o.a.VType() == varDouble && o.b.VType() == varDouble) {
-        const double r = o.a.RawDouble() * o.b.RawDouble();
-        if (std::isfinite(r)) {
-            o.slotA.SetDouble(r);
-            --m.FStackTop;
-            return;
-        }
-    }
-    V r = VarMul(o.a, o.b);
-    o.slotA = std::move(r);
-    --m.FStackTop;
+    Arithmetic(m, [](std::int64_t x, std::int64_t y, std::int64_t* r) { return __builtin_mul_overflow(x, y, r); },
+               [](double x, double y) { return x * y; }, VarMul);
 }
 
 static void opOperSlash(M& m, C&) {

@@ -231,20 +231,7 @@ bool ScriptValueIsString(const TScriptValue& value) {
     return IsTextKind(value.Deref().VType());
 }
 
-bool ScriptValueIsOrdinal(const TScriptValue& value) {
-    switch (value.Deref().VType()) {
-    case varSmallint:
-    case varInteger:
-    case varBoolean:
-    case varShortInt:
-    case varByte:
-    case varWord:
-    case varLongWord:
-    case varInt64:
-    case varUInt64: return true;
-    default: return false;
-    }
-}
+bool ScriptValueIsOrdinal(const TScriptValue& value) { return value.Deref().IsOrdinalKind(); }
 
 // ---------------------------------------------------------------- objects and pointers
 
