@@ -26,6 +26,9 @@ TsxLibraryClass& LibraryClass() {
 void SetScripterLibraryClass(const TsxLibraryClass& library) { LibraryClass() = library; }
 const TsxLibraryClass& ScripterLibraryClass() { return LibraryClass(); }
 
+TsxClasses* RegistryOf(const TsxClass* cls) { return cls ? cls->Collection() : nullptr; }
+TsxArena* ArenaOf(TsxClasses* registry) { return registry ? registry->Arena() : nullptr; }
+
 TsxClass* GenericClass() {
     static TsxClass generic;
     return &generic;
@@ -52,14 +55,20 @@ TsxClass::~TsxClass() {
 }
 
 void TsxClass::SetName(const QString& value) {
-    const QString old = FName;
+    const bool renamed = !SameName(FName, value);
+    const bool wasUnnamed = FName.isEmpty();
     FName = value;
-    if (FCollection) FCollection->NameChanged(this, old);
+    if (!renamed) return;
+    FNameHash = kv::NameHash(value);
+    if (FCollection) FCollection->NameChanged(this, wasUnnamed);
 }
 
-bool TsxClass::IsInternalClass() const {
-    return FClassRef && FClassRef->InheritsFrom(TsxInternalObject::StaticClass());
+void TsxClass::SetClassRef(TClass value) {
+    FClassRef = value;
+    FIsInternal = value && value->InheritsFrom(TsxInternalObject::StaticClass());
 }
+
+bool TsxClass::IsInternalClass() const { return FIsInternal; }
 
 bool TsxClass::IsLibraryClass() const {
     const TClass library = ScripterLibraryClass().Class;
@@ -333,19 +342,10 @@ void TsxClass::LinkAncestor(const QString& AAncestorName) {
     if (IsInternalClass()) return;
 
     const QString library = LibraryNameUnderRegistration();
-    FMethods.Reserve(FAncestor->FMethods.Count());
-    for (const TsxMethod* m : FAncestor->FMethods) {
-        TsxMethod* copy = FMethods.AddCopy(*m);
-        if (copy->LibContext().isEmpty()) copy->SetLibContext(library);
-    }
+    FMethods.AppendCopiesOf(FAncestor->FMethods, library);
     // Properties read from published information are registered by every
     // class itself, inherited ones included.
-    FProperties.Reserve(FAncestor->FProperties.Count());
-    for (const TsxProperty* p : FAncestor->FProperties) {
-        if (p->PropInfo()) continue;
-        TsxProperty* copy = FProperties.AddCopy(*p);
-        if (copy->LibContext().isEmpty()) copy->SetLibContext(library);
-    }
+    FProperties.AppendCopiesOf(FAncestor->FProperties, library, true);
     if (TsxProperty* inherited = FAncestor->FDefaultProperty) SetDefaultProperty(PropertyByName(inherited->Name()));
 }
 

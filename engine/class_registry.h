@@ -9,6 +9,7 @@
 // passed down to its descendants that lack them.
 
 #include "engine/class_ref.h"
+#include "engine/class_registry_arena.h"
 #include "engine/class_registry_host.h"
 #include "engine/class_registry_method.h"
 #include "engine/class_registry_property.h"
@@ -18,6 +19,7 @@
 
 #include <QString>
 #include <memory>
+#include <memory_resource>
 #include <span>
 #include <vector>
 
@@ -38,6 +40,7 @@ public:
     QString DisplayName() const { return FName; }
 
     const QString& Name() const { return FName; }
+    std::uint32_t NameHash() const { return FNameHash; }
     void SetName(const QString& value);
     TsxProperties& Properties() { return FProperties; }
     const TsxProperties& Properties() const { return FProperties; }
@@ -48,7 +51,7 @@ public:
     const QString& AncestorName() const { return FAncestorName; }
     void SetAncestorName(const QString& value) { FAncestorName = value; }
     TClass ClassRef() const { return FClassRef; }
-    void SetClassRef(TClass value) { FClassRef = value; }
+    void SetClassRef(TClass value);
     const TTypeInfo* RecordRef() const { return FRecordRef; }
     void SetRecordRef(const TTypeInfo* value) { FRecordRef = value; }
     TsxClass* Ancestor() const { return FAncestor; }
@@ -183,6 +186,8 @@ private:
     TsxClasses* FCollection = nullptr;
     int FIndex = 0;
     QString FName;
+    std::uint32_t FNameHash = 0;
+    bool FIsInternal = false;
     TsxProperties FProperties;
     TsxMethods FMethods;
     TClass FClassRef = nullptr;
@@ -203,6 +208,8 @@ public:
 
     TsxCustomScripter* Scripter() const { return FScripter; }
     TsxRegistryHost* Host() const { return FHost; }
+    // Where the members of this registry's classes live.
+    TsxArena* Arena() { return &FArena; }
 
     // A new, unnamed entry at the end.
     TsxClass* Add();
@@ -242,6 +249,7 @@ public:
 
 private:
     friend class TsxClass;
+    TsxArena FArena;
     TsxCustomScripter* FScripter;
     TsxRegistryHost* FHost;
     int FRegLevel = 0;

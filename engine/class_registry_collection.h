@@ -4,15 +4,19 @@
 // first use when the collection is large enough for it to pay, and kept up
 // to date as items are appended.
 
+#include "engine/class_registry_arena.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/reflection_names.h"
 
+#include <memory_resource>
 #include <vector>
 
 namespace kv {
 
-// Item has fields FCollection (pointer to the derived collection), FIndex
-// and FName, and befriends TsxItemList<Item>.
+// Item has fields FCollection (pointer to the derived collection) and
+// FIndex, members Name() and NameHash(), and befriends TsxItemList<Item>.
+// Items are freed with delete (members of registry classes live in the
+// registry's arena and free themselves there).
 template <class Item> class TsxItemList {
 public:
     explicit TsxItemList(bool lastWins) : FLastWins(lastWins) {}
@@ -55,18 +59,18 @@ protected:
         if (n < kIndexThreshold || name.isEmpty()) {
             if (FLastWins) {
                 for (int i = n - 1; i >= 0; --i)
-                    if (SameName(FItems[i]->FName, name)) return i;
+                    if (SameName(FItems[i]->Name(), name)) return i;
             } else {
                 for (int i = 0; i < n; ++i)
-                    if (SameName(FItems[i]->FName, name)) return i;
+                    if (SameName(FItems[i]->Name(), name)) return i;
             }
             return -1;
         }
         if (!FNamesValid) {
-            FNames.Rebuild(n, FLastWins, NameAt());
+            FNames.Rebuild(n, FLastWins, NameAt(), [this](int k) { return FItems[std::size_t(k)]->NameHash(); });
             FNamesValid = true;
         }
-        return FNames.Find(name, NameAt());
+        return FNames.Find(name, NameHash(name), NameAt());
     }
 
     void Append(Item* item) {
@@ -77,10 +81,18 @@ protected:
 
     void Reserve(int extra) { FItems.reserve(FItems.size() + static_cast<std::size_t>(extra)); }
 
-    // Called by an item whose name changed.
-    void NameChanged(Item* item, QStringView oldName) {
-        if (!FNamesValid || SameName(oldName, item->FName)) return;
-        if (oldName.isEmpty())
+    // Takes over the name table of a list whose items this one has just
+    // copied, one for one and in order.
+    void TakeNamesFrom(const TsxItemList& source) {
+        if (!source.FNamesValid || source.Count() != Count()) return;
+        FNames = source.FNames;
+        FNamesValid = true;
+    }
+
+    // Called by an item whose name changed other than in letter case.
+    void NameChanged(Item* item, bool wasUnnamed) {
+        if (!FNamesValid) return;
+        if (wasUnnamed)
             NoteName(item);
         else
             FNamesValid = false;
@@ -100,18 +112,40 @@ private:
     static constexpr int kIndexThreshold = 12;
 
     auto NameAt() const {
-        return [this](int k) -> QStringView { return FItems[static_cast<std::size_t>(k)]->FName; };
+        return [this](int k) -> QStringView { return FItems[static_cast<std::size_t>(k)]->Name(); };
     }
     void NoteName(Item* item) {
-        if (item->FName.isEmpty()) return;
-        const int found = FNames.Find(item->FName, NameAt());
+        if (item->Name().isEmpty()) return;
+        const int found = FNames.Find(item->Name(), item->NameHash(), NameAt());
         const bool better = found < 0 || (FLastWins ? item->FIndex > found : item->FIndex < found);
-        if (better) FNames.Insert(item->FName, item->FIndex, true, NameAt());
+        if (better) FNames.Insert(item->Name(), item->NameHash(), item->FIndex, true, NameAt());
     }
 
     bool FLastWins;
     mutable TNameIndex FNames;
     mutable bool FNamesValid = false;
 };
+
+// The texts of a member that copies do not share and that are mostly empty
+// (the record-type name and the library context), kept out of line.
+struct TsxMemberTexts {
+    QString FClassName;
+    QString FLibContext;
+};
+
+// Allocation of registry members: in the registry's arena, or on the heap
+// for members of a class outside every registry (arena none).
+template <class T, class... Args> T* NewIn(TsxArena* arena, Args&&... args) {
+    void* memory = arena ? arena->Allocate(sizeof(T), alignof(T)) : ::operator new(sizeof(T));
+    return new (memory) T(std::forward<Args>(args)...);
+}
+template <class T> void DeleteIn(TsxArena* arena, T* object) {
+    object->~T();
+    if (!arena) ::operator delete(object);
+}
+// The arena as a memory resource for containers of members.
+inline std::pmr::memory_resource* ResourceOf(TsxArena* arena) {
+    return arena ? static_cast<std::pmr::memory_resource*>(arena) : std::pmr::new_delete_resource();
+}
 
 } // namespace kv

@@ -1,18 +1,21 @@
 #pragma once
 // Methods of registry classes and their argument definitions.
 //
-// The argument definitions of a method are shared with the copies that
-// inheritance makes of it and copied when one of them changes, so linking a
-// class to its ancestor copies no argument lists.
+// What Assign copies of a method lives in a body that the copies inheritance
+// makes share until one of them changes, so linking a class to its ancestor
+// copies neither names nor argument lists. A body is shared only inside one
+// registry, which is used by one thread at a time.
 
 #include "engine/class_registry_collection.h"
+#include "engine/class_registry_member_list.h"
 #include "engine/class_registry_types.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/reflection_types.h"
 
 #include <QString>
-#include <atomic>
 #include <initializer_list>
+#include <memory_resource>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -56,10 +59,12 @@ private:
 // count changes.
 class TsxDataDefs {
 public:
-    TsxDataDefs() = default;
+    explicit TsxDataDefs(std::pmr::memory_resource* resource = std::pmr::get_default_resource())
+        : FItems(resource) {}
     // The class is not kept.
-    explicit TsxDataDefs(TsxClass*) {}
-    TsxDataDefs(const TsxDataDefs& other);
+    explicit TsxDataDefs(TsxClass*) : TsxDataDefs() {}
+    TsxDataDefs(const TsxDataDefs& other, std::pmr::memory_resource* resource);
+    TsxDataDefs(const TsxDataDefs& other) : TsxDataDefs(other, std::pmr::get_default_resource()) {}
     TsxDataDefs& operator=(const TsxDataDefs& other);
 
     int Count() const { return static_cast<int>(FItems.size()); }
@@ -76,90 +81,77 @@ public:
     void Resize(int count);
 
 private:
-    template <class> friend class TsxShared;
     void Renumber();
-    std::vector<TsxDataDef> FItems;
-    mutable std::atomic<int> FRefs{0};
+    std::pmr::vector<TsxDataDef> FItems;
 };
 
-// A reference-counted pointer to definitions that are copied before a
-// change when shared.
-template <class T> class TsxShared {
-public:
-    TsxShared() = default;
-    explicit TsxShared(T* p) : FPtr(p) { Acquire(); }
-    TsxShared(const TsxShared& other) : FPtr(other.FPtr) { Acquire(); }
-    TsxShared& operator=(const TsxShared& other) {
-        TsxShared copy(other);
-        std::swap(FPtr, copy.FPtr);
-        return *this;
-    }
-    ~TsxShared() { Release(); }
+// What a method and its copies share.
+struct TsxMethodBody {
+    explicit TsxMethodBody(std::pmr::memory_resource* resource) : FArgDefs(resource) {}
+    TsxMethodBody(const TsxMethodBody& other, std::pmr::memory_resource* resource);
 
-    const T& Get() const { return *FPtr; }
-    // The definitions, copied first when others share them.
-    T& Mutable() {
-        if (FPtr->FRefs.load(std::memory_order_acquire) > 1) *this = TsxShared(new T(*FPtr));
-        return *FPtr;
-    }
-
-private:
-    void Acquire() {
-        if (FPtr) FPtr->FRefs.fetch_add(1, std::memory_order_relaxed);
-    }
-    void Release() {
-        if (FPtr && FPtr->FRefs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete FPtr;
-        FPtr = nullptr;
-    }
-    T* FPtr = nullptr;
+    int FRefs = 1;
+    QString FName;
+    std::uint32_t FNameHash = 0;
+    TGenericProc FProc;
+    TsxTypeKind FResultDataType = tkNone;
+    bool FIsClassMethod = false;
+    const TTypeInfo* FResultType = nullptr;
+    int FArgCount = 0;
+    int FDefArgCount = 0;
+    std::uint32_t FByRefArgMask = 0;
+    void* FCode = nullptr;
+    TClass FResultClass = nullptr;
+    TsxDataDefs FArgDefs;
 };
 
 // A method of a class, or a global routine when it belongs to the internal
 // class.
 class TsxMethod {
 public:
-    explicit TsxMethod(TsxCustomScripter* scripter);
     TsxMethod(const TsxMethod&) = delete;
     TsxMethod& operator=(const TsxMethod&) = delete;
     // Leaves its collection.
     ~TsxMethod();
+    void operator delete(TsxMethod* method, std::destroying_delete_t);
 
     TsxMethods* Collection() const { return FCollection; }
     int Index() const { return FIndex; }
-    QString DisplayName() const { return FName; }
-    TsxCustomScripter* Scripter() const { return FScripter; }
+    QString DisplayName() const { return Name(); }
+    TsxCustomScripter* Scripter() const;
     // The class the method belongs to.
     TsxClass* sxClass() const;
 
-    const QString& Name() const { return FName; }
+    const QString& Name() const { return FBody->FName; }
+    std::uint32_t NameHash() const { return FBody->FNameHash; }
     void SetName(const QString& value);
-    const TGenericProc& Proc() const { return FProc; }
-    void SetProc(const TGenericProc& value) { FProc = value; }
-    TsxTypeKind ResultDataType() const { return FResultDataType; }
-    void SetResultDataType(TsxTypeKind value) { FResultDataType = value; }
-    const TTypeInfo* ResultType() const { return FResultType; }
-    void SetResultType(const TTypeInfo* value) { FResultType = value; }
-    int ArgCount() const { return FArgCount; }
+    const TGenericProc& Proc() const { return FBody->FProc; }
+    void SetProc(const TGenericProc& value) { Body().FProc = value; }
+    TsxTypeKind ResultDataType() const { return FBody->FResultDataType; }
+    void SetResultDataType(TsxTypeKind value) { Body().FResultDataType = value; }
+    const TTypeInfo* ResultType() const { return FBody->FResultType; }
+    void SetResultType(const TTypeInfo* value) { Body().FResultType = value; }
+    int ArgCount() const { return FBody->FArgCount; }
     // Resizes the argument definitions to the count.
     void SetArgCount(int value);
-    int DefArgCount() const { return FDefArgCount; }
-    void SetDefArgCount(int value) { FDefArgCount = value; }
-    const TsxDataDefs& ArgDefs() const { return FArgDefs.Get(); }
+    int DefArgCount() const { return FBody->FDefArgCount; }
+    void SetDefArgCount(int value) { Body().FDefArgCount = value; }
+    const TsxDataDefs& ArgDefs() const { return FBody->FArgDefs; }
     // The definitions for changing them.
-    TsxDataDefs& MutableArgDefs() { return FArgDefs.Mutable(); }
-    void SetArgDefs(const TsxDataDefs& value) { FArgDefs.Mutable() = value; }
-    bool IsClassMethod() const { return FIsClassMethod; }
-    void SetIsClassMethod(bool value) { FIsClassMethod = value; }
-    void* Code() const { return FCode; }
-    void SetCode(void* value) { FCode = value; }
-    std::uint32_t ByRefArgMask() const { return FByRefArgMask; }
-    void SetByRefArgMask(std::uint32_t value) { FByRefArgMask = value; }
-    const QString& LibContext() const { return FLibContext; }
-    void SetLibContext(const QString& value) { FLibContext = value; }
-    TClass ResultClass() const { return FResultClass; }
-    void SetResultClass(TClass value) { FResultClass = value; }
-    const QString& ResultClassName() const { return FResultClassName; }
-    void SetResultClassName(const QString& value) { FResultClassName = value; }
+    TsxDataDefs& MutableArgDefs() { return Body().FArgDefs; }
+    void SetArgDefs(const TsxDataDefs& value) { Body().FArgDefs = value; }
+    bool IsClassMethod() const { return FBody->FIsClassMethod; }
+    void SetIsClassMethod(bool value) { Body().FIsClassMethod = value; }
+    void* Code() const { return FBody->FCode; }
+    void SetCode(void* value) { Body().FCode = value; }
+    std::uint32_t ByRefArgMask() const { return FBody->FByRefArgMask; }
+    void SetByRefArgMask(std::uint32_t value) { Body().FByRefArgMask = value; }
+    TClass ResultClass() const { return FBody->FResultClass; }
+    void SetResultClass(TClass value) { Body().FResultClass = value; }
+    const QString& LibContext() const;
+    void SetLibContext(const QString& value);
+    const QString& ResultClassName() const;
+    void SetResultClassName(const QString& value);
     TsxClass* ResultVirtualClass() const { return FResultVirtualClass; }
     void SetResultVirtualClass(TsxClass* value) { FResultVirtualClass = value; }
 
@@ -180,33 +172,34 @@ public:
     bool ReturnsLibrary() const;
 
 private:
-    friend class TsxItemList<TsxMethod>;
+    using TCollection = TsxMethods;
+    template <class, class> friend class TsxMemberList;
     friend class TsxMethods;
+    template <class T, class... Args> friend T* NewIn(TsxArena*, Args&&...);
+    TsxMethod(TsxClasses* registry, TsxMethodBody* body) : FRegistry(registry), FBody(body) {}
+    // An item taking over one reference to the body.
+    static TsxMethod* Make(TsxClasses* registry, TsxMethodBody* body);
+    TsxClass* KeptClass() const { return FResultVirtualClass; }
+    void SetKeptClass(TsxClass* value) { FResultVirtualClass = value; }
+
+    TsxArena* Arena() const;
+    // The body for changing it: copied first when shared.
+    TsxMethodBody& Body();
+    void ReleaseBody();
+    TsxMemberTexts& Texts();
 
     TsxMethods* FCollection = nullptr;
     int FIndex = 0;
-    TsxCustomScripter* FScripter;
-    QString FName;
-    TGenericProc FProc;
-    TsxTypeKind FResultDataType = tkNone;
-    const TTypeInfo* FResultType = nullptr;
-    int FArgCount = 0;
-    void* FCode = nullptr;
-    TsxShared<TsxDataDefs> FArgDefs;
-    bool FIsClassMethod = false;
-    std::uint32_t FByRefArgMask = 0;
-    int FDefArgCount = 0;
-    TClass FResultClass = nullptr;
-    QString FResultClassName;
+    TsxClasses* FRegistry; // none outside every registry
+    TsxMethodBody* FBody;
     TsxClass* FResultVirtualClass = nullptr;
-    QString FLibContext;
+    TsxMemberTexts* FTexts = nullptr;
 };
 
-class TsxMethods : public TsxItemList<TsxMethod> {
+class TsxMethods : public TsxMemberList<TsxMethod, TsxMethodBody> {
 public:
-    explicit TsxMethods(TsxClass* AClass) : TsxItemList(true), FClass(AClass) {}
+    explicit TsxMethods(TsxClass* AClass) : TsxMemberList(AClass) {}
 
-    TsxClass* sxClass() const { return FClass; }
     // A new, empty method at the end.
     TsxMethod* Add();
     // A new method at the end that is a copy (Assign) of the source.
@@ -217,11 +210,14 @@ public:
     TsxMethod* ClassMethodByName(const QString& AName) const;
     // Replaces the whole list with copies of the source's methods.
     void Assign(const TsxMethods& source);
-    void Reserve(int extra) { TsxItemList::Reserve(extra); }
+    // Appends copies of all the source's methods; a copy whose library
+    // context is empty gets `library`.
+    void AppendCopiesOf(const TsxMethods& source, const QString& library);
 
 private:
     friend class TsxMethod;
-    TsxClass* FClass;
+    friend class TsxClass;
+    TsxClasses* Registry() const;
 };
 
 } // namespace kv

@@ -10,9 +10,10 @@ TsxObject::~TsxObject() {
 }
 
 void TsxObject::SetName(const QString& value) {
-    const QString old = FName;
+    const bool renamed = !SameName(FName, value);
+    const bool wasUnnamed = FName.isEmpty();
     FName = value;
-    if (FCollection) FCollection->NameChanged(this, old);
+    if (renamed && FCollection) FCollection->NameChanged(this, wasUnnamed);
 }
 
 void TsxObject::SetsxClass(TsxClass* value) {

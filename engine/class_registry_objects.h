@@ -22,6 +22,7 @@ public:
     QString DisplayName() const { return FName; }
 
     const QString& Name() const { return FName; }
+    std::uint32_t NameHash() const { return kv::NameHash(FName); }
     void SetName(const QString& value);
     TObject* Instance() const { return FInstance; }
     void SetInstance(TObject* value) { FInstance = value; }

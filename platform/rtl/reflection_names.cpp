@@ -1,5 +1,7 @@
 #include "platform/rtl/reflection_names.h"
 
+#include <cstring>
+
 namespace kv {
 
 bool SameName(QStringView a, QStringView b) noexcept {
@@ -24,14 +26,21 @@ int CompareNames(QStringView a, QStringView b) noexcept {
 }
 
 std::uint32_t NameHash(QStringView name) noexcept {
-    // FNV-1a over the folded code units.
-    std::uint32_t h = 2166136261u;
+    // Setting bit 5 of every code unit folds A-Z onto a-z (and merges a few
+    // other pairs, which only costs a comparison): names that compare equal
+    // hash equal. Four units at a time.
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(name.size());
     const char16_t* p = name.utf16();
-    for (qsizetype i = 0, n = name.size(); i < n; ++i) {
-        h ^= FoldAscii(p[i]);
-        h *= 16777619u;
+    qsizetype n = name.size();
+    for (; n >= 4; n -= 4, p += 4) {
+        std::uint64_t w;
+        std::memcpy(&w, p, sizeof w);
+        h = (h ^ (w | 0x0020002000200020ull)) * 0x100000001B3ull;
+        h ^= h >> 29;
     }
-    return h;
+    for (; n > 0; --n, ++p) h = (h ^ (std::uint64_t(*p) | 0x20u)) * 0x100000001B3ull;
+    h ^= h >> 32;
+    return static_cast<std::uint32_t>(h);
 }
 
 void TNameIndex::Reserve(int count) {

@@ -83,9 +83,13 @@ public:
 
     // Rebuilds the table from the owner's names, positions 0 to count-1.
     template <class NameAt> void Rebuild(int count, bool lastWins, NameAt&& nameAt) {
+        Rebuild(count, lastWins, nameAt, [&](int i) { return NameHash(nameAt(i)); });
+    }
+    // The same with hashes the owner keeps (HashAt(position)).
+    template <class NameAt, class HashAt> void Rebuild(int count, bool lastWins, NameAt&& nameAt, HashAt&& hashAt) {
         Clear();
         Reserve(count);
-        for (int i = 0; i < count; ++i) Insert(nameAt(i), i, lastWins, nameAt);
+        for (int i = 0; i < count; ++i) Insert(nameAt(i), hashAt(i), i, lastWins, nameAt);
     }
 
     void Reserve(int count);

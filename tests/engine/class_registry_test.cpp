@@ -308,6 +308,59 @@ TEST_F(ClassRegistry, LinkingCopiesMembersAndFreeingUnlinks) {
     EXPECT_EQ(d->Index(), 0);
 }
 
+TEST_F(ClassRegistry, CopiesMadeByLinkingAreSnapshots) {
+    for (int fillers : {0, 20}) {
+        SCOPED_TRACE(fillers);
+        TsxClass* base = ScriptEntry(QStringLiteral("TSnapBase%1").arg(fillers));
+        Fill(base, fillers);
+        TsxMethod* go = base->AddProc("Go", nullptr, 2, tkInteger, kProc1);
+        go->UpdateParameterHints("A; B");
+        base->AddProp("Size", tkInteger, kProc1, kProc1);
+        base->AddConstant("Answer", Variant(42));
+        TsxClass* d = ScriptEntry(QStringLiteral("TSnap%1").arg(fillers), base->Name());
+
+        // The ancestor changes after linking; the copies keep what they copied.
+        go->SetArgCount(3);
+        go->UpdateParameterHints("X; Y; Z");
+        go->SetResultVirtualClass(GenericClass());
+        base->SetProp("Size", tkFloat, kProc2, {});
+        base->RemoveProperty("Answer");
+        TsxMethod* copy = d->MethodByName("go");
+        ASSERT_NE(copy, nullptr);
+        EXPECT_EQ(copy->ArgCount(), 2);
+        EXPECT_EQ(copy->ArgDefs().Items(1)->Name(), QStringLiteral("B"));
+        EXPECT_EQ(copy->ResultVirtualClass(), nullptr);
+        EXPECT_EQ(copy->sxClass(), d);
+        EXPECT_EQ(d->PropertyByName("SIZE")->DataType(), tkInteger);
+        // A constant's accessor is bound to the copy, which keeps the value.
+        TsxProperty* answer = d->PropertyByName("Answer");
+        ASSERT_NE(answer, nullptr);
+        EXPECT_EQ(answer->Getter().Data, answer);
+        EXPECT_EQ(Read(answer).AsInteger(), 42);
+
+        // Positions, names and walking agree with the ancestor's list.
+        ASSERT_EQ(d->Methods().Count(), base->Methods().Count());
+        int i = 0;
+        for (const TsxMethod* m : d->Methods()) {
+            EXPECT_EQ(m->Index(), i);
+            EXPECT_EQ(m->Name(), base->Methods().Items(i)->Name());
+            EXPECT_EQ(m->Collection(), &d->Methods());
+            ++i;
+        }
+        if (fillers) {
+            EXPECT_EQ(d->MethodByName("filler7")->Index(), 7);
+        }
+        // A copy changed later is the descendant's own.
+        copy->SetVarArgs({0});
+        EXPECT_EQ(go->ByRefArgMask(), 0u);
+        // Copies added to a list again and a whole list assigned.
+        TsxClass* e = ScriptEntry(QStringLiteral("TSnapE%1").arg(fillers));
+        e->SetMethods(d->Methods());
+        EXPECT_EQ(e->MethodByName("Go")->ByRefArgMask(), 1u);
+        EXPECT_EQ(e->Methods().Count(), d->Methods().Count());
+    }
+}
+
 // ------------------------------------------------------------ definitions
 
 TEST_F(ClassRegistry, DefinePropSkipsAccessorlessVariantsAndHelpersPickKinds) {
