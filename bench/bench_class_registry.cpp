@@ -96,8 +96,8 @@ private:
                 if (ms.ArgCount > 1 && random() % 5 == 0) ms.VarArgs.push_back(1);
                 spec.Methods.push_back(std::move(ms));
             } else {
-                spec.Properties.push_back({prefix + QStringLiteral("Prop%1").arg(m), kinds[kind], random() % 3 != 0,
-                                           kinds[kind] == tkClass ? cls : nullptr});
+                spec.Properties.push_back({prefix + QStringLiteral("Prop%1").arg(m), kinds[kind],
+                                           random() % 3 != 0, kinds[kind] == tkClass ? cls : nullptr});
             }
         }
         return spec;

@@ -23,11 +23,19 @@ TsxLibraryClass& LibraryClass() {
 }
 } // namespace
 
-void SetScripterLibraryClass(const TsxLibraryClass& library) { LibraryClass() = library; }
-const TsxLibraryClass& ScripterLibraryClass() { return LibraryClass(); }
+void SetScripterLibraryClass(const TsxLibraryClass& library) {
+    LibraryClass() = library;
+}
+const TsxLibraryClass& ScripterLibraryClass() {
+    return LibraryClass();
+}
 
-TsxClasses* RegistryOf(const TsxClass* cls) { return cls ? cls->Collection() : nullptr; }
-TsxArena* ArenaOf(TsxClasses* registry) { return registry ? registry->Arena() : nullptr; }
+TsxClasses* RegistryOf(const TsxClass* cls) {
+    return cls ? cls->Collection() : nullptr;
+}
+TsxArena* ArenaOf(TsxClasses* registry) {
+    return registry ? registry->Arena() : nullptr;
+}
 
 TsxClass* GenericClass() {
     static TsxClass generic;
@@ -68,7 +76,9 @@ void TsxClass::SetClassRef(TClass value) {
     FIsInternal = value && value->InheritsFrom(TsxInternalObject::StaticClass());
 }
 
-bool TsxClass::IsInternalClass() const { return FIsInternal; }
+bool TsxClass::IsInternalClass() const {
+    return FIsInternal;
+}
 
 bool TsxClass::IsLibraryClass() const {
     const TClass library = ScripterLibraryClass().Class;
@@ -81,8 +91,9 @@ QString TsxClass::LibraryNameUnderRegistration() const {
 
 // ------------------------------------------------------------ properties
 
-void TsxClass::StoreProp(TsxProperty* p, const QString& AName, TsxTypeKind ADataType, const TGenericProc& AGetter,
-                         const TGenericProc& ASetter, TClass APropertyClass, bool AIsClassProp, int AIndexCount) {
+void TsxClass::StoreProp(TsxProperty* p, const QString& AName, TsxTypeKind ADataType,
+                         const TGenericProc& AGetter, const TGenericProc& ASetter, TClass APropertyClass,
+                         bool AIsClassProp, int AIndexCount) {
     if (p->LibContext().isEmpty()) p->SetLibContext(LibraryNameUnderRegistration());
     p->SetName(AName);
     p->SetDataType(ADataType);
@@ -134,29 +145,29 @@ TsxProperty* TsxClass::DefineNewProp(const QString& AName, TsxTypeKind ADataType
     return AddProp(AName, ADataType, AGetter, ASetter, APropertyClass, AIsClassProp, AIndexCount);
 }
 
-TsxProperty* TsxClass::AddIntegerProp(const QString& AName, const TGenericProc& AGetter, const TGenericProc& ASetter,
-                                      bool AIsClassProp) {
+TsxProperty* TsxClass::AddIntegerProp(const QString& AName, const TGenericProc& AGetter,
+                                      const TGenericProc& ASetter, bool AIsClassProp) {
     return SetProp(AName, tkInteger, AGetter, ASetter, nullptr, AIsClassProp, 0);
 }
-TsxProperty* TsxClass::AddStringProp(const QString& AName, const TGenericProc& AGetter, const TGenericProc& ASetter,
-                                     bool AIsClassProp) {
+TsxProperty* TsxClass::AddStringProp(const QString& AName, const TGenericProc& AGetter,
+                                     const TGenericProc& ASetter, bool AIsClassProp) {
     return SetProp(AName, tkLString, AGetter, ASetter, nullptr, AIsClassProp, 0);
 }
 // Booleans register as integers.
-TsxProperty* TsxClass::AddBooleanProp(const QString& AName, const TGenericProc& AGetter, const TGenericProc& ASetter,
-                                      bool AIsClassProp) {
+TsxProperty* TsxClass::AddBooleanProp(const QString& AName, const TGenericProc& AGetter,
+                                      const TGenericProc& ASetter, bool AIsClassProp) {
     return SetProp(AName, tkInteger, AGetter, ASetter, nullptr, AIsClassProp, 0);
 }
-TsxProperty* TsxClass::AddFloatProp(const QString& AName, const TGenericProc& AGetter, const TGenericProc& ASetter,
-                                    bool AIsClassProp) {
+TsxProperty* TsxClass::AddFloatProp(const QString& AName, const TGenericProc& AGetter,
+                                    const TGenericProc& ASetter, bool AIsClassProp) {
     return SetProp(AName, tkFloat, AGetter, ASetter, nullptr, AIsClassProp, 0);
 }
-TsxProperty* TsxClass::AddVariantProp(const QString& AName, const TGenericProc& AGetter, const TGenericProc& ASetter,
-                                      bool AIsClassProp) {
+TsxProperty* TsxClass::AddVariantProp(const QString& AName, const TGenericProc& AGetter,
+                                      const TGenericProc& ASetter, bool AIsClassProp) {
     return SetProp(AName, tkVariant, AGetter, ASetter, nullptr, AIsClassProp, 0);
 }
-TsxProperty* TsxClass::AddObjectProp(const QString& AName, const TGenericProc& AGetter, const TGenericProc& ASetter,
-                                     TClass APropertyClass, bool AIsClassProp) {
+TsxProperty* TsxClass::AddObjectProp(const QString& AName, const TGenericProc& AGetter,
+                                     const TGenericProc& ASetter, TClass APropertyClass, bool AIsClassProp) {
     return SetProp(AName, tkClass, AGetter, ASetter, APropertyClass, AIsClassProp, 0);
 }
 TsxProperty* TsxClass::DefineIntegerProp(const QString& AName, const TMachineProc& AGetter,
@@ -180,7 +191,8 @@ TsxProperty* TsxClass::DefineVariantProp(const QString& AName, const TMachinePro
     return DefineProp(AName, tkVariant, AGetter, ASetter, nullptr, AIsClassProp, 0);
 }
 TsxProperty* TsxClass::DefineObjectProp(const QString& AName, const TMachineProc& AGetter,
-                                        const TMachineProc& ASetter, TClass APropertyClass, bool AIsClassProp) {
+                                        const TMachineProc& ASetter, TClass APropertyClass,
+                                        bool AIsClassProp) {
     return DefineProp(AName, tkClass, AGetter, ASetter, APropertyClass, AIsClassProp, 0);
 }
 
@@ -221,29 +233,49 @@ void TsxClass::AddEnumeration(const TTypeInfo* ATypeInfo) {
 template <class T> TsxProperty* TsxClass::RegisterVariable(const QString& AName, T& AVar) {
     try {
         TsxProperty* p = SetProp(AName, tkVariant, {}, {}, nullptr, false, 0);
-        InstallValueAccessors(AName, &TsxInstalledAccessors::GetVariable<T>, &TsxInstalledAccessors::SetVariable<T>,
-                              Variant::FromInt64(static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(&AVar))));
+        InstallValueAccessors(
+            AName, &TsxInstalledAccessors::GetVariable<T>, &TsxInstalledAccessors::SetVariable<T>,
+            Variant::FromInt64(static_cast<std::int64_t>(reinterpret_cast<std::intptr_t>(&AVar))));
         return p;
     } catch (...) {
         RaiseDefinitionError(QStringLiteral("Variable is unassigned or not a variant"));
     }
 }
 
-TsxProperty* TsxClass::AddVariable(const QString& AName, Variant& AVar) { return RegisterVariable(AName, AVar); }
-TsxProperty* TsxClass::AddVariable(const QString& AName, double& AVar) { return RegisterVariable(AName, AVar); }
-TsxProperty* TsxClass::AddVariable(const QString& AName, float& AVar) { return RegisterVariable(AName, AVar); }
-TsxProperty* TsxClass::AddVariable(const QString& AName, QString& AVar) { return RegisterVariable(AName, AVar); }
-TsxProperty* TsxClass::AddVariable(const QString& AName, ShortString& AVar) { return RegisterVariable(AName, AVar); }
-TsxProperty* TsxClass::AddVariable(const QString& AName, WideString& AVar) { return RegisterVariable(AName, AVar); }
-TsxProperty* TsxClass::AddVariable(const QString& AName, std::int32_t& AVar) { return RegisterVariable(AName, AVar); }
-TsxProperty* TsxClass::AddVariable(const QString& AName, bool& AVar) { return RegisterVariable(AName, AVar); }
+TsxProperty* TsxClass::AddVariable(const QString& AName, Variant& AVar) {
+    return RegisterVariable(AName, AVar);
+}
+TsxProperty* TsxClass::AddVariable(const QString& AName, double& AVar) {
+    return RegisterVariable(AName, AVar);
+}
+TsxProperty* TsxClass::AddVariable(const QString& AName, float& AVar) {
+    return RegisterVariable(AName, AVar);
+}
+TsxProperty* TsxClass::AddVariable(const QString& AName, QString& AVar) {
+    return RegisterVariable(AName, AVar);
+}
+TsxProperty* TsxClass::AddVariable(const QString& AName, ShortString& AVar) {
+    return RegisterVariable(AName, AVar);
+}
+TsxProperty* TsxClass::AddVariable(const QString& AName, WideString& AVar) {
+    return RegisterVariable(AName, AVar);
+}
+TsxProperty* TsxClass::AddVariable(const QString& AName, std::int32_t& AVar) {
+    return RegisterVariable(AName, AVar);
+}
+TsxProperty* TsxClass::AddVariable(const QString& AName, bool& AVar) {
+    return RegisterVariable(AName, AVar);
+}
 
-void TsxClass::RemoveProperty(const QString& AName) { delete PropertyByName(AName); }
+void TsxClass::RemoveProperty(const QString& AName) {
+    delete PropertyByName(AName);
+}
 
 // ------------------------------------------------------------ methods
 
-void TsxClass::StoreProc(TsxMethod* m, const QString& AName, void* ACode, int AArgCount, TsxTypeKind AResultDataType,
-                         const TGenericProc& AProc, TClass AResultClass, bool AIsClassMethod, int ADefArgCount) {
+void TsxClass::StoreProc(TsxMethod* m, const QString& AName, void* ACode, int AArgCount,
+                         TsxTypeKind AResultDataType, const TGenericProc& AProc, TClass AResultClass,
+                         bool AIsClassMethod, int ADefArgCount) {
     if (m->LibContext().isEmpty()) m->SetLibContext(LibraryNameUnderRegistration());
     m->SetName(AName);
     m->SetCode(ACode);
@@ -256,19 +288,21 @@ void TsxClass::StoreProc(TsxMethod* m, const QString& AName, void* ACode, int AA
 }
 
 TsxMethod* TsxClass::AddProc(const QString& AName, void* ACode, int AArgCount, TsxTypeKind AResultDataType,
-                             const TGenericProc& AProc, TClass AResultClass, bool AIsClassMethod, int ADefArgCount) {
+                             const TGenericProc& AProc, TClass AResultClass, bool AIsClassMethod,
+                             int ADefArgCount) {
     TsxMethod* m = FMethods.Add();
     StoreProc(m, AName, ACode, AArgCount, AResultDataType, AProc, AResultClass, AIsClassMethod, ADefArgCount);
     if (PassesMembersDown())
         for (TsxClass* d : FDescendants)
             if (TakesMembersFromAbove(d) && d->FMethods.IndexOf(AName) < 0)
-                d->AddProc(AName, ACode, AArgCount, AResultDataType, AProc, AResultClass, AIsClassMethod, ADefArgCount);
+                d->AddProc(AName, ACode, AArgCount, AResultDataType, AProc, AResultClass, AIsClassMethod,
+                           ADefArgCount);
     return m;
 }
 
 TsxMethod* TsxClass::SetProc(const QString& AName, void* ACode, int AArgCount, TsxTypeKind AResultDataType,
-                             const TGenericProc& AProc, TClass AResultClass, bool AIsClassMethod, int ADefArgCount,
-                             const QString& AParameterHints) {
+                             const TGenericProc& AProc, TClass AResultClass, bool AIsClassMethod,
+                             int ADefArgCount, const QString& AParameterHints) {
     const int i = FMethods.IndexOf(AName);
     TsxMethod* m = i >= 0 ? FMethods.Items(i) : FMethods.Add();
     StoreProc(m, AName, ACode, AArgCount, AResultDataType, AProc, AResultClass, AIsClassMethod, ADefArgCount);
@@ -281,22 +315,25 @@ TsxMethod* TsxClass::SetProc(const QString& AName, void* ACode, int AArgCount, T
     return m;
 }
 
-TsxMethod* TsxClass::AddMethod(const QString& AName, int AArgCount, TsxTypeKind AResultDataType, TClass AResultClass,
-                               const TMachineProc& AProc, bool AIsClassMethod, int ADefArgCount) {
-    return AddProc(AName, nullptr, AArgCount, AResultDataType, AProc, AResultClass, AIsClassMethod, ADefArgCount);
+TsxMethod* TsxClass::AddMethod(const QString& AName, int AArgCount, TsxTypeKind AResultDataType,
+                               TClass AResultClass, const TMachineProc& AProc, bool AIsClassMethod,
+                               int ADefArgCount) {
+    return AddProc(AName, nullptr, AArgCount, AResultDataType, AProc, AResultClass, AIsClassMethod,
+                   ADefArgCount);
 }
 
 TsxMethod* TsxClass::DefineNewMethod(const QString& AName, int AArgCount, TsxTypeKind AResultDataType,
                                      TClass AResultClass, const TMachineProc& AProc, bool AIsClassMethod,
                                      int ADefArgCount) {
-    return AddProc(AName, nullptr, AArgCount, AResultDataType, AProc, AResultClass, AIsClassMethod, ADefArgCount);
+    return AddProc(AName, nullptr, AArgCount, AResultDataType, AProc, AResultClass, AIsClassMethod,
+                   ADefArgCount);
 }
 
 TsxMethod* TsxClass::DefineMethod(const QString& AName, int AArgCount, TsxTypeKind AResultDataType,
                                   TClass AResultClass, const TMachineProc& AProc, bool AIsClassMethod,
                                   int ADefArgCount, const QString& AParameterHints) {
-    return SetProc(AName, nullptr, AArgCount, AResultDataType, AProc, AResultClass, AIsClassMethod, ADefArgCount,
-                   AParameterHints);
+    return SetProc(AName, nullptr, AArgCount, AResultDataType, AProc, AResultClass, AIsClassMethod,
+                   ADefArgCount, AParameterHints);
 }
 
 // ------------------------------------------------------------ lookups and links
@@ -308,16 +345,19 @@ TsxClass* TsxClass::CastFromString(const QString& AClassName) const {
 }
 
 bool TsxClass::IsDefaultInstance() const {
-    const TsxObjects* instances = FCollection && FCollection->Host() ? FCollection->Host()->DefaultInstances() : nullptr;
+    const TsxObjects* instances =
+        FCollection && FCollection->Host() ? FCollection->Host()->DefaultInstances() : nullptr;
     if (!instances) return false;
     for (const TsxObject* o : *instances)
         if (o->sxClass() == this) return true;
     return false;
 }
 
-void TsxClass::SetImplicitElement(int elementIndex, bool isMethod, const QString& elementName, const TsxClass* owner) {
-    FImplicitClassRef = std::make_unique<TsxClassRef>(FIndex, elementIndex, isMethod, elementName, FName,
-                                                      owner ? owner->FName : QString(), owner ? owner->FIndex : -1);
+void TsxClass::SetImplicitElement(int elementIndex, bool isMethod, const QString& elementName,
+                                  const TsxClass* owner) {
+    FImplicitClassRef =
+        std::make_unique<TsxClassRef>(FIndex, elementIndex, isMethod, elementName, FName,
+                                      owner ? owner->FName : QString(), owner ? owner->FIndex : -1);
 }
 
 void TsxClass::SetImplicitElement(TsxMethod* Value) {
@@ -346,7 +386,8 @@ void TsxClass::LinkAncestor(const QString& AAncestorName) {
     // Properties read from published information are registered by every
     // class itself, inherited ones included.
     FProperties.AppendCopiesOf(FAncestor->FProperties, library, true);
-    if (TsxProperty* inherited = FAncestor->FDefaultProperty) SetDefaultProperty(PropertyByName(inherited->Name()));
+    if (TsxProperty* inherited = FAncestor->FDefaultProperty)
+        SetDefaultProperty(PropertyByName(inherited->Name()));
 }
 
 void TsxClass::SetDefaultProperty(TsxProperty* value) {
@@ -395,7 +436,8 @@ bool TsxClasses::TestCheckLoaded(TClass AClass, TsxClass*& ACurrentClass, const 
 }
 
 int TsxClasses::ImplicitClassCount() const {
-    return static_cast<int>(std::count_if(FItems.begin(), FItems.end(), [](const TsxClass* c) { return c->IsImplicit(); }));
+    return static_cast<int>(
+        std::count_if(FItems.begin(), FItems.end(), [](const TsxClass* c) { return c->IsImplicit(); }));
 }
 
 TsxClass* TsxClasses::LoadClass(TClass AClass, const QString& AClassName) {

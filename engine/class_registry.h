@@ -73,47 +73,50 @@ public:
 
     // ---------------------------------------------------------- properties
     TsxProperty* AddProp(const QString& AName, TsxTypeKind ADataType, const TGenericProc& AGetter,
-                         const TGenericProc& ASetter, TClass APropertyClass = nullptr, bool AIsClassProp = false,
-                         int AIndexCount = 0);
+                         const TGenericProc& ASetter, TClass APropertyClass = nullptr,
+                         bool AIsClassProp = false, int AIndexCount = 0);
     TsxProperty* SetProp(const QString& AName, TsxTypeKind ADataType, const TGenericProc& AGetter,
-                         const TGenericProc& ASetter, TClass APropertyClass = nullptr, bool AIsClassProp = false,
-                         int AIndexCount = 0);
+                         const TGenericProc& ASetter, TClass APropertyClass = nullptr,
+                         bool AIsClassProp = false, int AIndexCount = 0);
     // None (and nothing registered) for a variant without accessors or class.
     TsxProperty* DefineProp(const QString& AName, TsxTypeKind ADataType, const TMachineProc& AGetter,
-                            const TMachineProc& ASetter, TClass APropertyClass = nullptr, bool AIsClassProp = false,
-                            int AIndexCount = 0);
+                            const TMachineProc& ASetter, TClass APropertyClass = nullptr,
+                            bool AIsClassProp = false, int AIndexCount = 0);
     TsxProperty* DefineNewProp(const QString& AName, TsxTypeKind ADataType, const TMachineProc& AGetter,
                                const TMachineProc& ASetter, TClass APropertyClass = nullptr,
                                bool AIsClassProp = false, int AIndexCount = 0);
 
-    TsxProperty* AddIntegerProp(const QString& AName, const TGenericProc& AGetter, const TGenericProc& ASetter,
-                                bool AIsClassProp = false);
+    TsxProperty* AddIntegerProp(const QString& AName, const TGenericProc& AGetter,
+                                const TGenericProc& ASetter, bool AIsClassProp = false);
     TsxProperty* AddStringProp(const QString& AName, const TGenericProc& AGetter, const TGenericProc& ASetter,
                                bool AIsClassProp = false);
-    TsxProperty* AddBooleanProp(const QString& AName, const TGenericProc& AGetter, const TGenericProc& ASetter,
-                                bool AIsClassProp = false);
+    TsxProperty* AddBooleanProp(const QString& AName, const TGenericProc& AGetter,
+                                const TGenericProc& ASetter, bool AIsClassProp = false);
     TsxProperty* AddFloatProp(const QString& AName, const TGenericProc& AGetter, const TGenericProc& ASetter,
                               bool AIsClassProp = false);
-    TsxProperty* AddVariantProp(const QString& AName, const TGenericProc& AGetter, const TGenericProc& ASetter,
-                                bool AIsClassProp = false);
+    TsxProperty* AddVariantProp(const QString& AName, const TGenericProc& AGetter,
+                                const TGenericProc& ASetter, bool AIsClassProp = false);
     TsxProperty* AddObjectProp(const QString& AName, const TGenericProc& AGetter, const TGenericProc& ASetter,
                                TClass APropertyClass, bool AIsClassProp = false);
-    TsxProperty* DefineIntegerProp(const QString& AName, const TMachineProc& AGetter, const TMachineProc& ASetter,
-                                   bool AIsClassProp = false);
-    TsxProperty* DefineStringProp(const QString& AName, const TMachineProc& AGetter, const TMachineProc& ASetter,
+    TsxProperty* DefineIntegerProp(const QString& AName, const TMachineProc& AGetter,
+                                   const TMachineProc& ASetter, bool AIsClassProp = false);
+    TsxProperty* DefineStringProp(const QString& AName, const TMachineProc& AGetter,
+                                  const TMachineProc& ASetter, bool AIsClassProp = false);
+    TsxProperty* DefineBooleanProp(const QString& AName, const TMachineProc& AGetter,
+                                   const TMachineProc& ASetter, bool AIsClassProp = false);
+    TsxProperty* DefineFloatProp(const QString& AName, const TMachineProc& AGetter,
+                                 const TMachineProc& ASetter, bool AIsClassProp = false);
+    TsxProperty* DefineVariantProp(const QString& AName, const TMachineProc& AGetter,
+                                   const TMachineProc& ASetter, bool AIsClassProp = false);
+    TsxProperty* DefineObjectProp(const QString& AName, const TMachineProc& AGetter,
+                                  const TMachineProc& ASetter, TClass APropertyClass,
                                   bool AIsClassProp = false);
-    TsxProperty* DefineBooleanProp(const QString& AName, const TMachineProc& AGetter, const TMachineProc& ASetter,
-                                   bool AIsClassProp = false);
-    TsxProperty* DefineFloatProp(const QString& AName, const TMachineProc& AGetter, const TMachineProc& ASetter,
-                                 bool AIsClassProp = false);
-    TsxProperty* DefineVariantProp(const QString& AName, const TMachineProc& AGetter, const TMachineProc& ASetter,
-                                   bool AIsClassProp = false);
-    TsxProperty* DefineObjectProp(const QString& AName, const TMachineProc& AGetter, const TMachineProc& ASetter,
-                                  TClass APropertyClass, bool AIsClassProp = false);
 
     // A read-only member holding the object.
     TsxProperty* AddNorvikObjectProp(const QString& AName, TObject* AObject);
-    TsxProperty* AddObject(const QString& AName, TObject* AObject) { return AddNorvikObjectProp(AName, AObject); }
+    TsxProperty* AddObject(const QString& AName, TObject* AObject) {
+        return AddNorvikObjectProp(AName, AObject);
+    }
     // A read-only member holding a copy of the value.
     TsxProperty* AddConstant(const QString& AName, const Variant& AValue);
     // The element names of an enumeration as integer constants.
@@ -138,20 +141,23 @@ public:
     TsxMethod* SetProc(const QString& AName, void* ACode, int AArgCount, TsxTypeKind AResultDataType,
                        const TGenericProc& AProc, TClass AResultClass = nullptr, bool AIsClassMethod = false,
                        int ADefArgCount = 0, const QString& AParameterHints = QString());
-    TsxMethod* AddMethod(const QString& AName, int AArgCount, TsxTypeKind AResultDataType, TClass AResultClass,
-                         const TMachineProc& AProc, bool AIsClassMethod = false, int ADefArgCount = 0);
+    TsxMethod* AddMethod(const QString& AName, int AArgCount, TsxTypeKind AResultDataType,
+                         TClass AResultClass, const TMachineProc& AProc, bool AIsClassMethod = false,
+                         int ADefArgCount = 0);
     TsxMethod* DefineNewMethod(const QString& AName, int AArgCount, TsxTypeKind AResultDataType,
                                TClass AResultClass, const TMachineProc& AProc, bool AIsClassMethod = false,
                                int ADefArgCount = 0);
-    TsxMethod* DefineMethod(const QString& AName, int AArgCount, TsxTypeKind AResultDataType, TClass AResultClass,
-                            const TMachineProc& AProc, bool AIsClassMethod = false, int ADefArgCount = 0,
-                            const QString& AParameterHints = QString());
+    TsxMethod* DefineMethod(const QString& AName, int AArgCount, TsxTypeKind AResultDataType,
+                            TClass AResultClass, const TMachineProc& AProc, bool AIsClassMethod = false,
+                            int ADefArgCount = 0, const QString& AParameterHints = QString());
 
     // ---------------------------------------------------------- lookups
     TsxMethod* MethodByName(const QString& AName) const { return FMethods.MethodByName(AName); }
     TsxProperty* PropertyByName(const QString& AName) const { return FProperties.PropertyByName(AName); }
     TsxMethod* ClassMethodByName(const QString& AName) const { return FMethods.ClassMethodByName(AName); }
-    TsxProperty* ClassPropertyByName(const QString& AName) const { return FProperties.ClassPropertyByName(AName); }
+    TsxProperty* ClassPropertyByName(const QString& AName) const {
+        return FProperties.ClassPropertyByName(AName);
+    }
     // This entry or its nearest ancestor of that name.
     TsxClass* CastFromString(const QString& AClassName) const;
     // A default instance of the owning scripter has this class.
@@ -170,18 +176,22 @@ private:
 
     // The registry passes members down to this class's descendants.
     bool PassesMembersDown() const { return FClassRef && !IsInternalClass() && !IsLibraryClass(); }
-    static bool TakesMembersFromAbove(const TsxClass* c) { return !c->IsInternalClass() && !c->IsLibraryClass(); }
+    static bool TakesMembersFromAbove(const TsxClass* c) {
+        return !c->IsInternalClass() && !c->IsLibraryClass();
+    }
     QString LibraryNameUnderRegistration() const;
     void StoreProp(TsxProperty* p, const QString& AName, TsxTypeKind ADataType, const TGenericProc& AGetter,
                    const TGenericProc& ASetter, TClass APropertyClass, bool AIsClassProp, int AIndexCount);
-    void StoreProc(TsxMethod* m, const QString& AName, void* ACode, int AArgCount, TsxTypeKind AResultDataType,
-                   const TGenericProc& AProc, TClass AResultClass, bool AIsClassMethod, int ADefArgCount);
+    void StoreProc(TsxMethod* m, const QString& AName, void* ACode, int AArgCount,
+                   TsxTypeKind AResultDataType, const TGenericProc& AProc, TClass AResultClass,
+                   bool AIsClassMethod, int ADefArgCount);
     // Sets getter, setter and value of the named property here and on the
     // same-named property of every descendant, each bound to its property.
     void InstallValueAccessors(const QString& AName, TMachineProcCode AGetter, TMachineProcCode ASetter,
                                const Variant& AValue);
     template <class T> TsxProperty* RegisterVariable(const QString& AName, T& AVar);
-    void SetImplicitElement(int elementIndex, bool isMethod, const QString& elementName, const TsxClass* owner);
+    void SetImplicitElement(int elementIndex, bool isMethod, const QString& elementName,
+                            const TsxClass* owner);
 
     TsxClasses* FCollection = nullptr;
     int FIndex = 0;

@@ -27,8 +27,12 @@ template <class T> T* VariableOf(void* property) {
 
 } // namespace
 
-void SetMachineArguments(const TsxMachineArguments& arguments) { Arguments() = arguments; }
-const TsxMachineArguments& MachineArguments() { return Arguments(); }
+void SetMachineArguments(const TsxMachineArguments& arguments) {
+    Arguments() = arguments;
+}
+const TsxMachineArguments& MachineArguments() {
+    return Arguments();
+}
 
 void TsxInstalledAccessors::GetValue(TsxVirtualMachine& machine, void* property) {
     CheckedArguments().ReturnOutputArg(machine, static_cast<TsxProperty*>(property)->Value());
@@ -46,8 +50,8 @@ template <class T> void TsxInstalledAccessors::SetVariable(TsxVirtualMachine& ma
     *VariableOf<T>(property) = TTypeTraits<T>::FromVariant(CheckedArguments().GetInputArg(machine, 0));
 }
 
-#define KV_VARIABLE_ACCESSORS(T)                                                                            \
-    template void TsxInstalledAccessors::GetVariable<T>(TsxVirtualMachine&, void*);                         \
+#define KV_VARIABLE_ACCESSORS(T)                                                                             \
+    template void TsxInstalledAccessors::GetVariable<T>(TsxVirtualMachine&, void*);                          \
     template void TsxInstalledAccessors::SetVariable<T>(TsxVirtualMachine&, void*);
 KV_VARIABLE_ACCESSORS(Variant)
 KV_VARIABLE_ACCESSORS(double)

@@ -37,9 +37,13 @@ public:
 
 private:
     void* AllocateSlow(std::size_t bytes, std::size_t alignment);
-    void* do_allocate(std::size_t bytes, std::size_t alignment) override { return Allocate(bytes, alignment); }
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+        return Allocate(bytes, alignment);
+    }
     void do_deallocate(void*, std::size_t, std::size_t) override {}
-    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+        return this == &other;
+    }
 
     std::vector<void*> FBlocks; // pooled blocks
     std::vector<void*> FLarge;  // requests larger than a block

@@ -13,10 +13,10 @@
 
 namespace kv {
 
-// Item has fields FCollection (pointer to the derived collection) and
-// FIndex, members Name() and NameHash(), and befriends TsxItemList<Item>.
-// Items are freed with delete (members of registry classes live in the
-// registry's arena and free themselves there).
+// The list of classes and the list of default instances. Item has fields
+// FCollection (pointer to the derived collection) and FIndex, members
+// Name() and NameHash(), and befriends TsxItemList<Item>; items are freed
+// with delete. (Member lists are TsxMemberList.)
 template <class Item> class TsxItemList {
 public:
     explicit TsxItemList(bool lastWins) : FLastWins(lastWins) {}
@@ -67,7 +67,8 @@ protected:
             return -1;
         }
         if (!FNamesValid) {
-            FNames.Rebuild(n, FLastWins, NameAt(), [this](int k) { return FItems[std::size_t(k)]->NameHash(); });
+            FNames.Rebuild(n, FLastWins, NameAt(),
+                           [this](int k) { return FItems[std::size_t(k)]->NameHash(); });
             FNamesValid = true;
         }
         return FNames.Find(name, NameHash(name), NameAt());

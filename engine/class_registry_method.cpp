@@ -20,7 +20,9 @@ QString TrimText(const QString& text) {
 
 // Bodies are shared inside one registry only: members outside every
 // registry may belong to different threads.
-bool CanShare(const TsxArena* a, const TsxArena* b) { return a && a == b; }
+bool CanShare(const TsxArena* a, const TsxArena* b) {
+    return a && a == b;
+}
 
 } // namespace
 
@@ -88,10 +90,11 @@ void TsxDataDefs::Resize(int count) {
 // ------------------------------------------------------------ methods
 
 TsxMethodBody::TsxMethodBody(const TsxMethodBody& other, std::pmr::memory_resource* resource)
-    : FName(other.FName), FNameHash(other.FNameHash), FProc(other.FProc), FResultDataType(other.FResultDataType),
-      FIsClassMethod(other.FIsClassMethod), FResultType(other.FResultType), FArgCount(other.FArgCount),
-      FDefArgCount(other.FDefArgCount), FByRefArgMask(other.FByRefArgMask), FCode(other.FCode),
-      FResultClass(other.FResultClass), FArgDefs(other.FArgDefs, resource) {}
+    : FName(other.FName), FNameHash(other.FNameHash), FProc(other.FProc),
+      FResultDataType(other.FResultDataType), FIsClassMethod(other.FIsClassMethod),
+      FResultType(other.FResultType), FArgCount(other.FArgCount), FDefArgCount(other.FDefArgCount),
+      FByRefArgMask(other.FByRefArgMask), FCode(other.FCode), FResultClass(other.FResultClass),
+      FArgDefs(other.FArgDefs, resource) {}
 
 TsxMethod::~TsxMethod() {
     if (FCollection) FCollection->Detach(this);
@@ -104,9 +107,13 @@ void TsxMethod::operator delete(TsxMethod* method, std::destroying_delete_t) {
     DeleteIn(arena, method);
 }
 
-TsxArena* TsxMethod::Arena() const { return FRegistry ? FRegistry->Arena() : nullptr; }
+TsxArena* TsxMethod::Arena() const {
+    return FRegistry ? FRegistry->Arena() : nullptr;
+}
 
-TsxCustomScripter* TsxMethod::Scripter() const { return FRegistry ? FRegistry->Scripter() : nullptr; }
+TsxCustomScripter* TsxMethod::Scripter() const {
+    return FRegistry ? FRegistry->Scripter() : nullptr;
+}
 
 void TsxMethod::ReleaseBody() {
     if (FBody && --FBody->FRefs == 0) DeleteIn(Arena(), FBody);
@@ -130,19 +137,27 @@ TsxMemberTexts& TsxMethod::Texts() {
 namespace {
 // Constant-initialised: no guard on every read.
 const QString kNoText;
-const QString& NoText() { return kNoText; }
+const QString& NoText() {
+    return kNoText;
+}
 } // namespace
 
-const QString& TsxMethod::LibContext() const { return FTexts ? FTexts->FLibContext : NoText(); }
+const QString& TsxMethod::LibContext() const {
+    return FTexts ? FTexts->FLibContext : NoText();
+}
 void TsxMethod::SetLibContext(const QString& value) {
     if (FTexts || !value.isEmpty()) Texts().FLibContext = value;
 }
-const QString& TsxMethod::ResultClassName() const { return FTexts ? FTexts->FClassName : NoText(); }
+const QString& TsxMethod::ResultClassName() const {
+    return FTexts ? FTexts->FClassName : NoText();
+}
 void TsxMethod::SetResultClassName(const QString& value) {
     if (FTexts || !value.isEmpty()) Texts().FClassName = value;
 }
 
-TsxClass* TsxMethod::sxClass() const { return FCollection ? FCollection->sxClass() : nullptr; }
+TsxClass* TsxMethod::sxClass() const {
+    return FCollection ? FCollection->sxClass() : nullptr;
+}
 
 void TsxMethod::SetName(const QString& value) {
     const bool renamed = !SameName(Name(), value);
@@ -203,7 +218,8 @@ TsxClass* TsxMethod::UpdateObjectInfo(TsxClass*& ACurrentClass) {
         TsxClasses* classes = owner ? owner->Collection() : nullptr;
         if (FResultVirtualClass) {
             result = FResultVirtualClass;
-        } else if (!ResultClass() || !classes || (classes->Host() && classes->Host()->DeferObjectResolution())) {
+        } else if (!ResultClass() || !classes ||
+                   (classes->Host() && classes->Host()->DeferObjectResolution())) {
             result = GenericClass();
         } else if (classes->TestCheckLoaded(ResultClass(), result, ResultClassName())) {
             result->SetImplicitElement(this);
@@ -290,7 +306,9 @@ TsxMethod* TsxMethod::Make(TsxClasses* registry, TsxMethodBody* body) {
     return NewIn<TsxMethod>(ArenaOf(registry), registry, body);
 }
 
-TsxClasses* TsxMethods::Registry() const { return FRegistry; }
+TsxClasses* TsxMethods::Registry() const {
+    return FRegistry;
+}
 
 TsxMethod* TsxMethods::Add() {
     TsxClasses* registry = Registry();

@@ -163,7 +163,9 @@ public:
     TsxClass* UpdateObjectInfo(TsxClass*& ACurrentClass);
     // Marks the arguments at these positions as passed by reference.
     void SetVarArgs(std::span<const std::uint8_t> argi);
-    void SetVarArgs(std::initializer_list<std::uint8_t> argi) { SetVarArgs(std::span(argi.begin(), argi.size())); }
+    void SetVarArgs(std::initializer_list<std::uint8_t> argi) {
+        SetVarArgs(std::span(argi.begin(), argi.size()));
+    }
     bool IsByRefArg(int n) const;
     // "A: Extended; B: Extended; Epsilon: Extended = 0" gives names, type
     // names and default texts of the first definitions.

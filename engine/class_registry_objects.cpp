@@ -23,7 +23,8 @@ void TsxObject::SetsxClass(TsxClass* value) {
     }
     TsxClasses* classes = FCollection ? FCollection->Classes() : nullptr;
     TsxClass* own = classes ? classes->ClassByName(value->Name()) : nullptr;
-    if (!own) RaiseDefinitionError(QStringLiteral("Undefined default instance class '%1'").arg(value->Name()));
+    if (!own)
+        RaiseDefinitionError(QStringLiteral("Undefined default instance class '%1'").arg(value->Name()));
     FatClass = own;
 }
 

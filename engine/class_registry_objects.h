@@ -49,7 +49,8 @@ public:
     TsxClasses* Classes() const { return FClasses; }
     // The default instance of that name (the instance's library or class
     // name when empty); an existing one is returned unchanged.
-    TsxObject* Add(TObject* AInstance, const QString& AName = QString(), const QString& AClassName = QString());
+    TsxObject* Add(TObject* AInstance, const QString& AName = QString(),
+                   const QString& AClassName = QString());
     // First to last, ignoring case; -1 when none.
     int IndexOf(const QString& AName) const { return IndexOfName(AName); }
     // Last to first: the latest default instance whose class has the member.

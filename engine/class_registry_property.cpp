@@ -5,14 +5,19 @@
 namespace kv {
 
 namespace {
-bool CanShare(const TsxArena* a, const TsxArena* b) { return a && a == b; }
+bool CanShare(const TsxArena* a, const TsxArena* b) {
+    return a && a == b;
+}
 // Constant-initialised: no guard on every read.
 const QString kNoText;
-const QString& NoText() { return kNoText; }
+const QString& NoText() {
+    return kNoText;
+}
 } // namespace
 
 TsxProperty::~TsxProperty() {
-    if (TsxClass* owner = sxClass(); owner && owner->DefaultProperty() == this) owner->SetDefaultProperty(nullptr);
+    if (TsxClass* owner = sxClass(); owner && owner->DefaultProperty() == this)
+        owner->SetDefaultProperty(nullptr);
     if (FCollection) FCollection->Detach(this);
     ReleaseBody();
     if (FTexts) DeleteIn(Arena(), FTexts);
@@ -23,20 +28,28 @@ void TsxProperty::operator delete(TsxProperty* property, std::destroying_delete_
     DeleteIn(arena, property);
 }
 
-TsxArena* TsxProperty::Arena() const { return FRegistry ? FRegistry->Arena() : nullptr; }
+TsxArena* TsxProperty::Arena() const {
+    return FRegistry ? FRegistry->Arena() : nullptr;
+}
 
-TsxCustomScripter* TsxProperty::Scripter() const { return FRegistry ? FRegistry->Scripter() : nullptr; }
+TsxCustomScripter* TsxProperty::Scripter() const {
+    return FRegistry ? FRegistry->Scripter() : nullptr;
+}
 
 TsxMemberTexts& TsxProperty::Texts() {
     if (!FTexts) FTexts = NewIn<TsxMemberTexts>(Arena());
     return *FTexts;
 }
 
-const QString& TsxProperty::LibContext() const { return FTexts ? FTexts->FLibContext : NoText(); }
+const QString& TsxProperty::LibContext() const {
+    return FTexts ? FTexts->FLibContext : NoText();
+}
 void TsxProperty::SetLibContext(const QString& value) {
     if (FTexts || !value.isEmpty()) Texts().FLibContext = value;
 }
-const QString& TsxProperty::PropertyClassName() const { return FTexts ? FTexts->FClassName : NoText(); }
+const QString& TsxProperty::PropertyClassName() const {
+    return FTexts ? FTexts->FClassName : NoText();
+}
 void TsxProperty::SetPropertyClassName(const QString& value) {
     if (FTexts || !value.isEmpty()) Texts().FClassName = value;
 }
@@ -56,7 +69,9 @@ TsxPropertyBody& TsxProperty::Body() {
     return *FBody;
 }
 
-TsxClass* TsxProperty::sxClass() const { return FCollection ? FCollection->sxClass() : nullptr; }
+TsxClass* TsxProperty::sxClass() const {
+    return FCollection ? FCollection->sxClass() : nullptr;
+}
 
 void TsxProperty::SetName(const QString& value) {
     const bool renamed = !SameName(Name(), value);
@@ -119,7 +134,8 @@ TsxClass* TsxProperty::UpdateObjectInfo(TsxClass*& ACurrentClass) {
         TsxClasses* classes = owner ? owner->Collection() : nullptr;
         if (FVirtualClass) {
             result = FVirtualClass;
-        } else if (!PropertyClass() || !classes || (classes->Host() && classes->Host()->DeferObjectResolution())) {
+        } else if (!PropertyClass() || !classes ||
+                   (classes->Host() && classes->Host()->DeferObjectResolution())) {
             result = GenericClass();
         } else if (classes->TestCheckLoaded(PropertyClass(), result, PropertyClassName())) {
             result->SetImplicitElement(this);
@@ -136,7 +152,9 @@ TsxProperty* TsxProperty::Make(TsxClasses* registry, TsxPropertyBody* body) {
     return NewIn<TsxProperty>(ArenaOf(registry), registry, body);
 }
 
-TsxClasses* TsxProperties::Registry() const { return FRegistry; }
+TsxClasses* TsxProperties::Registry() const {
+    return FRegistry;
+}
 
 TsxProperty* TsxProperties::Add() {
     TsxClasses* registry = Registry();

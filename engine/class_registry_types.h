@@ -26,8 +26,25 @@ class TsxClassRef;
 // Kinds of properties, results and arguments; ordinals match the platform's
 // type kinds 0 to 18.
 enum TsxTypeKind : std::uint8_t {
-    tkNone, tkInteger, tkChar, tkEnumeration, tkFloat, tkString, tkSet, tkClass, tkMethod, tkWChar, tkLString,
-    tkWString, tkVariant, tkArray, tkRecord, tkInterface, tkInt64, tkDynArray, tkUString,
+    tkNone,
+    tkInteger,
+    tkChar,
+    tkEnumeration,
+    tkFloat,
+    tkString,
+    tkSet,
+    tkClass,
+    tkMethod,
+    tkWChar,
+    tkLString,
+    tkWString,
+    tkVariant,
+    tkArray,
+    tkRecord,
+    tkInterface,
+    tkInt64,
+    tkDynArray,
+    tkUString,
 };
 
 enum TsxArgumentModifier : std::uint8_t { moNone, moConst, moVar };
@@ -37,6 +54,8 @@ enum TsxArgumentModifier : std::uint8_t { moNone, moConst, moVar };
 using TGenericProc = TMachineProc;
 
 // Both halves set (the stricter test some definitions apply).
-inline bool IsProcAssigned(const TMachineProc& proc) { return proc.Code && proc.Data; }
+inline bool IsProcAssigned(const TMachineProc& proc) {
+    return proc.Code && proc.Data;
+}
 
 } // namespace kv

@@ -9,8 +9,8 @@ KV_REFLECT(TObject) {
     c.VirtualConstructor("Create");
     c.Method("Free", [](TObject* self) { TObject::Free(self); });
     c.ClassMethod("ClassName", [](TClassSelf self) { return self.Class->ClassName(); });
-    c.ClassMethod("InheritsFrom", [](TClassSelf self, TClass other) { return self.Class->InheritsFrom(other); },
-                  {"AClass"});
+    c.ClassMethod("InheritsFrom",
+                  [](TClassSelf self, TClass other) { return self.Class->InheritsFrom(other); }, {"AClass"});
 }
 
 // Referenced by the reflection layer so that this file is always linked with it.

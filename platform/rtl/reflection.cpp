@@ -35,8 +35,7 @@ Variant TMethodInfo::Invoke(TObject* instance, std::span<Variant> args) const {
 }
 
 Variant TMethodInfo::InvokeOnClass(TClass cls, std::span<Variant> args) const {
-    if (!IsStatic())
-        throw EInvalidOperation(QStringLiteral("Method '%1' needs an instance").arg(FName));
+    if (!IsStatic()) throw EInvalidOperation(QStringLiteral("Method '%1' needs an instance").arg(FName));
     if (FOwnerClass) {
         if (!cls) cls = FOwnerClass;
         if (!cls->InheritsFrom(FOwnerClass))
@@ -84,7 +83,8 @@ Variant TIndexedPropertyInfo::GetValue(TObject* instance, std::span<const Varian
     return FReadMethod.Invoke(instance, args);
 }
 
-void TIndexedPropertyInfo::SetValue(TObject* instance, std::span<const Variant> indices, const Variant& value) const {
+void TIndexedPropertyInfo::SetValue(TObject* instance, std::span<const Variant> indices,
+                                    const Variant& value) const {
     if (!IsWritable()) throw EPropertyError(QStringLiteral("Property '%1' is read-only").arg(FName));
     std::vector<Variant> args(indices.begin(), indices.end());
     args.push_back(value);
@@ -117,7 +117,8 @@ void TFieldInfo::SetRecordValue(void* data, const Variant& value) const {
 
 namespace {
 template <class T> void BuildIndex(TNameIndex& index, const std::vector<T>& items) {
-    index.Rebuild(static_cast<int>(items.size()), false, [&](int i) -> QStringView { return items[i].FName; });
+    index.Rebuild(static_cast<int>(items.size()), false,
+                  [&](int i) -> QStringView { return items[i].FName; });
 }
 template <class T> const T* FindIn(const TNameIndex& index, const std::vector<T>& items, QStringView name) {
     const int i = index.Find(name, [&](int k) -> QStringView { return items[k].FName; });
@@ -142,7 +143,9 @@ void TMemberLists::Finish() {
     }
 }
 
-const TMethodInfo* TMemberLists::FindMethod(QStringView name) const { return FindIn(FMethodIndex, Methods, name); }
+const TMethodInfo* TMemberLists::FindMethod(QStringView name) const {
+    return FindIn(FMethodIndex, Methods, name);
+}
 
 void TMemberLists::FindMethods(QStringView name, std::vector<const TMethodInfo*>& out) const {
     int i = FMethodIndex.Find(name, [&](int k) -> QStringView { return Methods[k].FName; });
@@ -157,7 +160,9 @@ const TIndexedPropertyInfo* TMemberLists::FindIndexedProperty(QStringView name) 
     return FindIn(FIndexedIndex, IndexedProperties, name);
 }
 
-const TFieldInfo* TMemberLists::FindField(QStringView name) const { return FindIn(FFieldIndex, Fields, name); }
+const TFieldInfo* TMemberLists::FindField(QStringView name) const {
+    return FindIn(FFieldIndex, Fields, name);
+}
 
 const TIndexedPropertyInfo* TMemberLists::DefaultIndexedProperty() const {
     for (const auto& p : IndexedProperties)

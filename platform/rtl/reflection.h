@@ -27,7 +27,8 @@ struct TCallTarget {
     alignas(8) unsigned char Bytes[16] = {};
 
     template <class F> static TCallTarget Of(F target) {
-        static_assert(sizeof(F) <= sizeof(Bytes) && std::is_trivially_copyable_v<F>, "a member or function pointer");
+        static_assert(sizeof(F) <= sizeof(Bytes) && std::is_trivially_copyable_v<F>,
+                      "a member or function pointer");
         TCallTarget t;
         std::memcpy(t.Bytes, &target, sizeof target);
         return t;
@@ -230,7 +231,7 @@ struct TRecordInfo {
     int FSize = 0;
     int FAlign = 1;
     const TTypeInfo* FTypeInfo = nullptr;
-    void (*FConstruct)(void* data) = nullptr;            // zero-initialised value
+    void (*FConstruct)(void* data) = nullptr;                // zero-initialised value
     void (*FCopy)(void* data, const void* source) = nullptr; // copy-construct into raw storage
     void (*FAssign)(void* data, const void* source) = nullptr;
     void (*FDestroy)(void* data) = nullptr;
@@ -259,7 +260,9 @@ private:
 // ------------------------------------------------------------ lookups
 
 // The class's own description, or none when it has not described itself.
-inline const TClassReflection* GetReflection(TClass cls) { return cls ? cls->FReflection : nullptr; }
+inline const TClassReflection* GetReflection(TClass cls) {
+    return cls ? cls->FReflection : nullptr;
+}
 // Installs a class's description (once; later calls for the class are ignored).
 void RegisterReflection(TClass cls, TClassReflection* reflection);
 
@@ -275,7 +278,9 @@ const TIndexedPropertyInfo* GetDefaultIndexedProperty(TClass cls);
 
 // The kinds of a kind filter: bit n admits TTypeKind ordinal n.
 using TTypeKinds = std::uint32_t;
-constexpr TTypeKinds TypeKindBit(TTypeKind kind) { return TTypeKinds(1u) << static_cast<unsigned>(kind); }
+constexpr TTypeKinds TypeKindBit(TTypeKind kind) {
+    return TTypeKinds(1u) << static_cast<unsigned>(kind);
+}
 constexpr TTypeKinds kAllTypeKinds = 0xFFFFFFFFu;
 
 // Published properties of the class and its ancestors whose type kind is in

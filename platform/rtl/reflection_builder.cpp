@@ -2,7 +2,8 @@
 
 namespace kv::detail {
 
-TEnumTypeHolder::TEnumTypeHolder(const char* name, int size, std::initializer_list<const char*> names, int minValue) {
+TEnumTypeHolder::TEnumTypeHolder(const char* name, int size, std::initializer_list<const char*> names,
+                                 int minValue) {
     FEnum.Name = QString::fromLatin1(name);
     for (const char* n : names) FEnum.ElementNames.push_back(QString::fromLatin1(n));
     FEnum.MinValue = minValue;

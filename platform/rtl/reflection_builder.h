@@ -40,18 +40,20 @@ struct TParamName {
     TParamName(const char* name) : Name(name) {}
     TParamName(const char* name, bool isOut) : Name(name), IsOut(isOut) {}
 };
-inline TParamName Out(const char* name) { return TParamName(name, true); }
+inline TParamName Out(const char* name) {
+    return TParamName(name, true);
+}
 using TParamNames = std::initializer_list<TParamName>;
 using TParamNameSpan = std::span<const TParamName>;
-inline TParamNameSpan NamesOf(TParamNames names) { return {names.begin(), names.size()}; }
+inline TParamNameSpan NamesOf(TParamNames names) {
+    return {names.begin(), names.size()};
+}
 
 namespace detail {
 
 // ------------------------------------------------------------ signatures
 
-template <class... A> struct TTypeList {
-    static constexpr std::size_t Count = sizeof...(A);
-};
+template <class... A> struct TTypeList { static constexpr std::size_t Count = sizeof...(A); };
 
 template <class F> struct TFunction;
 template <class R, class... A> struct TFunction<R (*)(A...)> {
@@ -65,7 +67,8 @@ template <class R, class C, class... A> struct TFunction<R (C::*)(A...)> {
     using Args = TTypeList<A...>;
 };
 template <class R, class C, class... A> struct TFunction<R (C::*)(A...) const> : TFunction<R (C::*)(A...)> {};
-template <class R, class C, class... A> struct TFunction<R (C::*)(A...) noexcept> : TFunction<R (C::*)(A...)> {};
+template <class R, class C, class... A>
+struct TFunction<R (C::*)(A...) noexcept> : TFunction<R (C::*)(A...)> {};
 template <class R, class C, class... A>
 struct TFunction<R (C::*)(A...) const noexcept> : TFunction<R (C::*)(A...)> {};
 
@@ -88,8 +91,8 @@ template <class L> struct TStartsWithClassSelf : std::false_type {};
 template <class A0, class... A>
 struct TStartsWithClassSelf<TTypeList<A0, A...>> : std::is_same<std::remove_cvref_t<A0>, TClassSelf> {};
 
-template <class A> constexpr bool kIsVarParam =
-    std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>>;
+template <class A>
+constexpr bool kIsVarParam = std::is_lvalue_reference_v<A> && !std::is_const_v<std::remove_reference_t<A>>;
 
 template <class A> constexpr TParamFlags ParamFlagsOf() {
     if constexpr (kIsVarParam<A>)
@@ -145,8 +148,10 @@ template <class A> struct TArgSlot {
 
 inline void CheckArgCount(const TMethodInfo& m, std::size_t given) {
     if (given != m.FParams.size())
-        throw EArgumentException(
-            QStringLiteral("'%1' takes %2 arguments, %3 given").arg(m.FName).arg(m.FParams.size()).arg(given));
+        throw EArgumentException(QStringLiteral("'%1' takes %2 arguments, %3 given")
+                                     .arg(m.FName)
+                                     .arg(m.FParams.size())
+                                     .arg(given));
 }
 
 template <class R, class Call> Variant ResultOf(Call&& call) {
@@ -182,16 +187,18 @@ template <class T> T* InstanceOf(void* self) {
 }
 
 // Instance methods given as member pointers.
-template <class T, class MP> Variant InvokeMember(const TMethodInfo& m, void* self, TClass, std::span<Variant> args) {
+template <class T, class MP>
+Variant InvokeMember(const TMethodInfo& m, void* self, TClass, std::span<Variant> args) {
     using Fn = TFunction<MP>;
     const MP mp = m.FTarget.As<MP>();
     T* obj = InstanceOf<T>(self);
-    return Call<typename Fn::Result>(m, args, [&](auto&&... a) -> decltype(auto) { return (obj->*mp)(a...); },
-                                     typename Fn::Args{});
+    return Call<typename Fn::Result>(
+        m, args, [&](auto&&... a) -> decltype(auto) { return (obj->*mp)(a...); }, typename Fn::Args{});
 }
 
 // Instance methods given as functions taking the instance first.
-template <class T, class FP> Variant InvokeWithSelf(const TMethodInfo& m, void* self, TClass, std::span<Variant> args) {
+template <class T, class FP>
+Variant InvokeWithSelf(const TMethodInfo& m, void* self, TClass, std::span<Variant> args) {
     using Fn = TFunction<FP>;
     const FP fp = m.FTarget.As<FP>();
     T* obj = InstanceOf<T>(self);
@@ -216,12 +223,13 @@ template <class FP> Variant InvokeStatic(const TMethodInfo& m, void*, TClass cls
             m, args, [&](auto&&... a) -> decltype(auto) { return fp(TClassSelf{cls}, a...); },
             typename TFirst<typename Fn::Args>::Rest{});
     } else {
-        return Call<typename Fn::Result>(m, args, [&](auto&&... a) -> decltype(auto) { return fp(a...); },
-                                         typename Fn::Args{});
+        return Call<typename Fn::Result>(
+            m, args, [&](auto&&... a) -> decltype(auto) { return fp(a...); }, typename Fn::Args{});
     }
 }
 
-template <class T, class... A> Variant InvokeConstructor(const TMethodInfo& m, void*, TClass, std::span<Variant> args) {
+template <class T, class... A>
+Variant InvokeConstructor(const TMethodInfo& m, void*, TClass, std::span<Variant> args) {
     return Call<T*>(
         m, args,
         [&](auto&&... a) {
@@ -234,7 +242,8 @@ template <class T, class... A> Variant InvokeConstructor(const TMethodInfo& m, v
 
 // Virtual constructors build the class they are invoked on.
 [[noreturn]] inline void RaiseNotCreatable(TClass cls) {
-    throw EInvalidOperation(QStringLiteral("Cannot create an instance of %1").arg(cls ? cls->ClassName() : QString()));
+    throw EInvalidOperation(
+        QStringLiteral("Cannot create an instance of %1").arg(cls ? cls->ClassName() : QString()));
 }
 
 inline Variant InvokeVirtualConstructor(const TMethodInfo& m, void*, TClass cls, std::span<Variant> args) {
@@ -259,7 +268,8 @@ Variant InvokeComponentConstructor(const TMethodInfo& m, void*, TClass cls, std:
         TTypeList<Owner>{});
 }
 
-template <class R, class... A> Variant InvokeRecordConstructor(const TMethodInfo& m, void*, TClass, std::span<Variant> args) {
+template <class R, class... A>
+Variant InvokeRecordConstructor(const TMethodInfo& m, void*, TClass, std::span<Variant> args) {
     return Call<R>(
         m, args,
         [&](auto&&... a) {
@@ -287,9 +297,7 @@ template <class T, class S, class V> void WriteVia(S setter, T* obj, V&& value) 
 
 // The type a getter gives or a setter takes.
 template <class A> struct TAccessorValue;
-template <class C, class V> struct TAccessorValue<V C::*> {
-    using Value = std::remove_cvref_t<V>;
-};
+template <class C, class V> struct TAccessorValue<V C::*> { using Value = std::remove_cvref_t<V>; };
 
 template <class A> auto AccessorValueOf() {
     if constexpr (std::is_member_function_pointer_v<A>) {
@@ -318,7 +326,8 @@ template <class T, class G> Variant GetProperty(const TPropertyInfo& p, TObject*
     using V = TAccessorValueT<G>;
     return TTypeTraits<V>::ToVariant(ReadVia(p.FGetTarget.As<G>(), static_cast<T*>(instance)));
 }
-template <class T, class S> void SetProperty(const TPropertyInfo& p, TObject* instance, const Variant& value) {
+template <class T, class S>
+void SetProperty(const TPropertyInfo& p, TObject* instance, const Variant& value) {
     using V = TAccessorValueT<S>;
     WriteVia(p.FSetTarget.As<S>(), static_cast<T*>(instance), TTypeTraits<V>::FromVariant(value));
 }
@@ -355,8 +364,9 @@ public:
 
     // An instance method: a member pointer of T (or of an ancestor), or a
     // function whose first parameter is the instance.
-    template <class F> TMemberBuilder& Method(const char* name, F method, TParamNames names = {},
-                                              TMemberVisibility visibility = mvPublic) {
+    template <class F>
+    TMemberBuilder& Method(const char* name, F method, TParamNames names = {},
+                           TMemberVisibility visibility = mvPublic) {
         auto target = AsPointer(method);
         using FP = decltype(target);
         TMethodInfo& m = NewMethod(name, visibility);
@@ -367,7 +377,8 @@ public:
             m.FParams = MakeParams(typename Fn::Args{}, NamesOf(names), m.FName);
             m.FInvoker = &InvokeMember<T, FP>;
         } else {
-            using SelfParam = std::remove_cvref_t<std::remove_pointer_t<typename TFirst<typename Fn::Args>::Type>>;
+            using SelfParam =
+                std::remove_cvref_t<std::remove_pointer_t<typename TFirst<typename Fn::Args>::Type>>;
             static_assert(std::is_base_of_v<SelfParam, T>, "the first parameter is the instance");
             m.FParams = MakeParams(typename TFirst<typename Fn::Args>::Rest{}, NamesOf(names), m.FName);
             m.FInvoker = &InvokeWithSelf<T, FP>;
@@ -378,8 +389,9 @@ public:
 
     // A class method: a function (or static member), optionally taking
     // TClassSelf first.
-    template <class F> TMemberBuilder& ClassMethod(const char* name, F function, TParamNames names = {},
-                                                   TMemberVisibility visibility = mvPublic) {
+    template <class F>
+    TMemberBuilder& ClassMethod(const char* name, F function, TParamNames names = {},
+                                TMemberVisibility visibility = mvPublic) {
         auto target = AsPointer(function);
         using FP = decltype(target);
         using Fn = TFunction<FP>;
@@ -395,7 +407,8 @@ public:
         return *this;
     }
 
-    template <class M> TMemberBuilder& Field(const char* name, M member, TMemberVisibility visibility = mvPublic) {
+    template <class M>
+    TMemberBuilder& Field(const char* name, M member, TMemberVisibility visibility = mvPublic) {
         static_assert(std::is_member_object_pointer_v<M>, "a data member");
         using V = typename TAccessorValue<M>::Value;
         TFieldInfo f;
@@ -437,24 +450,28 @@ public:
     explicit TClassBuilder(TClassReflection& reflection)
         : Base(reflection.MutableMembers(), T::StaticClass(), nullptr) {}
 
-    template <class F> TClassBuilder& Method(const char* name, F method, TParamNames names = {},
-                                             TMemberVisibility visibility = mvPublic) {
+    template <class F>
+    TClassBuilder& Method(const char* name, F method, TParamNames names = {},
+                          TMemberVisibility visibility = mvPublic) {
         Base::Method(name, method, names, visibility);
         return *this;
     }
-    template <class F> TClassBuilder& ClassMethod(const char* name, F function, TParamNames names = {},
-                                                  TMemberVisibility visibility = mvPublic) {
+    template <class F>
+    TClassBuilder& ClassMethod(const char* name, F function, TParamNames names = {},
+                               TMemberVisibility visibility = mvPublic) {
         Base::ClassMethod(name, function, names, visibility);
         return *this;
     }
-    template <class M> TClassBuilder& Field(const char* name, M member, TMemberVisibility visibility = mvPublic) {
+    template <class M>
+    TClassBuilder& Field(const char* name, M member, TMemberVisibility visibility = mvPublic) {
         Base::Field(name, member, visibility);
         return *this;
     }
 
     // A constructor new T(args...).
-    template <class... A> TClassBuilder& Constructor(const char* name = "Create", TParamNames names = {},
-                                                     TMemberVisibility visibility = mvPublic) {
+    template <class... A>
+    TClassBuilder& Constructor(const char* name = "Create", TParamNames names = {},
+                               TMemberVisibility visibility = mvPublic) {
         TMethodInfo& m = NewConstructor(name, visibility);
         m.FParams = detail::MakeParams(detail::TTypeList<A...>{}, NamesOf(names), m.FName);
         m.FInvoker = &detail::InvokeConstructor<T, A...>;
@@ -464,8 +481,9 @@ public:
     // A constructor that builds the class it is invoked on: without
     // parameters through the class's default constructor, with one owner
     // parameter through its component constructor Create(AOwner).
-    template <class... Owner> TClassBuilder& VirtualConstructor(const char* name = "Create", TParamNames names = {},
-                                                                TMemberVisibility visibility = mvPublic) {
+    template <class... Owner>
+    TClassBuilder& VirtualConstructor(const char* name = "Create", TParamNames names = {},
+                                      TMemberVisibility visibility = mvPublic) {
         static_assert(sizeof...(Owner) <= 1, "a virtual constructor takes at most the owner");
         TMethodInfo& m = NewConstructor(name, visibility);
         m.FParams = detail::MakeParams(detail::TTypeList<Owner...>{}, NamesOf(names), m.FName);
@@ -480,7 +498,8 @@ public:
     // (pass nullptr for a missing accessor). Event-typed properties are read
     // and written as method references.
     template <class G, class S = std::nullptr_t>
-    TClassBuilder& Property(const char* name, G getter, S setter = nullptr, TMemberVisibility visibility = mvPublic) {
+    TClassBuilder& Property(const char* name, G getter, S setter = nullptr,
+                            TMemberVisibility visibility = mvPublic) {
         TPropertyInfo p;
         p.FName = QString::fromLatin1(name);
         p.FVisibility = visibility;
@@ -511,7 +530,8 @@ public:
     TClassBuilder& Published(const char* name, G getter, S setter = nullptr) {
         return Property(name, getter, setter, mvPublished);
     }
-    template <class M> TClassBuilder& Event(const char* name, M member, TMemberVisibility visibility = mvPublished) {
+    template <class M>
+    TClassBuilder& Event(const char* name, M member, TMemberVisibility visibility = mvPublished) {
         static_assert(IsEventType<detail::TAccessorValueT<M>>, "an event type");
         return Property(name, member, member, visibility);
     }
@@ -519,8 +539,8 @@ public:
     // A property with index parameters: reader V (T::*)(I...) and writer
     // void (T::*)(I..., V); either may be nullptr.
     template <class R, class W = std::nullptr_t>
-    TClassBuilder& IndexedProperty(const char* name, R reader, W writer, TParamNames indexNames, bool isDefault = false,
-                                   TMemberVisibility visibility = mvPublic) {
+    TClassBuilder& IndexedProperty(const char* name, R reader, W writer, TParamNames indexNames,
+                                   bool isDefault = false, TMemberVisibility visibility = mvPublic) {
         TIndexedPropertyInfo p;
         p.FName = QString::fromLatin1(name);
         p.FVisibility = visibility;
@@ -549,7 +569,8 @@ private:
         return m;
     }
 
-    template <class F> void FillAccessor(TMethodInfo& m, const QString& name, F accessor, TParamNameSpan names) {
+    template <class F>
+    void FillAccessor(TMethodInfo& m, const QString& name, F accessor, TParamNameSpan names) {
         using Fn = detail::TFunction<F>;
         static_assert(std::is_base_of_v<typename Fn::Class, T>, "an accessor of the class or an ancestor");
         m.FName = name;
@@ -568,23 +589,27 @@ template <class R> class TRecordBuilder : public detail::TMemberBuilder<R> {
 public:
     explicit TRecordBuilder(TRecordInfo& record) : Base(record.MutableMembers(), nullptr, &record) {}
 
-    template <class F> TRecordBuilder& Method(const char* name, F method, TParamNames names = {},
-                                              TMemberVisibility visibility = mvPublic) {
+    template <class F>
+    TRecordBuilder& Method(const char* name, F method, TParamNames names = {},
+                           TMemberVisibility visibility = mvPublic) {
         Base::Method(name, method, names, visibility);
         return *this;
     }
-    template <class F> TRecordBuilder& ClassMethod(const char* name, F function, TParamNames names = {},
-                                                   TMemberVisibility visibility = mvPublic) {
+    template <class F>
+    TRecordBuilder& ClassMethod(const char* name, F function, TParamNames names = {},
+                                TMemberVisibility visibility = mvPublic) {
         Base::ClassMethod(name, function, names, visibility);
         return *this;
     }
-    template <class M> TRecordBuilder& Field(const char* name, M member, TMemberVisibility visibility = mvPublic) {
+    template <class M>
+    TRecordBuilder& Field(const char* name, M member, TMemberVisibility visibility = mvPublic) {
         Base::Field(name, member, visibility);
         return *this;
     }
     // A record constructor R(args...) (or R{args...}), returning the record.
-    template <class... A> TRecordBuilder& Constructor(const char* name = "Create", TParamNames names = {},
-                                                      TMemberVisibility visibility = mvPublic) {
+    template <class... A>
+    TRecordBuilder& Constructor(const char* name = "Create", TParamNames names = {},
+                                TMemberVisibility visibility = mvPublic) {
         TMethodInfo& m = NewMethod(name, visibility);
         m.FIsConstructor = true;
         m.FReturnType = TypeOf<R>();
@@ -626,7 +651,9 @@ template <class R, void (*Describe)(TRecordBuilder<R>&)> struct TRecordTypeHolde
         FRecord.FTypeInfo = &FType;
         FRecord.FConstruct = [](void* data) { new (data) R(); };
         FRecord.FCopy = [](void* data, const void* source) { new (data) R(*static_cast<const R*>(source)); };
-        FRecord.FAssign = [](void* data, const void* source) { *static_cast<R*>(data) = *static_cast<const R*>(source); };
+        FRecord.FAssign = [](void* data, const void* source) {
+            *static_cast<R*>(data) = *static_cast<const R*>(source);
+        };
         FRecord.FDestroy = [](void* data) { static_cast<R*>(data)->~R(); };
         FRecord.FDescribe = &DescribeRecord<R, Describe>;
         FType.Kind = TTypeKind::tkRecord;

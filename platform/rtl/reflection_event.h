@@ -24,9 +24,7 @@ struct TMethod {
 
 namespace kv {
 
-template <class E, class = void> struct TEventAccess {
-    static constexpr bool kIsEvent = false;
-};
+template <class E, class = void> struct TEventAccess { static constexpr bool kIsEvent = false; };
 
 template <class E> struct TEventAccess<E, std::enable_if_t<std::is_base_of_v<TMethod, E>>> {
     static constexpr bool kIsEvent = true;

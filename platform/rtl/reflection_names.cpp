@@ -59,6 +59,8 @@ void TNameIndex::Reserve(int count) {
     }
 }
 
-void TNameIndex::Grow() { Reserve(FCount + 1 > 4 ? FCount * 2 : 8); }
+void TNameIndex::Grow() {
+    Reserve(FCount + 1 > 4 ? FCount * 2 : 8);
+}
 
 } // namespace kv

@@ -16,7 +16,9 @@
 
 namespace kv {
 
-constexpr char16_t FoldAscii(char16_t c) noexcept { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
+constexpr char16_t FoldAscii(char16_t c) noexcept {
+    return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+}
 
 bool SameName(QStringView a, QStringView b) noexcept;
 // Orders names as SameName compares them (negative, 0, positive).
@@ -86,7 +88,8 @@ public:
         Rebuild(count, lastWins, nameAt, [&](int i) { return NameHash(nameAt(i)); });
     }
     // The same with hashes the owner keeps (HashAt(position)).
-    template <class NameAt, class HashAt> void Rebuild(int count, bool lastWins, NameAt&& nameAt, HashAt&& hashAt) {
+    template <class NameAt, class HashAt>
+    void Rebuild(int count, bool lastWins, NameAt&& nameAt, HashAt&& hashAt) {
         Clear();
         Reserve(count);
         for (int i = 0; i < count; ++i) Insert(nameAt(i), hashAt(i), i, lastWins, nameAt);

@@ -7,7 +7,8 @@ std::int64_t GetOrdProp(TObject* instance, const TPropertyInfo* prop) {
     switch (prop->Kind()) {
     case TTypeKind::tkChar:
     case TTypeKind::tkWChar: return detail::VariantToWideChar(v);
-    case TTypeKind::tkEnumeration: return prop->PropertyType()->IsBoolean() ? (v.AsBoolean() ? 1 : 0) : v.AsInt64();
+    case TTypeKind::tkEnumeration:
+        return prop->PropertyType()->IsBoolean() ? (v.AsBoolean() ? 1 : 0) : v.AsInt64();
     default: return v.AsInt64();
     }
 }
@@ -27,30 +28,44 @@ void SetOrdProp(TObject* instance, const TPropertyInfo* prop, std::int64_t value
     prop->SetValue(instance, Variant::FromInt64(value));
 }
 
-double GetFloatProp(TObject* instance, const TPropertyInfo* prop) { return prop->GetValue(instance).AsDouble(); }
-void SetFloatProp(TObject* instance, const TPropertyInfo* prop, double value) { prop->SetValue(instance, Variant(value)); }
+double GetFloatProp(TObject* instance, const TPropertyInfo* prop) {
+    return prop->GetValue(instance).AsDouble();
+}
+void SetFloatProp(TObject* instance, const TPropertyInfo* prop, double value) {
+    prop->SetValue(instance, Variant(value));
+}
 
-QString GetStrProp(TObject* instance, const TPropertyInfo* prop) { return prop->GetValue(instance).AsString(); }
+QString GetStrProp(TObject* instance, const TPropertyInfo* prop) {
+    return prop->GetValue(instance).AsString();
+}
 void SetStrProp(TObject* instance, const TPropertyInfo* prop, const QString& value) {
     prop->SetValue(instance, Variant(value));
 }
 
-QString GetWideStrProp(TObject* instance, const TPropertyInfo* prop) { return prop->GetValue(instance).AsString(); }
+QString GetWideStrProp(TObject* instance, const TPropertyInfo* prop) {
+    return prop->GetValue(instance).AsString();
+}
 void SetWideStrProp(TObject* instance, const TPropertyInfo* prop, const QString& value) {
     prop->SetValue(instance, Variant::FromOleStr(value));
 }
 
-Variant GetVariantProp(TObject* instance, const TPropertyInfo* prop) { return prop->GetValue(instance); }
+Variant GetVariantProp(TObject* instance, const TPropertyInfo* prop) {
+    return prop->GetValue(instance);
+}
 void SetVariantProp(TObject* instance, const TPropertyInfo* prop, const Variant& value) {
     prop->SetValue(instance, value);
 }
 
-std::int64_t GetInt64Prop(TObject* instance, const TPropertyInfo* prop) { return prop->GetValue(instance).AsInt64(); }
+std::int64_t GetInt64Prop(TObject* instance, const TPropertyInfo* prop) {
+    return prop->GetValue(instance).AsInt64();
+}
 void SetInt64Prop(TObject* instance, const TPropertyInfo* prop, std::int64_t value) {
     prop->SetValue(instance, Variant::FromInt64(value));
 }
 
-TMethod GetMethodProp(TObject* instance, const TPropertyInfo* prop) { return prop->GetMethodValue(instance); }
+TMethod GetMethodProp(TObject* instance, const TPropertyInfo* prop) {
+    return prop->GetMethodValue(instance);
+}
 void SetMethodProp(TObject* instance, const TPropertyInfo* prop, const TMethod& value) {
     prop->SetMethodValue(instance, value);
 }

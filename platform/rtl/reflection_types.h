@@ -22,9 +22,29 @@ struct TRecordInfo;
 // The platform's type kinds. Ordinals 0 to 18 are the ones the engine's own
 // type kinds mirror; the last four have no script meaning.
 enum class TTypeKind : std::uint8_t {
-    tkUnknown, tkInteger, tkChar, tkEnumeration, tkFloat, tkString, tkSet, tkClass, tkMethod, tkWChar,
-    tkLString, tkWString, tkVariant, tkArray, tkRecord, tkInterface, tkInt64, tkDynArray, tkUString,
-    tkClassRef, tkPointer, tkProcedure, tkMRecord,
+    tkUnknown,
+    tkInteger,
+    tkChar,
+    tkEnumeration,
+    tkFloat,
+    tkString,
+    tkSet,
+    tkClass,
+    tkMethod,
+    tkWChar,
+    tkLString,
+    tkWString,
+    tkVariant,
+    tkArray,
+    tkRecord,
+    tkInterface,
+    tkInt64,
+    tkDynArray,
+    tkUString,
+    tkClassRef,
+    tkPointer,
+    tkProcedure,
+    tkMRecord,
 };
 
 // Storage of ordinal values.
@@ -34,8 +54,12 @@ enum class TFloatType : std::uint8_t { ftSingle, ftDouble, ftExtended, ftComp, f
 enum TMemberVisibility : std::uint8_t { mvPrivate, mvProtected, mvPublic, mvPublished };
 // A set of visibilities, one bit per ordinal.
 using TMemberVisibilitySet = std::uint8_t;
-constexpr TMemberVisibilitySet VisibilityBit(TMemberVisibility v) { return TMemberVisibilitySet(1u << v); }
-constexpr bool InVisibilitySet(TMemberVisibilitySet set, TMemberVisibility v) { return (set >> v) & 1u; }
+constexpr TMemberVisibilitySet VisibilityBit(TMemberVisibility v) {
+    return TMemberVisibilitySet(1u << v);
+}
+constexpr bool InVisibilitySet(TMemberVisibilitySet set, TMemberVisibility v) {
+    return (set >> v) & 1u;
+}
 
 enum TParamFlag : std::uint8_t { pfVar = 1, pfConst = 2, pfOut = 4 };
 using TParamFlags = std::uint8_t;
@@ -84,8 +108,8 @@ struct TMethodSignature {
 
 struct TTypeInfo {
     TTypeKind Kind = TTypeKind::tkUnknown;
-    QString Name;                // as scripts spell it: "Integer", "string", "TNotifyEvent"
-    int Size = 0;                // bytes of a value of the type
+    QString Name; // as scripts spell it: "Integer", "string", "TNotifyEvent"
+    int Size = 0; // bytes of a value of the type
     TOrdType OrdType = TOrdType::otSLong;
     TFloatType FloatType = TFloatType::ftDouble;
     const TEnumTypeInfo* EnumType = nullptr;     // tkEnumeration
@@ -103,7 +127,9 @@ struct TTypeInfo {
 };
 
 // The name of a type record (empty for none).
-inline QString TypeInfoName(const TTypeInfo* type) { return type ? type->Name : QString(); }
+inline QString TypeInfoName(const TTypeInfo* type) {
+    return type ? type->Name : QString();
+}
 
 // ------------------------------------------------------------ host types
 // The string types that type information tells apart. QString is the
@@ -136,7 +162,8 @@ template <class E, int Bytes = 4> class TSet {
     static_assert(Bytes == 1 || Bytes == 2 || Bytes == 4, "sets are stored in 1, 2 or 4 bytes");
 
 public:
-    using Storage = std::conditional_t<Bytes == 1, std::uint8_t, std::conditional_t<Bytes == 2, std::uint16_t, std::uint32_t>>;
+    using Storage = std::conditional_t<Bytes == 1, std::uint8_t,
+                                       std::conditional_t<Bytes == 2, std::uint16_t, std::uint32_t>>;
     using Element = E;
 
     constexpr TSet() = default;

@@ -221,7 +221,9 @@ TRecordValue& TRecordValue::operator=(TRecordValue&& other) noexcept {
     return *this;
 }
 
-TRecordValue::~TRecordValue() { Release(); }
+TRecordValue::~TRecordValue() {
+    Release();
+}
 
 void TRecordValue::Release() noexcept {
     if (!FType) return;

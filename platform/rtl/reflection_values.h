@@ -34,8 +34,25 @@
 namespace kv {
 
 enum class TBuiltinType : std::uint8_t {
-    ShortInt, Byte, SmallInt, Word, Integer, Cardinal, Int64, UInt64, Boolean, Single, Double, Char,
-    AnsiChar, String, AnsiString, WideString, ShortString, Variant, Class,
+    ShortInt,
+    Byte,
+    SmallInt,
+    Word,
+    Integer,
+    Cardinal,
+    Int64,
+    UInt64,
+    Boolean,
+    Single,
+    Double,
+    Char,
+    AnsiChar,
+    String,
+    AnsiString,
+    WideString,
+    ShortString,
+    Variant,
+    Class,
 };
 const TTypeInfo* BuiltinTypeInfo(TBuiltinType type);
 
@@ -101,15 +118,13 @@ namespace detail {
 template <class T> struct TIsSet : std::false_type {};
 template <class E, int N> struct TIsSet<TSet<E, N>> : std::true_type {};
 template <class T> struct TIsVector : std::false_type {};
-template <class T> struct TIsVector<std::vector<T>> : std::true_type {
-    using Element = T;
-};
+template <class T> struct TIsVector<std::vector<T>> : std::true_type { using Element = T; };
 template <class T>
 constexpr bool kIsObjectPointer =
-    std::is_pointer_v<T> && std::is_base_of_v<TObject, std::remove_cv_t<std::remove_pointer_t<T>>>;
+    std::is_pointer_v<T>&& std::is_base_of_v<TObject, std::remove_cv_t<std::remove_pointer_t<T>>>;
 template <class T>
-constexpr bool kIsRecord = std::is_class_v<T> && !TIsSet<T>::value && !TIsVector<T>::value && !IsEventType<T> &&
-                           !std::is_base_of_v<TObject, T>;
+constexpr bool kIsRecord = std::is_class_v<T> && !TIsSet<T>::value && !TIsVector<T>::value &&
+                           !IsEventType<T> && !std::is_base_of_v<TObject, T>;
 
 std::int64_t VariantToOrdinal(const Variant& value, const TEnumTypeInfo* enumType);
 void NoteDescribedClass(TClass cls);
@@ -167,20 +182,21 @@ template <class T> struct TTypeTraits {
         } else {
             static_assert(detail::kIsRecord<T>, "event values are read and written as TMethod");
             const TRecordValue* record = VariantRecord(value);
-            if (!record || record->Type() != Type()->RecordType) RaiseRecordTypeMismatch(value, Type()->RecordType);
+            if (!record || record->Type() != Type()->RecordType)
+                RaiseRecordTypeMismatch(value, Type()->RecordType);
             return record->As<T>();
         }
     }
 };
 
-#define KV_BUILTIN_TRAITS(CppType, Builtin, ToExpr, FromExpr)                                               \
-    template <> struct TTypeTraits<CppType> {                                                               \
-        static const TTypeInfo* Type() { return BuiltinTypeInfo(TBuiltinType::Builtin); }                   \
-        static Variant ToVariant(const CppType& v) { return ToExpr; }                                       \
-        static CppType FromVariant(const Variant& value) {                                                  \
-            const Variant& v = value.Deref();                                                               \
-            return FromExpr;                                                                                \
-        }                                                                                                   \
+#define KV_BUILTIN_TRAITS(CppType, Builtin, ToExpr, FromExpr)                                                \
+    template <> struct TTypeTraits<CppType> {                                                                \
+        static const TTypeInfo* Type() { return BuiltinTypeInfo(TBuiltinType::Builtin); }                    \
+        static Variant ToVariant(const CppType& v) { return ToExpr; }                                        \
+        static CppType FromVariant(const Variant& value) {                                                   \
+            const Variant& v = value.Deref();                                                                \
+            return FromExpr;                                                                                 \
+        }                                                                                                    \
     };
 
 KV_BUILTIN_TRAITS(bool, Boolean, Variant(v), v.AsBoolean())

@@ -45,8 +45,12 @@ struct FakeMachine {
     std::vector<Variant> Args;
     Variant Result;
 };
-TsxVirtualMachine& AsMachine(FakeMachine& m) { return *reinterpret_cast<TsxVirtualMachine*>(&m); }
-FakeMachine& FromMachine(TsxVirtualMachine& m) { return *reinterpret_cast<FakeMachine*>(&m); }
+TsxVirtualMachine& AsMachine(FakeMachine& m) {
+    return *reinterpret_cast<TsxVirtualMachine*>(&m);
+}
+FakeMachine& FromMachine(TsxVirtualMachine& m) {
+    return *reinterpret_cast<FakeMachine*>(&m);
+}
 
 Variant Read(const TsxProperty* p) {
     FakeMachine m;
@@ -85,8 +89,9 @@ TsxCustomScripter* const kScripter = reinterpret_cast<TsxCustomScripter*>(&gScri
 class ClassRegistry : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetMachineArguments({[](TsxVirtualMachine& m, int i) { return FromMachine(m).Args.at(std::size_t(i)); },
-                             [](TsxVirtualMachine& m, const Variant& v) { FromMachine(m).Result = v; }});
+        SetMachineArguments(
+            {[](TsxVirtualMachine& m, int i) { return FromMachine(m).Args.at(std::size_t(i)); },
+             [](TsxVirtualMachine& m, const Variant& v) { FromMachine(m).Result = v; }});
         SetScripterLibraryClass({TRegLibraryBase::StaticClass(), &TRegLibraryBase::LibraryNameOf});
     }
     void TearDown() override {
@@ -215,8 +220,13 @@ TEST_F(ClassRegistry, MembersAddedLaterPassDownToDescendantsThatLackThem) {
     const Op ops[] = {
         {"AddProp", [](TsxClass* c, const QString& n) { c->AddProp(n, tkInteger, kProc1, {}); }, hasProp},
         {"SetProp", [](TsxClass* c, const QString& n) { c->SetProp(n, tkInteger, kProc1, {}); }, hasProp},
-        {"AddProc", [](TsxClass* c, const QString& n) { c->AddProc(n, nullptr, 1, tkNone, kProc1); }, hasProc},
-        {"SetProc", [](TsxClass* c, const QString& n) { c->SetProc(n, nullptr, 1, tkNone, kProc1, nullptr, false, 0, "X: Integer"); }, hasProc},
+        {"AddProc", [](TsxClass* c, const QString& n) { c->AddProc(n, nullptr, 1, tkNone, kProc1); },
+         hasProc},
+        {"SetProc",
+         [](TsxClass* c, const QString& n) {
+             c->SetProc(n, nullptr, 1, tkNone, kProc1, nullptr, false, 0, "X: Integer");
+         },
+         hasProc},
     };
     TsxClass* base = Entry(TRegBase::StaticClass());
     TsxClass* child = Entry(TRegChild::StaticClass());
@@ -394,7 +404,8 @@ TEST_F(ClassRegistry, DefinePropSkipsAccessorlessVariantsAndHelpersPickKinds) {
         {c->DefineBooleanProp("DB", kProc1, {}), tkInteger, nullptr},
         {c->DefineFloatProp("DF", kProc1, {}), tkFloat, nullptr},
         {c->DefineVariantProp("DV", kProc1, {}), tkVariant, nullptr},
-        {c->DefineObjectProp("DO", kProc1, {}, TRegChild::StaticClass(), true), tkClass, TRegChild::StaticClass()},
+        {c->DefineObjectProp("DO", kProc1, {}, TRegChild::StaticClass(), true), tkClass,
+         TRegChild::StaticClass()},
     };
     for (const Row& row : rows) {
         ASSERT_NE(row.prop, nullptr);
@@ -445,7 +456,8 @@ TEST_F(ClassRegistry, ParameterHintsFillNamesTypesAndDefaults) {
         int argCount;
         std::vector<std::array<const char*, 3>> expected; // name, type, default
     } rows[] = {
-        {"A: Extended; B: Extended; Epsilon: Extended = 0", 3,
+        {"A: Extended; B: Extended; Epsilon: Extended = 0",
+         3,
          {{"A", "Extended", ""}, {"B", "Extended", ""}, {"Epsilon", "Extended", "0"}}},
         {"S: string", 2, {{"S", "string", ""}, {"keep", "keep", "keep"}}},
         {"X = 5", 1, {{"X", "", "5"}}},
@@ -478,7 +490,7 @@ TEST_F(ClassRegistry, SetVarArgsRebuildsTheMaskAndPassesDown) {
     TsxClass* grand = Entry(TRegGrandChild::StaticClass());
     TsxMethod* m = base->AddProc("M", nullptr, 4, tkNone, kProc1);
     child->SetProc("M", nullptr, 3, tkNone, kProc1); // another argument count
-    TsxMethod* inGrand = grand->MethodByName("M");  // copied from the child: 3 arguments
+    TsxMethod* inGrand = grand->MethodByName("M");   // copied from the child: 3 arguments
     TsxClass* other = ScriptEntry("TOther", "TRegBase");
     TsxMethod* inOther = other->MethodByName("M");
 
@@ -488,7 +500,7 @@ TEST_F(ClassRegistry, SetVarArgsRebuildsTheMaskAndPassesDown) {
     EXPECT_EQ(m->ByRefArgMask(), 4u);
     for (int i = 0; i < 4; ++i) EXPECT_EQ(m->IsByRefArg(i), i != 0) << i;
     EXPECT_FALSE(m->IsByRefArg(4));
-    EXPECT_EQ(inOther->ByRefArgMask(), 4u);               // same argument count: follows
+    EXPECT_EQ(inOther->ByRefArgMask(), 4u);                  // same argument count: follows
     EXPECT_EQ(child->MethodByName("M")->ByRefArgMask(), 0u); // different count: keeps its own
     EXPECT_EQ(inGrand->ByRefArgMask(), 0u);
     EXPECT_THROW(m->SetVarArgs({4}), EListError);
@@ -557,27 +569,27 @@ TEST_F(ClassRegistry, AddVariableReadsAndWritesTheHostVariable) {
         const char* name;
         std::function<TsxProperty*()> add;
         std::function<void()> setHost;
-        TVarType kind;      // what the getter gives
-        const char* text;   // read back
-        Variant write;      // through the setter
+        TVarType kind;    // what the getter gives
+        const char* text; // read back
+        Variant write;    // through the setter
         std::function<bool()> stored;
     } rows[] = {
-        {"V", [&] { return c->AddVariable("V", vVariant); }, [] { vVariant = Variant::FromInt64(7); }, varInt64, "7",
-         Variant("x"), [] { return vVariant.AsString() == "x"; }},
-        {"D", [&] { return c->AddVariable("D", vDouble); }, [] { vDouble = 2.5; }, varDouble, "2.5", Variant("1.25"),
-         [] { return vDouble == 1.25; }},
-        {"S1", [&] { return c->AddVariable("S1", vSingle); }, [] { vSingle = 0.5f; }, varDouble, "0.5", Variant(0.1),
-         [] { return vSingle == 0.1f; }},
-        {"Str", [&] { return c->AddVariable("Str", vString); }, [] { vString = "abc"; }, varUString, "abc", Variant(12),
-         [] { return vString == "12"; }},
-        {"Short", [&] { return c->AddVariable("Short", vShort); }, [] { vShort = ShortString("short"); }, varUString,
-         "short", Variant(QString(300, u'x')), [] { return vShort.Length == 255; }},
-        {"Wide", [&] { return c->AddVariable("Wide", vWide); }, [] { vWide = WideString("wide"); }, varOleStr, "wide",
-         Variant(3.5), [] { return vWide.Value == "3.5"; }},
-        {"Int", [&] { return c->AddVariable("Int", vInt); }, [] { vInt = -3; }, varInteger, "-3", Variant("41"),
-         [] { return vInt == 41; }},
-        {"Bool", [&] { return c->AddVariable("Bool", vBool); }, [] { vBool = true; }, varBoolean, "True", Variant(0),
-         [] { return !vBool; }},
+        {"V", [&] { return c->AddVariable("V", vVariant); }, [] { vVariant = Variant::FromInt64(7); },
+         varInt64, "7", Variant("x"), [] { return vVariant.AsString() == "x"; }},
+        {"D", [&] { return c->AddVariable("D", vDouble); }, [] { vDouble = 2.5; }, varDouble, "2.5",
+         Variant("1.25"), [] { return vDouble == 1.25; }},
+        {"S1", [&] { return c->AddVariable("S1", vSingle); }, [] { vSingle = 0.5f; }, varDouble, "0.5",
+         Variant(0.1), [] { return vSingle == 0.1f; }},
+        {"Str", [&] { return c->AddVariable("Str", vString); }, [] { vString = "abc"; }, varUString, "abc",
+         Variant(12), [] { return vString == "12"; }},
+        {"Short", [&] { return c->AddVariable("Short", vShort); }, [] { vShort = ShortString("short"); },
+         varUString, "short", Variant(QString(300, u'x')), [] { return vShort.Length == 255; }},
+        {"Wide", [&] { return c->AddVariable("Wide", vWide); }, [] { vWide = WideString("wide"); }, varOleStr,
+         "wide", Variant(3.5), [] { return vWide.Value == "3.5"; }},
+        {"Int", [&] { return c->AddVariable("Int", vInt); }, [] { vInt = -3; }, varInteger, "-3",
+         Variant("41"), [] { return vInt == 41; }},
+        {"Bool", [&] { return c->AddVariable("Bool", vBool); }, [] { vBool = true; }, varBoolean, "True",
+         Variant(0), [] { return !vBool; }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -644,7 +656,8 @@ TEST_F(ClassRegistry, ConstantsObjectsAndEnumerations) {
         base->AddEnumeration(TypeOf<int>());
         FAIL();
     } catch (const EsxInternalError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("INTERNAL ERROR\r\nInvalid type information on call to AddEnumeration"));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("INTERNAL ERROR\r\nInvalid type information on call to AddEnumeration"));
     }
     EXPECT_THROW(base->AddEnumeration(nullptr), EsxInternalError);
 }
@@ -659,10 +672,11 @@ TEST_F(ClassRegistry, TypeNamesFollowTheirSources) {
         const char* className;
         const char* expected;
     } rows[] = {
-        {tkInteger, nullptr, "", "Integer"}, {tkInt64, nullptr, "", "Integer"},  {tkFloat, nullptr, "", "Double"},
-        {tkString, nullptr, "", "string"},   {tkLString, nullptr, "", "string"}, {tkWString, nullptr, "", "string"},
-        {tkUString, nullptr, "", "string"},  {tkVariant, nullptr, "", ""},       {tkClass, nullptr, "TRec", "TRec"},
-        {tkFloat, TypeOf<float>(), "TRec", "Single"},
+        {tkInteger, nullptr, "", "Integer"}, {tkInt64, nullptr, "", "Integer"},
+        {tkFloat, nullptr, "", "Double"},    {tkString, nullptr, "", "string"},
+        {tkLString, nullptr, "", "string"},  {tkWString, nullptr, "", "string"},
+        {tkUString, nullptr, "", "string"},  {tkVariant, nullptr, "", ""},
+        {tkClass, nullptr, "TRec", "TRec"},  {tkFloat, TypeOf<float>(), "TRec", "Single"},
     };
     for (const Row& row : rows) {
         TsxMethod* m = c->AddProc("F", nullptr, 0, row.kind, kProc1);
@@ -743,7 +757,7 @@ TEST_F(ClassRegistry, DefaultInstances) {
     EXPECT_EQ(objects.Add(&second, "MAIN"), a);
     EXPECT_EQ(a->Instance(), &first);
     EXPECT_EQ(objects.Add(&library)->Name(), QStringLiteral("RegLibrary")); // its library name
-    EXPECT_EQ(objects.Add(&second)->Name(), QStringLiteral("TRegChild"));  // its class name
+    EXPECT_EQ(objects.Add(&second)->Name(), QStringLiteral("TRegChild"));   // its class name
     EXPECT_TRUE(FClasses.ClassByName("TRegChild")->IsDefaultInstance());
     EXPECT_FALSE(FClasses.ClassByName("TRegBase")->IsDefaultInstance());
     try {
@@ -777,7 +791,8 @@ TEST_F(ClassRegistry, DefaultInstances) {
         a->SetsxClass(foreign);
         FAIL();
     } catch (const EsxDefinitionError& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("Definition ERROR\r\nUndefined default instance class 'TMissing'"));
+        EXPECT_EQ(e.Message(),
+                  QStringLiteral("Definition ERROR\r\nUndefined default instance class 'TMissing'"));
     }
     TsxObjects copies(&FClasses);
     TsxObject* copy = copies.Add(&first, "Copy");

@@ -141,13 +141,17 @@ class TReflPlain : public TReflDerived {
     KV_OBJECT(TReflPlain, TReflDerived)
 };
 
-template <class T> std::unique_ptr<T> Make() { return std::make_unique<T>(); }
+template <class T> std::unique_ptr<T> Make() {
+    return std::make_unique<T>();
+}
 
 const TMethodInfo* OwnMethod(TClass cls, const char* name) {
     return GetReflection(cls)->Members().FindMethod(QString::fromLatin1(name));
 }
 
-Variant Call(const TMethodInfo* m, TObject* obj, std::vector<Variant> args) { return m->Invoke(obj, args); }
+Variant Call(const TMethodInfo* m, TObject* obj, std::vector<Variant> args) {
+    return m->Invoke(obj, args);
+}
 
 } // namespace
 
@@ -190,7 +194,8 @@ TEST(Reflection, DescribesEveryKindOfMember) {
         EXPECT_EQ(p->IsReadable(), row.readable);
         EXPECT_EQ(p->IsWritable(), row.writable);
     }
-    EXPECT_EQ(r->Members().FindProperty(u"Origin")->PropertyType()->RecordType->Name(), QStringLiteral("TReflPoint"));
+    EXPECT_EQ(r->Members().FindProperty(u"Origin")->PropertyType()->RecordType->Name(),
+              QStringLiteral("TReflPoint"));
     EXPECT_EQ(r->Members().FindProperty(u"List")->PropertyType()->ElementType, TypeOf<int>());
 
     const TIndexedPropertyInfo* items = r->Members().FindIndexedProperty(u"ITEMS");
@@ -221,9 +226,18 @@ TEST(Reflection, MethodSignaturesCarryNamesFlagsAndKinds) {
         std::vector<Param> params;
     } rows[] = {
         {"Create", true, false, TypeOf<TReflBase*>(), {}},
-        {"CreateNamed", true, false, TypeOf<TReflBase*>(), {{"ATag", TypeOf<int>(), 0}, {"AName", TypeOf<QString>(), pfConst}}},
-        {"Split", false, false, TypeOf<QString>(),
-         {{"Text", TypeOf<QString>(), pfConst}, {"Parts", TypeOf<int>(), pfVar}, {"Count", TypeOf<int>(), pfOut}}},
+        {"CreateNamed",
+         true,
+         false,
+         TypeOf<TReflBase*>(),
+         {{"ATag", TypeOf<int>(), 0}, {"AName", TypeOf<QString>(), pfConst}}},
+        {"Split",
+         false,
+         false,
+         TypeOf<QString>(),
+         {{"Text", TypeOf<QString>(), pfConst},
+          {"Parts", TypeOf<int>(), pfVar},
+          {"Count", TypeOf<int>(), pfOut}}},
         {"Rename", false, false, nullptr, {{"Name", TypeOf<QString>(), pfVar}}},
         {"Describe", false, false, TypeOf<QString>(), {{"N", TypeOf<int>(), 0}}},
         {"Twice", false, true, TypeOf<int>(), {{"X", TypeOf<int>(), 0}}},
@@ -285,20 +299,27 @@ TEST(Reflection, InvokeWritesVarAndOutArgumentsBack) {
 
     // Virtual dispatch and functions taking the instance.
     obj->FName = QStringLiteral("ab");
-    EXPECT_EQ(Call(OwnMethod(TReflBase::StaticClass(), "Kind"), obj.get(), {}).AsString(), QStringLiteral("derived"));
+    EXPECT_EQ(Call(OwnMethod(TReflBase::StaticClass(), "Kind"), obj.get(), {}).AsString(),
+              QStringLiteral("derived"));
     EXPECT_EQ(Call(OwnMethod(TReflBase::StaticClass(), "Describe"), obj.get(), {3}).AsString(),
               QStringLiteral("ababab"));
 }
 
 TEST(Reflection, ClassMethodsAndConstructorsRunOnTheClass) {
     std::vector<Variant> one{21};
-    EXPECT_EQ(OwnMethod(TReflBase::StaticClass(), "Twice")->InvokeOnClass(TReflBase::StaticClass(), one).AsInteger(), 42);
+    EXPECT_EQ(OwnMethod(TReflBase::StaticClass(), "Twice")
+                  ->InvokeOnClass(TReflBase::StaticClass(), one)
+                  .AsInteger(),
+              42);
     std::vector<Variant> none;
-    EXPECT_EQ(OwnMethod(TReflBase::StaticClass(), "NameOfClass")->InvokeOnClass(TReflPlain::StaticClass(), none).AsString(),
+    EXPECT_EQ(OwnMethod(TReflBase::StaticClass(), "NameOfClass")
+                  ->InvokeOnClass(TReflPlain::StaticClass(), none)
+                  .AsString(),
               QStringLiteral("TReflPlain"));
     const auto className = GetMethods(TReflPlain::StaticClass(), u"ClassName");
     ASSERT_EQ(className.size(), 1u);
-    EXPECT_EQ(className[0]->InvokeOnClass(TReflDerived::StaticClass(), none).AsString(), QStringLiteral("TReflDerived"));
+    EXPECT_EQ(className[0]->InvokeOnClass(TReflDerived::StaticClass(), none).AsString(),
+              QStringLiteral("TReflDerived"));
 
     // The virtual constructor builds the class it is invoked on.
     const std::size_t live = LiveObjectCount();
@@ -328,8 +349,8 @@ TEST(Reflection, InvalidCallsRaiseInsteadOfCrashing) {
     EXPECT_THROW(kind->Invoke(base.get(), two), EArgumentException);
     EXPECT_THROW(kind->InvokeOnClass(TReflBase::StaticClass(), none), EInvalidOperation);
     const TPropertyInfo* next = GetProperty(TReflBase::StaticClass(), u"Next");
-    EXPECT_THROW(next->SetValue(base.get(), Variant::FromInt64(12345)), EInvalidCast);       // not an object
-    EXPECT_THROW(next->SetValue(base.get(), ObjectToVariant(&stranger)), EInvalidCast);     // wrong class
+    EXPECT_THROW(next->SetValue(base.get(), Variant::FromInt64(12345)), EInvalidCast);  // not an object
+    EXPECT_THROW(next->SetValue(base.get(), ObjectToVariant(&stranger)), EInvalidCast); // wrong class
     EXPECT_THROW(GetProperty(TReflBase::StaticClass(), u"Count")->SetValue(base.get(), 1), EPropertyError);
     EXPECT_THROW(VariantToClass(Variant::FromInt64(8)), EInvalidCast);
 }
@@ -421,7 +442,10 @@ TEST(Reflection, RecordsAreCopiedAtEveryBoundary) {
     std::vector<Variant> xy{3, 4};
     Variant made = info->GetMethods(u"Create")[0]->InvokeOnRecord(nullptr, xy);
     std::vector<Variant> none;
-    EXPECT_EQ(info->GetMethods(u"Sum")[0]->InvokeOnRecord(const_cast<void*>(VariantRecord(made)->Data()), none).AsInteger(), 7);
+    EXPECT_EQ(info->GetMethods(u"Sum")[0]
+                  ->InvokeOnRecord(const_cast<void*>(VariantRecord(made)->Data()), none)
+                  .AsInteger(),
+              7);
 
     EXPECT_THROW(origin->SetValue(obj.get(), Variant(1)), EVariantTypeCastError);
     EXPECT_EQ(info->Fields().size(), 3u);
@@ -466,13 +490,13 @@ TEST(Reflection, PublishedListIsInheritedFilteredAndSorted) {
         return out;
     };
     EXPECT_EQ(names(GetPropList(TReflBase::StaticClass())),
-              (QStringList{"Color", "Colors", "Data", "Days", "Name", "Next", "OnChange", "OnKey", "Ratio", "Tag",
-                           "Visible"}));
+              (QStringList{"Color", "Colors", "Data", "Days", "Name", "Next", "OnChange", "OnKey", "Ratio",
+                           "Tag", "Visible"}));
     // A class that describes nothing lists its ancestors'; a redeclared
     // property appears once, as the most derived class declares it.
     const auto derived = GetPropList(TReflPlain::StaticClass());
-    EXPECT_EQ(names(derived), (QStringList{"Color", "Colors", "Data", "Days", "Extra", "Name", "Next", "OnChange",
-                                           "OnKey", "Ratio", "Tag", "Visible"}));
+    EXPECT_EQ(names(derived), (QStringList{"Color", "Colors", "Data", "Days", "Extra", "Name", "Next",
+                                           "OnChange", "OnKey", "Ratio", "Tag", "Visible"}));
     EXPECT_FALSE(GetPropInfo(TReflPlain::StaticClass(), u"tag")->IsWritable());
     EXPECT_EQ(GetPropInfo(TReflPlain::StaticClass(), u"Count"), nullptr); // public, not published
 
