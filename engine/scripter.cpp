@@ -1,3 +1,4 @@
+#include "platform/rtl/names.h"
 #include "engine/scripter.h"
 
 #include "engine/engine_errors.h"
@@ -54,7 +55,7 @@ void TsxCustomScripter::RemoveScript(TsxScript* script) {
 
 TsxScript* TsxCustomScripter::FindScriptByUnitName(const QString& name) const {
     for (const auto& s : FScripts)
-        if (s->UnitName().compare(name, Qt::CaseInsensitive) == 0) return s.get();
+        if (SameName(s->UnitName(), name)) return s.get();
     return nullptr;
 }
 
@@ -189,7 +190,7 @@ void TsxCustomScripter::DoBreakpointStop() {
 
 QString TsxCustomScripter::BuildEventHandlerName(const TComponent* instance, const QString& propName) {
     const QString name = instance ? instance->Name() : QString();
-    if (propName.left(2).compare(QLatin1String("on"), Qt::CaseInsensitive) == 0) return name + propName.mid(2);
+    if (SameName(QStringView(propName).left(2), u"on")) return name + propName.mid(2);
     return name + propName;
 }
 

@@ -1,3 +1,4 @@
+#include "platform/rtl/names.h"
 #include "engine/virtual_machine.h"
 
 #include "engine/engine_errors.h"
@@ -207,7 +208,7 @@ void TsxVirtualMachine::RunInitialization(bool fireBeforeExecute) {
 TSimplifiedCode* TsxVirtualMachine::EntryPoint(const QString& label) {
     if (FScript)
         for (TSimplifiedCode* c = FScript->FirstInstruction(); c; c = c->Next)
-            if (c->OpCode == inPrepare && c->vString.compare(label, Qt::CaseInsensitive) == 0) return c;
+            if (c->OpCode == inPrepare && SameName(c->vString, label)) return c;
     RuntimeError(QStringLiteral("Subroutine '%1' does not exist in script").arg(label));
     return nullptr;
 }

@@ -1,39 +1,14 @@
 #pragma once
-// Names of host members and registry entries. Scripts may write a name in
-// any letter case, so names compare ignoring the case of the ASCII letters A
-// to Z only: no locale rule may change what a name means.
-//
 // TNameIndex is the lookup table behind the registries: an open-addressing
 // table of positions keyed by the folded hash of a name. It stores no names
 // itself; the owner answers "what is the name at this position", so a table
 // costs two words per entry and can be copied with its owner's list.
 
-#include <QString>
-#include <QStringView>
-#include <cstddef>
-#include <cstdint>
+#include "platform/rtl/names.h"
+
 #include <vector>
 
 namespace kv {
-
-constexpr char16_t FoldAscii(char16_t c) noexcept {
-    return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
-}
-
-bool SameName(QStringView a, QStringView b) noexcept;
-// Orders names as SameName compares them (negative, 0, positive).
-int CompareNames(QStringView a, QStringView b) noexcept;
-std::uint32_t NameHash(QStringView name) noexcept;
-
-// Hash and equality for standard containers keyed by names.
-struct TNameHash {
-    using is_transparent = void;
-    std::size_t operator()(QStringView name) const noexcept { return NameHash(name); }
-};
-struct TNameEqual {
-    using is_transparent = void;
-    bool operator()(QStringView a, QStringView b) const noexcept { return SameName(a, b); }
-};
 
 class TNameIndex {
 public:

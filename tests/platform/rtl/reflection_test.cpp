@@ -505,6 +505,8 @@ TEST(Reflection, PublishedListIsInheritedFilteredAndSorted) {
               (QStringList{"Color", "Extra", "Tag", "Visible"}));
 }
 
+void EventHandlerCode() {}
+
 TEST(Reflection, PublishedTypedAccessAndEvents) {
     auto obj = Make<TReflBase>();
     const TClass cls = TReflBase::StaticClass();
@@ -520,8 +522,7 @@ TEST(Reflection, PublishedTypedAccessAndEvents) {
 
     // Event properties read and write method references, through accessor
     // functions or straight into the member.
-    int code = 0;
-    const TMethod handler{&code, obj.get()};
+    const TMethod handler{&EventHandlerCode, obj.get()};
     for (const char16_t* name : {u"OnChange", u"OnKey"}) {
         const TPropertyInfo* p = GetPropInfo(cls, QStringView(name));
         ASSERT_TRUE(p->IsEvent());
@@ -530,7 +531,7 @@ TEST(Reflection, PublishedTypedAccessAndEvents) {
         EXPECT_EQ(GetMethodProp(obj.get(), p).Data, handler.Data);
         EXPECT_THROW(p->GetValue(obj.get()), EPropertyError);
     }
-    EXPECT_EQ(obj->FOnKey.Code, &code);
+    EXPECT_EQ(obj->FOnKey.Code, &EventHandlerCode);
     const TMethodSignature* sig = GetPropInfo(cls, u"OnKey")->PropertyType()->Signature;
     ASSERT_EQ(sig->Params.size(), 3u);
     EXPECT_EQ(sig->Params[1].Name, QStringLiteral("Key"));
