@@ -2,23 +2,12 @@
 
 #include "engine/class_registry.h"
 #include "engine/engine_errors.h"
+#include "engine/virtual_machine.h"
 #include "platform/rtl/reflection_values.h"
 
 namespace kv {
 
 namespace {
-
-TsxMachineArguments& Arguments() {
-    static TsxMachineArguments arguments;
-    return arguments;
-}
-
-const TsxMachineArguments& CheckedArguments() {
-    const TsxMachineArguments& a = Arguments();
-    if (!a.GetInputArg || !a.ReturnOutputArg)
-        RaiseInternalError(QStringLiteral("The machine's argument interface is not installed"));
-    return a;
-}
 
 template <class T> T* VariableOf(void* property) {
     const Variant& address = static_cast<TsxProperty*>(property)->Value();
@@ -27,15 +16,8 @@ template <class T> T* VariableOf(void* property) {
 
 } // namespace
 
-void SetMachineArguments(const TsxMachineArguments& arguments) {
-    Arguments() = arguments;
-}
-const TsxMachineArguments& MachineArguments() {
-    return Arguments();
-}
-
 void TsxInstalledAccessors::GetValue(TsxVirtualMachine& machine, void* property) {
-    CheckedArguments().ReturnOutputArg(machine, static_cast<TsxProperty*>(property)->Value());
+    machine.ReturnOutputArg(static_cast<TsxProperty*>(property)->Value());
 }
 
 // The reflection layer's conversions are the ones host variables need:
@@ -43,11 +25,11 @@ void TsxInstalledAccessors::GetValue(TsxVirtualMachine& machine, void* property)
 // kind 8, integers as kind 3, Booleans as kind 11; writing goes through the
 // platform's conversions (a single is narrowed, a Boolean stored as 1 or 0).
 template <class T> void TsxInstalledAccessors::GetVariable(TsxVirtualMachine& machine, void* property) {
-    CheckedArguments().ReturnOutputArg(machine, TTypeTraits<T>::ToVariant(*VariableOf<T>(property)));
+    machine.ReturnOutputArg(TTypeTraits<T>::ToVariant(*VariableOf<T>(property)));
 }
 
 template <class T> void TsxInstalledAccessors::SetVariable(TsxVirtualMachine& machine, void* property) {
-    *VariableOf<T>(property) = TTypeTraits<T>::FromVariant(CheckedArguments().GetInputArg(machine, 0));
+    *VariableOf<T>(property) = TTypeTraits<T>::FromVariant(machine.GetInputArg(0));
 }
 
 #define KV_VARIABLE_ACCESSORS(T)                                                                             \

@@ -6,8 +6,6 @@
 //    questions (the library being initialised, deferred object resolution,
 //    the default instances) and loads classes on demand from type
 //    information;
-//  - the machine's argument interface, for the accessors the registry
-//    installs itself (constants, variables, object members);
 //  - the script library base class, which makes an entry a library class.
 
 #include "engine/class_registry_types.h"
@@ -35,14 +33,6 @@ public:
     // the published-property definition.
     virtual void AddPublishedProperties(TsxClass& entry) {}
 };
-
-// The machine's argument interface as the registry's own accessors use it.
-struct TsxMachineArguments {
-    Variant (*GetInputArg)(TsxVirtualMachine& machine, int index) = nullptr;
-    void (*ReturnOutputArg)(TsxVirtualMachine& machine, const Variant& value) = nullptr;
-};
-void SetMachineArguments(const TsxMachineArguments& arguments);
-const TsxMachineArguments& MachineArguments();
 
 // The script library base class and its class function LibraryName.
 struct TsxLibraryClass {

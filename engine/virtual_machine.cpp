@@ -555,6 +555,56 @@ void TsxVirtualMachine::SetInputArgIfByRef(int index, const TScriptValue& value)
     if (arg.IsRef()) arg.Deref() = value.Deref();
 }
 
+TScriptValue TsxVirtualMachine::CallHostRoutine(const TMachineProc& routine, TObject* object, TsxClass* cls,
+                                               const std::vector<TScriptValue>& args,
+                                               const std::vector<TScriptValue>& indexes, bool propertyWrite) {
+    if (!routine.Assigned()) throw EsxRuntimeError(QStringLiteral("Host routine is not defined"));
+    const int argc = static_cast<int>(args.size());
+    const int k = static_cast<int>(indexes.size());
+    if (argc > 254 || k > 255) throw EsxRuntimeError(QStringLiteral("Too many arguments for a host routine"));
+    const int base = FStackTop;
+    if (base + argc + k + 1 > kStackSize) StackOverflow();
+    // Everything a host call changes, restored afterwards.
+    const int savedOutput = FOutputBase, savedInput = FCurrentInputArgBase, savedIndex = FCurrentArrayIndexBase;
+    TSimplifiedCode* savedCurrent = FCurrentInstruction;
+    TObject* savedObject = FCurrentObject;
+    TsxClass* savedClass = FCurrentClass;
+    const bool savedRunning = FRunning;
+    for (int i = 0; i < argc; ++i) FProcStack[base + i] = args[static_cast<std::size_t>(i)];
+    for (int i = 0; i < k; ++i) FProcStack[base + argc + i] = indexes[static_cast<std::size_t>(i)];
+    FCurrentInputArgBase = base;
+    FCurrentArrayIndexBase = base + argc;
+    FOutputBase = base + argc + k;
+    FProcStack[FOutputBase].Clear();
+    FHostCallRecord.OpCode = inCallProc;
+    FHostCallRecord.vByte = static_cast<std::uint8_t>(propertyWrite ? 255 : argc);
+    FHostCallRecord.vInteger1 = k;
+    FCurrentInstruction = &FHostCallRecord;
+    FCurrentObject = object;
+    FCurrentClass = cls;
+    FStackTop = FOutputBase + 1;
+    auto restore = [&]() {
+        FStackTop = base;
+        FOutputBase = savedOutput;
+        FCurrentInputArgBase = savedInput;
+        FCurrentArrayIndexBase = savedIndex;
+        FCurrentInstruction = savedCurrent;
+        FCurrentObject = savedObject;
+        FCurrentClass = savedClass;
+        FRunning = savedRunning;
+    };
+    TScriptValue result;
+    try {
+        routine(*this);
+        result = FProcStack[FOutputBase].Deref();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    return result;
+}
+
 // ---------------------------------------------------------------- machines
 
 TsxVirtualMachines::TsxVirtualMachines(TsxScript* owner, TMachineFactory factory) : FOwner(owner), FFactory(factory) {}

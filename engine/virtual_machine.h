@@ -127,6 +127,14 @@ public:
     void SetInputArg(int index, const TScriptValue& value);
     void SetInputArgIfByRef(int index, const TScriptValue& value);
 
+    // Calls a host routine as a member call of a script would: with its
+    // object or class, arguments and index values on this machine's stack.
+    // A property write passes the new value as the one argument. Returns
+    // what the routine put into the output slot (Empty when nothing).
+    TScriptValue CallHostRoutine(const TMachineProc& routine, TObject* object, TsxClass* cls,
+                                 const std::vector<TScriptValue>& args,
+                                 const std::vector<TScriptValue>& indexes = {}, bool propertyWrite = false);
+
     // Stack access for the debugger, host routines and tests.
     int StackTop() const { return FStackTop; }
     int StackBase() const { return FStackBase; }
@@ -215,6 +223,9 @@ private:
     int FDebugStackLevel = 0;
     int FMaxPauseStackLevel = 0;
     QString FTempCurrentPropertyName;
+    // The record a host routine called from outside a script sees as its
+    // current instruction (argument and index counts).
+    TSimplifiedCode FHostCallRecord;
     // Temporaries of open-array executions: kept until the top-level run
     // ends, because references to them may have been stored.
     std::vector<std::shared_ptr<std::vector<TScriptValue>>> FOpenArrayTemps;

@@ -1,4 +1,5 @@
 #include "engine/class_registry.h"
+#include "engine/virtual_machine.h"
 #include "engine/class_registry_objects.h"
 #include "engine/engine_errors.h"
 #include "engine/internal_object.h"
@@ -40,27 +41,15 @@ KV_REFLECT_ENUM(TRegAlign, "alNone", "alTop", "alBottom")
 enum TRegTruthy { tyFalse, tyMaybe, tyTrue };
 KV_REFLECT_ENUM(TRegTruthy, "False", "maybe", "true")
 
-// The machine's argument interface, played by a plain struct.
-struct FakeMachine {
-    std::vector<Variant> Args;
-    Variant Result;
-};
-TsxVirtualMachine& AsMachine(FakeMachine& m) {
-    return *reinterpret_cast<TsxVirtualMachine*>(&m);
-}
-FakeMachine& FromMachine(TsxVirtualMachine& m) {
-    return *reinterpret_cast<FakeMachine*>(&m);
+// Getters and setters run on a machine of their own, outside any script.
+TsxVirtualMachine& Machine() {
+    static TsxVirtualMachine* machine = new TsxVirtualMachine();
+    return *machine;
 }
 
-Variant Read(const TsxProperty* p) {
-    FakeMachine m;
-    p->Getter()(AsMachine(m));
-    return m.Result;
-}
+Variant Read(const TsxProperty* p) { return Machine().CallHostRoutine(p->Getter(), nullptr, nullptr, {}); }
 void Write(const TsxProperty* p, const Variant& v) {
-    FakeMachine m;
-    m.Args = {v};
-    p->Setter()(AsMachine(m));
+    Machine().CallHostRoutine(p->Setter(), nullptr, nullptr, {v}, {}, true);
 }
 
 // Routine references with recognisable halves.
@@ -89,13 +78,9 @@ TsxCustomScripter* const kScripter = reinterpret_cast<TsxCustomScripter*>(&gScri
 class ClassRegistry : public ::testing::Test {
 protected:
     void SetUp() override {
-        SetMachineArguments(
-            {[](TsxVirtualMachine& m, int i) { return FromMachine(m).Args.at(std::size_t(i)); },
-             [](TsxVirtualMachine& m, const Variant& v) { FromMachine(m).Result = v; }});
         SetScripterLibraryClass({TRegLibraryBase::StaticClass(), &TRegLibraryBase::LibraryNameOf});
     }
     void TearDown() override {
-        SetMachineArguments({});
         SetScripterLibraryClass({});
     }
 
