@@ -1,6 +1,7 @@
 #include "platform/rtl/names.h"
 #include "engine/virtual_machine.h"
 
+#include "engine/class_registry.h"
 #include "engine/engine_errors.h"
 #include "engine/machine_ops.h"
 #include "engine/script.h"
@@ -519,6 +520,11 @@ char16_t TsxVirtualMachine::GetInputArgAsWideChar(int index) const {
 }
 TObject* TsxVirtualMachine::GetInputArgAsObject(int index, TClass expected) const {
     return ScriptValueToObject(InputArgRef(index), expected);
+}
+
+TClass TsxVirtualMachine::GetInputArgAsClass(int index) {
+    TsxClass* cls = TsxMachineOps::ClassOfValue(*this, InputArgRef(index));
+    return cls ? cls->ClassRef() : nullptr;
 }
 
 int TsxVirtualMachine::ArrayIndexCount() const { return FCurrentInstruction ? FCurrentInstruction->vInteger1 : 0; }

@@ -118,6 +118,8 @@ public:
     char16_t GetInputArgAsChar(int index) const;
     char16_t GetInputArgAsWideChar(int index) const;
     TObject* GetInputArgAsObject(int index, TClass expected = nullptr) const;
+    // The host class of a class value argument.
+    TClass GetInputArgAsClass(int index);
     int ArrayIndexCount() const;
     TScriptValue GetArrayIndex(int dim) const;
     std::int32_t GetArrayIndexAsInteger(int dim) const;
