@@ -15,6 +15,9 @@ struct TsxMachineOps {
 
     // Binds a host-call or class record to the scripter's registry.
     static void ResolveHostInstruction(TsxVirtualMachine& m, TSimplifiedCode& c);
+    // The registry class a class value stands for; nullptr for nil. A
+    // number that is no class of the registry is an error.
+    static TsxClass* ClassOfValue(TsxVirtualMachine& m, const TScriptValue& value);
 
     // Element access of the indexed opcodes; p is the 1-based number of the
     // first index value this level consumes, n the record's index count.

@@ -5,9 +5,11 @@
 // texts take fast paths here; everything else goes through the variant
 // operators of the run-time layer.
 
+#include "engine/class_registry.h"
 #include "engine/engine_errors.h"
 #include "engine/machine_ops.h"
 #include "engine/script.h"
+#include "engine/scripter.h"
 #include "platform/rtl/numbers.h"
 #include "platform/rtl/variant_ops.h"
 
@@ -91,6 +93,17 @@ inline void SetWordResult(V& slot, std::int64_t r) { SetIntResult(slot, r, true)
 #define GLOBAL(n) (m.Slot(n))
 
 struct TsxMachineOps::Handlers {
+
+// The position text of a record, appended to messages that carry it.
+static QString PositionOf(M& m, C& c) { return m.Script() ? m.Script()->SourcePositionText(&c) : QString(); }
+
+// Reports "template + position" with the name put in, through the machine.
+[[noreturn]] static void ReportWithPosition(M& m, C& c, const QString& messageTemplate, const QString& name) {
+    QString text = messageTemplate + PositionOf(m, c);
+    if (text.contains(QLatin1String("%1"))) text = text.arg(name);
+    m.RuntimeError(text);
+    throw EsxRuntimeError(text);
+}
 
 static inline void PopN(M& m, int n) {
     if (n < 0 || m.FStackTop < n) M::StackUnderflow();
@@ -354,75 +367,49 @@ static void opOperLE(M& m, C&) {
 
 static inline bool BothNarrow(const V& a, const V& b) { return a.VType() == varInteger && b.VType() == varInteger; }
 
-static void opOperAdd(M& m, C&) {
+// Integer and double operands take the fast path; an integer overflow, a
+// result that is not finite and every other kind go to the variant operator.
+template <class IntOp, class DblOp>
+static inline void Arithmetic(M& m, IntOp intOp, DblOp dblOp, V (*general)(const V&, const V&)) {
     Operands o = Binary(m);
     if (IsInt(o.a) && IsInt(o.b)) {
         std::int64_t r;
-        if (!__builtin_add_overflow(IntOf(o.a), IntOf(o.b), &r)) {
+        if (!intOp(IntOf(o.a), IntOf(o.b), &r)) {
             SetIntResult(o.slotA, r, BothNarrow(o.a, o.b));
             --m.FStackTop;
             return;
         }
     } else if (o.a.VType() == varDouble && o.b.VType() == varDouble) {
-        const double r = o.a.RawDouble() + o.b.RawDouble();
+        const double r = dblOp(o.a.RawDouble(), o.b.RawDouble());
         if (std::isfinite(r)) {
             o.slotA.SetDouble(r);
             --m.FStackTop;
             return;
         }
-    } else if (o.a.VType() == varUString && o.b.VType() == varUString) {
+    } else if (general == VarAdd && o.a.VType() == varUString && o.b.VType() == varUString) {
         QString r = o.a.RawString() + o.b.RawString();
         o.slotA.SetString(r);
         --m.FStackTop;
         return;
     }
-    V r = VarAdd(o.a, o.b);
+    V r = general(o.a, o.b);
     o.slotA = std::move(r);
     --m.FStackTop;
+}
+
+static void opOperAdd(M& m, C&) {
+    Arithmetic(m, [](std::int64_t x, std::int64_t y, std::int64_t* r) { return __builtin_add_overflow(x, y, r); },
+               [](double x, double y) { return x + y; }, VarAdd);
 }
 
 static void opOperSub(M& m, C&) {
-    Operands o = Binary(m);
-    if (IsInt(o.a) && IsInt(o.b)) {
-        std::int64_t r;
-        if (!__builtin_sub_overflow(IntOf(o.a), IntOf(o.b), &r)) {
-            SetIntResult(o.slotA, r, BothNarrow(o.a, o.b));
-            --m.FStackTop;
-            return;
-        }
-    } else if (o.a.VType() == varDouble && o.b.VType() == varDouble) {
-        const double r = o.a.RawDouble() - o.b.RawDouble();
-        if (std::isfinite(r)) {
-            o.slotA.SetDouble(r);
-            --m.FStackTop;
-            return;
-        }
-    }
-    V r = VarSub(o.a, o.b);
-    o.slotA = std::move(r);
-    --m.FStackTop;
+    Arithmetic(m, [](std::int64_t x, std::int64_t y, std::int64_t* r) { return __builtin_sub_overflow(x, y, r); },
+               [](double x, double y) { return x - y; }, VarSub);
 }
 
 static void opOperMul(M& m, C&) {
-    Operands o = Binary(m);
-    if (IsInt(o.a) && IsInt(o.b)) {
-        std::int64_t r;
-        if (!__builtin_mul_overflow(IntOf(o.a), IntOf(o.b), &r)) {
-            SetIntResult(o.slotA, r, BothNarrow(o.a, o.b));
-            --m.FStackTop;
-            return;
-        }
-    } else if (o.a.VType() == varDouble && o.b.VType() == varDouble) {
-        const double r = o.a.RawDouble() * o.b.RawDouble();
-        if (std::isfinite(r)) {
-            o.slotA.SetDouble(r);
-            --m.FStackTop;
-            return;
-        }
-    }
-    V r = VarMul(o.a, o.b);
-    o.slotA = std::move(r);
-    --m.FStackTop;
+    Arithmetic(m, [](std::int64_t x, std::int64_t y, std::int64_t* r) { return __builtin_mul_overflow(x, y, r); },
+               [](double x, double y) { return x * y; }, VarMul);
 }
 
 static void opOperSlash(M& m, C&) {
@@ -706,21 +693,32 @@ static void opWithObject(M& m, C& c) {
     if (c.Next) c.Next->vPointer = obj;
 }
 
-// Class values, casts and the is test need the registry; without it they
-// report the class as unknown.
+// Class values are the registry's class entries, held as their identity.
 static void opPushClass(M& m, C& c) {
-    if (!c.vPointer) m.RuntimeError(QStringLiteral("Invalid class reference '%1'").arg(c.vString));
+    if (!c.vPointer && m.Scripter()) c.vPointer = m.Scripter()->ClassByName(c.vString);
+    if (!c.vPointer) {
+        ReportWithPosition(m, c, QStringLiteral("Invalid class reference '%1'"), c.vString);
+    }
     m.Push().SetInt64(reinterpret_cast<std::intptr_t>(c.vPointer));
 }
 
 static void opCastClass(M& m, C& c) {
-    if (!c.vPointer) m.RuntimeError(QStringLiteral("Invalid type cast. Class '%1' is not valid").arg(c.vString));
+    if (!c.vPointer && m.Scripter()) c.vPointer = m.Scripter()->ClassByName(c.vString);
+    auto* cls = static_cast<TsxClass*>(c.vPointer);
+    if (!cls) ReportWithPosition(m, c, QStringLiteral("Invalid type cast. Class '%1' is not valid"), c.vString);
+    if (TOP < 1) M::StackUnderflow();
+    TObject* obj = ScriptValueToObject(m.FProcStack[TOP - 1].Deref());
+    if (!obj) ReportWithPosition(m, c, QStringLiteral("Invalid object to type cast (nil)"), QString());
+    if (!cls->ClassRef() || !obj->InheritsFrom(cls->ClassRef()))
+        ReportWithPosition(m, c, QStringLiteral("Object is not of expected class '%1'"), c.vString);
 }
 
 static void opOperIs(M& m, C&) {
     Operands o = Binary(m);
     TObject* obj = ScriptValueToObject(o.a);
-    o.slotA.SetBoolean(obj != nullptr && false);
+    TsxClass* cls = TsxMachineOps::ClassOfValue(m, o.b);
+    const bool r = obj && cls && cls->ClassRef() && obj->InheritsFrom(cls->ClassRef());
+    o.slotA.SetBoolean(r);
     --m.FStackTop;
 }
 
@@ -848,9 +846,5 @@ void TsxMachineOps::RunBlock(M& m, C* stop, C* stop2) {
     }
 }
 
-void TsxMachineOps::ResolveHostInstruction(M& m, C& c) {
-    (void)m;
-    (void)c;
-}
 
 } // namespace kv

@@ -1,6 +1,7 @@
 #include "engine/script.h"
 
 #include "engine/engine_errors.h"
+#include "engine/internal_object.h"
 #include "engine/scripter.h"
 #include "engine/unit_registry.h"
 
@@ -11,11 +12,21 @@ TsxScript::TsxScript(TsxCustomScripter* scripter)
       FParser(std::make_unique<TsxSyntaxParser>()) {
     FVirtualMachines = std::make_unique<TsxVirtualMachines>(this, scripter ? scripter->MachineFactory() : nullptr);
     FVirtualMachine = FVirtualMachines->Add();
+    if (scripter) {
+        // The internal instance's class is the unit's own: a number that no
+        // other unit has follows the class name.
+        FDefInstances = std::make_unique<TsxObjects>(&scripter->Classes());
+        FInternalObject = std::make_unique<TsxInternalObject>();
+        FIntInstance = FDefInstances->Add(FInternalObject.get(), QString(),
+                                          QStringLiteral("TsxInternalObject%1").arg(FUnitId));
+    }
 }
 
 TsxScript::~TsxScript() {
     UnregisterScriptUnit(FUnitId);
     FVirtualMachines.reset();
+    FDefInstances.reset();
+    FInternalObject.reset();
 }
 
 void TsxScript::SetSourceCode(const QStringList& lines) {
@@ -163,8 +174,10 @@ void TsxScript::RuntimeError(const QString& message) {
     if (FScripter) FScripter->ReportRuntimeError(message, this);
 }
 
-TsxClass* TsxScript::FindScripterClass(const QString&) const { return nullptr; }
+TsxClass* TsxScript::FindScripterClass(const QString& name) const {
+    return FScripter ? FScripter->ClassByName(name) : nullptr;
+}
 
-QString TsxScript::RegisteredClassName(const TsxClass*) { return QString(); }
+QString TsxScript::RegisteredClassName(const TsxClass* cls) { return cls ? cls->Name() : QString(); }
 
 } // namespace kv

@@ -2,6 +2,7 @@
 // One script unit: source lines, symbol tables, the instruction list its
 // compilation produces, and the machines that run it.
 
+#include "engine/class_registry_objects.h"
 #include "engine/compile_stacks.h"
 #include "engine/instruction.h"
 #include "engine/script_info.h"
@@ -129,6 +130,11 @@ public:
     const QString& DesignFormResource() const { return FDesignFormResource; }
     void SetDesignFormResource(const QString& text) { FDesignFormResource = text; }
 
+    // Objects whose members this unit sees without qualification, and the
+    // unit's internal instance (its class holds members only this unit sees).
+    TsxObjects* DefInstances() const { return FDefInstances.get(); }
+    TsxObject* IntInstance() const { return FIntInstance; }
+
     // Registered class of that name in the unit's scripter, or nullptr.
     TsxClass* FindScripterClass(const QString& name) const;
     // The name a class is registered under ("" for none).
@@ -151,6 +157,9 @@ protected:
     bool FSilentCompilation = false;
     bool FCompiling = false;
     std::unique_ptr<TsxSyntaxParser> FParser;
+    std::unique_ptr<TsxObjects> FDefInstances;
+    std::unique_ptr<TObject> FInternalObject;
+    TsxObject* FIntInstance = nullptr;
     QString FDesignFormResource;
     TsxRoutineInfo* FCurrentRoutine = nullptr;
     TCompileStack FStacks[kStackTypeCount];

@@ -1,3 +1,4 @@
+#include "platform/rtl/names.h"
 #include "engine/script_info.h"
 
 #include "engine/engine_errors.h"
@@ -5,9 +6,6 @@
 
 namespace kv {
 
-namespace {
-bool SameName(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
-} // namespace
 
 int SystemTypeFromText(const QString& typeText, bool hasDeclaredClass) {
     struct Entry {
@@ -24,7 +22,7 @@ int SystemTypeFromText(const QString& typeText, bool hasDeclaredClass) {
         {"comp", 1212},
     };
     for (const Entry& e : kTypes)
-        if (typeText.compare(QLatin1String(e.name), Qt::CaseInsensitive) == 0) return e.code;
+        if (SameName(typeText, QString::fromLatin1(e.name))) return e.code;
     return hasDeclaredClass ? 7 : -1;
 }
 

@@ -2,6 +2,7 @@
 // Symbol tables of a script unit: routines with their arguments and locals,
 // globals, the main routine, and the uses list.
 
+#include "engine/class_registry_types.h"
 #include "engine/instruction.h"
 #include "engine/script_value.h"
 #include "platform/rtl/object.h"
@@ -19,7 +20,6 @@ class TsxClass;
 class TsxScriptInfo;
 class TsxRoutineInfo;
 
-enum TsxArgumentModifier : std::uint8_t { moNone, moConst, moVar };
 enum TsxScriptBehavior : std::uint8_t { sbNormal, sbClass, sbForm };
 enum TsxCallingConvention : std::uint8_t { ccStdCall, ccRegister, ccPascal, ccCDecl, ccSafeCall };
 enum TsxRoutineVisibility : std::uint8_t { rvPublic, rvPrivate };

@@ -1,3 +1,4 @@
+#include "platform/rtl/names.h"
 #include "engine/script_value.h"
 
 #include "engine/engine_errors.h"
@@ -11,16 +12,6 @@ namespace kv {
 
 namespace {
 
-bool SameTextAscii(const QString& a, const QString& b) {
-    if (a.size() != b.size()) return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char16_t x = a[i].unicode(), y = b[i].unicode();
-        if (x >= u'a' && x <= u'z') x -= 32;
-        if (y >= u'a' && y <= u'z') y -= 32;
-        if (x != y) return false;
-    }
-    return true;
-}
 
 bool IsTextKind(TVarType t) {
     return t == varOleStr || t == varString || t == varUString;
@@ -104,13 +95,6 @@ std::int32_t SetBit(std::int32_t ordinal, const TScriptValue& element) {
 }
 
 } // namespace
-
-int TEnumTypeInfo::OrdinalOf(const QString& name) const {
-    if (name.isEmpty()) return -1;
-    for (qsizetype i = 0; i < ElementNames.size(); ++i)
-        if (SameTextAscii(ElementNames[i], name)) return MinValue + static_cast<int>(i);
-    return -1;
-}
 
 // ---------------------------------------------------------------- numbers
 
@@ -231,20 +215,7 @@ bool ScriptValueIsString(const TScriptValue& value) {
     return IsTextKind(value.Deref().VType());
 }
 
-bool ScriptValueIsOrdinal(const TScriptValue& value) {
-    switch (value.Deref().VType()) {
-    case varSmallint:
-    case varInteger:
-    case varBoolean:
-    case varShortInt:
-    case varByte:
-    case varWord:
-    case varLongWord:
-    case varInt64:
-    case varUInt64: return true;
-    default: return false;
-    }
-}
+bool ScriptValueIsOrdinal(const TScriptValue& value) { return value.Deref().IsOrdinalKind(); }
 
 // ---------------------------------------------------------------- objects and pointers
 

@@ -4,6 +4,7 @@
 // helpers every part of the engine shares.
 
 #include "platform/rtl/object.h"
+#include "platform/rtl/reflection_types.h"
 #include "platform/rtl/var_rec.h"
 #include "platform/rtl/variant.h"
 
@@ -15,19 +16,8 @@ namespace kv {
 
 using TScriptValue = Variant;
 
-// Enumeration and set type records (the parts of run-time type information
-// the conversions need).
-struct TEnumTypeInfo {
-    QString Name;
-    QStringList ElementNames; // ordinal i has ElementNames[i] (after MinValue)
-    int MinValue = 0;
-    int OrdinalOf(const QString& name) const; // -1 when none, ignoring ASCII case
-};
-struct TSetTypeInfo {
-    QString Name;
-    const TEnumTypeInfo* ElementType = nullptr;
-    int Size = 4; // bytes
-};
+// The enumeration and set type records (TEnumTypeInfo, TSetTypeInfo) the
+// conversions take come from the reflection layer.
 
 std::int32_t ScriptValueToInteger(const TScriptValue& value);
 std::int64_t ScriptValueToInt64(const TScriptValue& value);

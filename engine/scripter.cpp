@@ -1,7 +1,10 @@
+#include "platform/rtl/names.h"
 #include "engine/scripter.h"
 
 #include "engine/engine_errors.h"
+#include "engine/internal_object.h"
 #include "engine/unit_registry.h"
+#include "platform/rtl/component.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -20,14 +23,73 @@ TsxCustomScripter::TsxCustomScripter(TComponent* owner, const TScripterSetup& se
     Construct();
 }
 
+namespace {
+// TComponent.Create(AOwner): a component of the class it is called on.
+void CreateComponent(TsxVirtualMachine& m, void*) {
+    TsxClass* cls = m.CurrentClass();
+    TClass host = cls ? cls->ClassRef() : nullptr;
+    if (!host || !host->InheritsFrom(TComponent::StaticClass()) || !host->FCreateComponent)
+        throw EsxRuntimeError(QStringLiteral("Class %1 cannot be created").arg(cls ? cls->Name() : QString()));
+    auto* owner = static_cast<TComponent*>(m.GetInputArgAsObject(0, TComponent::StaticClass()));
+    m.ReturnOutputArg(ObjectToScriptValue(host->FCreateComponent(owner)));
+}
+} // namespace
+
 void TsxCustomScripter::Construct() {
+    FClasses = std::make_unique<TsxClasses>(this, this);
     FCurrentScript = AddScript();
+    FDefaultInstances = std::make_unique<TsxObjects>(FClasses.get());
+    DefineClass(TComponent::StaticClass())
+        ->DefineMethod(QStringLiteral("Create"), 1, tkClass, TComponent::StaticClass(),
+                       TMachineProc{&CreateComponent, nullptr}, true, 0, QStringLiteral("AOwner:TComponent"));
+    FInternalInstance = std::make_unique<TsxInternalObject>();
+    FDefaultInstances->Add(FInternalInstance.get());
+    AddConstant(QStringLiteral("True"), TScriptValue(true));
+    AddConstant(QStringLiteral("False"), TScriptValue(false));
 }
 
 TsxCustomScripter::~TsxCustomScripter() {
     FCurrentScript = nullptr;
     // Units go last first: later units may be debug units of earlier ones.
     while (!FScripts.empty()) FScripts.pop_back();
+    FDefaultInstances.reset();
+    FInternalInstance.reset();
+    FClasses.reset();
+}
+
+// ---------------------------------------------------------------- registration
+
+TsxClass* TsxCustomScripter::InternalClass() const {
+    return FDefaultInstances && FDefaultInstances->Count() > 0 ? FDefaultInstances->Items(0)->sxClass() : nullptr;
+}
+
+TsxClass* TsxCustomScripter::DefineClass(TClass cls, const QString& className) {
+    return FClasses->DefinePublishedClass(cls, className);
+}
+
+TsxProperty* TsxCustomScripter::AddConstant(const QString& name, const TScriptValue& value) {
+    return InternalClass()->AddConstant(name, value);
+}
+
+TsxProperty* TsxCustomScripter::AddObject(const QString& name, TObject* object) {
+    return InternalClass()->AddObject(name, object);
+}
+
+TsxClass* TsxCustomScripter::UsesObject(TObject* object, const QString& name, const QString& className) {
+    return FDefaultInstances->Add(object, name, className)->sxClass();
+}
+
+TsxProperty* TsxCustomScripter::DefineProp(const QString& name, TsxTypeKind dataType, const TMachineProc& getter,
+                                           const TMachineProc& setter, TClass propertyClass, bool isClassProp,
+                                           int indexCount) {
+    return InternalClass()->DefineProp(name, dataType, getter, setter, propertyClass, isClassProp, indexCount);
+}
+
+TsxMethod* TsxCustomScripter::DefineMethod(const QString& name, int argCount, TsxTypeKind resultDataType,
+                                           TClass resultClass, const TMachineProc& proc, bool isClassMethod,
+                                           int defArgCount, const QString& parameterHints) {
+    return InternalClass()->DefineMethod(name, argCount, resultDataType, resultClass, proc, isClassMethod,
+                                         defArgCount, parameterHints);
 }
 
 TsxScript* TsxCustomScripter::Scripts(int index) const {
@@ -54,7 +116,7 @@ void TsxCustomScripter::RemoveScript(TsxScript* script) {
 
 TsxScript* TsxCustomScripter::FindScriptByUnitName(const QString& name) const {
     for (const auto& s : FScripts)
-        if (s->UnitName().compare(name, Qt::CaseInsensitive) == 0) return s.get();
+        if (SameName(s->UnitName(), name)) return s.get();
     return nullptr;
 }
 
@@ -189,7 +251,7 @@ void TsxCustomScripter::DoBreakpointStop() {
 
 QString TsxCustomScripter::BuildEventHandlerName(const TComponent* instance, const QString& propName) {
     const QString name = instance ? instance->Name() : QString();
-    if (propName.left(2).compare(QLatin1String("on"), Qt::CaseInsensitive) == 0) return name + propName.mid(2);
+    if (SameName(QStringView(propName).left(2), u"on")) return name + propName.mid(2);
     return name + propName;
 }
 

@@ -3,6 +3,8 @@
 // machine read, execution across units, and the error reports through which
 // every compile and run-time error reaches the host.
 
+#include "engine/class_registry.h"
+#include "engine/class_registry_objects.h"
 #include "engine/element_context.h"
 #include "engine/script.h"
 #include "engine/virtual_machine.h"
@@ -35,7 +37,7 @@ struct TScripterSetup {
     bool ShortBooleanEval = false;
 };
 
-class TsxCustomScripter : public TComponent {
+class TsxCustomScripter : public TComponent, public TsxRegistryHost {
     KV_OBJECT(TsxCustomScripter, TComponent)
 public:
     explicit TsxCustomScripter(TComponent* owner = nullptr);
@@ -66,6 +68,28 @@ public:
     bool SilentCompiled() const { return CheckedCurrentScript()->SilentCompiled(); }
     void SetSilentCompiled(bool value);
     TSimplifiedCode* FirstInstruction() const { return CheckedCurrentScript()->FirstInstruction(); }
+
+    // The registry of host classes and the default instances, the internal
+    // instance first.
+    TsxClasses& Classes() const { return *FClasses; }
+    const TsxObjects* DefaultInstances() const override { return FDefaultInstances.get(); }
+    TsxObjects& DefaultInstanceList() const { return *FDefaultInstances; }
+    // The class entry of the internal instance: the global members.
+    TsxClass* InternalClass() const;
+    bool DeferObjectResolution() const override { return DeferObjectResolutionOption; }
+
+    // Registration of what scripts may use.
+    TsxClass* ClassByName(const QString& name) const { return FClasses->ClassByName(name); }
+    TsxClass* DefineClass(TClass cls, const QString& className = QString());
+    TsxProperty* AddConstant(const QString& name, const TScriptValue& value);
+    TsxProperty* AddObject(const QString& name, TObject* object);
+    TsxClass* UsesObject(TObject* object, const QString& name = QString(), const QString& className = QString());
+    TsxProperty* DefineProp(const QString& name, TsxTypeKind dataType, const TMachineProc& getter,
+                            const TMachineProc& setter, TClass propertyClass = nullptr, bool isClassProp = false,
+                            int indexCount = 0);
+    TsxMethod* DefineMethod(const QString& name, int argCount, TsxTypeKind resultDataType, TClass resultClass,
+                            const TMachineProc& proc, bool isClassMethod = false, int defArgCount = 0,
+                            const QString& parameterHints = QString());
 
     // Machines of new units are made by this factory.
     TsxVirtualMachines::TMachineFactory MachineFactory() const { return FMachineFactory; }
@@ -120,7 +144,7 @@ public:
     bool AllowDLLCalls = false;
     bool PreventStackInitialization = false;
     bool AutoLoadClassUsingRTTI = false;
-    bool DeferObjectResolution = false;
+    bool DeferObjectResolutionOption = false;
     bool LoadFormEvents = false;
 
     // Events.
@@ -176,6 +200,9 @@ private:
     TsxVirtualMachine* MachineForRoutine(const QString& label, QString& routine) const;
 
     TScriptFactory FScriptClass = nullptr;
+    std::unique_ptr<TsxClasses> FClasses;
+    std::unique_ptr<TsxObjects> FDefaultInstances;
+    std::unique_ptr<TObject> FInternalInstance;
     std::vector<std::unique_ptr<TsxScript>> FScripts;
     TsxScript* FCurrentScript = nullptr;
     TsxVirtualMachines::TMachineFactory FMachineFactory = nullptr;

@@ -1,3 +1,4 @@
+#include "platform/rtl/names.h"
 #include "engine/syntax_parser.h"
 
 #include <QHash>
@@ -48,12 +49,6 @@ QString AsciiLowerString(const QString& s) {
     return out;
 }
 
-bool SameTextAscii(const QString& a, const QString& b) {
-    if (a.size() != b.size()) return false;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (AsciiUpper(a[i].unicode()) != AsciiUpper(b[i].unicode())) return false;
-    return true;
-}
 
 // The platform's text-to-lines split: CR LF, LF or CR end a line; a break at
 // the very end adds no empty line.
@@ -95,7 +90,7 @@ TNoTerminal* TNoTerminals::Items(int index) const {
 
 int TNoTerminals::IndexOfName(const QString& name) const {
     for (int i = 0; i < Count(); ++i)
-        if (SameTextAscii(FItems[std::size_t(i)]->FIdS, name)) return i;
+        if (SameName(FItems[std::size_t(i)]->FIdS, name)) return i;
     return -1;
 }
 
@@ -165,7 +160,7 @@ TInclude* TIncludes::Items(int index) const {
 
 TInclude* TIncludes::Find(const QString& name) const {
     for (const auto& inc : FItems)
-        if (SameTextAscii(inc->Name(), name)) return inc.get();
+        if (SameName(inc->Name(), name)) return inc.get();
     return nullptr;
 }
 

@@ -1,5 +1,7 @@
+#include "platform/rtl/names.h"
 #include "engine/virtual_machine.h"
 
+#include "engine/class_registry.h"
 #include "engine/engine_errors.h"
 #include "engine/machine_ops.h"
 #include "engine/script.h"
@@ -207,7 +209,7 @@ void TsxVirtualMachine::RunInitialization(bool fireBeforeExecute) {
 TSimplifiedCode* TsxVirtualMachine::EntryPoint(const QString& label) {
     if (FScript)
         for (TSimplifiedCode* c = FScript->FirstInstruction(); c; c = c->Next)
-            if (c->OpCode == inPrepare && c->vString.compare(label, Qt::CaseInsensitive) == 0) return c;
+            if (c->OpCode == inPrepare && SameName(c->vString, label)) return c;
     RuntimeError(QStringLiteral("Subroutine '%1' does not exist in script").arg(label));
     return nullptr;
 }
@@ -520,6 +522,11 @@ TObject* TsxVirtualMachine::GetInputArgAsObject(int index, TClass expected) cons
     return ScriptValueToObject(InputArgRef(index), expected);
 }
 
+TClass TsxVirtualMachine::GetInputArgAsClass(int index) {
+    TsxClass* cls = TsxMachineOps::ClassOfValue(*this, InputArgRef(index));
+    return cls ? cls->ClassRef() : nullptr;
+}
+
 int TsxVirtualMachine::ArrayIndexCount() const { return FCurrentInstruction ? FCurrentInstruction->vInteger1 : 0; }
 
 TScriptValue TsxVirtualMachine::GetArrayIndex(int dim) const {
@@ -552,6 +559,56 @@ void TsxVirtualMachine::SetInputArgIfByRef(int index, const TScriptValue& value)
     if (index < 0 || index >= limit) return;
     TScriptValue& arg = Slot(FCurrentInputArgBase + index);
     if (arg.IsRef()) arg.Deref() = value.Deref();
+}
+
+TScriptValue TsxVirtualMachine::CallHostRoutine(const TMachineProc& routine, TObject* object, TsxClass* cls,
+                                               const std::vector<TScriptValue>& args,
+                                               const std::vector<TScriptValue>& indexes, bool propertyWrite) {
+    if (!routine.Assigned()) throw EsxRuntimeError(QStringLiteral("Host routine is not defined"));
+    const int argc = static_cast<int>(args.size());
+    const int k = static_cast<int>(indexes.size());
+    if (argc > 254 || k > 255) throw EsxRuntimeError(QStringLiteral("Too many arguments for a host routine"));
+    const int base = FStackTop;
+    if (base + argc + k + 1 > kStackSize) StackOverflow();
+    // Everything a host call changes, restored afterwards.
+    const int savedOutput = FOutputBase, savedInput = FCurrentInputArgBase, savedIndex = FCurrentArrayIndexBase;
+    TSimplifiedCode* savedCurrent = FCurrentInstruction;
+    TObject* savedObject = FCurrentObject;
+    TsxClass* savedClass = FCurrentClass;
+    const bool savedRunning = FRunning;
+    for (int i = 0; i < argc; ++i) FProcStack[base + i] = args[static_cast<std::size_t>(i)];
+    for (int i = 0; i < k; ++i) FProcStack[base + argc + i] = indexes[static_cast<std::size_t>(i)];
+    FCurrentInputArgBase = base;
+    FCurrentArrayIndexBase = base + argc;
+    FOutputBase = base + argc + k;
+    FProcStack[FOutputBase].Clear();
+    FHostCallRecord.OpCode = inCallProc;
+    FHostCallRecord.vByte = static_cast<std::uint8_t>(propertyWrite ? 255 : argc);
+    FHostCallRecord.vInteger1 = k;
+    FCurrentInstruction = &FHostCallRecord;
+    FCurrentObject = object;
+    FCurrentClass = cls;
+    FStackTop = FOutputBase + 1;
+    auto restore = [&]() {
+        FStackTop = base;
+        FOutputBase = savedOutput;
+        FCurrentInputArgBase = savedInput;
+        FCurrentArrayIndexBase = savedIndex;
+        FCurrentInstruction = savedCurrent;
+        FCurrentObject = savedObject;
+        FCurrentClass = savedClass;
+        FRunning = savedRunning;
+    };
+    TScriptValue result;
+    try {
+        routine(*this);
+        result = FProcStack[FOutputBase].Deref();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+    return result;
 }
 
 // ---------------------------------------------------------------- machines

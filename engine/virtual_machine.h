@@ -118,6 +118,8 @@ public:
     char16_t GetInputArgAsChar(int index) const;
     char16_t GetInputArgAsWideChar(int index) const;
     TObject* GetInputArgAsObject(int index, TClass expected = nullptr) const;
+    // The host class of a class value argument.
+    TClass GetInputArgAsClass(int index);
     int ArrayIndexCount() const;
     TScriptValue GetArrayIndex(int dim) const;
     std::int32_t GetArrayIndexAsInteger(int dim) const;
@@ -126,6 +128,14 @@ public:
     void ReturnOutputArgAsVariant(const TScriptValue& value) { ReturnOutputArg(value); }
     void SetInputArg(int index, const TScriptValue& value);
     void SetInputArgIfByRef(int index, const TScriptValue& value);
+
+    // Calls a host routine as a member call of a script would: with its
+    // object or class, arguments and index values on this machine's stack.
+    // A property write passes the new value as the one argument. Returns
+    // what the routine put into the output slot (Empty when nothing).
+    TScriptValue CallHostRoutine(const TMachineProc& routine, TObject* object, TsxClass* cls,
+                                 const std::vector<TScriptValue>& args,
+                                 const std::vector<TScriptValue>& indexes = {}, bool propertyWrite = false);
 
     // Stack access for the debugger, host routines and tests.
     int StackTop() const { return FStackTop; }
@@ -215,6 +225,9 @@ private:
     int FDebugStackLevel = 0;
     int FMaxPauseStackLevel = 0;
     QString FTempCurrentPropertyName;
+    // The record a host routine called from outside a script sees as its
+    // current instruction (argument and index counts).
+    TSimplifiedCode FHostCallRecord;
     // Temporaries of open-array executions: kept until the top-level run
     // ends, because references to them may have been stored.
     std::vector<std::shared_ptr<std::vector<TScriptValue>>> FOpenArrayTemps;

@@ -86,15 +86,7 @@ int CompareText(const QString& a, const QString& b) {
     return static_cast<int>(a.size() - b.size());
 }
 
-bool SameText(const QString& a, const QString& b) {
-    if (a.size() != b.size()) return false;
-    const QChar* pa = a.constData();
-    const QChar* pb = b.constData();
-    if (pa == pb) return true;
-    for (qsizetype i = 0, n = a.size(); i < n; ++i)
-        if (pa[i] != pb[i] && AsciiLower(pa[i].unicode()) != AsciiLower(pb[i].unicode())) return false;
-    return true;
-}
+bool SameText(const QString& a, const QString& b) { return SameName(a, b); }
 
 int CompareStr(const QString& a, const QString& b) {
     const qsizetype n = std::min(a.size(), b.size());
@@ -184,14 +176,5 @@ bool IsValidIdent(const QString& s, bool allowDots) {
     return true;
 }
 
-std::size_t AsciiCaseHash::operator()(const QString& s) const noexcept {
-    // FNV-1a over the folded code units.
-    std::uint64_t h = 14695981039346656037ull;
-    for (QChar c : s) {
-        h ^= AsciiLower(c.unicode());
-        h *= 1099511628211ull;
-    }
-    return static_cast<std::size_t>(h);
-}
 
 } // namespace kv

@@ -3,6 +3,8 @@
 // are clamped the way the platform clamps them, so out-of-range arguments
 // give short or empty results instead of errors.
 
+#include "platform/rtl/names.h"
+
 #include <QChar>
 #include <QString>
 #include <climits>
@@ -68,14 +70,5 @@ QString StringOfChar(QChar c, int count);
 // sequences of such identifiers.
 bool IsValidIdent(const QString& s, bool allowDots = false);
 
-// Hash and equality for names that ignore the case of ASCII letters.
-struct AsciiCaseHash {
-    std::size_t operator()(const QString& s) const noexcept;
-};
-struct AsciiCaseEqual {
-    bool operator()(const QString& a, const QString& b) const noexcept { return SameText(a, b); }
-};
-template <class V> using TNameMap = std::unordered_map<QString, V, AsciiCaseHash, AsciiCaseEqual>;
-using TNameSet = std::unordered_set<QString, AsciiCaseHash, AsciiCaseEqual>;
 
 } // namespace kv

@@ -2,6 +2,7 @@
 // Builds instruction lists by hand for machine tests: a unit of a fresh
 // scripter, records appended in order, labels resolved by name.
 
+#include "engine/class_registry.h"
 #include "engine/script.h"
 #include "engine/scripter.h"
 
@@ -70,6 +71,17 @@ public:
         TSimplifiedCode& c = Op(op);
         FFixups.push_back({&c, handlerLabel.toUpper(), false});
         FFixups.push_back({&c, endLabel.toUpper(), true});
+        return c;
+    }
+    // A call of a registered method, on the default instance of the given
+    // number (0 is the scripter's internal instance: global routines).
+    TSimplifiedCode& CallMethod(TsxMethod* method, int argc, int instance = 0) {
+        TSimplifiedCode& c = Op(inCallProc, instance, argc);
+        c.vSmallInt = 1;
+        c.vString = method->Name();
+        c.vString2 = method->sxClass()->Name();
+        c.vSave1 = 0;
+        c.vSave2 = EncodeMemberTarget(method->sxClass()->Index(), method->Index(), mkCallMethod);
         return c;
     }
     void SetPosition(int position) { FPosition = position; }

@@ -89,7 +89,7 @@ TEST(Strings, Identifiers) {
 TEST(Strings, NameMapIgnoresAsciiCase) {
     TNameMap<int> map;
     map["Form1"] = 1;
-    EXPECT_EQ(map.count("FORM1"), 1u);
-    EXPECT_EQ(map.count("form2"), 0u);
-    EXPECT_EQ(AsciiCaseHash{}("aBc"), AsciiCaseHash{}("AbC"));
+    EXPECT_EQ(map.count(QStringLiteral("FORM1")), 1u);
+    EXPECT_EQ(map.count(QStringLiteral("form2")), 0u);
+    EXPECT_EQ(NameHash(u"aBc"), NameHash(u"AbC"));
 }

@@ -1,0 +1,154 @@
+// Binding the host calls and class records of a unit to the scripter's
+// registry: once per unit, by index, and by name where the index may be
+// stale (code loaded from a stream).
+
+#include "engine/class_registry.h"
+#include "engine/engine_errors.h"
+#include "engine/machine_ops.h"
+#include "engine/script.h"
+#include "engine/scripter.h"
+#include "platform/rtl/names.h"
+
+namespace kv {
+
+namespace {
+
+// Finds the entry at index with that name, else the nearest one of that
+// name, searching outwards from the index.
+template <class List, class Item>
+Item* ResolveByIndex(const List& list, int index, const QString& name) {
+    const int count = list.Count();
+    if (index >= 0 && index < count && SameName(list.Items(index)->Name(), name)) return list.Items(index);
+    for (int i = index - 1, j = index + 1; i >= 0 || j < count; --i, ++j) {
+        if (i >= 0 && i < count && SameName(list.Items(i)->Name(), name)) return list.Items(i);
+        if (j >= 0 && j < count && SameName(list.Items(j)->Name(), name)) return list.Items(j);
+    }
+    return nullptr;
+}
+
+[[noreturn]] void LoadedCodeError(TsxVirtualMachine& m, const QString& message) {
+    m.RuntimeError(QStringLiteral("Error in loaded compiled code: ") + message);
+    throw EsxRuntimeError(message);
+}
+
+TsxClass* ResolveClassByIndex(TsxVirtualMachine& m, int index, const QString& name) {
+    TsxCustomScripter* scripter = m.Scripter();
+    TsxClass* cls = scripter ? ResolveByIndex<TsxClasses, TsxClass>(scripter->Classes(), index, name) : nullptr;
+    if (!cls) LoadedCodeError(m, QStringLiteral("Class \"%1\" not registered").arg(name));
+    return cls;
+}
+
+TsxProperty* ResolvePropertyByIndex(TsxVirtualMachine& m, TsxClass* cls, int index, const QString& name) {
+    TsxProperty* p = ResolveByIndex<TsxProperties, TsxProperty>(cls->Properties(), index, name);
+    if (!p) LoadedCodeError(m, QStringLiteral("Property \"%1.%2\" not registered").arg(cls->Name(), name));
+    return p;
+}
+
+TsxMethod* ResolveMethodByIndex(TsxVirtualMachine& m, TsxClass* cls, int index, const QString& name) {
+    TsxMethod* method = ResolveByIndex<TsxMethods, TsxMethod>(cls->Methods(), index, name);
+    if (!method) LoadedCodeError(m, QStringLiteral("Method \"%1.%2\" not registered").arg(cls->Name(), name));
+    return method;
+}
+
+// The class at a position, checked when fast solving trusts the index.
+TsxClass* ClassAt(TsxVirtualMachine& m, int index, const QString& name, bool trusted) {
+    TsxCustomScripter* scripter = m.Scripter();
+    if (trusted && scripter && index >= 0 && index < scripter->Classes().Count())
+        return scripter->Classes().Items(index);
+    return ResolveClassByIndex(m, index, name);
+}
+
+// Members whose class was not known when the unit was compiled are looked
+// up by name at run time.
+[[noreturn]] void RaiseUnbound(TsxVirtualMachine& m) {
+    const QString name = m.CurrentInstruction() ? m.CurrentInstruction()->vString : QString();
+    throw EsxRuntimeError(QStringLiteral("Member '%1' is not known at run time").arg(name));
+}
+void LateBoundGetProperty(TsxVirtualMachine& m, void*) { RaiseUnbound(m); }
+void LateBoundSetProperty(TsxVirtualMachine& m, void*) { RaiseUnbound(m); }
+void LateBoundCallMethod(TsxVirtualMachine& m, void*) { RaiseUnbound(m); }
+
+// The object of a host call: a default instance of the unit or of the
+// scripter, none when it comes from the stack.
+TObject* CallObject(TsxVirtualMachine& m, int objectIndex) {
+    if (objectIndex == -1) return nullptr;
+    const TsxObjects* instances = nullptr;
+    int index = objectIndex;
+    if (objectIndex <= -2) {
+        instances = m.Script() ? m.Script()->DefInstances() : nullptr;
+        index = -objectIndex - 2;
+    } else {
+        instances = m.Scripter() ? m.Scripter()->DefaultInstances() : nullptr;
+    }
+    if (!instances || index < 0 || index >= instances->Count())
+        throw EsxRuntimeError(QStringLiteral("Invalid default instance number %1").arg(objectIndex));
+    return instances->Items(index)->Instance();
+}
+
+void BindMember(TsxVirtualMachine& m, TSimplifiedCode& c, bool lateBindingAllowed) {
+    const std::int64_t t = static_cast<std::int32_t>(c.vSave2);
+    TMemberTarget target = DecodeMemberTarget(t);
+    bool trusted = m.FastSolving();
+    // Members of a unit's internal instance belong to the unit running the
+    // code, whatever number its class had where the code was compiled.
+    if (c.vString2.size() > 17 && c.vString2.startsWith(QLatin1String("TSXINTERNALOBJECT"), Qt::CaseInsensitive) &&
+        m.Script() && m.Script()->IntInstance() && m.Script()->IntInstance()->sxClass()) {
+        target.ClassIndex = m.Script()->IntInstance()->sxClass()->Index();
+        trusted = true;
+    }
+    const int kind = target.Kind;
+    if (lateBindingAllowed && t == kind) {
+        c.vProc = {kind == mkGetProperty   ? &LateBoundGetProperty
+                   : kind == mkSetProperty ? &LateBoundSetProperty
+                                           : &LateBoundCallMethod,
+                   nullptr};
+        return;
+    }
+    TsxClass* cls = ClassAt(m, target.ClassIndex, c.vString2, trusted);
+    if (kind == mkCallMethod) {
+        TsxMethod* method = trusted && target.ElementIndex < cls->Methods().Count()
+                                ? cls->Methods().Items(target.ElementIndex)
+                                : ResolveMethodByIndex(m, cls, target.ElementIndex, c.vString);
+        c.vProc = method->Proc();
+    } else {
+        TsxProperty* p = trusted && target.ElementIndex < cls->Properties().Count()
+                             ? cls->Properties().Items(target.ElementIndex)
+                             : ResolvePropertyByIndex(m, cls, target.ElementIndex, c.vString);
+        c.vProc = kind == mkGetProperty ? p->Getter() : p->Setter();
+    }
+}
+
+} // namespace
+
+void TsxMachineOps::ResolveHostInstruction(TsxVirtualMachine& m, TSimplifiedCode& c) {
+    switch (c.OpCode) {
+    case inPushClass:
+    case inCastClass:
+        c.vPointer = c.vInteger == -1 ? nullptr : ClassAt(m, c.vInteger, c.vString, m.FastSolving());
+        break;
+    case inCallProc:
+        c.vPointer = CallObject(m, c.vInteger);
+        BindMember(m, c, true);
+        break;
+    case inCallClassProc:
+        c.vPointer = c.vInteger == -1 ? nullptr : ClassAt(m, c.vInteger, c.vString2, m.FastSolving());
+        BindMember(m, c, false);
+        break;
+    default: break;
+    }
+}
+
+TsxClass* TsxMachineOps::ClassOfValue(TsxVirtualMachine& m, const TScriptValue& value) {
+    const TScriptValue& v = value.Deref();
+    if (!v.IsOrdinalKind()) return nullptr;
+    auto* candidate = reinterpret_cast<TsxClass*>(static_cast<std::intptr_t>(v.AsInt64()));
+    if (!candidate) return nullptr;
+    // A class value is only ever compared with the known entries.
+    if (candidate == GenericClass()) return candidate;
+    if (TsxCustomScripter* scripter = m.Scripter())
+        for (TsxClass* cls : scripter->Classes())
+            if (cls == candidate) return cls;
+    throw EsxRuntimeError(QStringLiteral("Invalid class reference"));
+}
+
+} // namespace kv
