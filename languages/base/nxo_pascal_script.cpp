@@ -127,6 +127,7 @@ void TsxNXOPascalScript::Clear() {
     FPushVarList = FLastPushVarList = nullptr;
     FArgListContexts.clear();
     FIndexingContexts.clear();
+    FWithVariables.clear();
     FLastDirectiveStart = FLastDirectiveFinal = -1;
 }
 

@@ -83,7 +83,33 @@ private:
         bool IsMember = false;
         bool FollowedByMember = false;
     };
-    enum class TNameKind { nkNone, nkVariable, nkRoutine, nkSpecialValue, nkSpecialCall };
+    enum class TNameKind {
+        nkNone,
+        nkVariable,
+        nkRoutine,
+        nkProperty,
+        nkMethod,
+        nkClass,
+        nkClassCast,
+        nkSpecialValue,
+        nkSpecialCall
+    };
+    // What a name was found to be. A property or method of the generic
+    // class has no member: it is bound when the code runs.
+    struct TNameTarget {
+        TNameKind Kind = TNameKind::nkNone;
+        TsxVariableInfo* Variable = nullptr;
+        TsxRoutineInfo* Routine = nullptr;
+        TsxProperty* Property = nullptr;
+        TsxMethod* Method = nullptr;
+        TsxClass* Class = nullptr;
+        // The object of a host call: -1 on the machine stack, 0 and up a
+        // default instance of the scripter, -2 and below one of the unit.
+        int Instance = -1;
+        int Special = -1;
+        // The inWithObject the lookup emitted for a member of a with object.
+        TSimplifiedCode* WithObject = nullptr;
+    };
 
     void AttachHandlers();
     const TsxRuleMap& Rules() const { return FProfile->Rules; }
@@ -178,18 +204,27 @@ private:
     void BeforeIndexing(TNoTerminalNode* node);
     void AfterIndexing(TNoTerminalNode* node);
     void ResolveName(TNoTerminalNode* codeNode, TDataOperation operation);
-    TNameKind FindName(const TNameContext& context, TsxVariableInfo*& variable, TsxRoutineInfo*& routine,
-                       int& special);
+    TNameTarget FindName(const TNameContext& context);
+    bool FindWithMember(const TNameContext& context, bool method, TNameTarget& target);
+    bool FindHostMember(const TNameContext& context, bool method, TNameTarget& target);
     void ReportUnknownName(const TNameContext& context);
+    // The class whose default property takes the indexes of the name.
+    TsxClass* DefaultPropertyClass(const TNameContext& context, const TNameTarget& target);
     void EmitVariable(const TNameContext& context, TsxVariableInfo* variable);
     void EmitRoutineCall(const TNameContext& context, TsxRoutineInfo* routine);
+    void EmitProperty(const TNameContext& context, const TNameTarget& target);
+    void EmitMethod(const TNameContext& context, const TNameTarget& target, bool hasDefaultProperty);
     void EmitSpecialCall(TsxSpecialCall kind);
+    // A host call of the target's member on its object or class.
+    TSimplifiedCode* EmitHostCall(const TNameTarget& target, TsxClass* memberClass, int elementIndex, int kind,
+                                  const QString& name);
     // Turns the by-reference pushes of the last argument list into plain
-    // pushes where the routine's parameter is not by reference.
-    void SettleByRefPushes(TsxRoutineInfo* routine, const QString& name);
-    // The position of the first argument the routine expects by reference
+    // pushes where the callee's parameter is not by reference.
+    void SettleByRefPushes(const TsxRoutineInfo* routine, const TsxMethod* method);
+    // The position of the first argument the callee expects by reference
     // that was not passed as a variable; 0 when there is none.
-    int MissingByRefArgument(const TNameContext& context, const TsxRoutineInfo* routine) const;
+    int MissingByRefArgument(const TNameContext& context, const TsxRoutineInfo* routine,
+                             const TsxMethod* method) const;
 
     const TsxLanguageProfile* FProfile;
 
@@ -214,6 +249,8 @@ private:
     TPushVarList* FLastPushVarList = nullptr;
     std::vector<TArgListContext> FArgListContexts;
     std::vector<TIndexingContext> FIndexingContexts;
+    // The hidden variables of the open with statements, innermost last.
+    std::vector<TsxVariableInfo*> FWithVariables;
     // The last directive applied, so that the matcher's repeated passes over
     // one remark do not apply it again.
     int FLastDirectiveStart = -1;

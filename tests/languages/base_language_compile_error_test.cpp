@@ -28,9 +28,9 @@ TEST(BaseLanguageCompileError, MessagesAndPositions) {
         {"var x; begin x(1) end", At("Unknown method or routine: 'x'", 1, 18)},
         {"var x; begin x end", At("Variable 'x' cannot be called as a function or routine", 1, 15)},
         {"begin Result := exit end", At("Unknown identifier or variable is not declared: 'exit'", 1, 21)},
-        {"var x; begin x.y end", At("Object required to access member: 'y'", 1, 17)},
-        {"var x; begin Result := x.y(1) end", At("Object required to access member method: 'y'", 1, 30)},
+        // A script routine's result has no class to look members up in.
         {"function F; begin end;\r\nbegin Result := F.x end", At("Object required to access member: 'x'", 2, 20)},
+        {"function F; begin end;\r\nbegin F.x(1) end", At("Object required to access member method: 'x'", 2, 13)},
         // Routine calls.
         {"procedure P(a); begin end;\r\nbegin P end", At("Not enough actual parameters for subroutine 'P'. Expected 1 parameters", 2, 8)},
         {"procedure P(a); begin end;\r\nbegin P(1, 2) end", At("Too many parameters for subroutine 'P'. Expected 1 parameters", 2, 14)},
@@ -59,8 +59,6 @@ TEST(BaseLanguageCompileError, MessagesAndPositions) {
         {"const c = 5; begin c := 1 end", At("Cannot assign a value to constant 'c'", 1, 21)},
         {"var x, x; begin end", At("Redeclaration of global identifier 'x'", 1, 8)},
         {"procedure P; var a; a; begin end;\r\nbegin end", At("Redeclaration of identifier 'a'", 1, 21)},
-        // Classes: none of them is known.
-        {"var x; begin with x do Result := 1 end", At("Object required in \"with\" clause", 1, 19)},
         // Libraries: nothing provides the name.
         {"uses Foo, Bar; begin end", At("INTERNAL ERROR\r\nLibrary 'Foo' not found", 1, 14)},
     };

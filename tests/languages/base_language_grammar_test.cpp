@@ -72,7 +72,7 @@ TEST(BaseLanguageGrammar, AcceptanceTable) {
         {"begin Result := 1.5e-3 + 2E2 end", ""},
         {"begin Result := 1. end", "Syntax error.\r\nSource position: 1,19"},
         // A call statement takes "." with no blank around it; values do.
-        {"var o; begin Result := o . x end", "Object required to access member: 'x'.\r\nSource position: 1,29"},
+        {"var o; begin Result := o . x end", ""},
         {"var o; begin o . x end", "Syntax error.\r\nSource position: 1,20"},
         // A section of variables takes every name that follows it as one more
         // variable: the statement needs a block.
