@@ -25,7 +25,6 @@ bool TsxNXOPascalScript::LoadLibrary(const QString& name, bool) {
     if (scripter && !name.isEmpty()) {
         for (int i = 0; i < scripter->ScriptCount(); ++i) {
             TsxScript* unit = scripter->Scripts(i);
-            if (unit == this) continue;
             if (SameText(unit->UnitName(), name) || SameText(unit->ScriptInfo()->UnitName, name)) {
                 if (unit->Compiling()) RaiseInternalError(QStringLiteral("Circular reference for unit %1.").arg(name));
                 return true;

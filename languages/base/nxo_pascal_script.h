@@ -39,6 +39,12 @@ public:
     // count from far away so that their names never meet the unit's own.
     int CounterInit() const { return IsDebugScript() ? 100000 : 0; }
 
+    // The value of a string literal as written in the source ('it''s'#13#$0A).
+    static QString DecodeStringLiteral(const QString& text, QChar delimiter);
+    // A decimal number literal, whatever the locale; EConvertError "Invalid
+    // number" when the text is not one.
+    static double ParseFloatLiteral(const QString& token);
+
 protected:
     TsxNXOPascalScript(TsxCustomScripter* scripter, const TsxLanguageProfile& profile);
 
@@ -190,14 +196,6 @@ private:
     void StringLiteral(TNoTerminalNode* node);
     void VectorLiteral(TNoTerminalNode* node);
 
-public:
-    // The value of a string literal as written in the source ('it''s'#13#$0A).
-    static QString DecodeStringLiteral(const QString& text, QChar delimiter);
-    // A decimal number literal, whatever the locale; EConvertError "Invalid
-    // number" when the text is not one.
-    static double ParseFloatLiteral(const QString& token);
-
-private:
     // ---- names (nxo_pascal_resolver.cpp)
     void BeforeArgList(TNoTerminalNode* node);
     void AfterArgList(TNoTerminalNode* node);

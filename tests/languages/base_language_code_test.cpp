@@ -162,6 +162,16 @@ TEST(BaseLanguageCode, UsesClausesRecordTheUnitsTheyName) {
     EXPECT_EQ(unit->UsedUnits().Items(0)->UnitName, QStringLiteral("Foo"));
     EXPECT_FALSE(unit->UsedUnits().Items(0)->IsScript);
     EXPECT_EQ(unit->UsedUnits().Items(1)->UnitName, QStringLiteral("Shapes"));
+    // A unit that names itself names a unit being compiled.
+    unit->SetUnitName(QStringLiteral("Main"));
+    unit->SetSourceText(QStringLiteral("uses Main; begin end"));
+    try {
+        unit->Compile();
+        FAIL() << "compiled";
+    } catch (const EsxCompileError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Unit Main: INTERNAL ERROR\r\nCircular reference for unit Main..\r\n"
+                                              "Source position: 1,10"));
+    }
 }
 
 TEST(BaseLanguageCode, WatchText) {

@@ -68,6 +68,7 @@ TEST(BaseLanguageGrammar, AcceptanceTable) {
         {"be(*x*)gin end", ""},
         // Right after a name a comment belongs to the text of the name's node.
         {"var x; begin x(*note*) := 1; Result := x end", ""},
+        {"begin Result := 5(*five*) + $F(*fifteen*) + 1.5(*and a half*) end", ""},
         // Numbers: fraction and exponent, no bare point.
         {"begin Result := 1.5e-3 + 2E2 end", ""},
         {"begin Result := 1. end", "Syntax error.\r\nSource position: 1,19"},
