@@ -195,3 +195,25 @@ TComponent* CreateComponent(TClass componentClass, TComponent* owner) {
 }
 
 } // namespace kv
+
+#include "platform/rtl/reflection_builder.h"
+
+namespace kv {
+
+KV_REFLECT(TComponent) {
+    c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
+    c.Published("Name", &TComponent::Name, &TComponent::SetName);
+    c.Published("Tag", &TComponent::Tag, &TComponent::SetTag);
+    c.Property("Owner", &TComponent::Owner);
+    c.Property("ComponentCount", &TComponent::ComponentCount);
+    c.Property("ComponentIndex", &TComponent::ComponentIndex, &TComponent::SetComponentIndex);
+    c.IndexedProperty("Components", &TComponent::Components, nullptr, {"Index"});
+    c.Method("FindComponent", &TComponent::FindComponent, {"AName"});
+    c.Method("InsertComponent", &TComponent::InsertComponent, {"AComponent"});
+    c.Method("RemoveComponent", &TComponent::RemoveComponent, {"AComponent"});
+    c.Method("DestroyComponents", &TComponent::DestroyComponents);
+    c.Method("FreeNotification", &TComponent::FreeNotification, {"AComponent"});
+    c.Method("RemoveFreeNotification", &TComponent::RemoveFreeNotification, {"AComponent"});
+}
+
+} // namespace kv

@@ -24,3 +24,14 @@ QString TPersistent::GetNamePath() const {
 }
 
 } // namespace kv
+
+#include "platform/rtl/reflection_builder.h"
+
+namespace kv {
+
+KV_REFLECT(TPersistent) {
+    c.Method("Assign", &TPersistent::Assign, {"Source"});
+    c.Method("GetNamePath", &TPersistent::GetNamePath);
+}
+
+} // namespace kv

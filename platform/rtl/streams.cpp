@@ -237,3 +237,31 @@ void TFileStream::SetSize(std::int64_t newSize) {
 }
 
 } // namespace kv
+
+#include "platform/rtl/reflection_builder.h"
+
+namespace kv {
+
+KV_REFLECT(TStream) {
+    c.Property("Position", &TStream::Position, &TStream::SetPosition);
+    c.Property("Size", &TStream::Size, &TStream::SetSize);
+    c.Method("CopyFrom", &TStream::CopyFrom, {"Source", "Count"});
+}
+
+KV_REFLECT(TMemoryStream) {
+    c.Constructor<>("Create");
+    c.Method("LoadFromFile", &TMemoryStream::LoadFromFile, {"FileName"});
+    c.Method("SaveToFile", &TMemoryStream::SaveToFile, {"FileName"});
+    c.Method("Clear", &TMemoryStream::Clear);
+}
+
+KV_REFLECT(TStringStream) {
+    c.Constructor<QString>("Create", {"AString"});
+    c.Property("DataString", &TStringStream::DataString);
+}
+
+KV_REFLECT(TFileStream) {
+    c.Constructor<QString, std::uint16_t>("Create", {"AFileName", "Mode"});
+}
+
+} // namespace kv

@@ -544,3 +544,56 @@ int TStringList::CompareStrings(const QString& a, const QString& b) const {
 }
 
 } // namespace kv
+
+#include "platform/rtl/reflection_builder.h"
+
+namespace kv {
+
+KV_REFLECT_ENUM(TDuplicates, "dupIgnore", "dupAccept", "dupError")
+
+KV_REFLECT(TStrings) {
+    c.Property("Count", &TStrings::Count);
+    c.IndexedProperty("Strings", &TStrings::Strings, &TStrings::SetStrings, {"Index"}, true);
+    c.IndexedProperty("Objects", &TStrings::Objects, &TStrings::SetObjects, {"Index"});
+    c.IndexedProperty("Names", &TStrings::Names, nullptr, {"Index"});
+    c.IndexedProperty("Values", &TStrings::Values, &TStrings::SetValues, {"Name"});
+    c.IndexedProperty("ValueFromIndex", &TStrings::ValueFromIndex, &TStrings::SetValueFromIndex, {"Index"});
+    c.Property("Text", &TStrings::Text, &TStrings::SetText);
+    c.Property("CommaText", &TStrings::CommaText, &TStrings::SetCommaText);
+    c.Property("DelimitedText", &TStrings::DelimitedText, &TStrings::SetDelimitedText);
+    c.Property("Delimiter", &TStrings::Delimiter, &TStrings::SetDelimiter);
+    c.Property("QuoteChar", &TStrings::QuoteChar, &TStrings::SetQuoteChar);
+    c.Property("NameValueSeparator", &TStrings::NameValueSeparator, &TStrings::SetNameValueSeparator);
+    c.Property("StrictDelimiter", &TStrings::StrictDelimiter, &TStrings::SetStrictDelimiter);
+    c.Method("Add", &TStrings::Add, {"S"});
+    c.Method("AddObject", &TStrings::AddObject, {"S", "AObject"});
+    c.Method("AddPair", &TStrings::AddPair, {"Name", "Value"});
+    c.Method("Insert", &TStrings::Insert, {"Index", "S"});
+    c.Method("InsertObject", &TStrings::InsertObject, {"Index", "S", "AObject"});
+    c.Method("Delete", &TStrings::Delete, {"Index"});
+    c.Method("Clear", &TStrings::Clear);
+    c.Method("Exchange", &TStrings::Exchange, {"Index1", "Index2"});
+    c.Method("Move", &TStrings::Move, {"CurIndex", "NewIndex"});
+    c.Method("AddStrings", static_cast<void (TStrings::*)(TStrings*)>(&TStrings::AddStrings), {"Strings"});
+    c.Method("IndexOf", &TStrings::IndexOf, {"S"});
+    c.Method("IndexOfName", &TStrings::IndexOfName, {"Name"});
+    c.Method("IndexOfObject", &TStrings::IndexOfObject, {"AObject"});
+    c.Method("BeginUpdate", &TStrings::BeginUpdate);
+    c.Method("EndUpdate", &TStrings::EndUpdate);
+    c.Method("LoadFromFile", static_cast<void (TStrings::*)(const QString&)>(&TStrings::LoadFromFile), {"FileName"});
+    c.Method("SaveToFile", static_cast<void (TStrings::*)(const QString&) const>(&TStrings::SaveToFile),
+             {"FileName"});
+    c.Method("LoadFromStream", static_cast<void (TStrings::*)(TStream*)>(&TStrings::LoadFromStream), {"Stream"});
+    c.Method("SaveToStream", static_cast<void (TStrings::*)(TStream*) const>(&TStrings::SaveToStream), {"Stream"});
+}
+
+KV_REFLECT(TStringList) {
+    c.Constructor<>("Create");
+    c.Property("Sorted", &TStringList::Sorted, &TStringList::SetSorted);
+    c.Property("Duplicates", &TStringList::Duplicates, &TStringList::SetDuplicates);
+    c.Property("CaseSensitive", &TStringList::CaseSensitive, &TStringList::SetCaseSensitive);
+    c.Method("Find", &TStringList::Find, {"S", "Index"});
+    c.Method("Sort", &TStringList::Sort);
+}
+
+} // namespace kv
