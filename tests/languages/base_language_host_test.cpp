@@ -63,6 +63,7 @@ void Create(TsxVirtualMachine& m, void*) {
 }
 void Instances(TsxVirtualMachine& m, void*) { m.ReturnOutputArg(int(Created().size())); }
 void Double(TsxVirtualMachine& m, void*) { m.ReturnOutputArg(m.GetInputArgAsInteger(0) * 2); }
+void Boom(TsxVirtualMachine&, void*) { throw EsxRuntimeError(QStringLiteral("boom")); }
 
 // A scripter with TCounter registered and two counters for the scripts:
 // the object Counter1 and the default instance Def, whose members need no
@@ -80,6 +81,7 @@ protected:
         cls->SetDefaultProperty(items);
         cls->DefineProp(QStringLiteral("Next"), tkClass, {&GetNext, nullptr}, {}, counter);
         cls->DefineProp(QStringLiteral("Instances"), tkInteger, {&Instances, nullptr}, {}, nullptr, true);
+        cls->DefineProp(QStringLiteral("Boom"), tkInteger, {&Boom, nullptr}, {});
         cls->DefineMethod(QStringLiteral("Add"), 1, tkInteger, nullptr, {&Add, nullptr});
         cls->DefineMethod(QStringLiteral("Scale"), 2, tkInteger, nullptr, {&Scale, nullptr}, false, 1);
         cls->DefineMethod(QStringLiteral("Twice"), 1, tkNone, nullptr, {&Twice, nullptr})->SetVarArgs({0});
@@ -190,6 +192,19 @@ TEST_F(BaseLanguageHost, ResolverErrors) {
     for (const Row& r : rows)
         EXPECT_EQ(CompileError(r.Source), QString::fromUtf8(r.Expected))
             << r.Source << " gives " << CompileError(r.Source).replace(QLatin1String("\r\n"), QLatin1String(" / ")).toStdString();
+}
+
+TEST_F(BaseLanguageHost, CompileAndRunTimeErrorsPointAtTheSameColumn) {
+    const char* source = "var x;\r\nbegin\r\n  x := Counter1.%1 + 1\r\nend";
+    EXPECT_EQ(CompileError(QString::fromUtf8(source).arg(QLatin1String("Bomb")).toUtf8().constData()),
+              QStringLiteral("Unknown member identifier: 'Bomb'.\r\nSource position: 3,21"));
+    try {
+        Run(QString::fromUtf8(source).arg(QLatin1String("Boom")).toUtf8().constData());
+        FAIL() << "ran";
+    } catch (const EsxScripterRuntime& e) {
+        EXPECT_EQ(e.Row(), 3);
+        EXPECT_EQ(e.Col(), 21);
+    }
 }
 
 TEST_F(BaseLanguageHost, MembersOfUntypedObjectsAreBoundWhenTheCodeRuns) {
