@@ -22,8 +22,9 @@ QString MixedUnit(int lines) {
     int routine = 0;
     while (text.size() < lines - 20) {
         text << QStringLiteral("function F%1(a, b): Integer;").arg(routine) << QStringLiteral("var t, k;")
-             << QStringLiteral("begin") << QStringLiteral("  t := a * 2 + b;") << QStringLiteral("  if t > 10 then")
-             << QStringLiteral("    Result := t - 1") << QStringLiteral("  else") << QStringLiteral("    Result := t + 1;")
+             << QStringLiteral("begin") << QStringLiteral("  t := a * 2 + b;")
+             << QStringLiteral("  if t > 10 then") << QStringLiteral("    Result := t - 1")
+             << QStringLiteral("  else") << QStringLiteral("    Result := t + 1;")
              << QStringLiteral("  for k := 1 to 3 do") << QStringLiteral("    t := t + k;")
              << QStringLiteral("  while t > 100 do t := t div 2;")
              << QStringLiteral("  case t of 1, 2: t := 0; 3: t := 1 else t := t end;")
@@ -59,7 +60,9 @@ void Compile(benchmark::State& state, const QString& source) {
     state.counters["instructions"] = double(unit->InstructionCount());
 }
 
-void BM_CompileMixedUnit5000Lines(benchmark::State& state) { Compile(state, MixedUnit(5000)); }
+void BM_CompileMixedUnit5000Lines(benchmark::State& state) {
+    Compile(state, MixedUnit(5000));
+}
 BENCHMARK(BM_CompileMixedUnit5000Lines)->Unit(benchmark::kMillisecond);
 
 void BM_CompileRepeatPrefixedStatements(benchmark::State& state) {

@@ -14,7 +14,9 @@ namespace {
 const QString kMainLabel = QStringLiteral("___MAIN___");
 } // namespace
 
-void TsxNXOPascalScript::Identifier(TNoTerminalNode* node) { PushStack(stIdentifierList, node->StrToken()); }
+void TsxNXOPascalScript::Identifier(TNoTerminalNode* node) {
+    PushStack(stIdentifierList, node->StrToken());
+}
 
 // ---------------------------------------------------------------- uses and imports
 
@@ -26,7 +28,8 @@ bool TsxNXOPascalScript::LoadLibrary(const QString& name, bool) {
         for (int i = 0; i < scripter->ScriptCount(); ++i) {
             TsxScript* unit = scripter->Scripts(i);
             if (SameText(unit->UnitName(), name) || SameText(unit->ScriptInfo()->UnitName, name)) {
-                if (unit->Compiling()) RaiseInternalError(QStringLiteral("Circular reference for unit %1.").arg(name));
+                if (unit->Compiling())
+                    RaiseInternalError(QStringLiteral("Circular reference for unit %1.").arg(name));
                 return true;
             }
         }
@@ -94,7 +97,8 @@ void TsxNXOPascalScript::VariableList(TNoTerminalNode* node) {
     const bool global = CurrentRoutine() == nullptr;
     for (TNoTerminalNode* child : node->Nodes()) {
         if (!IsRule(child, r.Id)) continue;
-        TsxVariableInfo* v = DeclareScriptVariable(child->StrToken(), -1, moNone, global, child->InputInitialPos());
+        TsxVariableInfo* v =
+            DeclareScriptVariable(child->StrToken(), -1, moNone, global, child->InputInitialPos());
         if (typeNode) {
             v->TypeDecl = typeText;
             v->SetTypeFromString(typeText);
@@ -128,11 +132,11 @@ void TsxNXOPascalScript::RoutineName(TNoTerminalNode* node) {
     DeclareRoutine(name, node, routineNode, IsRule(parent, Rules().Function));
 }
 
-void TsxNXOPascalScript::DeclareRoutine(const QString& name, TNoTerminalNode* nameNode, TNoTerminalNode* routineNode,
-                                        bool isFunction) {
+void TsxNXOPascalScript::DeclareRoutine(const QString& name, TNoTerminalNode* nameNode,
+                                        TNoTerminalNode* routineNode, bool isFunction) {
     const TsxRuleMap& r = Rules();
-    const bool prototype =
-        routineNode && (routineNode->Nodes().IndexOf(r.External) >= 0 || routineNode->Nodes().IndexOf(r.Forward) >= 0);
+    const bool prototype = routineNode && (routineNode->Nodes().IndexOf(r.External) >= 0 ||
+                                           routineNode->Nodes().IndexOf(r.Forward) >= 0);
     TSimplifiedCode* prepare = nullptr;
     if (!prototype) {
         DefineLabel(name);
@@ -147,8 +151,9 @@ void TsxNXOPascalScript::DeclareRoutine(const QString& name, TNoTerminalNode* na
         if (prototype) {
             ErrorAtScan(QStringLiteral("Illegal redeclaration of routine '%1'").arg(name));
         } else if (existing->DeclarationInstruction) {
-            ErrorAtScan(
-                QStringLiteral("Illegal reimplementation of routine '%1'.\r\nUse forward clause for prototyping").arg(name));
+            ErrorAtScan(QStringLiteral(
+                            "Illegal reimplementation of routine '%1'.\r\nUse forward clause for prototyping")
+                            .arg(name));
         } else {
             // The forward prototype stays in the list under another name.
             existing->Name = QStringLiteral("#") + name;
@@ -172,14 +177,14 @@ void TsxNXOPascalScript::InputArguments(TNoTerminalNode* node) {
     for (TNoTerminalNode* group : node->Nodes()) {
         const bool byRef = IsRule(group, r.ByRef);
         if (!byRef && !IsRule(group, r.ByVal)) continue;
-        TNoTerminalNode* typeNode =
-            group->Count() > 0 && IsRule(group->Items(group->Count() - 1), r.VarType) ? group->Items(group->Count() - 1)
-                                                                                      : nullptr;
+        TNoTerminalNode* typeNode = group->Count() > 0 && IsRule(group->Items(group->Count() - 1), r.VarType)
+                                        ? group->Items(group->Count() - 1)
+                                        : nullptr;
         for (TNoTerminalNode* child : group->Nodes()) {
             if (child == typeNode || child->Count() == 0) continue;
             TNoTerminalNode* nameNode = child->Items(0);
-            TsxVariableInfo* v =
-                routine->DeclareVariable(nameNode->StrToken(), nameNode->InputInitialPos(), argIndex, byRef ? moVar : moNone);
+            TsxVariableInfo* v = routine->DeclareVariable(nameNode->StrToken(), nameNode->InputInitialPos(),
+                                                          argIndex, byRef ? moVar : moNone);
             if (typeNode) {
                 v->TypeDecl = typeNode->StrToken();
                 v->SetTypeFromString(v->TypeDecl);
@@ -189,7 +194,8 @@ void TsxNXOPascalScript::InputArguments(TNoTerminalNode* node) {
         }
     }
     if (routine->IsFunction) {
-        TsxVariableInfo* result = routine->DeclareVariable(FProfile->ResultName, CurrentPosition(), -1, moNone);
+        TsxVariableInfo* result =
+            routine->DeclareVariable(FProfile->ResultName, CurrentPosition(), -1, moNone);
         routine->ResultIndex = result->VarIndex();
         result->TypeDecl = routine->ResultTypeDecl();
         result->SetTypeFromString(result->TypeDecl);
@@ -198,7 +204,8 @@ void TsxNXOPascalScript::InputArguments(TNoTerminalNode* node) {
     if (!proto) return;
     const TsxVariablesInfo& mine = routine->Variables();
     const TsxVariablesInfo& theirs = proto->Variables();
-    const QString message = QStringLiteral("Implementation of routine '%1' differs from previous declaration").arg(routine->Name);
+    const QString message =
+        QStringLiteral("Implementation of routine '%1' differs from previous declaration").arg(routine->Name);
     if (mine.Count() != theirs.Count()) {
         ErrorAtScan(message);
         return;
@@ -220,8 +227,11 @@ void TsxNXOPascalScript::ExternalDeclaration(TNoTerminalNode* node) {
         static const struct {
             const char* Name;
             TsxCallingConvention Value;
-        } kConventions[] = {{"stdcall", ccStdCall}, {"safecall", ccSafeCall}, {"cdecl", ccCDecl},
-                            {"pascal", ccPascal},   {"register", ccRegister}};
+        } kConventions[] = {{"stdcall", ccStdCall},
+                            {"safecall", ccSafeCall},
+                            {"cdecl", ccCDecl},
+                            {"pascal", ccPascal},
+                            {"register", ccRegister}};
         const QString word = node->Items(0)->StrToken().trimmed();
         for (const auto& c : kConventions)
             if (SameText(word, QLatin1String(c.Name))) routine->CallingConvention = c.Value;

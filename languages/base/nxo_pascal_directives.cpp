@@ -55,13 +55,16 @@ void TsxNXOPascalScript::ExtractRemark(TsxSyntaxParser* parser, int startPos, in
         const QString className = Trim(comma >= 0 ? argument.left(comma) : argument);
         const QString fileName = comma >= 0 ? Trim(argument.mid(comma + 1)) : QString();
         if (className.isEmpty() || fileName.isEmpty())
-            CompileErrorAt(QStringLiteral("Invalid FORM directive syntax. Correct syntax is: \"$FORM CLASSNAME, FILENAME\""),
-                           startPos);
+            CompileErrorAt(
+                QStringLiteral(
+                    "Invalid FORM directive syntax. Correct syntax is: \"$FORM CLASSNAME, FILENAME\""),
+                startPos);
         DeclareAsForm(className, fileName);
     } else {
         if (argument.isEmpty())
-            CompileErrorAt(QStringLiteral("Invalid CLASS directive syntax. Correct syntax is \"$CLASS CLASSNAME\""),
-                           startPos);
+            CompileErrorAt(
+                QStringLiteral("Invalid CLASS directive syntax. Correct syntax is \"$CLASS CLASSNAME\""),
+                startPos);
         DeclareAsClass(argument);
     }
 }

@@ -20,12 +20,18 @@ constexpr int kOperatorShift = 20;
 std::int64_t PendingEntry(TInstruction op, int number) {
     return (std::int64_t(op) << kOperatorShift) | std::int64_t(number);
 }
-TInstruction PendingInstruction(std::int64_t entry) { return TInstruction(entry >> kOperatorShift); }
-int PendingNumber(std::int64_t entry) { return int(entry & ((1 << kOperatorShift) - 1)); }
+TInstruction PendingInstruction(std::int64_t entry) {
+    return TInstruction(entry >> kOperatorShift);
+}
+int PendingNumber(std::int64_t entry) {
+    return int(entry & ((1 << kOperatorShift) - 1));
+}
 
 } // namespace
 
-void TsxNXOPascalScript::BeforeExpression(TNoTerminalNode*) { PushStackNull(stPendingOperators); }
+void TsxNXOPascalScript::BeforeExpression(TNoTerminalNode*) {
+    PushStackNull(stPendingOperators);
+}
 
 void TsxNXOPascalScript::EmitPendingOperator(std::int64_t entry) {
     const TInstruction op = PendingInstruction(entry);
@@ -56,7 +62,8 @@ void TsxNXOPascalScript::BinaryOperator(TNoTerminalNode* node) {
         else if (entry->Instruction == inOperAnd)
             EmitJump(inTestIfFalse, QStringLiteral("@Oper") + QString::number(FCurrentOperator));
     }
-    PushStack(stPendingOperators, TScriptValue::FromInt64(PendingEntry(entry->Instruction, FCurrentOperator)));
+    PushStack(stPendingOperators,
+              TScriptValue::FromInt64(PendingEntry(entry->Instruction, FCurrentOperator)));
 }
 
 void TsxNXOPascalScript::UnaryOperator(TNoTerminalNode* node) {

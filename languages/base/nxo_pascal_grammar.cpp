@@ -5,6 +5,7 @@ namespace kv {
 // One rule per line, each line ended by CR LF. Handlers are attached to
 // the rules by line number, so neither the order nor a single character of
 // these lines may change.
+// clang-format off
 const char16_t* const kNXOPascalGrammar =
     /*  0 */ uR"kv(<program>: [program {@|_}[({@|#|_})][ ;]] [<libraries>] [<globaldecl>] [( <subroutine>)] <main>)kv" u"\r\n"
     /*  1 */ uR"kv(<globaldecl>:({<constdecl>|<vardecl>}))kv" u"\r\n"
@@ -79,5 +80,6 @@ const char16_t* const kNXOPascalGrammar =
     /* 70 */ uR"kv(<with_obj>:<data_val>)kv" u"\r\n"
     /* 71 */ uR"kv(<as_class>:{@|_}[({@|#|_})])kv" u"\r\n"
     /* 72 */ uR"kv(<arraydecl>:array "[" [ "0" ".." ] <real> "]"[ of <id>])kv" u"\r\n";
+// clang-format on
 
 } // namespace kv

@@ -59,7 +59,6 @@ void TsxNXOPascalScript::AfterIndexing(TNoTerminalNode* node) {
     FLastByRefArgMask = std::move(saved.LastByRefArgMask);
 }
 
-
 // ---------------------------------------------------------------- resolving
 
 void TsxNXOPascalScript::ResolveName(TNoTerminalNode* codeNode, TDataOperation operation) {
@@ -109,8 +108,8 @@ void TsxNXOPascalScript::ResolveName(TNoTerminalNode* codeNode, TDataOperation o
         if (element.RepeatChecking) target = FindName(ctx);
     }
     if (target.Kind == TNameKind::nkNone) {
-        const bool plainTarget = ctx.Operation == doWrite && !ctx.HasParentheses && !ctx.IsMember &&
-                                 !ctx.FollowedByMember;
+        const bool plainTarget =
+            ctx.Operation == doWrite && !ctx.HasParentheses && !ctx.IsMember && !ctx.FollowedByMember;
         if (plainTarget && Scripter() && !Scripter()->OptionExplicit && CurrentRoutine()) {
             target.Variable = DeclareScriptVariable(ctx.Name, -1, moNone, false, codeNode->InputInitialPos());
             target.Kind = TNameKind::nkVariable;
@@ -170,7 +169,9 @@ void TsxNXOPascalScript::ResolveName(TNoTerminalNode* codeNode, TDataOperation o
         c->vString = FProfile->SpecialValues[std::size_t(target.Special)].Name;
         break;
     }
-    case TNameKind::nkSpecialCall: EmitSpecialCall(FProfile->SpecialCalls[std::size_t(target.Special)].Kind); break;
+    case TNameKind::nkSpecialCall:
+        EmitSpecialCall(FProfile->SpecialCalls[std::size_t(target.Special)].Kind);
+        break;
     case TNameKind::nkNone: break;
     }
     ReleasePushVarList(FLastPushVarList);
@@ -201,7 +202,8 @@ TsxNXOPascalScript::TNameTarget TsxNXOPascalScript::FindName(const TNameContext&
             return t;
         }
     }
-    const bool targetWithoutParentheses = ctx.Operation == doWrite && !ctx.HasParentheses && !ctx.FollowedByMember;
+    const bool targetWithoutParentheses =
+        ctx.Operation == doWrite && !ctx.HasParentheses && !ctx.FollowedByMember;
     if (!ctx.IsMember && !targetWithoutParentheses) {
         t.Routine = ScriptInfo()->RoutineByName(ctx.Name);
         if (t.Routine) {
@@ -256,8 +258,10 @@ bool TsxNXOPascalScript::FindWithMember(const TNameContext& ctx, bool method, TN
             ErrorAtScan(QStringLiteral("\"With\" clause is not supporting variables yet"));
             continue;
         }
-        if (method) t.Method = cls->MethodByName(ctx.Name);
-        else t.Property = cls->PropertyByName(ctx.Name);
+        if (method)
+            t.Method = cls->MethodByName(ctx.Name);
+        else
+            t.Property = cls->PropertyByName(ctx.Name);
         if (!t.Method && !t.Property) continue;
         TSimplifiedCode* c = Emit(inWithObject);
         c->vInteger = v->VarIndex();
@@ -282,7 +286,8 @@ bool TsxNXOPascalScript::FindHostMember(const TNameContext& ctx, bool method, TN
             return true;
         }
         if (method)
-            t.Method = FIsClassReference ? FCurrentClass->ClassMethodByName(ctx.Name) : FCurrentClass->MethodByName(ctx.Name);
+            t.Method = FIsClassReference ? FCurrentClass->ClassMethodByName(ctx.Name)
+                                         : FCurrentClass->MethodByName(ctx.Name);
         else
             t.Property = FIsClassReference ? FCurrentClass->ClassPropertyByName(ctx.Name)
                                            : FCurrentClass->PropertyByName(ctx.Name);
@@ -314,8 +319,9 @@ void TsxNXOPascalScript::ReportUnknownName(const TNameContext& ctx) {
     const QString& n = ctx.Name;
     if (ctx.IsMember) {
         if (ctx.HasParentheses)
-            ErrorAtScan(FCurrentClass ? QStringLiteral("Unknown member method: '%1'").arg(n)
-                                      : QStringLiteral("Object required to access member method: '%1'").arg(n));
+            ErrorAtScan(FCurrentClass
+                            ? QStringLiteral("Unknown member method: '%1'").arg(n)
+                            : QStringLiteral("Object required to access member method: '%1'").arg(n));
         else
             ErrorAtScan(FCurrentClass ? QStringLiteral("Unknown member identifier: '%1'").arg(n)
                                       : QStringLiteral("Object required to access member: '%1'").arg(n));
@@ -381,8 +387,9 @@ void TsxNXOPascalScript::EmitVariable(const TNameContext& ctx, TsxVariableInfo* 
     }
     if (ctx.Operation != doWrite) return;
     if (ctx.IndexCount > 0) {
-        TSimplifiedCode* c =
-            Emit(v->Global ? inStoreGlobalIdxVar : v->Modifier == moVar ? inStoreIdxVarRef : inStoreIdxVar);
+        TSimplifiedCode* c = Emit(v->Global              ? inStoreGlobalIdxVar
+                                  : v->Modifier == moVar ? inStoreIdxVarRef
+                                                         : inStoreIdxVar);
         c->vByte = std::uint8_t(ctx.IndexCount);
         c->vInteger = v->VarIndex();
         c->vString = v->VarName;
@@ -410,7 +417,8 @@ void TsxNXOPascalScript::SettleByRefPushes(const TsxRoutineInfo* routine, const 
         const std::int64_t position = c->valueInt64;
         bool byRef = false;
         if (routine)
-            byRef = position >= 0 && position < routine->ArgCount && position < routine->Variables().Count() &&
+            byRef = position >= 0 && position < routine->ArgCount &&
+                    position < routine->Variables().Count() &&
                     routine->Variables().Items(int(position))->Modifier == moVar;
         else if (method)
             byRef = position >= 0 && position < 256 && method->IsByRefArg(int(position));
@@ -448,8 +456,8 @@ void TsxNXOPascalScript::EmitRoutineCall(const TNameContext& ctx, TsxRoutineInfo
     FCurrentClass = nullptr;
 }
 
-TSimplifiedCode* TsxNXOPascalScript::EmitHostCall(const TNameTarget& target, TsxClass* memberClass, int elementIndex,
-                                                   int kind, const QString& name) {
+TSimplifiedCode* TsxNXOPascalScript::EmitHostCall(const TNameTarget& target, TsxClass* memberClass,
+                                                  int elementIndex, int kind, const QString& name) {
     const bool onClass = FIsClassReference && memberClass;
     TSimplifiedCode* c = Emit(onClass ? inCallClassProc : inCallProc);
     c->vInteger = onClass ? memberClass->Index() : target.Instance;
@@ -516,14 +524,17 @@ void TsxNXOPascalScript::EmitProperty(const TNameContext& ctx, const TNameTarget
     } else {
         TSimplifiedCode* c = EmitHostCall(target, nullptr, 0, mkGetProperty, name);
         c->vByte = 0;
-        if (called) c->vSmallInt = 1;
-        else c->vInteger1 = ctx.IndexCount;
+        if (called)
+            c->vSmallInt = 1;
+        else
+            c->vInteger1 = ctx.IndexCount;
     }
     if (read) Emit(inPushOutput);
     FIsClassReference = false;
 }
 
-void TsxNXOPascalScript::EmitMethod(const TNameContext& ctx, const TNameTarget& target, bool hasDefaultProperty) {
+void TsxNXOPascalScript::EmitMethod(const TNameContext& ctx, const TNameTarget& target,
+                                    bool hasDefaultProperty) {
     const bool read = ctx.Operation == doRead || ctx.FollowedByMember;
     const bool plainTarget = ctx.Operation == doWrite && !ctx.FollowedByMember;
     TsxMethod* m = target.Method;
@@ -538,7 +549,8 @@ void TsxNXOPascalScript::EmitMethod(const TNameContext& ctx, const TNameTarget& 
         c->vSmallInt = 1;
     } else {
         const TsxTypeKind result = m->ResultDataType();
-        if (result == tkNone && read) ErrorAtScan(QStringLiteral("Method '%1' not result any value").arg(name));
+        if (result == tkNone && read)
+            ErrorAtScan(QStringLiteral("Method '%1' not result any value").arg(name));
         if (ctx.FollowedByMember && result != tkClass && result != tkVariant)
             ErrorAtScan(QStringLiteral("Method '%1' not result an object").arg(name));
         if (!m->Proc().Assigned()) ErrorAtScan(QStringLiteral("Method '%1' was not defined").arg(name));
@@ -546,11 +558,13 @@ void TsxNXOPascalScript::EmitMethod(const TNameContext& ctx, const TNameTarget& 
         const int least = m->ArgCount() - m->DefArgCount();
         if (ctx.ArgCount < least) {
             if (m->DefArgCount() == 0)
-                ErrorAtScan(QStringLiteral("Not enough actual parameters for method '%1'. Expected %2 parameters")
-                                .arg(name)
-                                .arg(m->ArgCount()));
+                ErrorAtScan(
+                    QStringLiteral("Not enough actual parameters for method '%1'. Expected %2 parameters")
+                        .arg(name)
+                        .arg(m->ArgCount()));
             else
-                ErrorAtScan(QStringLiteral("Not enough actual parameters for method '%1'. Expected %2 to %3 parameters")
+                ErrorAtScan(QStringLiteral(
+                                "Not enough actual parameters for method '%1'. Expected %2 to %3 parameters")
                                 .arg(name)
                                 .arg(least)
                                 .arg(m->ArgCount()));
@@ -591,12 +605,16 @@ void TsxNXOPascalScript::EmitSpecialCall(TsxSpecialCall kind) {
         break;
     }
     case TsxSpecialCall::scBreak:
-        if (FCurrentLoop == lsNone) ErrorAtScan(QStringLiteral("BREAK allowed only inside FOR, WHILE or REPEAT"));
-        else EmitJump(inJump, loopLabel("@EndFor", "@EndWhile", "@EndRepeat"));
+        if (FCurrentLoop == lsNone)
+            ErrorAtScan(QStringLiteral("BREAK allowed only inside FOR, WHILE or REPEAT"));
+        else
+            EmitJump(inJump, loopLabel("@EndFor", "@EndWhile", "@EndRepeat"));
         break;
     case TsxSpecialCall::scContinue:
-        if (FCurrentLoop == lsNone) ErrorAtScan(QStringLiteral("CONTINUE allowed only inside FOR, WHILE or REPEAT"));
-        else EmitJump(inJump, loopLabel("@ForStep", "@WhileLoop", "@RepeatTest"));
+        if (FCurrentLoop == lsNone)
+            ErrorAtScan(QStringLiteral("CONTINUE allowed only inside FOR, WHILE or REPEAT"));
+        else
+            EmitJump(inJump, loopLabel("@ForStep", "@WhileLoop", "@RepeatTest"));
         break;
     case TsxSpecialCall::scAbort: Emit(inAbort); break;
     case TsxSpecialCall::scNothing: break;
@@ -615,8 +633,9 @@ void TsxNXOPascalScript::WithObject(TNoTerminalNode*) {
     }
     if (FCurrentClass == GenericClass()) {
         FWithVariables.push_back(nullptr);
-        ErrorAtScan(QStringLiteral("Undefined class in \"with\" clause. \r\nCast the expression to a known class or use "
-                                   "a variable that was declared with a defined class"));
+        ErrorAtScan(QStringLiteral(
+            "Undefined class in \"with\" clause. \r\nCast the expression to a known class or use "
+            "a variable that was declared with a defined class"));
         return;
     }
     ++FCurrentWith;

@@ -16,22 +16,28 @@ TsxNXOPascalScript::TsxNXOPascalScript(TsxCustomScripter* scripter, const TsxLan
     TSyntaxComments& comments = FParser->Comments();
     comments.Clear();
     for (const TsxCommentPair& pair : profile.Comments) comments.Add(pair.Open, pair.Close, pair.PriorDelims);
-    FParser->SetOnExtractRemark(
-        [this](TsxSyntaxParser* parser, int startPos, int finalPos) { ExtractRemark(parser, startPos, finalPos); });
+    FParser->SetOnExtractRemark([this](TsxSyntaxParser* parser, int startPos, int finalPos) {
+        ExtractRemark(parser, startPos, finalPos);
+    });
 }
 
 TsxNXOPascalScript::~TsxNXOPascalScript() = default;
 
-TsxScript* TsxNXOPascalScript::Create(TsxCustomScripter* scripter) { return new TsxNXOPascalScript(scripter); }
+TsxScript* TsxNXOPascalScript::Create(TsxCustomScripter* scripter) {
+    return new TsxNXOPascalScript(scripter);
+}
 
-TsxScript* CreateNXOPascalScript(TsxCustomScripter* scripter) { return TsxNXOPascalScript::Create(scripter); }
+TsxScript* CreateNXOPascalScript(TsxCustomScripter* scripter) {
+    return TsxNXOPascalScript::Create(scripter);
+}
 
 void TsxNXOPascalScript::AttachHandlers() {
     const TsxRuleMap& r = Rules();
     TNoTerminals& rules = FParser->NoTerminals();
     using Node = TNoTerminalNode*;
     auto on = [&rules](int rule, TNodeScanProc before, TNodeScanProc after) {
-        if (TNoTerminal* nt = rules.Find(rule)) nt->AssignNodeScanningEvents(std::move(before), std::move(after));
+        if (TNoTerminal* nt = rules.Find(rule))
+            nt->AssignNodeScanningEvents(std::move(before), std::move(after));
     };
     auto before = [this](void (TsxNXOPascalScript::*handler)(Node)) -> TNodeScanProc {
         return [this, handler](Node n) { (this->*handler)(n); };
@@ -49,10 +55,14 @@ void TsxNXOPascalScript::AttachHandlers() {
     on(r.VarList, nullptr, after(&TsxNXOPascalScript::VariableList));
     on(r.Statement, nullptr, nullptr);
     on(r.Block, nullptr, nullptr);
-    on(r.CallCode, [this](Node n) { ResolveName(n, doExec); }, nullptr);
-    on(r.CallPtrCode, [this](Node n) { ResolveName(n, doAddr); }, nullptr);
-    on(r.DataValCode, [this](Node n) { ResolveName(n, doRead); }, nullptr);
-    on(r.DataRefCode, [this](Node n) { ResolveName(n, doWrite); }, nullptr);
+    on(
+        r.CallCode, [this](Node n) { ResolveName(n, doExec); }, nullptr);
+    on(
+        r.CallPtrCode, [this](Node n) { ResolveName(n, doAddr); }, nullptr);
+    on(
+        r.DataValCode, [this](Node n) { ResolveName(n, doRead); }, nullptr);
+    on(
+        r.DataRefCode, [this](Node n) { ResolveName(n, doWrite); }, nullptr);
     on(r.ArgList, before(&TsxNXOPascalScript::BeforeArgList), after(&TsxNXOPascalScript::AfterArgList));
     on(r.Indexing, before(&TsxNXOPascalScript::BeforeIndexing), after(&TsxNXOPascalScript::AfterIndexing));
     on(r.Assign, nullptr, nullptr);
@@ -68,7 +78,8 @@ void TsxNXOPascalScript::AttachHandlers() {
     on(r.If, before(&TsxNXOPascalScript::BeforeIf), after(&TsxNXOPascalScript::AfterIf));
     on(r.Then, before(&TsxNXOPascalScript::BeforeThen), after(&TsxNXOPascalScript::AfterThen));
     on(r.Else, before(&TsxNXOPascalScript::BeforeElse), nullptr);
-    on(r.Expression, before(&TsxNXOPascalScript::BeforeExpression), after(&TsxNXOPascalScript::AfterExpression));
+    on(r.Expression, before(&TsxNXOPascalScript::BeforeExpression),
+       after(&TsxNXOPascalScript::AfterExpression));
     on(r.Operator, nullptr, after(&TsxNXOPascalScript::BinaryOperator));
     on(r.Unary, nullptr, after(&TsxNXOPascalScript::UnaryOperator));
     on(r.Label, nullptr, after(&TsxNXOPascalScript::RoutineName));
@@ -82,7 +93,8 @@ void TsxNXOPascalScript::AttachHandlers() {
     on(r.TryUpshot, nullptr, after(&TsxNXOPascalScript::AfterTryUpshot));
     on(r.Case, before(&TsxNXOPascalScript::BeforeCase), after(&TsxNXOPascalScript::AfterCase));
     on(r.CaseExpr, nullptr, after(&TsxNXOPascalScript::CaseSelector));
-    on(r.CaseBranch, before(&TsxNXOPascalScript::BeforeCaseBranch), after(&TsxNXOPascalScript::AfterCaseBranch));
+    on(r.CaseBranch, before(&TsxNXOPascalScript::BeforeCaseBranch),
+       after(&TsxNXOPascalScript::AfterCaseBranch));
     on(r.CaseTest, nullptr, after(&TsxNXOPascalScript::CaseTest));
     on(r.CaseMatch, before(&TsxNXOPascalScript::BeforeCaseMatch), after(&TsxNXOPascalScript::AfterCaseMatch));
     on(r.With, nullptr, after(&TsxNXOPascalScript::AfterWith));
@@ -98,10 +110,11 @@ void TsxNXOPascalScript::AttachHandlers() {
     // be remembered, which keeps backtracking over long statement lists
     // cheap (a statement that begins with "repeat" is tried as a repeat
     // loop that takes every statement after it).
-    for (int rule : {r.Main, r.Subroutine, r.Statement, r.Block, r.Assign, r.For, r.While, r.WhileControl, r.Repeat,
-                     r.Until, r.If, r.Then, r.Else, r.Expression, r.Vector, r.ArgList, r.Indexing, r.Try,
-                     r.TryStatements, r.TryUpshot, r.Case, r.CaseExpr, r.CaseBranch, r.CaseTest, r.CaseMatch, r.With,
-                     r.WithObj})
+    for (int rule :
+         {r.Main,         r.Subroutine, r.Statement, r.Block,     r.Assign,        r.For,       r.While,
+          r.WhileControl, r.Repeat,     r.Until,     r.If,        r.Then,          r.Else,      r.Expression,
+          r.Vector,       r.ArgList,    r.Indexing,  r.Try,       r.TryStatements, r.TryUpshot, r.Case,
+          r.CaseExpr,     r.CaseBranch, r.CaseTest,  r.CaseMatch, r.With,          r.WithObj})
         if (TNoTerminal* nt = rules.Find(rule)) nt->SetContextFree(true);
 }
 
@@ -166,7 +179,9 @@ TSimplifiedCode* TsxNXOPascalScript::EmitJump(TInstruction opcode, const QString
     return c;
 }
 
-void TsxNXOPascalScript::ErrorAtScan(const QString& message) { CompileErrorAt(message, CurrentPosition()); }
+void TsxNXOPascalScript::ErrorAtScan(const QString& message) {
+    CompileErrorAt(message, CurrentPosition());
+}
 
 int TsxNXOPascalScript::RoutineIndex(const TsxRoutineInfo* routine) const {
     const TsxRoutinesInfo& routines = ScriptInfo()->Routines();

@@ -214,8 +214,8 @@ private:
     void EmitMethod(const TNameContext& context, const TNameTarget& target, bool hasDefaultProperty);
     void EmitSpecialCall(TsxSpecialCall kind);
     // A host call of the target's member on its object or class.
-    TSimplifiedCode* EmitHostCall(const TNameTarget& target, TsxClass* memberClass, int elementIndex, int kind,
-                                  const QString& name);
+    TSimplifiedCode* EmitHostCall(const TNameTarget& target, TsxClass* memberClass, int elementIndex,
+                                  int kind, const QString& name);
     // Turns the by-reference pushes of the last argument list into plain
     // pushes where the callee's parameter is not by reference.
     void SettleByRefPushes(const TsxRoutineInfo* routine, const TsxMethod* method);

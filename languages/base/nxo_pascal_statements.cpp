@@ -9,7 +9,9 @@
 namespace kv {
 
 namespace {
-QString Numbered(const char* word, int n) { return QLatin1String(word) + QString::number(n); }
+QString Numbered(const char* word, int n) {
+    return QLatin1String(word) + QString::number(n);
+}
 } // namespace
 
 // ---------------------------------------------------------------- if
@@ -28,7 +30,9 @@ void TsxNXOPascalScript::AfterThen(TNoTerminalNode* node) {
     if (node->ParentNode()->Count() == 3) EmitJump(inJump, Numbered("@EndIf", FCurrentIf));
 }
 
-void TsxNXOPascalScript::BeforeElse(TNoTerminalNode*) { DefineLabel(Numbered("@Else", FCurrentIf)); }
+void TsxNXOPascalScript::BeforeElse(TNoTerminalNode*) {
+    DefineLabel(Numbered("@Else", FCurrentIf));
+}
 
 void TsxNXOPascalScript::AfterIf(TNoTerminalNode*) {
     DefineLabel(Numbered("@EndIf", FCurrentIf));
@@ -56,7 +60,9 @@ void TsxNXOPascalScript::ForHead(TNoTerminalNode* node, bool downward) {
     TsxVariableInfo* v = FindOrDeclareVariable(name);
     const bool global = v && v->Global;
     const int index = v ? v->VarIndex() : 0;
-    TSimplifiedCode* store = Emit(global ? inStoreGlobalVar : (v && v->Modifier == moVar) ? inStoreVarRef : inStoreVar);
+    TSimplifiedCode* store = Emit(global                        ? inStoreGlobalVar
+                                  : (v && v->Modifier == moVar) ? inStoreVarRef
+                                                                : inStoreVar);
     store->vInteger = index;
     store->vString = name;
     PushStack(stContext, name);
@@ -72,9 +78,12 @@ void TsxNXOPascalScript::ForHead(TNoTerminalNode* node, bool downward) {
     TNoTerminalNode* forNode = node->ParentNode();
     const int stepIndex = forNode->Nodes().IndexOf(Rules().Step);
     bool negative = downward;
-    if (downward) PushStack(stContext, -1);
-    else if (stepIndex < 0) PushStack(stContext, 1);
-    else negative = ParseFloatLiteral(forNode->Items(stepIndex)->StrToken()) < 0;
+    if (downward)
+        PushStack(stContext, -1);
+    else if (stepIndex < 0)
+        PushStack(stContext, 1);
+    else
+        negative = ParseFloatLiteral(forNode->Items(stepIndex)->StrToken()) < 0;
     Emit(negative ? inOperGE : inOperLE);
     EmitJump(inJumpIfFalse, Numbered("@EndFor", n));
 }
@@ -114,7 +123,9 @@ void TsxNXOPascalScript::BeforeWhile(TNoTerminalNode*) {
     FCurrentLoop = lsWhile;
 }
 
-void TsxNXOPascalScript::BeforeWhileControl(TNoTerminalNode*) { DefineLabel(Numbered("@WhileLoop", FCurrentWhile)); }
+void TsxNXOPascalScript::BeforeWhileControl(TNoTerminalNode*) {
+    DefineLabel(Numbered("@WhileLoop", FCurrentWhile));
+}
 
 void TsxNXOPascalScript::AfterWhileControl(TNoTerminalNode*) {
     EmitJump(inJumpIfFalse, Numbered("@EndWhile", FCurrentWhile));
@@ -137,7 +148,9 @@ void TsxNXOPascalScript::BeforeRepeat(TNoTerminalNode*) {
     DefineLabel(Numbered("@RepeatLoop", FCurrentRepeat));
 }
 
-void TsxNXOPascalScript::BeforeUntil(TNoTerminalNode*) { DefineLabel(Numbered("@RepeatTest", FCurrentRepeat)); }
+void TsxNXOPascalScript::BeforeUntil(TNoTerminalNode*) {
+    DefineLabel(Numbered("@RepeatTest", FCurrentRepeat));
+}
 
 void TsxNXOPascalScript::AfterUntil(TNoTerminalNode*) {
     EmitJump(inJumpIfFalse, Numbered("@RepeatLoop", FCurrentRepeat));
@@ -174,7 +187,8 @@ void TsxNXOPascalScript::CaseTest(TNoTerminalNode* node) {
     const bool more = i + 1 < branch->Count() && IsRule(branch->Items(i + 1), Rules().CaseTest);
     const QString varName = Numbered("#Case", FCurrentCase);
     if (more)
-        EmitVarTest(FCaseVarIndex, varName, QStringLiteral("@Case%1Match%2").arg(FCurrentCase).arg(FCaseBranchLevel), 1);
+        EmitVarTest(FCaseVarIndex, varName,
+                    QStringLiteral("@Case%1Match%2").arg(FCurrentCase).arg(FCaseBranchLevel), 1);
     else
         EmitVarTest(FCaseVarIndex, varName,
                     QStringLiteral("@Case%1Branch%2").arg(FCurrentCase).arg(FCaseBranchLevel + 1), 0);
@@ -190,7 +204,9 @@ void TsxNXOPascalScript::AfterCaseMatch(TNoTerminalNode* node) {
         EmitJump(inJump, Numbered("@EndCase", FCurrentCase));
 }
 
-void TsxNXOPascalScript::AfterCaseBranch(TNoTerminalNode*) { --FCaseBranchLevel; }
+void TsxNXOPascalScript::AfterCaseBranch(TNoTerminalNode*) {
+    --FCaseBranchLevel;
+}
 
 void TsxNXOPascalScript::AfterCase(TNoTerminalNode*) {
     DefineLabel(Numbered("@EndCase", FCurrentCase));

@@ -67,8 +67,10 @@ TEST_F(BaseLanguageDirective, FormAndClassDirectivesAnywhereInAComment) {
 }
 
 TEST_F(BaseLanguageDirective, InvalidDirectivesReportAtTheComment) {
-    const QString form = QStringLiteral("Invalid FORM directive syntax. Correct syntax is: \"$FORM CLASSNAME, FILENAME\"");
-    const QString cls = QStringLiteral("Invalid CLASS directive syntax. Correct syntax is \"$CLASS CLASSNAME\"");
+    const QString form =
+        QStringLiteral("Invalid FORM directive syntax. Correct syntax is: \"$FORM CLASSNAME, FILENAME\"");
+    const QString cls =
+        QStringLiteral("Invalid CLASS directive syntax. Correct syntax is \"$CLASS CLASSNAME\"");
     struct Row {
         const char* Source;
         QString Message;

@@ -29,8 +29,8 @@ TEST(BaseLanguageGrammar, TextIsExactAndRulesKeepTheirNumbers) {
     const struct {
         int Rule;
         const char* Name;
-    } named[] = {{0, "program"}, {23, "statement"}, {35, "assign"}, {43, "repeat"},
-                 {48, "expression"}, {52, "id"}, {66, "case_branch"}, {72, "arraydecl"}};
+    } named[] = {{0, "program"},     {23, "statement"}, {35, "assign"},      {43, "repeat"},
+                 {48, "expression"}, {52, "id"},        {66, "case_branch"}, {72, "arraydecl"}};
     for (const auto& n : named) EXPECT_EQ(rules.Items(n.Rule)->IdS(), QLatin1String(n.Name)) << n.Rule;
     // Assignments and uses lists are scanned last to first.
     for (int i = 0; i < rules.Count(); ++i)
@@ -93,24 +93,31 @@ TEST(BaseLanguageGrammar, AcceptanceTable) {
     };
     for (const Row& r : rows)
         EXPECT_EQ(CompileErrorOf(QString::fromUtf8(r.Source)), QString::fromUtf8(r.Error))
-            << r.Source << " gives " << CompileErrorOf(QString::fromUtf8(r.Source)).replace(QLatin1String("\r\n"), QLatin1String(" / ")).toStdString();
+            << r.Source << " gives "
+            << CompileErrorOf(QString::fromUtf8(r.Source))
+                   .replace(QLatin1String("\r\n"), QLatin1String(" / "))
+                   .toStdString();
 }
 
 TEST(BaseLanguageGrammar, ReservedWordsAreRefusedAsNamesButNotAsMembers) {
-    const char* reserved[] = {"begin", "end",       "var",      "try",     "except", "finally", "do",    "if",
-                              "then",  "while",     "for",      "repeat",  "until",  "case",    "with",  "not",
-                              "and",   "or",        "xor",      "div",     "mod",    "shl",     "shr",   "is",
-                              "as",    "procedure", "function", "program", "to",     "step",    "const", "forward"};
+    const char* reserved[] = {
+        "begin",  "end",   "var",  "try",       "except",   "finally", "do", "if",   "then",  "while",  "for",
+        "repeat", "until", "case", "with",      "not",      "and",     "or", "xor",  "div",   "mod",    "shl",
+        "shr",    "is",    "as",   "procedure", "function", "program", "to", "step", "const", "forward"};
     for (const char* word : reserved) {
         const QString w = QString::fromLatin1(word);
-        EXPECT_TRUE(CompileErrorOf(QStringLiteral("var %1; begin end").arg(w.toUpper())).startsWith(QLatin1String("Syntax error")))
+        EXPECT_TRUE(CompileErrorOf(QStringLiteral("var %1; begin end").arg(w.toUpper()))
+                        .startsWith(QLatin1String("Syntax error")))
             << word;
         EXPECT_TRUE(CompileErrorOf(QStringLiteral("var my%1; begin my%1 := 1 end").arg(w)).isEmpty()) << word;
     }
-    for (const char* word : {"else", "of", "downto", "uses", "imports", "external", "name", "array", "True", "exit"})
-        EXPECT_EQ(CompileErrorOf(QStringLiteral("var %1; begin end").arg(QLatin1String(word))), QString()) << word;
+    for (const char* word :
+         {"else", "of", "downto", "uses", "imports", "external", "name", "array", "True", "exit"})
+        EXPECT_EQ(CompileErrorOf(QStringLiteral("var %1; begin end").arg(QLatin1String(word))), QString())
+            << word;
     // After "." a member may be named like a reserved word.
-    EXPECT_FALSE(CompileErrorOf(QStringLiteral("var o; begin Result := o.end end")).startsWith(QLatin1String("Syntax")));
+    EXPECT_FALSE(CompileErrorOf(QStringLiteral("var o; begin Result := o.end end"))
+                     .startsWith(QLatin1String("Syntax")));
 }
 
 } // namespace

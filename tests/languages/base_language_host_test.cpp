@@ -31,13 +31,25 @@ std::vector<std::unique_ptr<TCounter>>& Created() {
     return created;
 }
 
-TCounter* Self(TsxVirtualMachine& m) { return static_cast<TCounter*>(m.CurrentObject()); }
+TCounter* Self(TsxVirtualMachine& m) {
+    return static_cast<TCounter*>(m.CurrentObject());
+}
 
-void GetValue(TsxVirtualMachine& m, void*) { m.ReturnOutputArg(Self(m)->Value); }
-void SetValue(TsxVirtualMachine& m, void*) { Self(m)->Value = m.GetInputArgAsInteger(0); }
-void GetName(TsxVirtualMachine& m, void*) { m.ReturnOutputArg(QStringLiteral("counter")); }
-void GetCell(TsxVirtualMachine& m, void*) { m.ReturnOutputArg(Self(m)->Cells[m.GetArrayIndexAsInteger(0) & 3]); }
-void SetCell(TsxVirtualMachine& m, void*) { Self(m)->Cells[m.GetArrayIndexAsInteger(0) & 3] = m.GetInputArgAsInteger(0); }
+void GetValue(TsxVirtualMachine& m, void*) {
+    m.ReturnOutputArg(Self(m)->Value);
+}
+void SetValue(TsxVirtualMachine& m, void*) {
+    Self(m)->Value = m.GetInputArgAsInteger(0);
+}
+void GetName(TsxVirtualMachine& m, void*) {
+    m.ReturnOutputArg(QStringLiteral("counter"));
+}
+void GetCell(TsxVirtualMachine& m, void*) {
+    m.ReturnOutputArg(Self(m)->Cells[m.GetArrayIndexAsInteger(0) & 3]);
+}
+void SetCell(TsxVirtualMachine& m, void*) {
+    Self(m)->Cells[m.GetArrayIndexAsInteger(0) & 3] = m.GetInputArgAsInteger(0);
+}
 void GetNext(TsxVirtualMachine& m, void*) {
     TCounter* self = Self(m);
     if (!self->Next) {
@@ -55,15 +67,25 @@ void Scale(TsxVirtualMachine& m, void*) {
     const int b = m.InputArgCount() > 1 ? m.GetInputArgAsInteger(1) : 1;
     m.ReturnOutputArg(m.GetInputArgAsInteger(0) * b);
 }
-void Twice(TsxVirtualMachine& m, void*) { m.SetInputArg(0, TScriptValue(m.GetInputArgAsInteger(0) * 2)); }
-void Reset(TsxVirtualMachine& m, void*) { Self(m)->Value = 0; }
+void Twice(TsxVirtualMachine& m, void*) {
+    m.SetInputArg(0, TScriptValue(m.GetInputArgAsInteger(0) * 2));
+}
+void Reset(TsxVirtualMachine& m, void*) {
+    Self(m)->Value = 0;
+}
 void Create(TsxVirtualMachine& m, void*) {
     Created().push_back(std::make_unique<TCounter>());
     m.ReturnOutputArg(ObjectToScriptValue(Created().back().get()));
 }
-void Instances(TsxVirtualMachine& m, void*) { m.ReturnOutputArg(int(Created().size())); }
-void Double(TsxVirtualMachine& m, void*) { m.ReturnOutputArg(m.GetInputArgAsInteger(0) * 2); }
-void Boom(TsxVirtualMachine&, void*) { throw EsxRuntimeError(QStringLiteral("boom")); }
+void Instances(TsxVirtualMachine& m, void*) {
+    m.ReturnOutputArg(int(Created().size()));
+}
+void Double(TsxVirtualMachine& m, void*) {
+    m.ReturnOutputArg(m.GetInputArgAsInteger(0) * 2);
+}
+void Boom(TsxVirtualMachine&, void*) {
+    throw EsxRuntimeError(QStringLiteral("boom"));
+}
 
 // A scripter with TCounter registered and two counters for the scripts:
 // the object Counter1 and the default instance Def, whose members need no
@@ -76,8 +98,8 @@ protected:
         cls->DefineProp(QStringLiteral("Value"), tkInteger, {&GetValue, nullptr}, {&SetValue, nullptr});
         cls->DefineProp(QStringLiteral("Name"), tkString, {&GetName, nullptr}, {});
         cls->DefineProp(QStringLiteral("WriteOnly"), tkInteger, {}, {&SetValue, nullptr});
-        TsxProperty* items =
-            cls->DefineProp(QStringLiteral("Items"), tkInteger, {&GetCell, nullptr}, {&SetCell, nullptr}, nullptr, false, 1);
+        TsxProperty* items = cls->DefineProp(QStringLiteral("Items"), tkInteger, {&GetCell, nullptr},
+                                             {&SetCell, nullptr}, nullptr, false, 1);
         cls->SetDefaultProperty(items);
         cls->DefineProp(QStringLiteral("Next"), tkClass, {&GetNext, nullptr}, {}, counter);
         cls->DefineProp(QStringLiteral("Instances"), tkInteger, {&Instances, nullptr}, {}, nullptr, true);
@@ -125,7 +147,8 @@ TEST_F(BaseLanguageHost, MembersOfRegisteredClasses) {
         {"var c: TCounter; begin c := TCounter.Create; c.Add(2); c.Add(3); Result := c.Value end", "5"},
         {"Result := TCounter.Create.Add(4) + TCounter.Instances", "6"},
         // The default property takes the indexes after the object.
-        {"var c: TCounter; begin c := Counter1; c[2] := 7; Counter1[3] := 1; Result := c[2] + Counter1.Items[2] + c[3] end",
+        {"var c: TCounter; begin c := Counter1; c[2] := 7; Counter1[3] := 1; Result := c[2] + "
+         "Counter1.Items[2] + c[3] end",
          "15"},
         // Default arguments; arguments by reference.
         {"Result := Counter1.Scale(3) * 10 + Counter1.Scale(3, 2)", "36"},
@@ -134,10 +157,14 @@ TEST_F(BaseLanguageHost, MembersOfRegisteredClasses) {
         {"Counter1.Next.Value := 3; Counter1.Next.Add(1); Result := Counter1.Next.Value", "4"},
         // Inside a with statement the object's members are found, but after
         // the variables: a variable of the same name wins.
-        {"var Value; begin Value := 50; with Counter1 do begin Value := 9; Add(1) end; Result := Counter1.Value + Value end",
+        {"var Value; begin Value := 50; with Counter1 do begin Value := 9; Add(1) end; Result := "
+         "Counter1.Value + Value end",
          "11"},
-        {"with Counter1 do begin Add(Scale(2, 3)); Items[1] := 4 end; Result := Counter1.Value * 10 + Counter1[1]", "74"},
-        {"var c: TCounter; begin c := TCounter.Create; with Counter1, c do Value := 8; Result := Counter1.Value * 10 + c.Value end",
+        {"with Counter1 do begin Add(Scale(2, 3)); Items[1] := 4 end; Result := Counter1.Value * 10 + "
+         "Counter1[1]",
+         "74"},
+        {"var c: TCounter; begin c := TCounter.Create; with Counter1, c do Value := 8; Result := "
+         "Counter1.Value * 10 + c.Value end",
          "18"},
         // Casts, class values and the is test.
         {"var o; begin o := Counter1; Result := TCounter(o).Value + o as TCounter.Value * 10 end", "11"},
@@ -171,27 +198,38 @@ TEST_F(BaseLanguageHost, ResolverErrors) {
         {"Counter1.Missing(1)", "Unknown member method: 'Missing'.\r\nSource position: 1,19"},
         {"Counter1.Name := 'x'", "Property 'Name' cannot be written.\r\nSource position: 1,14"},
         {"Result := Counter1.WriteOnly", "Property 'WriteOnly' cannot be read.\r\nSource position: 1,28"},
-        {"Counter1.Items := 1", "Invalid array indexing for property 'Items'. Expected 1 dimensions.\r\nSource position: 1,15"},
+        {"Counter1.Items := 1",
+         "Invalid array indexing for property 'Items'. Expected 1 dimensions.\r\nSource position: 1,15"},
         {"Counter1.Value", "Property 'Value' cannot be called as a method.\r\nSource position: 1,14"},
         {"Result := Counter1.Reset", "Method 'Reset' not result any value.\r\nSource position: 1,24"},
         {"Counter1.Add(1).Value := 2", "Method 'Add' not result an object.\r\nSource position: 1,16"},
         {"Counter1.Undefined", "Method 'Undefined' was not defined.\r\nSource position: 1,18"},
         {"Counter1.Add := 1", "Assign to method 'Add' is not allowed.\r\nSource position: 1,13"},
-        {"Counter1.Add()", "Not enough actual parameters for method 'Add'. Expected 1 parameters.\r\nSource position: 1,14"},
-        {"Counter1.Scale()", "Not enough actual parameters for method 'Scale'. Expected 1 to 2 parameters.\r\nSource position: 1,16"},
-        {"Counter1.Add(1, 2)", "Too many parameters for method 'Add'. Expected 1 parameters.\r\nSource position: 1,18"},
-        {"var x; begin Counter1.Twice(x + 1) end", "Method 'Twice' expects variable reference.\r\nSource position: 1,29"},
-        {"Result := Counter1.Add(1)[0]", "Method indexation as an array is not supported.\r\nSource position: 1,28"},
-        {"function F; begin end;\r\nbegin Result := F as TCounter end", "Object required to cast to 'TCounter'.\r\nSource position: 2,29"},
-        {"function F; begin end;\r\nbegin with F do Result := 1 end", "Object required in \"with\" clause.\r\nSource position: 2,12"},
+        {"Counter1.Add()",
+         "Not enough actual parameters for method 'Add'. Expected 1 parameters.\r\nSource position: 1,14"},
+        {"Counter1.Scale()", "Not enough actual parameters for method 'Scale'. Expected 1 to 2 "
+                             "parameters.\r\nSource position: 1,16"},
+        {"Counter1.Add(1, 2)",
+         "Too many parameters for method 'Add'. Expected 1 parameters.\r\nSource position: 1,18"},
+        {"var x; begin Counter1.Twice(x + 1) end",
+         "Method 'Twice' expects variable reference.\r\nSource position: 1,29"},
+        {"Result := Counter1.Add(1)[0]",
+         "Method indexation as an array is not supported.\r\nSource position: 1,28"},
+        {"function F; begin end;\r\nbegin Result := F as TCounter end",
+         "Object required to cast to 'TCounter'.\r\nSource position: 2,29"},
+        {"function F; begin end;\r\nbegin with F do Result := 1 end",
+         "Object required in \"with\" clause.\r\nSource position: 2,12"},
         {"var o; begin with o do Result := 1 end",
-         "Undefined class in \"with\" clause. \r\nCast the expression to a known class or use a variable that was declared "
+         "Undefined class in \"with\" clause. \r\nCast the expression to a known class or use a variable "
+         "that was declared "
          "with a defined class.\r\nSource position: 1,19"},
-        {"Result := Double", "Not enough actual parameters for method 'Double'. Expected 1 parameters.\r\nSource position: 1,16"},
+        {"Result := Double",
+         "Not enough actual parameters for method 'Double'. Expected 1 parameters.\r\nSource position: 1,16"},
     };
     for (const Row& r : rows)
         EXPECT_EQ(CompileError(r.Source), QString::fromUtf8(r.Expected))
-            << r.Source << " gives " << CompileError(r.Source).replace(QLatin1String("\r\n"), QLatin1String(" / ")).toStdString();
+            << r.Source << " gives "
+            << CompileError(r.Source).replace(QLatin1String("\r\n"), QLatin1String(" / ")).toStdString();
 }
 
 TEST_F(BaseLanguageHost, CompileAndRunTimeErrorsPointAtTheSameColumn) {
@@ -209,7 +247,8 @@ TEST_F(BaseLanguageHost, CompileAndRunTimeErrorsPointAtTheSameColumn) {
 
 TEST_F(BaseLanguageHost, MembersOfUntypedObjectsAreBoundWhenTheCodeRuns) {
     TsxScript* unit = FScripter.CurrentScript();
-    unit->SetSourceText(QStringLiteral("var o; begin o := Counter1; o.Anything := 1; Result := o.Other(1, 2) + o.Third end"));
+    unit->SetSourceText(
+        QStringLiteral("var o; begin o := Counter1; o.Anything := 1; Result := o.Other(1, 2) + o.Third end"));
     ASSERT_NO_THROW(unit->Compile());
     std::vector<std::int64_t> targets;
     for (const TSimplifiedCode* c = unit->FirstInstruction(); c; c = c->Next)

@@ -75,12 +75,15 @@ TEST(BaseLanguageRun, Statements) {
         {"if 1 > 2 then Result := 1 else if 2 > 1 then Result := 2 else Result := 3", "2"},
         {"begin Result := 0; if True then if False then Result := 1 else Result := 2 end", "2"},
         {"var s, i; begin s := 0; for i := 1 to 10 do s := s + i; Result := s * 100 + i end", "5511"},
-        {"var s, i; begin s := 0; for i := 10 downto 1 do s := s * 10 + i mod 10; Result := s end", "987654321"},
+        {"var s, i; begin s := 0; for i := 10 downto 1 do s := s * 10 + i mod 10; Result := s end",
+         "987654321"},
         {"var s, i; begin s := 0; for i := 0 to 1 step 0.25 do s := s + i; Result := s end", "2.5"},
         {"var s, i; begin s := 0; for i := 10 to 1 step -3 do s := s + i; Result := s end", "22"},
         {"var s, i; begin s := 0; for i := 5 to 1 do s := 1; Result := s end", "0"},
         // The end value is read once.
-        {"var n, i, c; begin n := 3; c := 0; for i := 1 to n do begin n := 10; c := c + 1 end; Result := c end", "3"},
+        {"var n, i, c; begin n := 3; c := 0; for i := 1 to n do begin n := 10; c := c + 1 end; Result := c "
+         "end",
+         "3"},
         {"var i; begin i := 0; while i < 5 do i := i + 2; Result := i end", "6"},
         {"var i; begin i := 10; repeat i := i + 1 until i > 3; Result := i end", "11"},
         // break and continue act on the innermost loop.
@@ -94,13 +97,16 @@ TEST(BaseLanguageRun, Statements) {
          " if i = 3 then break; s := s + i * 10 + j end; Result := s end",
          "68"},
         // case: lists of values, else, no match.
-        {"var x, r; begin r := ''; for x := 0 to 5 do case x of 1, 3: r := r + 'o'; 2, 4, 5: r := r + 'e' else r := r + '-' end;"
+        {"var x, r; begin r := ''; for x := 0 to 5 do case x of 1, 3: r := r + 'o'; 2, 4, 5: r := r + 'e' "
+         "else r := r + '-' end;"
          " Result := r end",
          "-oeoee"},
         {"var r; begin r := 'none'; case 7 of 1: r := 'one'; 2: r := 'two' end; Result := r end", "none"},
-        {"var r; begin case 'b' of 'a': r := 1; 'b': begin r := 2; r := r * 10 end end; Result := r end", "20"},
+        {"var r; begin case 'b' of 'a': r := 1; 'b': begin r := 2; r := r * 10 end end; Result := r end",
+         "20"},
         {"var r, y; begin y := 2; case y * 2 of y + 1: r := 3; y + 2: r := 4 end; Result := r end", "4"},
-        {"var r, i, j; begin r := ''; for i := 1 to 2 do case i of 1: for j := 1 to 2 do case j of 1: r := r + 'a'; 2: r := r + 'b' end;"
+        {"var r, i, j; begin r := ''; for i := 1 to 2 do case i of 1: for j := 1 to 2 do case j of 1: r := r "
+         "+ 'a'; 2: r := r + 'b' end;"
          " 2: r := r + 'c' end; Result := r end",
          "abc"},
         // Statements the resolver turns into jumps or nothing.
@@ -126,26 +132,33 @@ TEST(BaseLanguageRun, RoutinesArgumentsAndArrays) {
         {"var g, n;\r\nprocedure P(a; var b); var g; begin g := 5; a := a + g; b := b + a end;\r\n"
          "begin g := 1; n := 1; P(g, n); Result := g * 100 + n end",
          "107"},
-        {"function G(var n); begin n := n * 2; Result := n + 1 end;\r\nvar x; begin x := 5; Result := G(x) * 100 + x end",
+        {"function G(var n); begin n := n * 2; Result := n + 1 end;\r\nvar x; begin x := 5; Result := G(x) * "
+         "100 + x end",
          "1110"},
-        {"procedure Bump(var n); begin n := n + 1 end;\r\nprocedure Twice(var m); begin Bump(m); Bump(m) end;\r\n"
+        {"procedure Bump(var n); begin n := n + 1 end;\r\nprocedure Twice(var m); begin Bump(m); Bump(m) "
+         "end;\r\n"
          "var x; begin x := 1; Twice(x); Result := x end",
          "3"},
         // exit leaves the routine with its Result.
-        {"function F(x); begin Result := 1; if x > 0 then exit; Result := 2 end;\r\nbegin Result := F(1) * 10 + F(0) end",
+        {"function F(x); begin Result := 1; if x > 0 then exit; Result := 2 end;\r\nbegin Result := F(1) * "
+         "10 + F(0) end",
          "12"},
-        {"var s; procedure P; var i; begin for i := 1 to 10 do begin if i > 3 then exit; s := s + i end end;\r\n"
+        {"var s; procedure P; var i; begin for i := 1 to 10 do begin if i > 3 then exit; s := s + i end "
+         "end;\r\n"
          "begin s := 0; P; P(); Result := s end",
          "12"},
         // A forward declaration lets a routine call one implemented later.
-        {"function IsOdd(n); forward;\r\nfunction IsEven(n); begin if n = 0 then Result := True else Result := IsOdd(n - 1) end;\r\n"
+        {"function IsOdd(n); forward;\r\nfunction IsEven(n); begin if n = 0 then Result := True else Result "
+         ":= IsOdd(n - 1) end;\r\n"
          "function IsOdd(n); begin if n = 0 then Result := False else Result := IsEven(n - 1) end;\r\n"
          "begin Result := IsEven(10) and not IsOdd(8) end",
          "-1"},
         // A function called as a statement drops its value.
-        {"var c; function F; begin c := c + 1; Result := 9 end;\r\nbegin c := 0; F; F(); Result := c end", "2"},
+        {"var c; function F; begin c := c + 1; Result := 9 end;\r\nbegin c := 0; F; F(); Result := c end",
+         "2"},
         // Constants, global and local.
-        {"const Base = 10; Half = Base / 2;\r\nfunction F(x); const k = 3; begin Result := x * k + Base end;\r\n"
+        {"const Base = 10; Half = Base / 2;\r\nfunction F(x); const k = 3; begin Result := x * k + Base "
+         "end;\r\n"
          "begin Result := F(Half) end",
          "25"},
         // Arrays: declared with a bound, written and read by index.
@@ -154,7 +167,8 @@ TEST(BaseLanguageRun, RoutinesArgumentsAndArrays) {
         {"procedure Fill(var a; n); var i; begin for i := 0 to n do a[i] := n - i end;\r\n"
          "var v: array[3]; begin Fill(v, 3); Result := v[0] * 1000 + v[1] * 100 + v[2] * 10 + v[3] end",
          "3210"},
-        {"function Make(n); var a: array[0..2]; begin a[0] := n; Result := a end;\r\nvar r; begin r := Make(7); Result := r[0] end",
+        {"function Make(n); var a: array[0..2]; begin a[0] := n; Result := a end;\r\nvar r; begin r := "
+         "Make(7); Result := r[0] end",
          "7"},
     };
     ExpectResults(rows, std::size(rows));
@@ -162,17 +176,22 @@ TEST(BaseLanguageRun, RoutinesArgumentsAndArrays) {
 
 TEST(BaseLanguageRun, ExceptionsAreCaughtAndRaisedAgain) {
     const Row rows[] = {
-        {"var r; begin r := 0; try r := 1; r := r div 0; r := 5 except r := r + 10 end; Result := r end", "11"},
+        {"var r; begin r := 0; try r := 1; r := r div 0; r := 5 except r := r + 10 end; Result := r end",
+         "11"},
         // The finally part runs and the error goes on to the outer handler.
-        {"var r; begin r := 0; try try r := 1 div 0 finally r := r + 100 end except r := r + 10 end; Result := r end",
+        {"var r; begin r := 0; try try r := 1 div 0 finally r := r + 100 end except r := r + 10 end; Result "
+         ":= r end",
          "110"},
         // An error inside an except part goes on to the outer handler.
         {"var r; begin r := 0; try try r := 1 div 0 except r := 1; r := r div 0 end except r := r + 10 end;"
          " Result := r end",
          "11"},
         // An error in a routine unwinds to the caller's handler.
-        {"function F(x); begin Result := 10 div x end;\r\nbegin try Result := F(0) except Result := -1 end end", "-1"},
-        {"var r; begin r := ''; try r := r + 'a' finally r := r + 'b' end; try r := r + 'c' except r := r + 'x' end;"
+        {"function F(x); begin Result := 10 div x end;\r\nbegin try Result := F(0) except Result := -1 end "
+         "end",
+         "-1"},
+        {"var r; begin r := ''; try r := r + 'a' finally r := r + 'b' end; try r := r + 'c' except r := r + "
+         "'x' end;"
          " Result := r end",
          "abc"},
     };
@@ -201,9 +220,12 @@ TEST(BaseLanguageRun, ShortBooleanEvaluationSkipsTheDecidedOperand) {
 }
 
 TEST(BaseLanguageRun, UndeclaredTargetsAreDeclaredWhenDeclarationsAreNotRequired) {
-    EXPECT_EQ(RunBase(QStringLiteral("x := 5; y := x + 1; Result := y"), false).AsString(), QStringLiteral("6"));
-    EXPECT_EQ(RunBase(QStringLiteral("procedure P; begin t := 2 end;\r\nbegin t := 1; P; Result := t end"), false).AsString(),
-              QStringLiteral("1"));
+    EXPECT_EQ(RunBase(QStringLiteral("x := 5; y := x + 1; Result := y"), false).AsString(),
+              QStringLiteral("6"));
+    EXPECT_EQ(
+        RunBase(QStringLiteral("procedure P; begin t := 2 end;\r\nbegin t := 1; P; Result := t end"), false)
+            .AsString(),
+        QStringLiteral("1"));
     EXPECT_EQ(RunBase(QStringLiteral("s := 0; for i := 1 to 3 do s := s + i; Result := s"), false).AsString(),
               QStringLiteral("6"));
 }

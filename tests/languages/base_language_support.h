@@ -14,7 +14,8 @@ namespace kv::test {
 class TBaseScripter : public TsxCustomScripter {
 public:
     explicit TBaseScripter(bool optionExplicit = true, bool shortBooleanEval = true)
-        : TsxCustomScripter(nullptr, TScripterSetup{&CreateNXOPascalScript, optionExplicit, shortBooleanEval}) {}
+        : TsxCustomScripter(nullptr,
+                            TScripterSetup{&CreateNXOPascalScript, optionExplicit, shortBooleanEval}) {}
 };
 
 // Compiles and runs the text in a fresh scripter; the value the main part
@@ -50,18 +51,31 @@ inline QString Listing(const TsxScript* unit) {
         case inPushString: line += QStringLiteral(" '%1'").arg(c->vString); break;
         case inPushConst: line += QStringLiteral(" %1").arg(c->vByte); break;
         case inStoreVarInteger:
-        case inStoreVarRefInteger: line += QStringLiteral(" %1 %2 %3").arg(c->vInteger).arg(c->valueInt64).arg(c->vString); break;
+        case inStoreVarRefInteger:
+            line += QStringLiteral(" %1 %2 %3").arg(c->vInteger).arg(c->valueInt64).arg(c->vString);
+            break;
         case inCall:
         case inPushIdxVar:
         case inPushGlobalIdxVar:
         case inStoreIdxVar:
         case inStoreGlobalIdxVar:
-        case inVarTest: line += QStringLiteral(" %1 %2 %3").arg(c->vInteger).arg(c->vByte).arg(c->vString); break;
+        case inVarTest:
+            line += QStringLiteral(" %1 %2 %3").arg(c->vInteger).arg(c->vByte).arg(c->vString);
+            break;
         case inTryExcept:
         case inTryFinally: line += QStringLiteral(" %1 %2").arg(c->vInteger).arg(c->vInteger2); break;
-        case inOperAdd: case inOperSub: case inOperMul: case inOperNeg: case inOperOr: case inOperAnd:
-        case inOperLE: case inOperGE: case inRet: case inPushOutput: case inInitArray: case inAbort:
-            break;
+        case inOperAdd:
+        case inOperSub:
+        case inOperMul:
+        case inOperNeg:
+        case inOperOr:
+        case inOperAnd:
+        case inOperLE:
+        case inOperGE:
+        case inRet:
+        case inPushOutput:
+        case inInitArray:
+        case inAbort: break;
         default:
             line += QStringLiteral(" %1").arg(c->vInteger);
             if (!c->vString.isEmpty()) line += u' ' + c->vString;
