@@ -104,10 +104,11 @@ void TsxNXOPascalScript::AttachHandlers() {
     if (TNoTerminal* id = rules.Find(r.Id))
         id->SetOnAcceptNode([this](Node n) { return AcceptIdentifier(n); });
 
-    // Statements, blocks and expressions fail or succeed on their own text:
-    // the only accept handler inside them looks at the names' parent and
-    // grandparent, which lie inside the rule's own node. Their failures may
-    // be remembered, which keeps backtracking over long statement lists
+    // Statements, blocks, expressions and routines fail or succeed on their
+    // own text: the only accept handler inside them looks at a name's parent
+    // and grandparent, which lie inside the rule's node (for a function's
+    // result type the grandparent is always the program). Their failures
+    // may be remembered, which keeps backtracking over long statement lists
     // cheap (a statement that begins with "repeat" is tried as a repeat
     // loop that takes every statement after it).
     for (int rule :

@@ -153,6 +153,8 @@ TEST(BaseLanguageRun, RoutinesArgumentsAndArrays) {
          "function IsOdd(n); begin if n = 0 then Result := False else Result := IsEven(n - 1) end;\r\n"
          "begin Result := IsEven(10) and not IsOdd(8) end",
          "-1"},
+        // A name that is both: the variable without parentheses, the routine with them.
+        {"var F;\r\nfunction F(x); begin Result := x * 10 end;\r\nbegin F := 2; Result := F + F(3) end", "32"},
         // A function called as a statement drops its value.
         {"var c; function F; begin c := c + 1; Result := 9 end;\r\nbegin c := 0; F; F(); Result := c end",
          "2"},
