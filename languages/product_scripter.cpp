@@ -1,0 +1,36 @@
+#include "languages/product_scripter.h"
+
+#include "engine/engine_errors.h"
+#include "languages/base/nxo_pascal_script.h"
+
+namespace kv {
+
+namespace {
+// Languages whose front end is not part of this build are refused by name.
+[[noreturn]] TsxScript* RefuseNXObject(TsxCustomScripter*) {
+    RaiseScripterFatal(QStringLiteral("The NXObject Language is not available in this build"));
+}
+[[noreturn]] TsxScript* RefuseBasic(TsxCustomScripter*) {
+    RaiseScripterFatal(QStringLiteral("The Basic language is not available in this build"));
+}
+} // namespace
+
+TScriptFactory ScriptClassOfLanguage(TScriptLanguage language) {
+    switch (static_cast<std::uint8_t>(language)) {
+    case slBasic: return &RefuseBasic;
+    case slNXObject: return &RefuseNXObject;
+    default: return &CreateNXOPascalScript;
+    }
+}
+
+TsxMyBaseScripter::TsxMyBaseScripter(TComponent* owner, TScriptLanguage language)
+    : TsxCustomScripter(owner, TScripterSetup{ScriptClassOfLanguage(language), true, true}),
+      FDefaultLanguage(language) {
+    if (OnScripterCreated) OnScripterCreated(this);
+}
+
+TsxScript* TsxMyBaseScripter::AddScript(TScriptLanguage language) {
+    return AddScriptOf(ScriptClassOfLanguage(language));
+}
+
+} // namespace kv
