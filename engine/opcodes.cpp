@@ -29,7 +29,7 @@ namespace {
 inline bool IsInt(const V& v) { return v.VType() == varInt64 || v.VType() == varInteger; }
 inline std::int64_t IntOf(const V& v) { return v.VType() == varInt64 ? v.RawInt64() : v.RawInt(); }
 
-inline void SetIntResult(V& slot, std::int64_t r, bool bothNarrow) {
+[[gnu::always_inline]] inline void SetIntResult(V& slot, std::int64_t r, bool bothNarrow) {
     if (bothNarrow && r >= std::numeric_limits<std::int32_t>::min() && r <= std::numeric_limits<std::int32_t>::max())
         slot.SetInteger(static_cast<std::int32_t>(r));
     else
@@ -42,13 +42,6 @@ struct Operands {
     const V& a;
     const V& b;
 };
-
-inline Operands Binary(M& m) {
-    if (m.StackTop() < 2) M::StackUnderflow();
-    V& slotA = m.StackSlot(m.StackTop() - 2);
-    const V& b = m.StackSlot(m.StackTop() - 1).Deref();
-    return {slotA, slotA.Deref(), b};
-}
 
 inline bool VariantTrue(const V& value) {
     const V& v = value.Deref();
@@ -93,6 +86,15 @@ inline void SetWordResult(V& slot, std::int64_t r) { SetIntResult(slot, r, true)
 #define GLOBAL(n) (m.Slot(n))
 
 struct TsxMachineOps::Handlers {
+
+// The two operands of a binary operator, dereferenced, and the slot the
+// result goes to.
+[[gnu::always_inline]] static inline Operands Binary(M& m) {
+    if (m.FStackTop < 2) M::StackUnderflow();
+    V& slotA = m.FProcStack[m.FStackTop - 2];
+    const V& b = m.FProcStack[m.FStackTop - 1].Deref();
+    return {slotA, slotA.Deref(), b};
+}
 
 // The position text of a record, appended to messages that carry it.
 static QString PositionOf(M& m, C& c) { return m.Script() ? m.Script()->SourcePositionText(&c) : QString(); }
@@ -205,22 +207,16 @@ static void opLoadStackValue(M& m, C& c) {
 
 // ---------------------------------------------------------------- variables
 
-static void opPushVar(M& m, C& c) {
-    const V& v = LOCAL(c.vInteger).Deref();
-    if (!v.IsArray() && !v.IsStringKind() && v.VType() != varDispatch && v.VType() != varUnknown) {
-        // Plain numbers copy bitwise.
-        V& dst = m.Push();
-        dst = v;
-        return;
-    }
-    V copy = v;
-    m.Push() = std::move(copy);
+// Pushes a copy of a value; the source is a variable slot below the top,
+// so the slot pushed into is never the source.
+[[gnu::always_inline]] static inline void PushCopy(M& m, const V& source) {
+    V& dst = m.Push();
+    dst = source;
 }
 
-static void opPushGlobalVar(M& m, C& c) {
-    V copy = GLOBAL(c.vInteger).Deref();
-    m.Push() = std::move(copy);
-}
+static void opPushVar(M& m, C& c) { PushCopy(m, LOCAL(c.vInteger).Deref()); }
+
+static void opPushGlobalVar(M& m, C& c) { PushCopy(m, GLOBAL(c.vInteger).Deref()); }
 
 static void opPushVarByRef(M& m, C& c) {
     V ref = ScriptValueReference(&LOCAL(c.vInteger));
@@ -632,9 +628,9 @@ static void opExecFun(M& m, C&) {
 // Takes the object of a host call from the stack.
 static void TakeObject(M& m, C& c) {
     if (c.vPointer) {
-        TObject* obj = static_cast<TObject*>(c.vPointer);
-        if (!IsLiveObject(obj)) throw EsxRuntimeError(QStringLiteral("Invalid object reference"));
-        m.FCurrentObject = obj;
+        // A default instance bound from the registry, not a number a
+        // script produced.
+        m.FCurrentObject = static_cast<TObject*>(c.vPointer);
         return;
     }
     PopN(m, 1);

@@ -85,7 +85,15 @@ struct VarArrayData {
 class Variant {
 public:
     Variant() noexcept : FType(varEmpty) { FBits = 0; }
-    Variant(const Variant& other) noexcept { CopyFrom(other); }
+    Variant(const Variant& other) noexcept {
+        if (!IsManagedKind(other.FType)) [[likely]] {
+            // Numbers, Booleans and references live in the first word.
+            FType = other.FType;
+            FBits = other.FBits;
+        } else {
+            CopyFrom(other);
+        }
+    }
     Variant(Variant&& other) noexcept {
         FType = other.FType;
         std::memcpy(FPayload, other.FPayload, sizeof FPayload);
@@ -95,14 +103,12 @@ public:
         if (IsManagedKind(FType)) ReleaseManaged();
     }
     Variant& operator=(const Variant& other) noexcept {
-        if (this != &other) {
-            if (!IsManagedKind(FType) && !IsManagedKind(other.FType)) {
-                FType = other.FType;
-                std::memcpy(FPayload, other.FPayload, sizeof FPayload);
-            } else {
-                Variant copy(other);
-                Swap(copy);
-            }
+        if (!IsManagedKind(FType) && !IsManagedKind(other.FType)) [[likely]] {
+            FType = other.FType;
+            FBits = other.FBits;
+        } else if (this != &other) {
+            Variant copy(other);
+            Swap(copy);
         }
         return *this;
     }
@@ -226,8 +232,8 @@ public:
         FType = varUString;
     }
     void SetUInt64(std::uint64_t v) noexcept { Clear(); FType = varUInt64; FUInt64 = v; }
-    void Clear() noexcept {
-        if (IsManagedKind(FType)) ReleaseManaged();
+    [[gnu::always_inline]] void Clear() noexcept {
+        if (IsManagedKind(FType)) [[unlikely]] ReleaseManaged();
         FType = varEmpty;
         FBits = 0;
     }
