@@ -85,6 +85,8 @@ struct TSimplifiedCode {
     // The text constant of the fused text instructions, split off the packed
     // vString once when the unit is bound (not part of the stream).
     QString FPackedText;
+    // The record's instruction index, set when the unit is bound.
+    std::int32_t FIndex = 0;
     // The variant part: two 64-bit words seen through several views.
     union {
         double vDouble;

@@ -25,9 +25,9 @@ struct TsxMachineOps {
     static void SetArrayElement(TsxVirtualMachine& m, TScriptValue& target, int p, int n, int indexBase,
                                 const TScriptValue& value);
 
-    // Runs records from the current one until the stop record (or none),
-    // with the run loop's per-instruction steps.
-    static void RunBlock(TsxVirtualMachine& m, TSimplifiedCode* stop, TSimplifiedCode* stop2 = nullptr);
+    // Runs records from the current one while it lies in the index range
+    // [first, limit), with the run loop's per-instruction steps.
+    static void RunBlock(TsxVirtualMachine& m, int first, int limit);
 };
 
 } // namespace kv

@@ -720,9 +720,23 @@ static void opOperIs(M& m, C&) {
 
 // ---------------------------------------------------------------- protected blocks
 
+// A protected part or handler block runs while the current record lies in
+// its range of indices: it ends when it reaches the next block, when the
+// routine ends (exit, halt) and when a jump leaves it (break, continue),
+// which then goes on at its target once the block has been left.
+struct BlockRange {
+    int First, Limit; // [First, Limit)
+};
+static BlockRange RangeOf(M& m, C* first, C* limit) {
+    const int end = m.InstructionCount();
+    return {first ? first->FIndex : end, limit ? limit->FIndex : end};
+}
+
 static void opTryFinally(M& m, C& c) {
     C* finallyStart = static_cast<C*>(c.vPointer);
     C* blockEnd = static_cast<C*>(c.vPointer2);
+    const BlockRange protectedPart{c.FIndex + 1, RangeOf(m, finallyStart, blockEnd).First};
+    const BlockRange finallyBlock = RangeOf(m, finallyStart, blockEnd);
     const int savedTop = TOP;
     m.FCurrentInstruction = m.FNextInstruction;
     m.FStopInstruction = finallyStart;
@@ -730,68 +744,70 @@ static void opTryFinally(M& m, C& c) {
         m.FNextInstruction = finallyStart;
         m.FCurrentInstruction = finallyStart;
         m.FStopInstruction = blockEnd;
-        TsxMachineOps::RunBlock(m, blockEnd);
+        TsxMachineOps::RunBlock(m, finallyBlock.First, finallyBlock.Limit);
         m.FStopInstruction = nullptr;
     };
     try {
-        TsxMachineOps::RunBlock(m, finallyStart);
+        TsxMachineOps::RunBlock(m, protectedPart.First, protectedPart.Limit);
         m.FStopInstruction = nullptr;
     } catch (const Exception& error) {
+        C* failing = m.FCurrentInstruction;
         m.FStopInstruction = nullptr;
         m.RecordLastError(error);
         m.FStackTop = savedTop;
         runFinally();
+        // The error goes on from the record that raised it.
+        m.FCurrentInstruction = failing;
         throw;
     }
     m.ClearLastError();
-    const bool stopped = m.FCurrentInstruction == nullptr;
+    C* left = m.FCurrentInstruction; // the finally block, none, or a jump's target
     runFinally();
-    // The routine ends after its finally block when the protected part left
-    // it (exit, a jump out, a halt), and when the finally block did.
-    m.FNextInstruction = (stopped || m.FCurrentInstruction == nullptr) ? nullptr : blockEnd;
+    C* afterFinally = m.FCurrentInstruction;
+    if (!left || !afterFinally) m.FNextInstruction = nullptr;
+    else if (afterFinally != blockEnd) m.FNextInstruction = afterFinally; // the finally block jumped out
+    else m.FNextInstruction = left == finallyStart ? blockEnd : left;
 }
 
 static void opTryExcept(M& m, C& c) {
     C* exceptStart = static_cast<C*>(c.vPointer);
     C* blockEnd = static_cast<C*>(c.vPointer2);
+    const BlockRange exceptBlock = RangeOf(m, exceptStart, blockEnd);
+    const BlockRange protectedPart{c.FIndex + 1, exceptBlock.First};
     const int savedTop = TOP;
     ++m.FInTryExcept;
     m.FCurrentInstruction = m.FNextInstruction;
     m.FStopInstruction = exceptStart;
+    auto handle = [&](const Exception& error) {
+        --m.FInTryExcept;
+        m.RecordLastError(error);
+        m.FStackTop = savedTop;
+        m.FNextInstruction = exceptStart;
+        m.FCurrentInstruction = exceptStart;
+        m.FStopInstruction = blockEnd;
+        TsxMachineOps::RunBlock(m, exceptBlock.First, exceptBlock.Limit);
+        m.FStopInstruction = nullptr;
+        m.FNextInstruction = m.FCurrentInstruction;
+    };
     while (C* cur = m.FCurrentInstruction) {
-        if (cur == exceptStart || cur == blockEnd) break;
+        if (cur->FIndex < protectedPart.First || cur->FIndex >= protectedPart.Limit) break;
         try {
             m.FNextInstruction = cur->Next;
             cur->Compute(m, *cur);
             if (m.FStepChecks) m.RunOneStep();
             m.FCurrentInstruction = m.FNextInstruction;
         } catch (const Exception& error) {
-            --m.FInTryExcept;
-            m.RecordLastError(error);
-            m.FStackTop = savedTop;
-            m.FNextInstruction = exceptStart;
-            m.FCurrentInstruction = exceptStart;
-            m.FStopInstruction = blockEnd;
-            TsxMachineOps::RunBlock(m, blockEnd);
-            m.FStopInstruction = nullptr;
-            m.FNextInstruction = m.FCurrentInstruction;
+            handle(error);
             return;
         } catch (const std::bad_alloc&) {
-            --m.FInTryExcept;
-            m.RecordLastError(EOutOfMemory());
-            m.FStackTop = savedTop;
-            m.FNextInstruction = exceptStart;
-            m.FCurrentInstruction = exceptStart;
-            m.FStopInstruction = blockEnd;
-            TsxMachineOps::RunBlock(m, blockEnd);
-            m.FStopInstruction = nullptr;
-            m.FNextInstruction = m.FCurrentInstruction;
+            handle(EOutOfMemory());
             return;
         }
     }
     m.FStopInstruction = nullptr;
     --m.FInTryExcept;
-    m.FNextInstruction = m.FCurrentInstruction ? blockEnd : nullptr;
+    C* left = m.FCurrentInstruction;
+    m.FNextInstruction = !left ? nullptr : (left == exceptStart ? blockEnd : left);
 }
 
 };
@@ -832,9 +848,9 @@ TComputeProc TsxMachineOps::Handler(int opcode) {
     return kHandlers[opcode];
 }
 
-void TsxMachineOps::RunBlock(M& m, C* stop, C* stop2) {
+void TsxMachineOps::RunBlock(M& m, int first, int limit) {
     while (C* cur = m.FCurrentInstruction) {
-        if (cur == stop || (stop2 && cur == stop2)) break;
+        if (cur->FIndex < first || cur->FIndex >= limit) break;
         m.FNextInstruction = cur->Next;
         cur->Compute(m, *cur);
         if (m.FStepChecks) m.RunOneStep();

@@ -152,6 +152,7 @@ void TsxVirtualMachine::SolveAbsoluteAddressing() {
     for (int i = 0; i < count; ++i) {
         TSimplifiedCode& c = *FScript->InstructionAt(i);
         c.Compute = TsxMachineOps::Handler(c.OpCode);
+        c.FIndex = i;
         c.vPointer = nullptr;
         switch (c.OpCode) {
         case inJumpIfFalse:

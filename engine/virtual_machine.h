@@ -139,6 +139,7 @@ public:
 
     // Stack access for the debugger, host routines and tests.
     int StackTop() const { return FStackTop; }
+    int InstructionCount() const;
     int StackBase() const { return FStackBase; }
     const TScriptValue& StackSlot(int index) const;
     TScriptValue& StackSlot(int index);
@@ -174,7 +175,6 @@ private:
                               bool wantPrepared);
     void PrepareExecution(const QString& label);
     QString StackContentText() const;
-    int InstructionCount() const;
 
     // Checked slot access: index must lie inside the stack.
     TScriptValue& Slot(int index) {
