@@ -17,7 +17,7 @@ class TComponent;
 class TCollection;
 class TCollectionItem;
 struct TClassInfo;
-struct TClassReflection;
+class TClassReflection;
 
 // A class reference: the descriptor of a class, shared and immutable.
 using TClass = const TClassInfo*;

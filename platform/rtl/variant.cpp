@@ -129,7 +129,6 @@ void RaiseVariantTypeCast(TVarType from, TVarType to) {
 
 namespace {
 
-constexpr double kTwo63 = 9223372036854775808.0;
 constexpr double kTwo64 = 18446744073709551616.0;
 
 // Text to a number as the platform's casts read it: an integer text first,

@@ -1,0 +1,54 @@
+// The script runner as a user calls it: output and exit code for a good
+// script, a compile error and a run-time error.
+
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct RunResult {
+    int exitCode;
+    QString out, err;
+};
+
+RunResult RunScript(const QString& source) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Demo.kvs"));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(source.toUtf8());
+    file.close();
+    QProcess p;
+    p.start(QStringLiteral(KVSCRIPT_PATH), {path});
+    EXPECT_TRUE(p.waitForFinished(30000));
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST(ScriptRunner, ExitCodesAndOutput) {
+    const RunResult good = RunScript(QStringLiteral("begin\r\n  Result := 6 * 7;\r\nend."));
+    EXPECT_EQ(good.exitCode, 0);
+    EXPECT_EQ(good.out, QStringLiteral("42\n"));
+    EXPECT_TRUE(good.err.isEmpty());
+
+    const RunResult compile = RunScript(QStringLiteral("begin\r\n  Result := ;\r\nend."));
+    EXPECT_EQ(compile.exitCode, 1);
+    EXPECT_TRUE(compile.out.isEmpty());
+    EXPECT_EQ(compile.err, QStringLiteral("Compile error: Unit Demo: Syntax error.\r\nSource position: 2,13\n"));
+
+    const RunResult runtime = RunScript(QStringLiteral("var z: Integer;\r\nbegin\r\n  z := 0;\r\n  Result := 1 div z;\r\nend."));
+    EXPECT_EQ(runtime.exitCode, 1);
+    EXPECT_TRUE(runtime.err.startsWith(QStringLiteral("Run-time error at 4, ")));
+    EXPECT_TRUE(runtime.err.contains(QStringLiteral("File library Demo: Division by zero")));
+}
+
+TEST(ScriptRunner, MissingFile) {
+    QProcess p;
+    p.start(QStringLiteral(KVSCRIPT_PATH), {QStringLiteral("/nonexistent/x.kvs")});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).startsWith(QStringLiteral("Cannot open")));
+}
+
+} // namespace
