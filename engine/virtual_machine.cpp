@@ -248,7 +248,7 @@ TScriptValue TsxVirtualMachine::ExecuteSubroutine(const QString& label, const TS
     } else if (!in.IsNull()) {
         args.push_back(input);
     }
-    return RunFromEntry(label, args.data(), static_cast<int>(args.size()), true);
+    return RunFromEntry(label, args.data(), static_cast<int>(args.size()));
 }
 
 TScriptValue TsxVirtualMachine::ExecuteSubroutine(const QString& label, const std::vector<TVarRec>& input) {
@@ -268,16 +268,17 @@ TScriptValue TsxVirtualMachine::ExecuteSubroutine(const QString& label, const st
     // Kept alive until the top-level execution ends: references to the
     // temporaries may have been stored by the script.
     FOpenArrayTemps.push_back(temps);
-    if (!FScript || FScript->InstructionCount() == 0 ||
-        (label.isEmpty() ? (FInitialized && !FMainBegin) : false))
+    // A unit without code or without a main block returns Null before the
+    // execution starts.
+    if (!FScript || FScript->InstructionCount() == 0 || (label.isEmpty() && FInitialized && !FMainBegin))
         return TScriptValue::Null();
-    TScriptValue result = RunFromEntry(label, args.data(), static_cast<int>(args.size()), false);
+    TScriptValue result = RunFromEntry(label, args.data(), static_cast<int>(args.size()));
     for (std::size_t i = 0; i < input.size(); ++i)
         if (input[i].VType == vtVariant && input[i].VVariant) *input[i].VVariant = (*temps)[i];
     return result;
 }
 
-TScriptValue TsxVirtualMachine::RunFromEntry(const QString& label, const TScriptValue* args, int argCount, bool) {
+TScriptValue TsxVirtualMachine::RunFromEntry(const QString& label, const TScriptValue* args, int argCount) {
     // Step 3: the execution starts.
     ClearLastError();
     TSimplifiedCode* savedNext = FNextInstruction;

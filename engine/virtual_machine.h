@@ -171,8 +171,7 @@ private:
     void ClearLastError();
     void CheckNotHalted() const;
     void UpdateStepFlag() { FStepChecks = FAutoPause || FPaused || FCallExecHookEvent; }
-    TScriptValue RunFromEntry(const QString& label, const TScriptValue* args, int argCount,
-                              bool wantPrepared);
+    TScriptValue RunFromEntry(const QString& label, const TScriptValue* args, int argCount);
     void PrepareExecution(const QString& label);
     QString StackContentText() const;
 
