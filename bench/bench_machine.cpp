@@ -25,40 +25,46 @@ struct Program {
     int Next() const { return script.CodeLine() + 1; }
 };
 
-// for i := 1 to n do s := s + i;   (locals: 0 = i, 1 = s, 2 = n)
-// Per iteration: 11 instructions.
-void BuildSumLoop(Program& p, std::int64_t n) {
-    p.Op(inPrepare, 3);
-    p.Op(inStoreVarInteger, 2).valueInt64 = n;
-    p.Op(inStoreVarInteger, 1).valueInt64 = 0;
+// for i := 1 to n do <body>, with i in local 0, as the front end emits it:
+// the test, the body, the increment and the jump back (9 records besides
+// the body per iteration).
+template <class Body> void ForLoop(Program& p, std::int64_t n, Body body) {
     p.Op(inStoreVarInteger, 0).valueInt64 = 1;
     const int loop = p.Next();
-    TSimplifiedCode& test = p.Op(inPushVar, 0);
-    (void)test;
-    p.Op(inPushVar, 2);
+    p.Op(inPushVar, 0);
+    p.Op(inPushInteger).valueInt64 = n;
     p.Op(inOperLE);
     TSimplifiedCode& exit = p.Op(inJumpIfFalse);
-    p.Op(inPushVar, 1);
-    p.Op(inPushVar, 0);
-    p.Op(inOperAdd);
-    p.Op(inStoreVar, 1);
+    body();
     p.Op(inPushVar, 0);
     p.Op(inPushInteger).valueInt64 = 1;
     p.Op(inOperAdd);
     p.Op(inStoreVar, 0);
     p.Op(inJump, loop);
     exit.vInteger = p.Next();
-    p.Op(inPushVar, 1);
-    p.script.MarkAsCompiled();
 }
 
+void Measure(benchmark::State& state, Program& p, double instructionsPerRun) {
+    p.script.MarkAsCompiled();
+    for (auto _ : state) benchmark::DoNotOptimize(p.scripter->Execute());
+    state.counters["instr/s"] =
+        benchmark::Counter(instructionsPerRun * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// for i := 1 to n do s := s + i;   (locals: 0 = i, 1 = s)
 void BM_IntegerForLoop(benchmark::State& state) {
     const std::int64_t n = 100000;
     Program p;
-    BuildSumLoop(p, n);
-    for (auto _ : state) benchmark::DoNotOptimize(p.scripter->Execute());
-    state.counters["instr/s"] = benchmark::Counter(static_cast<double>(n * 13 + 6) * state.iterations(),
-                                                   benchmark::Counter::kIsRate);
+    p.Op(inPrepare, 2);
+    p.Op(inStoreVarInteger, 1).valueInt64 = 0;
+    ForLoop(p, n, [&] {
+        p.Op(inPushVar, 1);
+        p.Op(inPushVar, 0);
+        p.Op(inOperAdd);
+        p.Op(inStoreVar, 1);
+    });
+    p.Op(inPushVar, 1);
+    Measure(state, p, static_cast<double>(n * 13 + 5));
 }
 BENCHMARK(BM_IntegerForLoop)->Unit(benchmark::kMillisecond);
 
@@ -70,27 +76,14 @@ void BM_StringConcat(benchmark::State& state) {
     TSimplifiedCode& init = p.Op(inStoreVarString, 1);
     init.vString = QStringLiteral("s");
     init.vInteger3 = 0;
-    p.Op(inStoreVarInteger, 0).valueInt64 = 1;
-    const int loop = p.Next();
-    p.Op(inPushVar, 0);
-    p.Op(inPushInteger).valueInt64 = n;
-    p.Op(inOperLE);
-    TSimplifiedCode& exit = p.Op(inJumpIfFalse);
+    ForLoop(p, n, [&] {
+        p.Op(inPushVar, 1);
+        p.Op(inPushString).vString = QStringLiteral("x");
+        p.Op(inOperAdd);
+        p.Op(inStoreVar, 1);
+    });
     p.Op(inPushVar, 1);
-    p.Op(inPushString).vString = QStringLiteral("x");
-    p.Op(inOperAdd);
-    p.Op(inStoreVar, 1);
-    p.Op(inPushVar, 0);
-    p.Op(inPushInteger).valueInt64 = 1;
-    p.Op(inOperAdd);
-    p.Op(inStoreVar, 0);
-    p.Op(inJump, loop);
-    exit.vInteger = p.Next();
-    p.Op(inPushVar, 1);
-    p.script.MarkAsCompiled();
-    for (auto _ : state) benchmark::DoNotOptimize(p.scripter->Execute());
-    state.counters["instr/s"] = benchmark::Counter(static_cast<double>(n * 13 + 5) * state.iterations(),
-                                                   benchmark::Counter::kIsRate);
+    Measure(state, p, static_cast<double>(n * 13 + 5));
 }
 BENCHMARK(BM_StringConcat)->Unit(benchmark::kMillisecond);
 
@@ -100,39 +93,26 @@ void BM_RoutineCalls(benchmark::State& state) {
     Program p;
     p.Op(inPrepare, 2);
     p.Op(inStoreVarInteger, 1).valueInt64 = 0;
-    p.Op(inStoreVarInteger, 0).valueInt64 = 1;
-    const int loop = p.Next();
-    p.Op(inPushVar, 0);
-    p.Op(inPushInteger).valueInt64 = n;
-    p.Op(inOperLE);
-    TSimplifiedCode& exit = p.Op(inJumpIfFalse);
-    p.Op(inPushVar, 1);
-    TSimplifiedCode& call = p.Op(inCall, 0, 1);
-    p.Op(inPushOutput, 0);
-    p.Op(inStoreVar, 1);
-    p.Op(inPushVar, 0);
-    p.Op(inPushInteger).valueInt64 = 1;
-    p.Op(inOperAdd);
-    p.Op(inStoreVar, 0);
-    p.Op(inJump, loop);
-    exit.vInteger = p.Next();
+    TSimplifiedCode* call = nullptr;
+    ForLoop(p, n, [&] {
+        p.Op(inPushVar, 1);
+        call = &p.Op(inCall, 0, 1);
+        p.Op(inPushOutput, 0);
+        p.Op(inStoreVar, 1);
+    });
     p.Op(inPushVar, 1);
     p.Op(inRet);
-    call.vInteger = p.Next();
-    TSimplifiedCode& prep = p.Op(inPrepare, 1);
-    prep.vString = QStringLiteral("Inc");
+    call->vInteger = p.Next();
+    p.Op(inPrepare, 1).vString = QStringLiteral("Inc");
     p.Op(inPushVar, -1);
     p.Op(inPushInteger).valueInt64 = 1;
     p.Op(inOperAdd);
     p.Op(inStoreVar, 0);
     p.Op(inPushVar, 0);
     p.Op(inRet);
-    p.script.MarkAsCompiled();
-    for (auto _ : state) benchmark::DoNotOptimize(p.scripter->Execute());
-    state.counters["instr/s"] = benchmark::Counter(static_cast<double>(n * 20 + 5) * state.iterations(),
-                                                   benchmark::Counter::kIsRate);
-    state.counters["calls/s"] = benchmark::Counter(static_cast<double>(n) * state.iterations(),
-                                                   benchmark::Counter::kIsRate);
+    Measure(state, p, static_cast<double>(n * 20 + 5));
+    state.counters["calls/s"] =
+        benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RoutineCalls)->Unit(benchmark::kMillisecond);
 

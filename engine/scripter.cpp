@@ -233,7 +233,8 @@ void TsxCustomScripter::UpdateRunningState(TsxVirtualMachine& machine) {
     if (OnRunningChanged) OnRunningChanged(&machine);
 }
 
-void TsxCustomScripter::SetPaused(bool value) { FPaused = value; }
+// The debugger follows pauses here; the scripter itself keeps no state of them.
+void TsxCustomScripter::SetPaused(bool) {}
 
 bool TsxCustomScripter::DoDebugHook() {
     if (!OnDebugHook) return false;

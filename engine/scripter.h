@@ -207,7 +207,6 @@ private:
     TsxScript* FCurrentScript = nullptr;
     TsxVirtualMachines::TMachineFactory FMachineFactory = nullptr;
     bool FLastRunning = false;
-    bool FPaused = false;
 };
 
 // Called with every scripter after it was read from a component stream; set

@@ -473,6 +473,15 @@ TSimplifiedCode* TsxNXOPascalScript::EmitHostCall(const TNameTarget& target, Tsx
     return c;
 }
 
+// A property takes exactly as many index values as it declares.
+bool TsxNXOPascalScript::IndexCountMatches(const TNameContext& ctx, const TsxProperty* p, const QString& name) {
+    if (ctx.IndexCount == p->IndexCount()) return true;
+    ErrorAtScan(QStringLiteral("Invalid array indexing for property '%1'. Expected %2 dimensions")
+                    .arg(name)
+                    .arg(p->IndexCount()));
+    return false;
+}
+
 void TsxNXOPascalScript::EmitProperty(const TNameContext& ctx, const TNameTarget& target) {
     const bool read = ctx.Operation == doRead || ctx.FollowedByMember;
     TsxProperty* p = target.Property;
@@ -488,12 +497,7 @@ void TsxNXOPascalScript::EmitProperty(const TNameContext& ctx, const TNameTarget
             ErrorAtScan(QStringLiteral("Property '%1' cannot be written").arg(name));
             return;
         }
-        if (ctx.IndexCount != p->IndexCount()) {
-            ErrorAtScan(QStringLiteral("Invalid array indexing for property '%1'. Expected %2 dimensions")
-                            .arg(name)
-                            .arg(p->IndexCount()));
-            return;
-        }
+        if (!IndexCountMatches(ctx, p, name)) return;
         TSimplifiedCode* c = EmitHostCall(target, p->sxClass(), p->Index(), mkSetProperty, name);
         c->vByte = c->OpCode == inCallClassProc ? 1 : 255;
         c->vInteger1 = ctx.IndexCount;
@@ -511,12 +515,7 @@ void TsxNXOPascalScript::EmitProperty(const TNameContext& ctx, const TNameTarget
             ErrorAtScan(QStringLiteral("Property '%1' cannot be read").arg(name));
             return;
         }
-        if (ctx.IndexCount != p->IndexCount()) {
-            ErrorAtScan(QStringLiteral("Invalid array indexing for property '%1'. Expected %2 dimensions")
-                            .arg(name)
-                            .arg(p->IndexCount()));
-            return;
-        }
+        if (!IndexCountMatches(ctx, p, name)) return;
         TSimplifiedCode* c = EmitHostCall(target, p->sxClass(), p->Index(), mkGetProperty, name);
         c->vByte = 0;
         c->vInteger1 = ctx.IndexCount;

@@ -125,6 +125,7 @@ private:
     // A jump-like instruction whose target is the label.
     TSimplifiedCode* EmitJump(TInstruction opcode, const QString& label);
     void ErrorAtScan(const QString& message);
+    bool IndexCountMatches(const TNameContext& ctx, const TsxProperty* p, const QString& name);
     int RoutineIndex(const TsxRoutineInfo* routine) const;
     QString EndSubLabel(const TsxRoutineInfo* routine) const;
     TsxVariableInfo* DeclareHiddenVariable(const QString& name);
