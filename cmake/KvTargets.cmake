@@ -1,8 +1,25 @@
 # Helpers shared by every folder: one library per source folder, one test
 # executable per test folder. Sources are collected by glob so that adding a
 # file does not mean editing a list.
+#
+# Layers: a library sees only its own folder and the folders of the libraries
+# it depends on. Each target gets an include root of its own under
+# <build>/layers/<target>/ that holds a single link, <folder> -> the source
+# folder; dependencies pass their roots on, so "#include "engine/x.h"" works in
+# every library above the engine and fails to compile below it.
 
 set(KV_WARNINGS -Wall -Wextra -Wno-unused-parameter)
+
+# kv_layer_root(<target> <folder relative to the project>) -> include root
+function(kv_layer_root target folder out)
+    set(root "${PROJECT_BINARY_DIR}/layers/${target}")
+    get_filename_component(parent "${root}/${folder}" DIRECTORY)
+    file(MAKE_DIRECTORY "${parent}")
+    if(NOT EXISTS "${root}/${folder}")
+        file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${folder}" "${root}/${folder}" SYMBOLIC)
+    endif()
+    set(${out} "${root}" PARENT_SCOPE)
+endfunction()
 
 # kv_library(<target> DEPS <targets...> [SUBDIRS <dirs...>])
 # Builds every .cpp of the calling folder (and of the given sub-folders).
@@ -13,29 +30,47 @@ function(kv_library target)
         list(APPEND patterns "${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp")
     endforeach()
     file(GLOB sources CONFIGURE_DEPENDS ${patterns})
+    file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+    kv_layer_root(${target} "${folder}" root)
     if(NOT sources)
         # A folder that has only headers so far.
         add_library(${target} INTERFACE)
-        target_include_directories(${target} INTERFACE "${PROJECT_SOURCE_DIR}")
+        target_include_directories(${target} INTERFACE "${root}")
         target_link_libraries(${target} INTERFACE ${ARG_DEPS})
         return()
     endif()
     add_library(${target} STATIC ${sources})
-    target_include_directories(${target} PUBLIC "${PROJECT_SOURCE_DIR}")
+    target_include_directories(${target} PUBLIC "${root}")
     target_compile_options(${target} PRIVATE ${KV_WARNINGS})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
 endfunction()
 
+# kv_program(<target> SOURCES <files...> DEPS <targets...>)
+# A program (tool, benchmark, fuzz target) that sees its own folder and its
+# dependencies' layers.
+function(kv_program target)
+    cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+    file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+    kv_layer_root(${target} "${folder}" root)
+    add_executable(${target} ${ARG_SOURCES})
+    target_include_directories(${target} PRIVATE "${root}")
+    target_compile_options(${target} PRIVATE ${KV_WARNINGS})
+    target_link_libraries(${target} PRIVATE ${ARG_DEPS})
+endfunction()
+
 # kv_test(<target> DEPS <targets...>)
 # Builds every .cpp of the calling test folder into one GoogleTest executable.
+# Tests see the layers they depend on and the whole tests/ tree (support code
+# and fixtures).
 function(kv_test target)
     cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     if(NOT sources)
         return()
     endif()
+    kv_layer_root(kv_tests "tests" root)
     add_executable(${target} ${sources})
-    target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}")
+    target_include_directories(${target} PRIVATE "${root}")
     target_compile_options(${target} PRIVATE ${KV_WARNINGS})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${target} PRIVATE KV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
