@@ -66,10 +66,11 @@ void TSQLiteStatement::Bind(int AIndex, const Variant& AValue) {
         throw EFDException(QStringLiteral("Parameter %1 does not exist: the statement has %2")
                                .arg(AIndex)
                                .arg(ParamCount()));
-    const Variant& v = AValue.IsRef() ? *AValue.RefTarget() : AValue;
+    const Variant& v = AValue.Deref();
     // A new value starts the statement over; the engine refuses bindings mid-run.
     Reset();
     int rc = SQLITE_OK;
+    const std::uint64_t int64Max = std::numeric_limits<std::int64_t>::max();
     if (v.IsEmpty() || v.IsNull()) {
         rc = sqlite3_bind_null(FStmt, AIndex);
     } else if (IsByteArray(v)) {
@@ -78,35 +79,23 @@ void TSQLiteStatement::Bind(int AIndex, const Variant& AValue) {
                                SQLITE_TRANSIENT);
     } else if (v.IsArray()) {
         throw EFDException(QStringLiteral("Parameter %1: an array cannot be stored").arg(AIndex));
+    } else if (v.VType() == varBoolean) {
+        rc = sqlite3_bind_int64(FStmt, AIndex, v.AsBoolean() ? 1 : 0);
+    } else if (v.VType() == varUInt64 && v.AsUInt64() > int64Max) {
+        // Past the signed range the exact digits survive only as text.
+        rc = BindText(FStmt, AIndex, QString::number(v.AsUInt64()));
+    } else if (v.IsOrdinalKind()) {
+        rc = sqlite3_bind_int64(FStmt, AIndex, v.AsInt64());
+    } else if (v.VType() == varDate) {
+        rc = BindText(FStmt, AIndex, DateTimeText(v.AsDateTime()));
+    } else if (v.IsFloatKind()) {
+        rc = sqlite3_bind_double(FStmt, AIndex, v.AsDouble());
+    } else if (v.IsStringKind()) {
+        rc = BindText(FStmt, AIndex, v.AsString());
     } else {
-        switch (v.VType()) {
-        case varBoolean: rc = sqlite3_bind_int64(FStmt, AIndex, v.AsBoolean() ? 1 : 0); break;
-        case varSmallint:
-        case varInteger:
-        case varShortInt:
-        case varByte:
-        case varWord:
-        case varLongWord:
-        case varInt64: rc = sqlite3_bind_int64(FStmt, AIndex, v.AsInt64()); break;
-        case varUInt64:
-            // Past the signed range the exact digits survive only as text.
-            if (v.AsUInt64() > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-                rc = BindText(FStmt, AIndex, QString::number(v.AsUInt64()));
-            else
-                rc = sqlite3_bind_int64(FStmt, AIndex, static_cast<std::int64_t>(v.AsUInt64()));
-            break;
-        case varSingle:
-        case varDouble:
-        case varCurrency: rc = sqlite3_bind_double(FStmt, AIndex, v.AsDouble()); break;
-        case varDate: rc = BindText(FStmt, AIndex, DateTimeText(v.AsDateTime())); break;
-        case varOleStr:
-        case varString:
-        case varUString: rc = BindText(FStmt, AIndex, v.AsString()); break;
-        default:
-            throw EFDException(QStringLiteral("Parameter %1: a value of kind %2 cannot be stored")
-                                   .arg(AIndex)
-                                   .arg(Variant::TypeName(v.VType())));
-        }
+        throw EFDException(QStringLiteral("Parameter %1: a value of kind %2 cannot be stored")
+                               .arg(AIndex)
+                               .arg(Variant::TypeName(v.VType())));
     }
     if (rc != SQLITE_OK) RaiseSQLiteError(FDb, rc);
 }
