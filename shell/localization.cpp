@@ -43,11 +43,18 @@ QString GetPlatformLanguage() {
         std::lock_guard<std::mutex> guard(gOverrideLock);
         if (!gOverride.isNull()) return gOverride;
     }
+    // As gettext picks the language of messages: the locale of LC_ALL,
+    // LC_MESSAGES or LANG, overridden by the first entry of LANGUAGE unless
+    // that locale is the C locale.
+    QString locale;
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        const QString value = qEnvironmentVariable(variable);
-        if (!value.isEmpty()) return LanguageOfLocaleName(value);
+        locale = qEnvironmentVariable(variable);
+        if (!locale.isEmpty()) break;
     }
-    return QString();
+    const QString language = LanguageOfLocaleName(locale);
+    if (language.isEmpty()) return language;
+    const QString preferred = qEnvironmentVariable("LANGUAGE").section(u':', 0, 0);
+    return preferred.isEmpty() ? language : LanguageOfLocaleName(preferred);
 }
 
 void SetPlatformLanguageOverride(const QString& languageId) {

@@ -8,8 +8,9 @@
 namespace kv {
 
 // The language identifier of the user interface: the language part of the
-// locale that messages follow (LC_ALL, LC_MESSAGES, LANG, the first one
-// set), "tr" for "tr_TR.UTF-8"; empty when none is set.
+// locale that messages follow ("tr" for "tr_TR.UTF-8"), from LANGUAGE,
+// LC_ALL, LC_MESSAGES and LANG as gettext reads them; empty for the C
+// locale.
 QString GetPlatformLanguage();
 // True for exactly "tr", "tu" and "tr-TR" (letter case counts).
 bool IsTurkishLocale();

@@ -31,7 +31,7 @@ protected:
         for (const auto& s : FSaved) s.wasSet ? (void)qputenv(s.name, s.value) : (void)qunsetenv(s.name);
         Localization::TearDown();
     }
-    static constexpr const char* kNames[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    static constexpr const char* kNames[] = {"LC_ALL", "LC_MESSAGES", "LANG", "LANGUAGE"};
     struct TSaved {
         const char* name;
         QByteArray value;
@@ -76,19 +76,22 @@ TEST_F(LocaleEnvironment, TheLanguageComesFromTheLocaleVariables) {
         const char* lcAll;
         const char* lcMessages;
         const char* lang;
+        const char* language;
         const char* expected;
     } cases[] = {
-        {nullptr, nullptr, "tr_TR.UTF-8", "tr"},
-        {nullptr, nullptr, "en_GB.UTF-8@euro", "en"},
-        {nullptr, "tr_TR", "en_US.UTF-8", "tr"}, // messages before the general locale
-        {"de_DE", "tr_TR", "en_US.UTF-8", "de"}, // LC_ALL before all
-        {"", "", "tr", "tr"},                    // empty variables do not count
-        {nullptr, nullptr, "C.UTF-8", ""},
-        {nullptr, nullptr, nullptr, ""},
+        {nullptr, nullptr, "tr_TR.UTF-8", nullptr, "tr"},
+        {nullptr, nullptr, "en_GB.UTF-8@euro", nullptr, "en"},
+        {nullptr, "tr_TR", "en_US.UTF-8", nullptr, "tr"}, // messages before the general locale
+        {"de_DE", "tr_TR", "en_US.UTF-8", nullptr, "de"}, // LC_ALL before all
+        {"", "", "tr", nullptr, "tr"},                    // empty variables do not count
+        {nullptr, nullptr, "en_US.UTF-8", "tr:en", "tr"}, // the preferred language list
+        {nullptr, nullptr, "C.UTF-8", "tr", ""},          // ... but not under the C locale
+        {nullptr, nullptr, nullptr, "tr", ""},
+        {nullptr, nullptr, "C.UTF-8", nullptr, ""},
     };
     for (const Case& c : cases) {
-        const char* values[] = {c.lcAll, c.lcMessages, c.lang};
-        for (int i = 0; i < 3; ++i)
+        const char* values[] = {c.lcAll, c.lcMessages, c.lang, c.language};
+        for (int i = 0; i < 4; ++i)
             values[i] ? (void)qputenv(kNames[i], values[i]) : (void)qunsetenv(kNames[i]);
         EXPECT_EQ(GetPlatformLanguage(), QString::fromLatin1(c.expected)) << (c.lang ? c.lang : "-");
     }
