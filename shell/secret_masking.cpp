@@ -27,52 +27,50 @@ bool MayHoldSecret(const QString& text) {
     return false;
 }
 
-// Replaces the spans [start, end) listed in order by the mask.
-QString ReplaceSpans(const QString& text, const QList<std::pair<qsizetype, qsizetype>>& spans) {
-    if (spans.isEmpty()) return text;
+struct TSpan {
+    qsizetype Start = 0, End = 0;
+};
+
+// The value a field match masks: whichever quoted or bare group matched,
+// without the authorisation scheme in front of a bare value.
+TSpan FieldValue(const QRegularExpressionMatch& m) {
+    const int group = m.capturedStart(1) >= 0 ? 1 : m.capturedStart(2) >= 0 ? 2 : 3;
+    qsizetype start = m.capturedStart(group);
+    if (group == 3 && m.capturedStart(4) >= 0) start = m.capturedEnd(4);
+    return {start, m.capturedEnd(group)};
+}
+
+TSpan BearerToken(const QRegularExpressionMatch& m) {
+    return {m.capturedStart(1), m.capturedEnd(1)};
+}
+
+// Replaces the part that spanOf picks from each match of the pattern by the mask.
+QString MaskMatches(const QString& text, const QRegularExpression& pattern,
+                    TSpan (*spanOf)(const QRegularExpressionMatch&)) {
     QString out;
-    out.reserve(text.size());
     qsizetype at = 0;
-    for (const auto& [start, end] : spans) {
-        out += QStringView(text).mid(at, start - at);
+    for (auto it = pattern.globalMatch(text); it.hasNext();) {
+        const TSpan span = spanOf(it.next());
+        if (span.End <= span.Start) continue;
+        out += QStringView(text).mid(at, span.Start - at);
         out += kMask;
-        at = end;
+        at = span.End;
     }
+    if (at == 0) return text;
     out += QStringView(text).mid(at);
     return out;
-}
-
-QString MaskFields(const QString& text) {
-    // One instance per thread: matching is then free of shared state.
-    thread_local const QRegularExpression field(QString::fromLatin1(kFieldPattern),
-                                                QRegularExpression::CaseInsensitiveOption);
-    QList<std::pair<qsizetype, qsizetype>> spans;
-    for (auto it = field.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        int group = m.capturedStart(1) >= 0 ? 1 : m.capturedStart(2) >= 0 ? 2 : 3;
-        qsizetype start = m.capturedStart(group);
-        if (group == 3 && m.capturedStart(4) >= 0) start = m.capturedEnd(4);
-        if (m.capturedEnd(group) > start) spans.append({start, m.capturedEnd(group)});
-    }
-    return ReplaceSpans(text, spans);
-}
-
-QString MaskBearerTokens(const QString& text) {
-    thread_local const QRegularExpression bearer(QString::fromLatin1(kBearerPattern),
-                                                 QRegularExpression::CaseInsensitiveOption);
-    QList<std::pair<qsizetype, qsizetype>> spans;
-    for (auto it = bearer.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        spans.append({m.capturedStart(1), m.capturedEnd(1)});
-    }
-    return ReplaceSpans(text, spans);
 }
 
 } // namespace
 
 QString MaskSecrets(const QString& text) {
     if (!MayHoldSecret(text)) return text;
-    return MaskBearerTokens(MaskFields(text));
+    // One instance per thread: matching is then free of shared state.
+    thread_local const QRegularExpression field(QString::fromLatin1(kFieldPattern),
+                                                QRegularExpression::CaseInsensitiveOption);
+    thread_local const QRegularExpression bearer(QString::fromLatin1(kBearerPattern),
+                                                 QRegularExpression::CaseInsensitiveOption);
+    return MaskMatches(MaskMatches(text, field, &FieldValue), bearer, &BearerToken);
 }
 
 } // namespace kv
