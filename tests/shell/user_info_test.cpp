@@ -109,11 +109,13 @@ TEST_F(UserRecord, AClearPasswordOfAnEarlierVersionLoadsAndIsProtectedNextTime) 
 }
 
 TEST_F(UserRecord, AProtectedTextThatWasChangedDoesNotUnprotect) {
-    QString text = ProtectSecret("abc");
+    const QString text = ProtectSecret("abc");
     QString plain;
     ASSERT_TRUE(UnprotectSecret(text, plain));
-    text[text.size() - 3] = text[text.size() - 3] == u'A' ? u'B' : u'A';
-    EXPECT_FALSE(UnprotectSecret(text, plain));
+    // One bit of the cipher text flipped.
+    QByteArray bytes = QByteArray::fromBase64(text.mid(5).toLatin1());
+    bytes[13] = char(bytes[13] ^ 1);
+    EXPECT_FALSE(UnprotectSecret("kvp1:" + QString::fromLatin1(bytes.toBase64()), plain));
     EXPECT_FALSE(UnprotectSecret("kvp1:not base64!", plain));
     // Another key cannot read it either.
     const QString fromFirstKey = ProtectSecret("abc");
