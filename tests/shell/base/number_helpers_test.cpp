@@ -1,4 +1,4 @@
-#include "shell/number_helpers.h"
+#include "shell/base/number_helpers.h"
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format_settings.h"

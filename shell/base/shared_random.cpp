@@ -1,4 +1,4 @@
-#include "shell/shared_random.h"
+#include "shell/base/shared_random.h"
 
 #include <mutex>
 #include <random>

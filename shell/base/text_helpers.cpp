@@ -1,4 +1,4 @@
-#include "shell/text_helpers.h"
+#include "shell/base/text_helpers.h"
 
 #include "platform/rtl/strings.h"
 

@@ -1,4 +1,4 @@
-#include "shell/template_forms.h"
+#include "shell/base/template_forms.h"
 
 #include "platform/rtl/strings.h"
 

@@ -1,8 +1,8 @@
-#include "shell/lifecycle.h"
+#include "shell/base/lifecycle.h"
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/reflection_builder.h"
-#include "shell/app_log.h"
+#include "shell/base/app_log.h"
 
 #include <algorithm>
 #include <vector>

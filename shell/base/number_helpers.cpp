@@ -1,4 +1,4 @@
-#include "shell/number_helpers.h"
+#include "shell/base/number_helpers.h"
 
 #include "platform/rtl/numbers.h"
 #include "platform/rtl/strings.h"

@@ -1,7 +1,7 @@
-#include "shell/localization.h"
+#include "shell/base/localization.h"
 
 #include "platform/rtl/reflection.h"
-#include "shell/kv_math.h"
+#include "shell/base/kv_math.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "shell/app_log.h"
+#include "shell/base/app_log.h"
 
 #include "log_fixture.h"
 #include "platform/rtl/exceptions.h"
-#include "shell/secret_masking.h"
+#include "shell/base/secret_masking.h"
 
 #include <QRegularExpression>
 #include <QSet>

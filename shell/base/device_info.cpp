@@ -1,4 +1,4 @@
-#include "shell/device_info.h"
+#include "shell/base/device_info.h"
 
 #include <QSysInfo>
 

@@ -1,7 +1,7 @@
-#include "shell/text_helpers.h"
+#include "shell/base/text_helpers.h"
 
 #include "platform/rtl/object.h"
-#include "shell/template_forms.h"
+#include "shell/base/template_forms.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "shell/app_log.h"
+#include "shell/base/app_log.h"
 
 #include "platform/rtl/exceptions.h"
-#include "shell/secret_masking.h"
+#include "shell/base/secret_masking.h"
 
 #include <QDir>
 #include <QFile>

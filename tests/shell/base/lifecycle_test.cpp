@@ -1,4 +1,4 @@
-#include "shell/lifecycle.h"
+#include "shell/base/lifecycle.h"
 
 #include "log_fixture.h"
 #include "platform/rtl/exceptions.h"

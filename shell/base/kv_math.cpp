@@ -1,7 +1,7 @@
-#include "shell/kv_math.h"
+#include "shell/base/kv_math.h"
 
 #include "platform/rtl/reflection_builder.h"
-#include "shell/shared_random.h"
+#include "shell/base/shared_random.h"
 
 namespace kv {
 

@@ -1,8 +1,8 @@
-#include "shell/user_info.h"
+#include "shell/base/user_info.h"
 
 #include "platform/rtl/exceptions.h"
-#include "shell/app_log.h"
-#include "shell/secret_protector.h"
+#include "shell/base/app_log.h"
+#include "shell/base/secret_protector.h"
 
 #include <nlohmann/json.hpp>
 

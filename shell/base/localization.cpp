@@ -1,6 +1,6 @@
-#include "shell/localization.h"
+#include "shell/base/localization.h"
 
-#include "shell/text_helpers.h"
+#include "shell/base/text_helpers.h"
 
 #include <mutex>
 

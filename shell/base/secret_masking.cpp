@@ -1,4 +1,4 @@
-#include "shell/secret_masking.h"
+#include "shell/base/secret_masking.h"
 
 #include <QRegularExpression>
 
