@@ -7,6 +7,7 @@
 #include "platform/data/sqlite_error.h"
 #include "platform/data/sqlite_statement.h"
 #include "platform/rtl/string_list.h"
+#include "shell/base/app_log.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -138,7 +139,7 @@ std::unique_ptr<TFDConnection> OpenDatabase(const QString& databaseFile, const Q
 // Renames the database and its journals out of the way, so that a new
 // database starts where it was; a journal left behind would be played into
 // the new file.
-void MoveAside(const QString& databaseFile) {
+void MoveAside(const QString& databaseFile, const QString& reason) {
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-hhmmss"));
     QString suffix = QStringLiteral(".unreadable-") + stamp;
     for (int n = 2; QFile::exists(databaseFile + suffix); ++n)
@@ -149,6 +150,10 @@ void MoveAside(const QString& databaseFile) {
         if (!QFile::rename(file, databaseFile + suffix + QLatin1String(companion)))
             throw EInOutError(QStringLiteral("The unreadable offline cache \"%1\" cannot be moved aside")
                                   .arg(QDir::toNativeSeparators(file)));
+        if (!*companion)
+            LogError(QStringLiteral("Cache"),
+                     QStringLiteral("Offline cache moved aside to \"%1\" (%2); a new one starts")
+                         .arg(QDir::toNativeSeparators(databaseFile + suffix), reason));
     }
 }
 
@@ -166,7 +171,7 @@ void TCacheLib::Init(const QString& ADatabaseFile, const QString& AKeyFile) {
     QByteArray key = ReadCacheKey(AKeyFile);
     if (key.isEmpty()) {
         // Without its key an existing file cannot be read by anyone.
-        MoveAside(ADatabaseFile);
+        MoveAside(ADatabaseFile, QStringLiteral("its key is missing"));
         key = CreateCacheKey(AKeyFile);
     }
     std::unique_ptr<TFDConnection> conn;
@@ -174,7 +179,7 @@ void TCacheLib::Init(const QString& ADatabaseFile, const QString& AKeyFile) {
         conn = OpenDatabase(ADatabaseFile, key);
     } catch (const EFDDBEngineException& e) {
         if (!IsUnreadable(e)) throw;
-        MoveAside(ADatabaseFile);
+        MoveAside(ADatabaseFile, e.Message());
         conn = OpenDatabase(ADatabaseFile, key);
     }
     s.DriverLink = std::make_unique<TFDPhysSQLiteDriverLink>(nullptr);

@@ -4,8 +4,9 @@
 // remembered account of each user, and per user the firm and project lists
 // and per project the parameters and the member record. Every document is
 // a JSON text that its writer produced; the cache stores and returns it as
-// it is, except that an account's "UserPassword" is only ever kept as its
-// SHA-256 digest.
+// it is, except that an account's "UserPassword" is never kept in clear: a
+// clear value is replaced by its SHA-256 digest (a digest, or the digest
+// protected by the user record, stays as it is).
 //
 // One SQLCipher database file, opened once by Init and shared by the whole
 // process; every operation runs under one process-wide lock, and each

@@ -20,6 +20,16 @@ bool IsDigest(const QString& text) {
     return true;
 }
 
+// The user record keeps the digest protected with the user's key
+// (shell/base/secret_protector.h): "kvp1:" and Base64. That text is no clear
+// password, and hashing it would lose the digest inside.
+bool IsProtectedSecret(const QString& text) {
+    static const QString prefix = QStringLiteral("kvp1:");
+    if (!text.startsWith(prefix) || text.size() == prefix.size()) return false;
+    return static_cast<bool>(QByteArray::fromBase64Encoding(text.mid(prefix.size()).toLatin1(),
+                                                            QByteArray::AbortOnBase64DecodingErrors));
+}
+
 TJson Parse(const QString& text) {
     const QByteArray utf8 = text.toUtf8();
     return TJson::parse(utf8.constBegin(), utf8.constEnd(), nullptr, /*allow_exceptions=*/false);
@@ -46,7 +56,7 @@ QString AccountInDigestForm(const QString& AJson, bool& AChanged) {
         password = QString::fromStdString(member->dump());
     else
         return AJson;
-    if (password.isEmpty() || IsDigest(password)) return AJson;
+    if (password.isEmpty() || IsDigest(password) || IsProtectedSecret(password)) return AJson;
 
     *member = PasswordDigest(password).toStdString();
     AChanged = true;

@@ -11,8 +11,9 @@ namespace kv {
 QString PasswordDigest(const QString& APassword);
 
 // The account document with its "UserPassword" in digest form: a member
-// that exists, is not empty and is not already 64 lower-case hexadecimal
-// digits is replaced by its digest; everything else stays. AChanged tells
+// that exists, is not empty, is not already 64 lower-case hexadecimal
+// digits and is not the user record's protected form of the digest is
+// replaced by its digest; everything else stays. AChanged tells
 // whether anything was replaced (the text is then written anew, compact).
 // A text that is not a JSON object has no such member and stays as it is.
 QString AccountInDigestForm(const QString& AJson, bool& AChanged);

@@ -4,6 +4,9 @@
 #include "platform/data/sqlite_error.h"
 #include "platform/data/sqlite_statement.h"
 #include "platform/rtl/string_list.h"
+#include "shell/base/app_log.h"
+#include "shell/base/secret_protector.h"
+#include "shell/base/user_info.h"
 
 #include <QDir>
 #include <QFile>
@@ -312,6 +315,8 @@ TEST_F(OfflineCache, AccountPasswordsAreKeptOnlyAsDigests) {
         {"the other members keep their order; non-ASCII is escaped",
          QString::fromUtf8("{\"Z\":\"\xC3\xA7\",\"UserPassword\":\"Secret1\",\"A\":[1,2.5]}"),
          QString(R"({"Z":"\u00e7","UserPassword":"%1","A":[1,2.5]})").arg(digest)},
+        {"a text that only looks protected is hashed", Account("a", "kvp1:not base64!"),
+         Account("a", "9a8f8eeb378cf85258e0e8515b7879f7189d0fbd8424507b85505342f03e6cb8")},
         {"an empty password stays empty", Account("a", ""), Account("a", "")},
         {"no password member", QStringLiteral(R"({"UserName":"a"})"), QStringLiteral(R"({"UserName":"a"})")},
         {"a text that is no JSON is kept as it is", QStringLiteral("not json"), QStringLiteral("not json")},
@@ -321,6 +326,32 @@ TEST_F(OfflineCache, AccountPasswordsAreKeptOnlyAsDigests) {
         EXPECT_EQ(Row(QStringLiteral("SELECT json FROM account WHERE user_id = 'a'")), c.kept) << c.why;
         EXPECT_EQ(TCacheLib::LoadAccount(QStringLiteral("a")), c.kept) << c.why;
     }
+}
+
+TEST_F(OfflineCache, AccountOfTheUserRecordComesBackAsItWasWritten) {
+    // The record keeps the digest protected; the cache must not take that for a clear password.
+    const QString savedKeyFile = SecretKeyFile();
+    SetSecretKeyFile(FDir.filePath("config/account.key"));
+    ResetUserInfo();
+    UserInfo().UserGUID = QStringLiteral("G1");
+    UserInfo().UserName = QStringLiteral("a@x");
+    UserInfo().UserPassword = kSecret1Digest;
+    UserInfo().UserDisplayName = QString::fromUtf8("\xC3\x87"
+                                                   "a\xC4\x9F"
+                                                   "la");
+    UserInfo().AutoLoginEnabled = 1;
+    const QString json = UserInfoToJson();
+    ASSERT_TRUE(json.contains(QLatin1String("\"UserPassword\":\"kvp1:")));
+
+    TCacheLib::SaveAccount(QStringLiteral("a@x"), json);
+    EXPECT_EQ(TCacheLib::LoadLastAccount(), json);
+    ResetUserInfo();
+    UserInfoFromJson(TCacheLib::LoadLastAccount());
+    EXPECT_EQ(UserInfo().UserPassword, kSecret1Digest);
+    EXPECT_EQ(UserInfo().UserName, QString("a@x"));
+
+    ResetUserInfo();
+    SetSecretKeyFile(savedKeyFile);
 }
 
 TEST_F(OfflineCache, ClearPasswordFoundOnLoadIsReplacedWithoutReordering) {
@@ -448,7 +479,13 @@ TEST_F(OfflineCache, DamagedFileIsMovedAsideAndRebuilt) {
             ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
             f.write(c.content);
         }
+        OpenLogFile(FDir.filePath("app.log"));
         TCacheLib::Init(DbFile(), KeyFile());
+        CloseLogFile();
+        QFile log(FDir.filePath("app.log"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(log.readAll().contains("[ERROR] [Cache] Offline cache moved aside to")) << c.why;
+        log.remove();
         EXPECT_EQ(TCacheLib::LoadFirms(QStringLiteral("a@x")), QString()) << c.why;
         TCacheLib::SaveFirms(QStringLiteral("a@x"), QStringLiteral("[2]"));
         EXPECT_EQ(TCacheLib::LoadFirms(QStringLiteral("a@x")), QString("[2]")) << c.why;
