@@ -150,26 +150,33 @@ private:
     qsizetype FPos = 0;
 };
 
-[[noreturn]] void NotValid(const char* what, const QString& text) {
-    throw EConvertError(QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)));
+using TTryRead = bool (*)(const QString&, TDateTime&, const TFormatSettings&);
+
+TDateTime ReadOrRaise(TTryRead tryRead, const char* what, const QString& text, const TFormatSettings& fs) {
+    TDateTime v;
+    if (!tryRead(text, v, fs))
+        throw EConvertError(QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)));
+    return v;
+}
+
+// A date or a time alone: nothing may follow it.
+bool ReadWhole(const QString& text, TDateTime& value, const TFormatSettings& fs,
+               bool (TDateScanner::*part)(TDateTime&)) {
+    TDateScanner scan(text, fs);
+    TDateTime v;
+    if (!(scan.*part)(v) || !scan.AtEnd()) return false;
+    value = v;
+    return true;
 }
 
 } // namespace
 
 bool TryStrToDate(const QString& text, TDateTime& value, const TFormatSettings& fs) {
-    TDateScanner scan(text, fs);
-    TDateTime date;
-    if (!scan.Date(date) || !scan.AtEnd()) return false;
-    value = date;
-    return true;
+    return ReadWhole(text, value, fs, &TDateScanner::Date);
 }
 
 bool TryStrToTime(const QString& text, TDateTime& value, const TFormatSettings& fs) {
-    TDateScanner scan(text, fs);
-    TDateTime time;
-    if (!scan.Time(time) || !scan.AtEnd()) return false;
-    value = time;
-    return true;
+    return ReadWhole(text, value, fs, &TDateScanner::Time);
 }
 
 bool TryStrToDateTime(const QString& text, TDateTime& value, const TFormatSettings& fs) {
@@ -183,21 +190,15 @@ bool TryStrToDateTime(const QString& text, TDateTime& value, const TFormatSettin
 }
 
 TDateTime StrToDate(const QString& text, const TFormatSettings& fs) {
-    TDateTime v;
-    if (!TryStrToDate(text, v, fs)) NotValid("date", text);
-    return v;
+    return ReadOrRaise(&TryStrToDate, "date", text, fs);
 }
 
 TDateTime StrToTime(const QString& text, const TFormatSettings& fs) {
-    TDateTime v;
-    if (!TryStrToTime(text, v, fs)) NotValid("time", text);
-    return v;
+    return ReadOrRaise(&TryStrToTime, "time", text, fs);
 }
 
 TDateTime StrToDateTime(const QString& text, const TFormatSettings& fs) {
-    TDateTime v;
-    if (!TryStrToDateTime(text, v, fs)) NotValid("date and time", text);
-    return v;
+    return ReadOrRaise(&TryStrToDateTime, "date and time", text, fs);
 }
 
 } // namespace kv

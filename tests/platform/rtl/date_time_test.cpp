@@ -22,6 +22,21 @@ TDateTime At(int y, int m, int d, int h = 0, int n = 0, int s = 0, int ms = 0) {
     return EncodeDate(y, m, d) + EncodeTime(h, n, s, ms);
 }
 
+struct ReadCase {
+    const char* Text;
+    const TFormatSettings& Settings;
+    double Expected; // NAN: the text does not read
+};
+
+void ExpectReads(bool (*tryRead)(const QString&, TDateTime&, const TFormatSettings&), const ReadCase& c) {
+    TDateTime v = -1;
+    const bool ok = tryRead(QString::fromUtf8(c.Text), v, c.Settings);
+    EXPECT_EQ(ok, !std::isnan(c.Expected)) << c.Text;
+    if (ok) {
+        EXPECT_EQ(v, c.Expected) << c.Text;
+    }
+}
+
 template <class F> QString MessageOf(F f) {
     try {
         f();
@@ -164,9 +179,7 @@ TEST(DateTime, FormatDateTimeTable) {
         {"yy yyy y", kEnglish, "24 2024 24"},
         {"m mm mmm mmmm", kEnglish, "2 02 Feb February"},
         {"ddd dddd", kEnglish, "Mon Monday"},
-        {"dddd d mmmm", kTurkish,
-         "Pazartesi 5 \xC5\x9E"
-         "ubat"},
+        {"dddd d mmmm", kTurkish, "Pazartesi 5 \u015Eubat"},
         {"z zz zzz", kEnglish, "45 45 045"},
         {"h:nn am/pm", kEnglish, "2:07 pm"},
         {"h:nn AM/PM", kEnglish, "2:07 PM"},
@@ -174,7 +187,7 @@ TEST(DateTime, FormatDateTimeTable) {
         {"h a/p", kEnglish, "2 p"},
         {"h A/P", kEnglish, "2 P"},
         {"h ampm", kEnglish, "2 PM"},
-        {"hh:nn ampm", kTurkish, "02:07 \xC3\x96S"},
+        {"hh:nn ampm", kTurkish, "02:07 \u00D6S"},
         {"hh 'h' nn", kEnglish, "14 h 07"},
         {"\"at\" hh", kEnglish, "at 14"},
         {"yyyy-mm-dd\"T\"hh:nn", kEnglish, "2024-02-05T14:07"},
@@ -185,9 +198,7 @@ TEST(DateTime, FormatDateTimeTable) {
         {"c", kTurkish, "05.02.2024 14:07:09"},
         {"ddddd", kEnglish, "2/5/2024"},
         {"dddddd", kEnglish, "Monday, February 5, 2024"},
-        {"dddddd", kTurkish,
-         "5 \xC5\x9E"
-         "ubat 2024 Pazartesi"},
+        {"dddddd", kTurkish, "5 \u015Eubat 2024 Pazartesi"},
         {"t", kEnglish, "2:07 PM"},
         {"tt", kEnglish, "2:07:09 PM"},
     };
@@ -221,11 +232,7 @@ TEST(DateTime, StrToDateFollowsTheSettings) {
     const TFixedClock clock; // 2025: two-digit years fall in 1975..2074
     TFormatSettings window0 = kTurkish;
     window0.TwoDigitYearCenturyWindow = 0;
-    struct Case {
-        const char* Text;
-        const TFormatSettings& Settings;
-        double Expected; // NAN: not a date
-    } cases[] = {
+    const ReadCase cases[] = {
         {"2024-05-01", kIso, At(2024, 5, 1)},
         {"2024-5-1", kIso, At(2024, 5, 1)},
         {" 2024 - 05 - 01 ", kIso, At(2024, 5, 1)},
@@ -249,23 +256,12 @@ TEST(DateTime, StrToDateFollowsTheSettings) {
         {"2/5", kEnglish, At(2025, 2, 5)},
         {"05.02.2024", kEnglish, NAN},
     };
-    for (const Case& c : cases) {
-        TDateTime v = -1;
-        const bool ok = TryStrToDate(QString::fromUtf8(c.Text), v, c.Settings);
-        EXPECT_EQ(ok, !std::isnan(c.Expected)) << c.Text;
-        if (ok) {
-            EXPECT_EQ(v, c.Expected) << c.Text;
-        }
-    }
+    for (const ReadCase& c : cases) ExpectReads(&TryStrToDate, c);
     EXPECT_EQ(MessageOf([] { StrToDate("x", kIso); }), "'x' is not a valid date");
 }
 
 TEST(DateTime, StrToTimeFollowsTheSettings) {
-    struct Case {
-        const char* Text;
-        const TFormatSettings& Settings;
-        double Expected; // NAN: not a time
-    } cases[] = {
+    const ReadCase cases[] = {
         {"14:07:09", kEnglish, EncodeTime(14, 7, 9, 0)},
         {"1:2:3", kEnglish, EncodeTime(1, 2, 3, 0)},
         {"14", kEnglish, EncodeTime(14, 0, 0, 0)}, // an hour alone
@@ -279,7 +275,7 @@ TEST(DateTime, StrToTimeFollowsTheSettings) {
         {"14:07:09.2509", kEnglish, EncodeTime(14, 7, 9, 250)},
         {"14:07:09,250", kTurkish, EncodeTime(14, 7, 9, 250)},
         {"14:07:09.250", kTurkish, EncodeTime(14, 7, 9, 250)}, // ISO texts use "." whatever the locale
-        {"02:07 \xC3\x96S", kTurkish, EncodeTime(14, 7, 0, 0)},
+        {"02:07 \u00D6S", kTurkish, EncodeTime(14, 7, 0, 0)},
         {"13 PM", kEnglish, NAN},
         {"0 AM", kEnglish, NAN},
         {"14:", kEnglish, NAN},
@@ -288,14 +284,7 @@ TEST(DateTime, StrToTimeFollowsTheSettings) {
         {"14:07:09.", kEnglish, NAN},
         {"14.07", kEnglish, NAN},
     };
-    for (const Case& c : cases) {
-        TDateTime v = -1;
-        const bool ok = TryStrToTime(QString::fromUtf8(c.Text), v, c.Settings);
-        EXPECT_EQ(ok, !std::isnan(c.Expected)) << c.Text;
-        if (ok) {
-            EXPECT_EQ(v, c.Expected) << c.Text;
-        }
-    }
+    for (const ReadCase& c : cases) ExpectReads(&TryStrToTime, c);
     EXPECT_EQ(MessageOf([] { StrToTime("x", kEnglish); }), "'x' is not a valid time");
 }
 
@@ -305,28 +294,18 @@ TEST(DateTime, StrToDateTimeWithAChangedRecord) {
     sql.ShortDateFormat = QStringLiteral("YYYY-MM-DD");
     sql.LongDateFormat = QStringLiteral("YYYY-MM-DD HH:NN:SS.ZZZ");
     sql.DateSeparator = u'-';
-    struct Case {
-        const char* Text;
-        double Expected; // NAN: not a date and time
-    } cases[] = {
-        {"2024-05-01", At(2024, 5, 1)},
-        {"2024-05-01 13:45:10.250", At(2024, 5, 1, 13, 45, 10, 250)},
-        {"2024-01-05 10:20:30.000", At(2024, 1, 5, 10, 20, 30)},
-        {"13:45", EncodeTime(13, 45, 0, 0)}, // a time alone
-        {"1899-12-29 06:00", -1.25},
-        {"2024-05-01 13:45:10Z", NAN},
-        {"2024-05-01 x", NAN},
-        {"2024-05-01T13:45", NAN},
-        {"", NAN},
+    const ReadCase cases[] = {
+        {"2024-05-01", sql, At(2024, 5, 1)},
+        {"2024-05-01 13:45:10.250", sql, At(2024, 5, 1, 13, 45, 10, 250)},
+        {"2024-01-05 10:20:30.000", sql, At(2024, 1, 5, 10, 20, 30)},
+        {"13:45", sql, EncodeTime(13, 45, 0, 0)}, // a time alone
+        {"1899-12-29 06:00", sql, -1.25},
+        {"2024-05-01 13:45:10Z", sql, NAN},
+        {"2024-05-01 x", sql, NAN},
+        {"2024-05-01T13:45", sql, NAN},
+        {"", sql, NAN},
     };
-    for (const Case& c : cases) {
-        TDateTime v = -1;
-        const bool ok = TryStrToDateTime(QString::fromUtf8(c.Text), v, sql);
-        EXPECT_EQ(ok, !std::isnan(c.Expected)) << c.Text;
-        if (ok) {
-            EXPECT_EQ(v, c.Expected) << c.Text;
-        }
-    }
+    for (const ReadCase& c : cases) ExpectReads(&TryStrToDateTime, c);
     EXPECT_EQ(MessageOf([&] { StrToDateTime("", sql); }), "'' is not a valid date and time");
     // What DateTimeToStr writes reads back.
     const TDateTime v = At(2024, 2, 5, 14, 7, 9);
