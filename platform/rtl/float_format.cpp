@@ -88,7 +88,7 @@ TDecimal DecimalOf(double value, int maxDigits) {
     // The shortest form that reads back as the value is, when it fits, also
     // the value rounded to maxDigits (a normal double is closer to it than
     // half a unit of the 15th digit). Longer ones, and denormals, are rounded
-    // from the exact digits.
+    // from their first 41 digits, which tell a true tie from a near one.
     if (d.Count <= maxDigits && std::isnormal(value)) return d;
     res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 40);
     ReadScientific(buf, res.ptr, d);
