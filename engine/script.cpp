@@ -23,6 +23,8 @@ TsxScript::TsxScript(TsxCustomScripter* scripter)
 }
 
 TsxScript::~TsxScript() {
+    // No event of a host object runs a routine of a unit that is gone.
+    if (FScripter) FScripter->EventBroker().UnsetScriptEvents(this, false);
     UnregisterScriptUnit(FUnitId);
     FVirtualMachines.reset();
     FDefInstances.reset();
@@ -95,6 +97,9 @@ void TsxScript::Clear() {
     if (!FVirtualMachine) RaiseNoMachineClass();
     if (FVirtualMachine->Running())
         RaiseScripterFatal(QStringLiteral("Cannot clear script while script is running."));
+    // A compilation keeps the unit's bindings and then drops those whose
+    // routine it lost.
+    if (FScripter && !FCompiling) FScripter->EventBroker().UnsetScriptEvents(this, false);
     if (!FIsDebugScript) FScriptInfo->Clear();
     FVirtualMachines->ClearKeepFirst();
     FVirtualMachine = FVirtualMachines->Items(0);

@@ -6,6 +6,8 @@
 #include "engine/class_registry.h"
 #include "engine/class_registry_objects.h"
 #include "engine/element_context.h"
+#include "engine/event_broker.h"
+#include "engine/event_properties.h"
 #include "engine/script.h"
 #include "engine/virtual_machine.h"
 #include "platform/rtl/component.h"
@@ -157,6 +159,25 @@ public:
     TScripterNotifyEvent OnSingleDebugHook;
     TScripterNotifyEvent OnBreakpointStop;
 
+    // Event support: scripts read and assign event properties of host
+    // objects (on at creation). Switching it adds or removes the method kind
+    // in the type filter and installs or clears the translation hooks.
+    bool EventSupport() const { return FEventSupport; }
+    void SetEventSupport(bool value);
+    TEventSetMode EventSetMode = esReplaceEvent;
+    TEventUnsetMode EventUnsetMode = euReplaceNil;
+    // Kinds of members taken from type information, bit n for type kind n.
+    static constexpr TTypeKinds kDefaultTypeInfoFilter = 0x53EFE;
+    TTypeKinds TypeInfoFilter = kDefaultTypeInfoFilter;
+    TTranslateMethodGetterProc OnTranslateMethodGetter;
+    TTranslateMethodSetterProc OnTranslateMethodSetter;
+    TsxScripterEventBroker& EventBroker() const { return *FEventBroker; }
+    // The broker's events.
+    TExecuteEventProc& OnExecuteEvent() { return FEventBroker->OnExecuteEvent; }
+    TSettingEventProc& OnSettingEvent() { return FEventBroker->OnSettingEvent; }
+    TSetEventProc& OnSetEvent() { return FEventBroker->OnSetEvent; }
+    TUnsetEventProc& OnUnsettingEvent() { return FEventBroker->OnUnsettingEvent; }
+
     // Reports; they never return normally.
     [[noreturn]] void ReportCompileError(const QString& message, int row, int col, TsxScript* script);
     [[noreturn]] void ReportRuntimeError(const QString& message, TsxScript* script);
@@ -192,12 +213,14 @@ protected:
     // the plain unit.
     virtual TScriptFactory NewScriptClass() const { return FScriptClass; }
     virtual bool DoCompileErrorEvent(QString& message, int row, int col, TsxScript* script);
+    void AddPublishedProperties(TsxClass& entry) override;
 
 private:
     void Construct();
     // The machine that runs a routine name of the "[id]name" form, with the
-    // name part; nullptr when the name does not address a live unit.
-    TsxVirtualMachine* MachineForRoutine(const QString& label, QString& routine) const;
+    // name part; nullptr for the unit identity 0. A name that addresses no
+    // live unit is a run-time error.
+    TsxVirtualMachine* MachineForRoutine(const QString& label, QString& routine);
 
     TScriptFactory FScriptClass = nullptr;
     std::unique_ptr<TsxClasses> FClasses;
@@ -207,6 +230,9 @@ private:
     TsxScript* FCurrentScript = nullptr;
     TsxVirtualMachines::TMachineFactory FMachineFactory = nullptr;
     bool FLastRunning = false;
+    // Owned; made after the first unit, freed after the last.
+    TsxScripterEventBroker* FEventBroker = nullptr;
+    bool FEventSupport = false;
 };
 
 // Called with every scripter after it was read from a component stream; set
