@@ -37,6 +37,7 @@ void TsxScript::SetSourceCode(const QStringList& lines) {
         RaiseScripterFatal(QStringLiteral("Cannot change script source code while script is running."));
     FSourceCode = lines;
     FParser->SetStrings(lines);
+    if (FScripter) FScripter->pcode()->Clear();
     Clear();
     if (FScripter && !FIsDebugScript) FScripter->SourceChanged(this);
 }

@@ -9,6 +9,7 @@
 #include "engine/syntax_parser.h"
 #include "engine/virtual_machine.h"
 #include "platform/rtl/object.h"
+#include "platform/rtl/streams.h"
 
 #include <QString>
 #include <QStringList>
@@ -124,6 +125,22 @@ public:
     void EmitStoreVariable(TsxVariableInfo* variable, bool constantAllowed);
     void EmitVarTest(int varIndex, const QString& varName, const QString& labelName, int testKind);
 
+    // Compiled code. Every loud compilation and every load writes the unit's
+    // own code stream; saving copies it out, compiling the unit first when
+    // it is not compiled. Loading verifies the code before any of it can
+    // run and leaves the unit empty when it refuses it.
+    virtual void SaveCodeToStream(TStream* stream);
+    virtual void LoadCodeFromStream(TStream* stream);
+    // "Unable to save file %s" for any error on the way.
+    void SaveCodeToFile(const QString& fileName);
+    void LoadCodeFromFile(const QString& fileName);
+    // Writes the unit in the stream format into the stream, from its start.
+    void WriteCompiledCode(TStream* stream);
+    // Rebuilds the unit from the stream's position on; `prepare` is off for
+    // the instance copies of class and form units, which set themselves up.
+    void ReadCompiledCode(TStream* stream, bool prepare);
+    TMemoryStream* CodeStream() const { return FCodeStream.get(); }
+
     // Directives that make the unit a class or a form unit.
     void DeclareAsClass(const QString& className);
     void DeclareAsForm(const QString& className, const QString& formFileName);
@@ -161,6 +178,7 @@ protected:
     std::unique_ptr<TObject> FInternalObject;
     TsxObject* FIntInstance = nullptr;
     QString FDesignFormResource;
+    std::unique_ptr<TMemoryStream> FCodeStream = std::make_unique<TMemoryStream>();
     TsxRoutineInfo* FCurrentRoutine = nullptr;
     TCompileStack FStacks[kStackTypeCount];
     TLabelList FLabels;
@@ -170,6 +188,9 @@ protected:
 
 private:
     void CompileSequence(bool silent);
+    void ReadCode(const QByteArray& bytes, bool prepare);
+    // Makes the units this one uses available, as its compilation did.
+    void LoadUsedUnits();
     QString LoadFormFile(const QString& fileName);
     void FreeInstructions();
     // Records are stable in memory: a deque never moves what it holds.

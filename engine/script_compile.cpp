@@ -52,7 +52,7 @@ void TsxScript::CompileSequence(bool silent) {
     FScriptInfo->CodeSize = InstructionCount();
     FScriptInfo->UnitName = FUnitName;
     if (!silent) {
-        ExpandDebugInfo(false);
+        WriteCompiledCode(FCodeStream.get());
         if (FScripter) FScripter->EventBroker().UnsetScriptEvents(this, true);
     }
 }

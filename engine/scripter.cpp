@@ -157,6 +157,7 @@ void TsxCustomScripter::AddFunction(const QString&, TMachineProc) {
 // ---------------------------------------------------------------- compile and execute
 
 void TsxCustomScripter::Clear() {
+    FPCode->Clear();
     for (const auto& s : FScripts) s->Clear();
 }
 

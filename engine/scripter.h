@@ -136,6 +136,21 @@ public:
     void SetInputArg(int index, const TScriptValue& value) { Machine()->SetInputArg(index, value); }
     void SetInputArgIfByRef(int index, const TScriptValue& value) { Machine()->SetInputArgIfByRef(index, value); }
 
+    // The current unit's compiled code.
+    void SaveCodeToStream(TStream* stream) { CheckedCurrentScript()->SaveCodeToStream(stream); }
+    void LoadCodeFromStream(TStream* stream) { CheckedCurrentScript()->LoadCodeFromStream(stream); }
+    void SaveCodeToFile(const QString& fileName) { CheckedCurrentScript()->SaveCodeToFile(fileName); }
+    void LoadCodeFromFile(const QString& fileName) { CheckedCurrentScript()->LoadCodeFromFile(fileName); }
+    // The saved compiled code of the current unit: the binary property
+    // "PCode" of the scripter as a component (a signed 32-bit byte count and
+    // the bytes), stored when the unit is compiled and SaveCompiledCode is
+    // set and, against an ancestor whose code is not empty, when the sizes
+    // differ. Emptied whenever a unit's source changes.
+    TMemoryStream* pcode() const { return FPCode.get(); }
+    bool PCodeStored(const TsxCustomScripter* ancestor = nullptr) const;
+    void WritePCode(TStream* stream);
+    void ReadPCode(TStream* stream);
+
     // Not offered: host routines are registered through the class registry.
     [[noreturn]] void AddFunction(const QString& name, TMachineProc routine);
 
@@ -232,6 +247,7 @@ private:
     bool FLastRunning = false;
     // Owned; made after the first unit, freed after the last.
     TsxScripterEventBroker* FEventBroker = nullptr;
+    std::unique_ptr<TMemoryStream> FPCode = std::make_unique<TMemoryStream>();
     bool FEventSupport = false;
 };
 
