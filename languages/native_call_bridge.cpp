@@ -6,13 +6,11 @@
 #include "platform/rtl/reflection_types.h"
 
 #include <QFile>
-#include <cmath>
 #include <cstring>
 #include <deque>
 #include <dlfcn.h>
 #include <fenv.h>
 #include <ffi.h>
-#include <limits>
 #include <optional>
 #include <string>
 

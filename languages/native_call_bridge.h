@@ -40,7 +40,8 @@
 // Boolean, 2 and 9 a one-character text, the float codes a double (1112 a
 // date-time, 1212 the comp's value), 12 currency, 4, 6, 10, 11, 15 and 17 the
 // text the function returns (nil gives ''), 5 and 8 a pointer value, 7 an
-// object value, 13 the variant. Code 14 is refused before the call with
+// object value when it is a live object (else a pointer value), 13 the
+// variant. Code 14 is refused before the call with
 // "Result value (vtInterface) not supported". Every other code, 0 among
 // them, reads the result as a 32-bit signed integer. Returned texts stay the
 // library's: they are copied, never freed.
@@ -49,7 +50,8 @@
 // name searches the loader's path, never the current directory) and stay
 // loaded for the rest of the process. Every error is the base Exception:
 //   "Cannot load library %s", "Function %s not found in library %s",
-//   "%d argument values but %d types", "Argument #%d value (%s) not supported".
+//   "%d argument values but %d types", "Argument #%d value (%s) not supported",
+// and for results nothing could read, "Result value (%s) not supported".
 // A refused argument stops the call before the function runs.
 //
 // On x86-64 Linux there is one C calling convention: stdcall, register,
