@@ -10,6 +10,7 @@
 #include "platform/crypto/digests.h"
 #include "platform/net/json_peek.h"
 #include "platform/rtl/strings.h"
+#include "shell/base/user_info.h"
 
 #include <QDateTime>
 
@@ -60,7 +61,7 @@ bool TAuthService::UserLogin(const QString& userName, const QString& Password, T
         TSessionInfo session;
         if (hooks.LoadSession(session)) token = session.Jwt;
     }
-    if (hooks.MarkLoggedIn) hooks.MarkLoggedIn();
+    UserInfo().IsLoggedIn = true;
     SetToken(token);
     SetSecretKey();
     return true;
@@ -139,7 +140,7 @@ QString TAuthService::KeyOf(const QString& token) {
     TTokenParts parts;
     if (!DecodeToken(token, parts)) return QString();
     const QString user =
-        ReplaceAllText(ClaimOf(parts.Payload, QStringLiteral("User")), QStringLiteral("-"), QString());
+        ReplaceAllTextW(ClaimOf(parts.Payload, QStringLiteral("User")), QStringLiteral("-"), QString());
     const QString exp = ClaimOf(parts.Payload, QStringLiteral("exp"));
     return DeriveSessionKey(user.left(10) + QLatin1Char(';') + exp.right(5));
 }

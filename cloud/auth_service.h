@@ -20,12 +20,11 @@ namespace kv {
 
 enum TzbnLoginType { kvtNormal, kvtMobile };
 
-// What a successful login does with the offline cache and the user record;
-// the shell installs these. Without them the token is used as it came.
+// What a successful login stores in the offline cache and reads back from
+// it; the cache installs these. Without them the token is used as it came.
 struct TSessionHooks {
     std::function<void(const QString& userName, const QString& token)> SaveSession;
     std::function<bool(TSessionInfo& session)> LoadSession;
-    std::function<void()> MarkLoggedIn;
 };
 void SetSessionHooks(const TSessionHooks& hooks);
 

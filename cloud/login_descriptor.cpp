@@ -1,6 +1,7 @@
 #include "cloud/login_descriptor.h"
 
-#include <QSysInfo>
+#include "shell/base/device_info.h"
+
 #include <mutex>
 
 namespace kv {
@@ -9,8 +10,6 @@ namespace {
 
 std::mutex gLock;
 int gEditionId = 1;
-bool gIdentitySet = false;
-QString gIdentity;
 QString gClientDescriptor;
 
 } // namespace
@@ -36,20 +35,6 @@ void SetLoginEditionId(int editionId) {
     gEditionId = editionId;
 }
 
-QString LoginDeviceIdentity() {
-    std::lock_guard<std::mutex> hold(gLock);
-    if (!gIdentitySet)
-        return QStringLiteral("Linux PC|") + QSysInfo::prettyProductName() + QLatin1Char('|') +
-               QSysInfo::machineHostName();
-    return gIdentity;
-}
-
-void SetLoginDeviceIdentity(const QString& identity) {
-    std::lock_guard<std::mutex> hold(gLock);
-    gIdentity = identity;
-    gIdentitySet = true;
-}
-
 QString LoginClientDescriptor() {
     std::lock_guard<std::mutex> hold(gLock);
     return gClientDescriptor;
@@ -61,8 +46,9 @@ void SetLoginClientDescriptor(const QString& descriptor) {
 }
 
 QString LoginDescriptor() {
-    return EditionPrefix(LoginEditionId()) + LoginDeviceIdentity() + QLatin1Char(';') +
-           LoginClientDescriptor();
+    // The identity is built once at start-up; build it here when that has not run.
+    if (AppIdentity().isEmpty()) BuildAppId();
+    return EditionPrefix(LoginEditionId()) + AppIdentity() + QLatin1Char(';') + LoginClientDescriptor();
 }
 
 } // namespace kv

@@ -1,9 +1,9 @@
 #pragma once
 // The login descriptor the account service receives with every e-mail
 // login: the edition's prefix, the device identity ("model|OS version|
-// device ID") and, after ";", the client descriptor. The shell fills the
-// edition, the identity and the client descriptor at start; until then the
-// identity is the Linux one and the client descriptor is empty.
+// device ID", the shell's AppIdentity) and, after ";", the client
+// descriptor. The start-up sets the edition and the client descriptor; until
+// then they are edition 1 and the empty text.
 
 #include <QString>
 
@@ -15,9 +15,6 @@ QString EditionPrefix(int editionId);
 
 int LoginEditionId();
 void SetLoginEditionId(int editionId);
-// "Linux PC|<OS name and version>|<host name>" unless set.
-QString LoginDeviceIdentity();
-void SetLoginDeviceIdentity(const QString& identity);
 QString LoginClientDescriptor();
 void SetLoginClientDescriptor(const QString& descriptor);
 

@@ -5,6 +5,7 @@
 #include "platform/crypto/byte_text.h"
 #include "platform/crypto/crypto_errors.h"
 #include "platform/rtl/strings.h"
+#include "shell/base/text_helpers.h"
 
 #include <QStringDecoder>
 
@@ -27,7 +28,7 @@ QByteArray FixedBytes(const QString& text, int length, const char* what) {
 
 } // namespace
 
-QString ReplaceAllText(const QString& text, const QString& oldPattern, const QString& newPattern) {
+QString ReplaceAllTextW(const QString& text, const QString& oldPattern, const QString& newPattern) {
     return StringReplace(text, oldPattern, newPattern, rfReplaceAll | rfIgnoreCase);
 }
 
@@ -65,9 +66,7 @@ QString DecryptText(const QString& cipherText, const QString& keyText) {
 }
 
 QString QuotedStrW(const QString& text) {
-    QString out = text;
-    out.replace(QLatin1Char('\''), QStringLiteral("''"));
-    return QLatin1Char('\'') + out + QLatin1Char('\'');
+    return QuotedWide(text);
 }
 
 } // namespace kv

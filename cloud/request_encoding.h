@@ -8,8 +8,10 @@
 
 namespace kv {
 
-// Every occurrence of oldPattern, ignoring letter case, in one pass.
-QString ReplaceAllText(const QString& text, const QString& oldPattern, const QString& newPattern);
+// Every occurrence of oldPattern, ignoring letter case, in one pass. (The
+// shell's ReplaceAllText of the same name compares case-sensitively; the
+// cloud library's is reached under its wide-text name.)
+QString ReplaceAllTextW(const QString& text, const QString& oldPattern, const QString& newPattern);
 // ";" and ":" removed, the rest repeated three times, the first 32 kept.
 QString DeriveSessionKey(const QString& text);
 // Each code unit c becomes (m * c + k) mod 65536 (settings).
@@ -25,9 +27,6 @@ QString DecryptText(const QString& cipherText, const QString& keyText);
 QString QuotedStrW(const QString& text);
 
 // The same operations under the names the service contracts use.
-inline QString ReplaceAllTextW(const QString& t, const QString& o, const QString& n) {
-    return ReplaceAllText(t, o, n);
-}
 inline QString DeriveSessionKeyW(const QString& text) {
     return DeriveSessionKey(text);
 }

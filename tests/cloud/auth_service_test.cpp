@@ -9,6 +9,8 @@
 #include "cloud/rz_mes.h"
 #include "cloud_test_support.h"
 #include "platform/net/service_contract_client.h"
+#include "shell/base/device_info.h"
+#include "shell/base/user_info.h"
 
 #include <QDateTime>
 #include <atomic>
@@ -61,8 +63,8 @@ TEST_F(AuthServiceTest, LoginSendsTheTrimmedLowerCaseAddressAndInstallsTheSessio
                      [&](TSessionInfo& s) {
                          s.Jwt = savedToken;
                          return true;
-                     },
-                     {}});
+                     }});
+    ResetUserInfo();
     TAuthService auth;
     ASSERT_TRUE(auth.UserLogin(QStringLiteral("  DEMO@Kavrena.TEST "), QString::fromLatin1(kDemoPassword),
                                kvtNormal));
@@ -76,6 +78,7 @@ TEST_F(AuthServiceTest, LoginSendsTheTrimmedLowerCaseAddressAndInstallsTheSessio
     EXPECT_EQ(savedFor, QStringLiteral("  DEMO@Kavrena.TEST ")) << "the cache keeps the name as passed";
     EXPECT_EQ(auth.GetToken(), savedToken);
     EXPECT_TRUE(auth.IsLoginSuccess());
+    EXPECT_TRUE(UserInfo().IsLoggedIn);
     EXPECT_EQ(auth.GetHashedPassword(), AuthService().HashWithSHA256(kDemoPassword));
     EXPECT_EQ(auth.GetSecretKey().size(), 32);
     EXPECT_EQ(auth.GetSessionGUID(), QuotedStrW(auth.TokenValue(QStringLiteral("User"))));
@@ -249,13 +252,15 @@ TEST(LoginDescriptor, EditionPrefixes) {
     EXPECT_EQ(EditionPrefix(0), QStringLiteral("App:Kavrena;"));
     EXPECT_EQ(EditionPrefix(1), QStringLiteral("App:KavrenaStudio;"));
     EXPECT_EQ(EditionPrefix(4), QStringLiteral("App:KavrenaForge;"));
-    SetLoginDeviceIdentity(QStringLiteral("Linux PC|Debian 12|host"));
+    BuildAppId();
+    ASSERT_TRUE(AppIdentity().startsWith(QStringLiteral("Linux PC|")));
     SetLoginClientDescriptor(QStringLiteral("WNRE:[127.0.0.1] XX100 SS"));
     SetLoginEditionId(7);
-    EXPECT_EQ(LoginDescriptor(), QStringLiteral("Linux PC|Debian 12|host;WNRE:[127.0.0.1] XX100 SS"));
+    EXPECT_EQ(LoginDescriptor(), AppIdentity() + QStringLiteral(";WNRE:[127.0.0.1] XX100 SS"));
     SetLoginEditionId(1);
-    EXPECT_EQ(LoginDescriptor(),
-              QStringLiteral("App:KavrenaStudio;Linux PC|Debian 12|host;WNRE:[127.0.0.1] XX100 SS"));
+    EXPECT_EQ(LoginDescriptor(), QStringLiteral("App:KavrenaStudio;") + AppIdentity() +
+                                     QStringLiteral(";WNRE:[127.0.0.1] XX100 SS"));
+    SetLoginClientDescriptor(QString());
 }
 
 } // namespace

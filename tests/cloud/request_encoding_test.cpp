@@ -36,9 +36,9 @@ TEST(RequestEncoding, QuotedLiteralsAndCaseBlindReplace) {
     EXPECT_EQ(QuotedStrW(QStringLiteral("O'Neil")), QStringLiteral("'O''Neil'"));
     EXPECT_EQ(QuotedStrW(QString()), QStringLiteral("''"));
     EXPECT_EQ(QuotedStrW(QStringLiteral("''")), QStringLiteral("''''''"));
-    EXPECT_EQ(ReplaceAllText(QStringLiteral("aAa-b"), QStringLiteral("A"), QStringLiteral("x")),
+    EXPECT_EQ(ReplaceAllTextW(QStringLiteral("aAa-b"), QStringLiteral("A"), QStringLiteral("x")),
               QStringLiteral("xxx-b"));
-    EXPECT_EQ(ReplaceAllText(QStringLiteral("aa"), QStringLiteral("a"), QStringLiteral("aa")),
+    EXPECT_EQ(ReplaceAllTextW(QStringLiteral("aa"), QStringLiteral("a"), QStringLiteral("aa")),
               QStringLiteral("aaaa"))
         << "replaced text is not scanned again";
 }
