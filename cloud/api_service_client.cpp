@@ -6,10 +6,8 @@
 namespace kv {
 
 QByteArray TApiServiceClient::btQuery(const QString& pmQuery, const QString& bearerToken) {
-    const TCloudSettings s = CloudSettings();
-    TServiceContractClient client(s.QueryBaseUrl, QStringLiteral("IApiService"));
-    client.ConnectionTimeout = s.ContractConnectTimeout;
-    client.ResponseTimeout = s.ContractResponseTimeout;
+    TServiceContractClient client =
+        CloudContractClient(CloudSettings().QueryBaseUrl, QStringLiteral("IApiService"));
     const QByteArray authorization = "Bearer " + bearerToken.toUtf8();
     client.OnBeforeRequest = [&authorization](THTTPHeaders& headers) {
         headers.append({QByteArrayLiteral("Authorization"), authorization});

@@ -86,6 +86,14 @@ TCloudSettings CloudSettings() {
     return gSettings;
 }
 
+TServiceContractClient CloudContractClient(const QString& baseUrl, const QString& contract) {
+    const TCloudSettings s = CloudSettings();
+    TServiceContractClient client(baseUrl, contract);
+    client.ConnectionTimeout = s.ContractConnectTimeout;
+    client.ResponseTimeout = s.ContractResponseTimeout;
+    return client;
+}
+
 void SetCloudSettings(const TCloudSettings& settings) {
     std::lock_guard<std::mutex> hold(gLock);
     gSettings = settings;

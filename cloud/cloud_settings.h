@@ -7,6 +7,8 @@
 // both. The scrambling constants and the IV are shared with the cloud
 // services, so both sides must use the same values.
 
+#include "platform/net/service_contract_client.h"
+
 #include <QString>
 
 namespace kv {
@@ -45,5 +47,8 @@ void SetCloudSettings(const TCloudSettings& settings);
 TCloudSettings LoadCloudSettings(const QString& settingsFile);
 // "kavrena.ini" in the program's folder, or KV_SETTINGS_FILE.
 QString DefaultSettingsFile();
+
+// A client of one cloud service contract with the settings' time-outs.
+TServiceContractClient CloudContractClient(const QString& baseUrl, const QString& contract);
 
 } // namespace kv

@@ -8,11 +8,8 @@ namespace kv {
 namespace {
 
 QString Call(const QString& operation, const TContractParams& params) {
-    const TCloudSettings s = CloudSettings();
-    TServiceContractClient client(s.AuthBaseUrl, QStringLiteral("ILoginService"));
-    client.ConnectionTimeout = s.ContractConnectTimeout;
-    client.ResponseTimeout = s.ContractResponseTimeout;
-    return client.CallText(operation, params);
+    return CloudContractClient(CloudSettings().AuthBaseUrl, QStringLiteral("ILoginService"))
+        .CallText(operation, params);
 }
 
 } // namespace

@@ -8,11 +8,9 @@ namespace kv {
 namespace {
 
 TResponseDTO Call(const QString& operation, const TContractParams& params) {
-    const TCloudSettings s = CloudSettings();
-    TServiceContractClient client(s.NotificationBaseUrl, QStringLiteral("INotificationService"));
-    client.ConnectionTimeout = s.ContractConnectTimeout;
-    client.ResponseTimeout = s.ContractResponseTimeout;
-    const TContractObject reply = client.CallObject(operation, params);
+    const TContractObject reply =
+        CloudContractClient(CloudSettings().NotificationBaseUrl, QStringLiteral("INotificationService"))
+            .CallObject(operation, params);
     return TResponseDTO(reply.Boolean(QStringLiteral("Status")), reply.Text(QStringLiteral("Message")),
                         reply.Has(QStringLiteral("Data")) ? reply.Text(QStringLiteral("Data")) : QString());
 }

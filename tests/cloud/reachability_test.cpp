@@ -3,34 +3,20 @@
 
 #include "cloud/reachability.h"
 #include "cloud_test_support.h"
+#include "tests/support/loopback.h"
 
 #include <QElapsedTimer>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace kv;
 using namespace kv::test;
 
 namespace {
 
-int ClosedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
-
 class Reachability : public CloudWorldTest {};
 
 TEST_F(Reachability, InternetProbeConnectsToTheConfiguredHost) {
     EXPECT_TRUE(IsInternetAvailable());
-    Adjust([](TCloudSettings& s) { s.InternetProbePort = ClosedPort(); });
+    Adjust([](TCloudSettings& s) { s.InternetProbePort = ClosedLoopbackPort(); });
     EXPECT_FALSE(IsInternetAvailable());
     Adjust([](TCloudSettings& s) { s.InternetProbeHost = QStringLiteral("no-such-host.invalid"); });
     EXPECT_FALSE(IsInternetAvailable());
@@ -58,7 +44,7 @@ TEST_F(Reachability, ServiceProbeGivesUpOnSilenceAndRefusal) {
     EXPECT_FALSE(IsServiceReachable());
     EXPECT_LT(t.elapsed(), 1500);
     Adjust([](TCloudSettings& s) {
-        s.AuthBaseUrl = QStringLiteral("http://127.0.0.1:%1/kavrenaservice/auth/").arg(ClosedPort());
+        s.AuthBaseUrl = QStringLiteral("http://127.0.0.1:%1/kavrenaservice/auth/").arg(ClosedLoopbackPort());
     });
     EXPECT_FALSE(IsServiceReachable());
     Adjust([](TCloudSettings& s) { s.AuthBaseUrl = QStringLiteral("not an address"); });

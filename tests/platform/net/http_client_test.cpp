@@ -4,32 +4,17 @@
 
 #include "platform/net/http_client.h"
 #include "tests/support/cloudsim.h"
+#include "tests/support/loopback.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 using namespace kv;
 using kv::test::TCloudSimWorld;
 
 namespace {
-
-// A loopback port nobody listens on.
-int ClosedPort() {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    close(fd);
-    return ntohs(a.sin_port);
-}
 
 TEST(HTTPClient, GetAndHeadOfAnAsset) {
     TCloudSimWorld world;
@@ -85,7 +70,7 @@ TEST(HTTPClient, TransportFailuresRaise) {
     http.ConnectionTimeout = 1000;
     QElapsedTimer t;
     t.start();
-    EXPECT_THROW(http.Get(QStringLiteral("http://127.0.0.1:%1/x").arg(ClosedPort())),
+    EXPECT_THROW(http.Get(QStringLiteral("http://127.0.0.1:%1/x").arg(kv::test::ClosedLoopbackPort())),
                  ENetHTTPClientException);
     EXPECT_LT(t.elapsed(), 1000) << "a refused connection fails at once";
     EXPECT_THROW(http.Get(QStringLiteral("file:///etc/hostname")), ENetHTTPClientException);
@@ -113,7 +98,7 @@ TEST(HTTPClient, HttpsRefusesACertificateNobodySigned) {
     req.start(QStringLiteral("openssl"), {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj",
                                           "/CN=127.0.0.1", "-days", "1", "-keyout", key, "-out", cert});
     ASSERT_TRUE(req.waitForFinished(30000) && req.exitCode() == 0);
-    const int port = ClosedPort();
+    const int port = kv::test::ClosedLoopbackPort();
     QProcess server;
     server.setProcessChannelMode(QProcess::MergedChannels);
     server.start(QStringLiteral("openssl"), {"s_server", "-accept", QStringLiteral("127.0.0.1:%1").arg(port),

@@ -2,6 +2,7 @@
 // full so that connections are never accepted (all on loopback).
 
 #include "platform/net/tcp_probe.h"
+#include "tests/support/loopback.h"
 
 #include <QElapsedTimer>
 #include <fcntl.h>
@@ -11,43 +12,22 @@
 #include <unistd.h>
 
 using namespace kv;
+using kv::test::TLoopbackListener;
 
 namespace {
 
-struct TListener {
-    int Fd = -1;
-    int Port = 0;
-    explicit TListener(int backlog) {
-        Fd = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(Fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        listen(Fd, backlog);
-        socklen_t len = sizeof a;
-        getsockname(Fd, reinterpret_cast<sockaddr*>(&a), &len);
-        Port = ntohs(a.sin_port);
-    }
-    ~TListener() { close(Fd); }
-};
-
 TEST(TcpProbe, ListeningClosedAndSilentPorts) {
-    TListener open(8);
+    TLoopbackListener open(8);
     EXPECT_TRUE(TcpConnectProbe(QStringLiteral("127.0.0.1"), open.Port, 2000));
     EXPECT_TRUE(TcpConnectProbe(QStringLiteral("localhost"), open.Port, 2000)) << "a name is resolved";
 
-    int closedPort = 0;
-    {
-        TListener gone(1);
-        closedPort = gone.Port;
-    }
-    EXPECT_FALSE(TcpConnectProbe(QStringLiteral("127.0.0.1"), closedPort, 2000));
+    EXPECT_FALSE(TcpConnectProbe(QStringLiteral("127.0.0.1"), kv::test::ClosedLoopbackPort(), 2000));
     EXPECT_FALSE(TcpConnectProbe(QStringLiteral("no-such-host.invalid"), 80, 2000));
     EXPECT_FALSE(TcpConnectProbe(QString(), 80, 2000));
 
     // Fill the accept queue of a listener that never accepts: further SYNs
     // are dropped and the probe waits out its time-out.
-    TListener full(0);
+    TLoopbackListener full(0);
     std::vector<int> fillers;
     for (int i = 0; i < 4; ++i) {
         const int fd = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);

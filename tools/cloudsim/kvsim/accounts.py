@@ -120,19 +120,23 @@ def _validate(world, a):
     return "1"
 
 
-def _resend(world, a):
+def _mail_code(world, a, column, answers):
+    """The resend and recover operations: a new code in `column` for an
+    address in the right state; answers maps the other states to replies."""
     mail = a["AEmail"].strip().lower()
     if not mail:
         return "-4"
     user = _user(world, mail)
     if not user:
         return "-5"
-    if user[4] == "active":
-        return "1"
-    if user[4] == "inactive":
-        return "-2"
-    world.db.execute("UPDATE users SET ActivationCode=? WHERE UserGUID=?", (_code(), user[0]))
+    if user[4] in answers:
+        return answers[user[4]]
+    world.db.execute("UPDATE users SET %s=? WHERE UserGUID=?" % column, (_code(), user[0]))
     return "2"
+
+
+def _resend(world, a):
+    return _mail_code(world, a, "ActivationCode", {"active": "1", "inactive": "-2"})
 
 
 def _kontrol(world, a):
@@ -144,18 +148,7 @@ def _kontrol(world, a):
 
 
 def _recover(world, a):
-    mail = a["AEmail"].strip().lower()
-    if not mail:
-        return "-4"
-    user = _user(world, mail)
-    if not user:
-        return "-5"
-    if user[4] == "pending":
-        return "-1"
-    if user[4] == "inactive":
-        return "-2"
-    world.db.execute("UPDATE users SET ResetCode=? WHERE UserGUID=?", (_code(), user[0]))
-    return "2"
+    return _mail_code(world, a, "ResetCode", {"pending": "-1", "inactive": "-2"})
 
 
 def _change(world, a):

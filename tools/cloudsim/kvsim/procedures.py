@@ -70,13 +70,19 @@ def _session_only(ctx, args, count=2, session_index=1):
 
 # ------------------------------------------------------------ member procedures
 
-def member_profile(ctx, args):
-    bad = _session_only(ctx, args, 2, 0)
+def _member_row(ctx, args, session_index):
+    """The caller's member record; the profile takes the session first, the
+    member info second."""
+    bad = _session_only(ctx, args, 2, session_index)
     if bad:
         return bad
     row = ctx.world.db.execute("SELECT UserGUID, Email, DisplayName FROM users WHERE UserGUID=?",
                                (ctx.user,)).fetchone()
     return [{"Member_GUID": row[0], "UserName": row[1], "DisplayName": row[2]}]
+
+
+def member_profile(ctx, args):
+    return _member_row(ctx, args, 0)
 
 
 def member_session_control(ctx, args):
@@ -120,12 +126,7 @@ def member_projects(ctx, args):
 
 
 def member_info(ctx, args):
-    bad = _session_only(ctx, args)
-    if bad:
-        return bad
-    row = ctx.world.db.execute("SELECT DisplayName, Email, UserGUID FROM users WHERE UserGUID=?",
-                               (ctx.user,)).fetchone()
-    return [{"DisplayName": row[0], "UserName": row[1], "Member_GUID": row[2]}]
+    return _member_row(ctx, args, 1)
 
 
 def project_params(ctx, args):
