@@ -3,6 +3,7 @@
 #include "cloud/cloud_errors.h"
 #include "cloud/login_descriptor.h"
 #include "cloud/login_service_client.h"
+#include "cloud/offline_cache.h"
 #include "cloud/reachability.h"
 #include "cloud/request_encoding.h"
 #include "cloud/rz_mes.h"
@@ -18,22 +19,9 @@ namespace kv {
 
 namespace {
 
-std::mutex gHooksLock;
-TSessionHooks gHooks;
-
-TSessionHooks Hooks() {
-    std::lock_guard<std::mutex> hold(gHooksLock);
-    return gHooks;
-}
-
 const char16_t kRefusedAddressGroup[] = u"Uygulama Izin Verilen IP Grubunda Calismiyor!";
 
 } // namespace
-
-void SetSessionHooks(const TSessionHooks& hooks) {
-    std::lock_guard<std::mutex> hold(gHooksLock);
-    gHooks = hooks;
-}
 
 QString NotSignedInText() {
     return QStringLiteral("Login olmanız gerekir");
@@ -54,15 +42,13 @@ bool TAuthService::UserLogin(const QString& userName, const QString& Password, T
     const bool ok = loginType == kvtNormal ? DoLogin(LowerCase(Trim(userName)), Password, passwordIsDigest)
                                            : DoMobileLogin(Trim(userName), Password);
     if (!ok) return false;
-    const TSessionHooks hooks = Hooks();
-    QString token = GetToken();
-    if (hooks.SaveSession) hooks.SaveSession(userName, token);
-    if (hooks.LoadSession) {
-        TSessionInfo session;
-        if (hooks.LoadSession(session)) token = session.Jwt;
-    }
+    // The session goes through the offline cache and is read back from it, so
+    // the token in use is the one a later start will find there.
+    TCacheLib::SaveSession(userName, GetToken());
+    TSessionInfo session;
+    TCacheLib::LoadSession(session);
     UserInfo().IsLoggedIn = true;
-    SetToken(token);
+    SetToken(session.Jwt);
     SetSecretKey();
     return true;
 }

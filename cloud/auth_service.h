@@ -7,7 +7,6 @@
 // and read from any thread: they are replaced together under one lock, and
 // readers take both under it, so a reader sees the old pair or the new one.
 
-#include "cloud/session_info.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/object.h"
 
@@ -19,14 +18,6 @@
 namespace kv {
 
 enum TzbnLoginType { kvtNormal, kvtMobile };
-
-// What a successful login stores in the offline cache and reads back from
-// it; the cache installs these. Without them the token is used as it came.
-struct TSessionHooks {
-    std::function<void(const QString& userName, const QString& token)> SaveSession;
-    std::function<bool(TSessionInfo& session)> LoadSession;
-};
-void SetSessionHooks(const TSessionHooks& hooks);
 
 class TAuthService : public TObject {
     KV_OBJECT(TAuthService, TObject)

@@ -38,7 +38,6 @@ protected:
     }
     void TearDown() override {
         SetRzMesPresenter(FPrevious);
-        SetSessionHooks({});
         CloudWorldTest::TearDown();
     }
     QStringList Boxes;
@@ -55,15 +54,6 @@ private:
 };
 
 TEST_F(AuthServiceTest, LoginSendsTheTrimmedLowerCaseAddressAndInstallsTheSession) {
-    QString savedFor, savedToken;
-    SetSessionHooks({[&](const QString& user, const QString& token) {
-                         savedFor = user;
-                         savedToken = token;
-                     },
-                     [&](TSessionInfo& s) {
-                         s.Jwt = savedToken;
-                         return true;
-                     }});
     ResetUserInfo();
     TAuthService auth;
     ASSERT_TRUE(auth.UserLogin(QStringLiteral("  DEMO@Kavrena.TEST "), QString::fromLatin1(kDemoPassword),
@@ -75,8 +65,11 @@ TEST_F(AuthServiceTest, LoginSendsTheTrimmedLowerCaseAddressAndInstallsTheSessio
               AuthService().HashWithSHA256(kDemoPassword));
     EXPECT_TRUE(QString::fromStdString(logins[0]["args"]["ABrowser"])
                     .startsWith(QStringLiteral("App:KavrenaStudio;")));
-    EXPECT_EQ(savedFor, QStringLiteral("  DEMO@Kavrena.TEST ")) << "the cache keeps the name as passed";
-    EXPECT_EQ(auth.GetToken(), savedToken);
+    TSessionInfo cached;
+    ASSERT_TRUE(TCacheLib::LoadSession(cached));
+    EXPECT_EQ(cached.UserId, QStringLiteral("  DEMO@Kavrena.TEST ")) << "the cache keeps the name as passed";
+    EXPECT_EQ(auth.GetToken(), cached.Jwt);
+    EXPECT_EQ(cached.ExpUtc, auth.TokenValue(QStringLiteral("exp")).toLongLong());
     EXPECT_TRUE(auth.IsLoginSuccess());
     EXPECT_TRUE(UserInfo().IsLoggedIn);
     EXPECT_EQ(auth.GetHashedPassword(), AuthService().HashWithSHA256(kDemoPassword));
@@ -110,6 +103,15 @@ TEST_F(AuthServiceTest, AReplyOfSixCharactersIsAToken) {
     EXPECT_TRUE(auth.DoLogin(QString::fromLatin1(kDemoMail), QString::fromLatin1(kDemoPassword)));
     EXPECT_EQ(auth.GetToken(), QStringLiteral("123456"));
     EXPECT_EQ(auth.GetSecretKey(), QString()) << "no claims, no key";
+}
+
+TEST_F(AuthServiceTest, ATokenTheCacheCannotReadRaisesAfterTheLogin) {
+    World->Faults(R"([{"match":"cLogin","body":"{\"value\":\"not-a-token\"}"}])");
+    TAuthService auth;
+    EXPECT_ANY_THROW(
+        auth.UserLogin(QString::fromLatin1(kDemoMail), QString::fromLatin1(kDemoPassword), kvtNormal));
+    EXPECT_EQ(auth.GetToken(), QStringLiteral("not-a-token"))
+        << "the login installed it before the cache refused";
 }
 
 TEST_F(AuthServiceTest, ADigestIsSentAsItIs) {

@@ -1,11 +1,14 @@
 #pragma once
-// A cloud stand-in world with the client's settings pointed at it, for the
-// tests of this folder. The settings are restored afterwards.
+// A cloud stand-in world with the client's settings pointed at it and an
+// offline cache in a temporary folder, for the tests of this folder. The
+// settings are restored and the cache closed afterwards.
 
 #include "cloud/auth_service.h"
 #include "cloud/cloud_settings.h"
+#include "cloud/offline_cache.h"
 #include "tests/support/cloudsim.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -29,8 +32,11 @@ protected:
         s.InternetProbePort = TCloudSimWorld::Port();
         s.ContractResponseTimeout = 10000;
         SetCloudSettings(s);
+        TCacheLib::Init(FCacheDir.filePath(QStringLiteral("cms.db")),
+                        FCacheDir.filePath(QStringLiteral("cms.key")));
     }
     void TearDown() override {
+        TCacheLib::Close();
         SetCloudSettings(FSaved);
         World.reset();
     }
@@ -52,6 +58,7 @@ protected:
 
 private:
     TCloudSettings FSaved;
+    QTemporaryDir FCacheDir;
 };
 
 } // namespace kv::test
