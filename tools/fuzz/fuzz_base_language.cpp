@@ -3,7 +3,7 @@
 // ordinary error of the engine, never a crash, a hang or a leak.
 
 #include "engine/engine_errors.h"
-#include "engine/virtual_machine.h"
+#include "instruction_budget.h"
 #include "languages/product_scripter.h"
 
 #include <QString>
@@ -15,15 +15,6 @@ using namespace kv;
 
 namespace {
 constexpr int kInstructionBudget = 200000;
-
-// Halts a run that goes on too long: fuzzed loops may never end.
-struct Budget {
-    int Left = kInstructionBudget;
-};
-void CountInstruction(void* data, TsxVirtualMachine& machine) {
-    auto* budget = static_cast<Budget*>(data);
-    if (--budget->Left <= 0) machine.Halt();
-}
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -34,10 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TsxScript* unit = scripter.CurrentScript();
         unit->SetSourceText(text);
         unit->Compile();
-        Budget budget;
-        TsxVirtualMachine* machine = unit->VirtualMachine();
-        machine->SetCallExecHookEvent(true);
-        machine->OnExecHook = {&CountInstruction, &budget};
+        const TInstructionBudget budget(*unit->VirtualMachine(), kInstructionBudget);
         scripter.Execute();
     } catch (const Exception&) {
         // Compile and run-time errors are the expected outcome of most inputs.

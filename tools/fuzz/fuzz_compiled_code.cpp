@@ -9,7 +9,7 @@
 // starts from valid streams.
 
 #include "engine/engine_errors.h"
-#include "engine/virtual_machine.h"
+#include "instruction_budget.h"
 #include "languages/product_scripter.h"
 #include "platform/rtl/streams.h"
 
@@ -24,14 +24,6 @@ using namespace kv;
 
 namespace {
 constexpr int kInstructionBudget = 100000;
-
-struct Budget {
-    int Left = kInstructionBudget;
-};
-void CountInstruction(void* data, TsxVirtualMachine& machine) {
-    auto* budget = static_cast<Budget*>(data);
-    if (--budget->Left <= 0) machine.Halt();
-}
 
 const char* const kSamples[] = {
     "Result := 1 + 2 * 3",
@@ -74,10 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TBytesStream stream(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
         TsxScript* unit = scripter.CurrentScript();
         unit->LoadCodeFromStream(&stream);
-        Budget budget;
-        TsxVirtualMachine* machine = unit->VirtualMachine();
-        machine->SetCallExecHookEvent(true);
-        machine->OnExecHook = {&CountInstruction, &budget};
+        const TInstructionBudget budget(*unit->VirtualMachine(), kInstructionBudget);
         scripter.Execute();
     } catch (const Exception&) {
         // A refused stream or a run-time error is the expected outcome of most inputs.
