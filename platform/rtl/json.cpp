@@ -1,0 +1,627 @@
+#include "platform/rtl/json.h"
+
+#include "platform/rtl/json_writer.h"
+#include "platform/rtl/numbers.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace kv {
+
+// ------------------------------------------------------------ holders
+
+namespace {
+// Values whose last holder let go, waiting to be freed by the outermost
+// release on this thread. Freeing a container releases its members, which
+// land here instead of being freed inside the container's destructor.
+struct TPendingFrees {
+    std::vector<TJSONAncestor*> FItems;
+    bool FDraining = false;
+};
+thread_local TPendingFrees tPending;
+
+void FreeQueued(TJSONAncestor* value) {
+    tPending.FItems.push_back(value);
+    if (tPending.FDraining) return;
+    tPending.FDraining = true;
+    while (!tPending.FItems.empty()) {
+        TJSONAncestor* next = tPending.FItems.back();
+        tPending.FItems.pop_back();
+        delete next;
+    }
+    tPending.FDraining = false;
+}
+} // namespace
+
+void TJSONAncestor::Release() {
+    if (--FHolders <= 0) FreeQueued(this);
+}
+
+void TJSONAncestor::FreeUnheld(TJSONAncestor* value) {
+    if (value && value->FHolders <= 0) FreeQueued(value);
+}
+
+void TJSONAncestor::ReleaseHeld(TJSONAncestor* value) {
+    if (--value->FHolders <= 0) FreeQueued(value);
+}
+
+// ------------------------------------------------------------ writing
+
+void TJSONAncestor::WriteTo(TJSONWriter& writer) const {
+    // An explicit stack: nesting depth is not limited by the C++ stack.
+    struct TFrame {
+        const TJSONAncestor* FContainer;
+        std::size_t FNext;
+    };
+    std::vector<TFrame> stack;
+    const TJSONAncestor* current = this;
+    for (;;) {
+        if (current) {
+            switch (current->Kind()) {
+            case jkString: writer.String(static_cast<const TJSONString*>(current)->Text()); break;
+            case jkNumber:
+                writer.Number(QStringView(static_cast<const TJSONNumber*>(current)->Text()));
+                break;
+            case jkBool: writer.Bool(static_cast<const TJSONBool*>(current)->AsBoolean()); break;
+            case jkNull: writer.Null(); break;
+            case jkObject:
+                writer.BeginObject();
+                stack.push_back({current, 0});
+                break;
+            case jkArray:
+                writer.BeginArray();
+                stack.push_back({current, 0});
+                break;
+            case jkPair: {
+                auto* pair = static_cast<const TJSONPair*>(current);
+                writer.Key(pair->Key());
+                current = pair->JsonValue();
+                continue;
+            }
+            }
+            current = nullptr;
+        }
+        if (stack.empty()) break;
+        TFrame& top = stack.back();
+        if (top.FContainer->Kind() == jkObject) {
+            const auto& members = static_cast<const TJSONObject*>(top.FContainer)->Members();
+            if (top.FNext < members.size()) {
+                current = members[top.FNext++];
+                continue;
+            }
+            writer.EndObject();
+        } else {
+            const auto& elements = static_cast<const TJSONArray*>(top.FContainer)->Elements();
+            if (top.FNext < elements.size()) {
+                current = elements[top.FNext++];
+                continue;
+            }
+            writer.EndArray();
+        }
+        stack.pop_back();
+    }
+}
+
+QString TJSONAncestor::ToString() const {
+    TJSONWriter writer(jfText);
+    WriteTo(writer);
+    return writer.Take();
+}
+
+QString TJSONAncestor::ToJSON() const {
+    TJSONWriter writer(jfAscii);
+    WriteTo(writer);
+    return writer.Take();
+}
+
+QString TJSONAncestor::Format(int indentation) const {
+    TJSONWriter writer(jfText, indentation < 0 ? 0 : indentation);
+    WriteTo(writer);
+    return writer.Take();
+}
+
+// ------------------------------------------------------------ paths
+
+namespace {
+
+// Reads one step of a path at pos: a name up to "." or "[", "[n]", or a
+// quoted name in brackets. False for a malformed step.
+struct TPathStep {
+    bool FIsIndex = false;
+    int FIndex = 0;
+    QString FName;
+};
+
+bool ReadPathStep(const QString& path, qsizetype& pos, bool first, TPathStep& step) {
+    const qsizetype n = path.size();
+    if (path[pos] == u'[') {
+        ++pos;
+        if (pos < n && (path[pos] == u'\'' || path[pos] == u'"')) {
+            const QChar quote = path[pos++];
+            const qsizetype close = path.indexOf(quote, pos);
+            if (close < 0 || close + 1 >= n || path[close + 1] != u']') return false;
+            step.FIsIndex = false;
+            step.FName = path.mid(pos, close - pos);
+            pos = close + 2;
+            return true;
+        }
+        std::int64_t index = 0;
+        const qsizetype start = pos;
+        while (pos < n && path[pos] >= u'0' && path[pos] <= u'9') {
+            index = index * 10 + (path[pos].unicode() - u'0');
+            if (index > INT32_MAX) return false;
+            ++pos;
+        }
+        if (pos == start || pos >= n || path[pos] != u']') return false;
+        ++pos;
+        step.FIsIndex = true;
+        step.FIndex = static_cast<int>(index);
+        return true;
+    }
+    if (!first) {
+        if (path[pos] != u'.') return false;
+        ++pos;
+    }
+    const qsizetype start = pos;
+    while (pos < n && path[pos] != u'.' && path[pos] != u'[') ++pos;
+    if (pos == start) return false;
+    step.FIsIndex = false;
+    step.FName = path.mid(start, pos - start);
+    return true;
+}
+
+} // namespace
+
+TJSONValue* TJSONValue::FindValue(const QString& path) const {
+    const TJSONValue* current = this;
+    qsizetype pos = 0;
+    TPathStep step;
+    bool first = true;
+    while (pos < path.size()) {
+        if (!ReadPathStep(path, pos, first, step)) return nullptr;
+        first = false;
+        if (step.FIsIndex) {
+            if (current->Kind() != jkArray) return nullptr;
+            const auto& elements = static_cast<const TJSONArray*>(current)->Elements();
+            if (step.FIndex >= static_cast<int>(elements.size())) return nullptr;
+            current = elements[static_cast<std::size_t>(step.FIndex)];
+        } else {
+            if (current->Kind() != jkObject) return nullptr;
+            current = static_cast<const TJSONObject*>(current)->GetValue(step.FName);
+            if (!current) return nullptr;
+        }
+    }
+    return const_cast<TJSONValue*>(current);
+}
+
+bool TJSONValue::TryGetValue(const QString& path, QString& value) const {
+    const TJSONValue* v = FindValue(path);
+    if (!v || (v->Kind() != jkString && v->Kind() != jkNumber && v->Kind() != jkBool)) return false;
+    value = v->Value();
+    return true;
+}
+
+bool TJSONValue::TryGetValue(const QString& path, std::int64_t& value) const {
+    const TJSONValue* v = FindValue(path);
+    return v && v->Kind() == jkNumber && static_cast<const TJSONNumber*>(v)->TryAsInt64(value);
+}
+
+bool TJSONValue::TryGetValue(const QString& path, int& value) const {
+    std::int64_t wide = 0;
+    if (!TryGetValue(path, wide) || wide < INT32_MIN || wide > INT32_MAX) return false;
+    value = static_cast<int>(wide);
+    return true;
+}
+
+bool TJSONValue::TryGetValue(const QString& path, double& value) const {
+    const TJSONValue* v = FindValue(path);
+    if (!v || v->Kind() != jkNumber) return false;
+    value = static_cast<const TJSONNumber*>(v)->AsDouble();
+    return true;
+}
+
+bool TJSONValue::TryGetValue(const QString& path, bool& value) const {
+    const TJSONValue* v = FindValue(path);
+    if (!v || v->Kind() != jkBool) return false;
+    value = static_cast<const TJSONBool*>(v)->AsBoolean();
+    return true;
+}
+
+bool TJSONValue::TryGetValue(const QString& path, TJSONValue*& value) const {
+    value = FindValue(path);
+    return value != nullptr;
+}
+
+bool TJSONValue::TryGetValue(const QString& path, TJSONObject*& value) const {
+    TJSONValue* v = FindValue(path);
+    value = v && v->Kind() == jkObject ? static_cast<TJSONObject*>(v) : nullptr;
+    return value != nullptr;
+}
+
+bool TJSONValue::TryGetValue(const QString& path, TJSONArray*& value) const {
+    TJSONValue* v = FindValue(path);
+    value = v && v->Kind() == jkArray ? static_cast<TJSONArray*>(v) : nullptr;
+    return value != nullptr;
+}
+
+void TJSONValue::RaiseGetValueError(const QString& path, const char* typeName) const {
+    if (!FindValue(path)) throw EJSONException(QStringLiteral("Value '%1' not found").arg(path));
+    throw EJSONException(QStringLiteral("Value '%1' is not %2").arg(path, QLatin1String(typeName)));
+}
+
+// ------------------------------------------------------------ copies
+
+namespace {
+TJSONValue* CopyScalar(const TJSONValue* v) {
+    switch (v->Kind()) {
+    case jkString: return new TJSONString(static_cast<const TJSONString*>(v)->Text());
+    case jkNumber: return TJSONNumber::FromText(static_cast<const TJSONNumber*>(v)->Text());
+    case jkBool: return new TJSONBool(static_cast<const TJSONBool*>(v)->AsBoolean());
+    case jkNull: return new TJSONNull();
+    case jkObject: return new TJSONObject();
+    case jkArray: return new TJSONArray();
+    case jkPair: break;
+    }
+    return new TJSONNull();
+}
+} // namespace
+
+TJSONValue* TJSONValue::Clone() const {
+    struct TFrame {
+        const TJSONValue* FSource;
+        TJSONValue* FTarget;
+        std::size_t FNext;
+    };
+    TJSONValue* root = CopyScalar(this);
+    std::vector<TFrame> stack;
+    if (Kind() == jkObject || Kind() == jkArray) stack.push_back({this, root, 0});
+    while (!stack.empty()) {
+        TFrame& top = stack.back();
+        const TJSONValue* child = nullptr;
+        QString key;
+        if (top.FSource->Kind() == jkObject) {
+            const auto& members = static_cast<const TJSONObject*>(top.FSource)->Members();
+            if (top.FNext < members.size()) {
+                key = members[top.FNext]->Key();
+                child = members[top.FNext]->JsonValue();
+            }
+        } else {
+            const auto& elements = static_cast<const TJSONArray*>(top.FSource)->Elements();
+            if (top.FNext < elements.size()) child = elements[top.FNext];
+        }
+        if (!child) {
+            stack.pop_back();
+            continue;
+        }
+        ++top.FNext;
+        TJSONValue* copy = CopyScalar(child);
+        if (top.FTarget->Kind() == jkObject)
+            static_cast<TJSONObject*>(top.FTarget)->AppendParsedPair(new TJSONPair(key, copy));
+        else
+            static_cast<TJSONArray*>(top.FTarget)->AppendParsedElement(copy);
+        if (child->Kind() == jkObject || child->Kind() == jkArray) stack.push_back({child, copy, 0});
+    }
+    return root;
+}
+
+void CheckJSONCycle(const TJSONAncestor* container, const TJSONAncestor* value) {
+    // Walks what is being added, looking for the container.
+    std::vector<const TJSONAncestor*> pending{value};
+    while (!pending.empty()) {
+        const TJSONAncestor* v = pending.back();
+        pending.pop_back();
+        if (v == container) throw EJSONException(QStringLiteral("A JSON value cannot contain itself"));
+        switch (v->Kind()) {
+        case jkPair: pending.push_back(static_cast<const TJSONPair*>(v)->JsonValue()); break;
+        case jkObject:
+            for (const TJSONPair* p : static_cast<const TJSONObject*>(v)->Members()) pending.push_back(p);
+            break;
+        case jkArray:
+            for (const TJSONValue* e : static_cast<const TJSONArray*>(v)->Elements()) pending.push_back(e);
+            break;
+        default: break;
+        }
+    }
+}
+
+// ------------------------------------------------------------ scalars
+
+TJSONNumber::TJSONNumber(double value) : TJSONString(jkNumber, JSONFloatText(value)) {
+    // JSON has no text for NaN and the infinities.
+    if (FValue.isEmpty()) throw EJSONException(QStringLiteral("%1 is not a JSON number").arg(value));
+}
+
+TJSONNumber::TJSONNumber(std::int64_t value) : TJSONString(jkNumber, QString::number(value)) {}
+
+TJSONNumber* TJSONNumber::FromText(const QString& text) {
+    auto* n = new TJSONNumber();
+    n->FValue = text;
+    return n;
+}
+
+double TJSONNumber::AsDouble() const {
+    const QByteArray ascii = FValue.toLatin1();
+    return ReadDecimalAscii(ascii.constData(), ascii.constData() + ascii.size());
+}
+
+bool TJSONNumber::TryAsInt64(std::int64_t& value) const {
+    const QByteArray ascii = FValue.toLatin1();
+    const char* first = ascii.constData();
+    const char* last = first + ascii.size();
+    auto res = std::from_chars(first, last, value);
+    if (res.ec == std::errc() && res.ptr == last) return true;
+    const double d = AsDouble();
+    // 2^63 is the first double above the range.
+    if (!std::isfinite(d) || d != std::trunc(d) || d < -9223372036854775808.0 || d >= 9223372036854775808.0)
+        return false;
+    value = static_cast<std::int64_t>(d);
+    return true;
+}
+
+std::int64_t TJSONNumber::AsInt64() const {
+    std::int64_t value = 0;
+    if (TryAsInt64(value)) return value;
+    return TruncChecked(AsDouble());
+}
+
+int TJSONNumber::AsInt() const {
+    const std::int64_t value = AsInt64();
+    if (value < INT32_MIN || value > INT32_MAX) throw ERangeError();
+    return static_cast<int>(value);
+}
+
+QString TJSONBool::Value() const {
+    return FValue ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// ------------------------------------------------------------ pairs
+
+TJSONPair::TJSONPair(const QString& key, TJSONValue* value)
+    : TJSONAncestor(jkPair), FKey(key), FValue(value ? value : new TJSONNull()) {
+    Hold(FValue);
+}
+
+TJSONPair::~TJSONPair() {
+    ReleaseHeld(FValue);
+    delete FJsonString;
+}
+
+TJSONString* TJSONPair::JsonString() const {
+    if (!FJsonString) FJsonString = new TJSONString(FKey);
+    return FJsonString;
+}
+
+void TJSONPair::SetJsonValue(TJSONValue* value) {
+    if (!value) value = new TJSONNull();
+    if (value == FValue) return;
+    CheckJSONCycle(this, value);
+    Hold(value);
+    TJSONValue* old = FValue;
+    FValue = value;
+    ReleaseHeld(old);
+}
+
+// ------------------------------------------------------------ objects
+
+TJSONObject::~TJSONObject() {
+    for (TJSONPair* p : FMembers) ReleaseHeld(p);
+}
+
+TJSONPair* TJSONObject::Pairs(int index) const {
+    if (index < 0 || index >= Count()) throw EArgumentOutOfRangeException();
+    return FMembers[static_cast<std::size_t>(index)];
+}
+
+TJSONPair* TJSONObject::Get(const QString& name) const {
+    for (TJSONPair* p : FMembers)
+        if (p->Key() == name) return p;
+    return nullptr;
+}
+
+TJSONValue* TJSONObject::GetValue(const QString& name) const {
+    const TJSONPair* p = Get(name);
+    return p ? p->JsonValue() : nullptr;
+}
+
+TJSONObject* TJSONObject::AddPair(TJSONPair* pair) {
+    if (!pair) return this;
+    CheckJSONCycle(this, pair);
+    AppendParsedPair(pair);
+    return this;
+}
+
+TJSONObject* TJSONObject::AddPair(const QString& key, TJSONValue* value) {
+    if (value) CheckJSONCycle(this, value);
+    AppendParsedPair(new TJSONPair(key, value));
+    return this;
+}
+
+TJSONObject* TJSONObject::AddPair(const QString& key, const QString& value) {
+    return AddPair(key, new TJSONString(value));
+}
+TJSONObject* TJSONObject::AddPair(const QString& key, int value) {
+    return AddPair(key, new TJSONNumber(value));
+}
+TJSONObject* TJSONObject::AddPair(const QString& key, std::int64_t value) {
+    return AddPair(key, new TJSONNumber(value));
+}
+TJSONObject* TJSONObject::AddPair(const QString& key, double value) {
+    return AddPair(key, new TJSONNumber(value));
+}
+TJSONObject* TJSONObject::AddPair(const QString& key, bool value) {
+    return AddPair(key, new TJSONBool(value));
+}
+
+TJSONPair* TJSONObject::RemovePair(const QString& name) {
+    for (auto it = FMembers.begin(); it != FMembers.end(); ++it) {
+        if ((*it)->Key() != name) continue;
+        TJSONPair* pair = *it;
+        FMembers.erase(it);
+        Unhold(pair);
+        return pair;
+    }
+    return nullptr;
+}
+
+// ------------------------------------------------------------ arrays
+
+TJSONArray::~TJSONArray() {
+    for (TJSONValue* e : FElements) ReleaseHeld(e);
+}
+
+TJSONValue* TJSONArray::Items(int index) const {
+    if (index < 0 || index >= Count()) throw EArgumentOutOfRangeException();
+    return FElements[static_cast<std::size_t>(index)];
+}
+
+TJSONArray* TJSONArray::AddElement(TJSONValue* element) {
+    if (!element) element = new TJSONNull();
+    CheckJSONCycle(this, element);
+    AppendParsedElement(element);
+    return this;
+}
+
+TJSONArray* TJSONArray::Add(const QString& value) {
+    return AddElement(new TJSONString(value));
+}
+TJSONArray* TJSONArray::Add(int value) {
+    return AddElement(new TJSONNumber(value));
+}
+TJSONArray* TJSONArray::Add(std::int64_t value) {
+    return AddElement(new TJSONNumber(value));
+}
+TJSONArray* TJSONArray::Add(double value) {
+    return AddElement(new TJSONNumber(value));
+}
+TJSONArray* TJSONArray::Add(bool value) {
+    return AddElement(new TJSONBool(value));
+}
+TJSONArray* TJSONArray::Add(TJSONObject* element) {
+    return AddElement(element);
+}
+TJSONArray* TJSONArray::Add(TJSONArray* element) {
+    return AddElement(element);
+}
+
+TJSONValue* TJSONArray::Remove(int index) {
+    TJSONValue* element = Items(index);
+    FElements.erase(FElements.begin() + index);
+    Unhold(element);
+    return element;
+}
+
+} // namespace kv
+
+#include "platform/rtl/reflection_builder.h"
+
+namespace kv {
+
+namespace {
+
+// A script value as a JSON value: a live JSON value is itself, texts,
+// numbers and Booleans become new scalars, Null and Empty JSON null.
+// Objects travel as their address, so a 64-bit number is a value only when
+// it is the address of a live JSON value.
+TJSONValue* JSONValueOfVariant(const Variant& value) {
+    const Variant& v = value.Deref();
+    switch (v.VType()) {
+    case varEmpty:
+    case varNull: return new TJSONNull();
+    case varBoolean: return new TJSONBool(v.RawBool());
+    case varOleStr:
+    case varString:
+    case varUString: return new TJSONString(v.AsString());
+    case varSingle:
+    case varDouble:
+    case varCurrency:
+    case varDate: return new TJSONNumber(v.AsDouble());
+    case varInt64:
+        if (auto* json = ObjectAs<TJSONValue>(LiveObject(v.RawInt64()))) return json;
+        return new TJSONNumber(v.RawInt64());
+    case varUInt64: return TJSONNumber::FromText(QString::number(v.RawUInt64()));
+    default: break;
+    }
+    if (v.IsOrdinalKind()) return new TJSONNumber(v.AsInt64());
+    throw EJSONException(QStringLiteral("A %1 cannot become a JSON value").arg(Variant::TypeName(v.VType())));
+}
+
+} // namespace
+
+KV_REFLECT(TJSONAncestor) {
+    c.Method("ToString", &TJSONAncestor::ToString);
+    c.Method("ToJSON", &TJSONAncestor::ToJSON);
+    c.Method("Format", &TJSONAncestor::Format, {"Indentation"});
+    c.Property("Owned", &TJSONAncestor::Owned);
+    // A value inside a container belongs to the container: freeing it from a
+    // script would leave the container pointing at freed memory.
+    c.Method("Free", [](TJSONAncestor* self) { TJSONAncestor::FreeUnheld(self); });
+}
+
+KV_REFLECT(TJSONValue) {
+    c.Property("Value", &TJSONValue::Value);
+    c.Property("Null", &TJSONValue::IsNull);
+    c.Method("FindValue", &TJSONValue::FindValue, {"APath"});
+    c.Method("Clone", &TJSONValue::Clone);
+    c.ClassMethod("ParseJSONValue", [](const QString& data) { return TJSONValue::ParseJSONValue(data); },
+                  {"Data"});
+}
+
+KV_REFLECT(TJSONString) {
+    c.Constructor<>("Create");
+    c.Constructor<const QString&>("Create", {"AValue"});
+}
+
+KV_REFLECT(TJSONNumber) {
+    c.Constructor<double>("Create", {"ANumber"});
+    c.Method("AsDouble", &TJSONNumber::AsDouble);
+    c.Method("AsInt", &TJSONNumber::AsInt);
+    c.Method("AsInt64", &TJSONNumber::AsInt64);
+}
+
+KV_REFLECT(TJSONBool) {
+    c.Constructor<bool>("Create", {"AValue"});
+    c.Property("AsBoolean", &TJSONBool::AsBoolean);
+}
+
+KV_REFLECT(TJSONNull) {
+    c.Constructor<>("Create");
+}
+
+KV_REFLECT(TJSONPair) {
+    c.Constructor<const QString&, TJSONValue*>("Create", {"Str", "Value"});
+    c.Property("JsonString", &TJSONPair::JsonString);
+    c.Property("JsonValue", &TJSONPair::JsonValue, &TJSONPair::SetJsonValue);
+}
+
+KV_REFLECT(TJSONObject) {
+    c.Constructor<>("Create");
+    c.Property("Count", &TJSONObject::Count);
+    c.IndexedProperty("Pairs", &TJSONObject::Pairs, nullptr, {"Index"});
+    c.Method("Get", &TJSONObject::Get, {"Name"});
+    c.Method("GetValue",
+             static_cast<TJSONValue* (TJSONObject::*)(const QString&) const>(&TJSONObject::GetValue),
+             {"Name"});
+    c.Method("AddPair", static_cast<TJSONObject* (TJSONObject::*)(TJSONPair*)>(&TJSONObject::AddPair),
+             {"Pair"});
+    c.Method("AddPair",
+             [](TJSONObject* self, const QString& key, const Variant& value) {
+                 return self->AddPair(key, JSONValueOfVariant(value));
+             },
+             {"Str", "Val"});
+    c.Method("RemovePair", &TJSONObject::RemovePair, {"PairName"});
+}
+
+KV_REFLECT(TJSONArray) {
+    c.Constructor<>("Create");
+    c.Property("Count", &TJSONArray::Count);
+    c.IndexedProperty("Items", &TJSONArray::Items, nullptr, {"Index"}, true);
+    c.Method("Get", &TJSONArray::Get, {"Index"});
+    c.Method(
+        "Add",
+        [](TJSONArray* self, const Variant& value) { return self->AddElement(JSONValueOfVariant(value)); },
+        {"Element"});
+    c.Method("AddElement", &TJSONArray::AddElement, {"Element"});
+    c.Method("Remove", &TJSONArray::Remove, {"Index"});
+}
+
+} // namespace kv
