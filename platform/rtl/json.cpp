@@ -1,5 +1,6 @@
 #include "platform/rtl/json.h"
 
+#include "platform/rtl/json_reader.h"
 #include "platform/rtl/json_writer.h"
 #include "platform/rtl/numbers.h"
 
@@ -47,41 +48,37 @@ void TJSONAncestor::ReleaseHeld(TJSONAncestor* value) {
 
 // ------------------------------------------------------------ writing
 
-void TJSONAncestor::WriteTo(TJSONWriter& writer) const {
-    // An explicit stack: nesting depth is not limited by the C++ stack.
+namespace {
+
+// Walks a value depth first with an explicit stack, so nesting depth is not
+// limited by the C++ stack. The visitor has Scalar(const TJSONValue&),
+// Key(const QString&), Begin(const TJSONValue&) and End(const TJSONValue&);
+// a false result stops the walk.
+template <class Visitor> bool WalkJSON(const TJSONAncestor* root, Visitor& visitor) {
     struct TFrame {
-        const TJSONAncestor* FContainer;
+        const TJSONValue* FContainer;
         std::size_t FNext;
     };
     std::vector<TFrame> stack;
-    const TJSONAncestor* current = this;
+    const TJSONAncestor* current = root;
     for (;;) {
         if (current) {
-            switch (current->Kind()) {
-            case jkString: writer.String(static_cast<const TJSONString*>(current)->Text()); break;
-            case jkNumber:
-                writer.Number(QStringView(static_cast<const TJSONNumber*>(current)->Text()));
-                break;
-            case jkBool: writer.Bool(static_cast<const TJSONBool*>(current)->AsBoolean()); break;
-            case jkNull: writer.Null(); break;
-            case jkObject:
-                writer.BeginObject();
-                stack.push_back({current, 0});
-                break;
-            case jkArray:
-                writer.BeginArray();
-                stack.push_back({current, 0});
-                break;
-            case jkPair: {
+            if (current->Kind() == jkPair) {
                 auto* pair = static_cast<const TJSONPair*>(current);
-                writer.Key(pair->Key());
+                if (!visitor.Key(pair->Key())) return false;
                 current = pair->JsonValue();
                 continue;
             }
+            auto* value = static_cast<const TJSONValue*>(current);
+            if (value->Kind() == jkObject || value->Kind() == jkArray) {
+                if (!visitor.Begin(*value)) return false;
+                stack.push_back({value, 0});
+            } else if (!visitor.Scalar(*value)) {
+                return false;
             }
             current = nullptr;
         }
-        if (stack.empty()) break;
+        if (stack.empty()) return true;
         TFrame& top = stack.back();
         if (top.FContainer->Kind() == jkObject) {
             const auto& members = static_cast<const TJSONObject*>(top.FContainer)->Members();
@@ -89,17 +86,89 @@ void TJSONAncestor::WriteTo(TJSONWriter& writer) const {
                 current = members[top.FNext++];
                 continue;
             }
-            writer.EndObject();
         } else {
             const auto& elements = static_cast<const TJSONArray*>(top.FContainer)->Elements();
             if (top.FNext < elements.size()) {
                 current = elements[top.FNext++];
                 continue;
             }
-            writer.EndArray();
         }
+        if (!visitor.End(*top.FContainer)) return false;
         stack.pop_back();
     }
+}
+
+struct TWriteVisitor {
+    TJSONWriter& FWriter;
+    bool Scalar(const TJSONValue& v) {
+        switch (v.Kind()) {
+        case jkString: FWriter.String(static_cast<const TJSONString&>(v).Text()); break;
+        case jkNumber: FWriter.Number(QStringView(static_cast<const TJSONNumber&>(v).Text())); break;
+        case jkBool: FWriter.Bool(static_cast<const TJSONBool&>(v).AsBoolean()); break;
+        default: FWriter.Null(); break;
+        }
+        return true;
+    }
+    bool Key(const QString& key) {
+        FWriter.Key(key);
+        return true;
+    }
+    bool Begin(const TJSONValue& v) {
+        if (v.Kind() == jkObject)
+            FWriter.BeginObject();
+        else
+            FWriter.BeginArray();
+        return true;
+    }
+    bool End(const TJSONValue& v) {
+        if (v.Kind() == jkObject)
+            FWriter.EndObject();
+        else
+            FWriter.EndArray();
+        return true;
+    }
+};
+
+struct TEventVisitor {
+    TJSONEvents& FEvents;
+    bool Scalar(const TJSONValue& v) {
+        switch (v.Kind()) {
+        case jkString: {
+            const QByteArray utf8 = static_cast<const TJSONString&>(v).Text().toUtf8();
+            return FEvents.String(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+        }
+        case jkNumber: {
+            const QByteArray text = static_cast<const TJSONNumber&>(v).Text().toLatin1();
+            TJSONNumberToken n;
+            n.FKind = TJSONNumberToken::nkFloat;
+            n.FFloat = static_cast<const TJSONNumber&>(v).AsDouble();
+            n.FFloatText = std::string_view(text.constData(), static_cast<std::size_t>(text.size()));
+            return FEvents.Number(n);
+        }
+        case jkBool: return FEvents.Bool(static_cast<const TJSONBool&>(v).AsBoolean());
+        default: return FEvents.Null();
+        }
+    }
+    bool Key(const QString& key) {
+        const QByteArray utf8 = key.toUtf8();
+        return FEvents.Key(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
+    }
+    bool Begin(const TJSONValue& v) {
+        return v.Kind() == jkObject ? FEvents.BeginObject() : FEvents.BeginArray();
+    }
+    bool End(const TJSONValue& v) { return v.Kind() == jkObject ? FEvents.EndObject() : FEvents.EndArray(); }
+};
+
+} // namespace
+
+void TJSONAncestor::WriteTo(TJSONWriter& writer) const {
+    TWriteVisitor visitor{writer};
+    WalkJSON(this, visitor);
+}
+
+bool EmitJSONEvents(const TJSONValue& value, TJSONEvents& events) {
+    TEventVisitor visitor{events};
+    return WalkJSON(&value, visitor);
 }
 
 QString TJSONAncestor::ToString() const {

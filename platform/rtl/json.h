@@ -34,6 +34,7 @@ namespace kv {
 KV_EXCEPTION_CLASS(EJSONException, Exception, "JSON error")
 
 class TJSONWriter;
+class TJSONEvents;
 class TJSONObject;
 class TJSONArray;
 
@@ -286,6 +287,11 @@ public:
 private:
     std::vector<TJSONValue*> FElements;
 };
+
+// Reports a value as reading its JSON text would (see json_reader.h): lets
+// readers built on events take values of the model too. False when a
+// handler stopped.
+bool EmitJSONEvents(const TJSONValue& value, TJSONEvents& events);
 
 // Raises EJSONException when putting value into container (a container or
 // a pair) would make a value contain itself.
