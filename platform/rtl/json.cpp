@@ -6,6 +6,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <unordered_set>
 
 namespace kv {
 
@@ -81,9 +82,11 @@ template <class Visitor> bool WalkJSON(const TJSONAncestor* root, Visitor& visit
         if (stack.empty()) return true;
         TFrame& top = stack.back();
         if (top.FContainer->Kind() == jkObject) {
-            const auto& members = static_cast<const TJSONObject*>(top.FContainer)->Members();
-            if (top.FNext < members.size()) {
-                current = members[top.FNext++];
+            const auto* object = static_cast<const TJSONObject*>(top.FContainer);
+            if (top.FNext < static_cast<std::size_t>(object->Count())) {
+                const int i = static_cast<int>(top.FNext++);
+                if (!visitor.Key(object->KeyAt(i))) return false;
+                current = object->ValueAt(i);
                 continue;
             }
         } else {
@@ -349,10 +352,10 @@ TJSONValue* TJSONValue::Clone() const {
         const TJSONValue* child = nullptr;
         QString key;
         if (top.FSource->Kind() == jkObject) {
-            const auto& members = static_cast<const TJSONObject*>(top.FSource)->Members();
-            if (top.FNext < members.size()) {
-                key = members[top.FNext]->Key();
-                child = members[top.FNext]->JsonValue();
+            const auto* object = static_cast<const TJSONObject*>(top.FSource);
+            if (top.FNext < static_cast<std::size_t>(object->Count())) {
+                key = object->KeyAt(static_cast<int>(top.FNext));
+                child = object->ValueAt(static_cast<int>(top.FNext));
             }
         } else {
             const auto& elements = static_cast<const TJSONArray*>(top.FSource)->Elements();
@@ -365,7 +368,7 @@ TJSONValue* TJSONValue::Clone() const {
         ++top.FNext;
         TJSONValue* copy = CopyScalar(child);
         if (top.FTarget->Kind() == jkObject)
-            static_cast<TJSONObject*>(top.FTarget)->AppendParsedPair(new TJSONPair(key, copy));
+            static_cast<TJSONObject*>(top.FTarget)->AppendParsedMember(key, copy);
         else
             static_cast<TJSONArray*>(top.FTarget)->AppendParsedElement(copy);
         if (child->Kind() == jkObject || child->Kind() == jkArray) stack.push_back({child, copy, 0});
@@ -374,17 +377,28 @@ TJSONValue* TJSONValue::Clone() const {
 }
 
 void CheckJSONCycle(const TJSONAncestor* container, const TJSONAncestor* value) {
-    // Walks what is being added, looking for the container.
+    // Walks what is being added, looking for the container; a value shared
+    // along several paths is looked into once.
     std::vector<const TJSONAncestor*> pending{value};
+    std::unordered_set<const TJSONAncestor*> seen;
     while (!pending.empty()) {
         const TJSONAncestor* v = pending.back();
         pending.pop_back();
         if (v == container) throw EJSONException(QStringLiteral("A JSON value cannot contain itself"));
+        if ((v->Kind() == jkObject || v->Kind() == jkArray) && !seen.insert(v).second) continue;
         switch (v->Kind()) {
         case jkPair: pending.push_back(static_cast<const TJSONPair*>(v)->JsonValue()); break;
-        case jkObject:
-            for (const TJSONPair* p : static_cast<const TJSONObject*>(v)->Members()) pending.push_back(p);
+        case jkObject: {
+            // A pair already made is looked at itself: it may be the container.
+            const auto* object = static_cast<const TJSONObject*>(v);
+            for (int i = 0; i < object->Count(); ++i) {
+                if (TJSONPair* made = object->MadePair(i))
+                    pending.push_back(made);
+                else
+                    pending.push_back(object->ValueAt(i));
+            }
             break;
+        }
         case jkArray:
             for (const TJSONValue* e : static_cast<const TJSONArray*>(v)->Elements()) pending.push_back(e);
             break;
@@ -473,35 +487,74 @@ void TJSONPair::SetJsonValue(TJSONValue* value) {
 // ------------------------------------------------------------ objects
 
 TJSONObject::~TJSONObject() {
-    for (TJSONPair* p : FMembers) ReleaseHeld(p);
+    for (TMember& m : FMembers) {
+        if (m.FPair)
+            ReleaseHeld(m.FPair);
+        else
+            ReleaseHeld(m.FValue);
+    }
 }
 
-TJSONPair* TJSONObject::Pairs(int index) const {
+TJSONObject::TMember& TJSONObject::CheckedMember(int index) const {
     if (index < 0 || index >= Count()) throw EArgumentOutOfRangeException();
     return FMembers[static_cast<std::size_t>(index)];
 }
 
+const QString& TJSONObject::KeyAt(int index) const {
+    const TMember& m = CheckedMember(index);
+    return m.FPair ? m.FPair->Key() : m.FKey;
+}
+
+TJSONValue* TJSONObject::ValueAt(int index) const {
+    const TMember& m = CheckedMember(index);
+    return m.FPair ? m.FPair->JsonValue() : m.FValue;
+}
+
+TJSONPair* TJSONObject::MadePair(int index) const {
+    return CheckedMember(index).FPair;
+}
+
+TJSONPair* TJSONObject::Pairs(int index) const {
+    TMember& m = CheckedMember(index);
+    if (!m.FPair) {
+        // The pair takes over the member's hold on its value.
+        m.FPair = new TJSONPair(m.FKey, m.FValue);
+        Hold(m.FPair);
+        Unhold(m.FValue);
+        m.FValue = nullptr;
+        m.FKey = QString();
+    }
+    return m.FPair;
+}
+
+int TJSONObject::IndexOf(const QString& name) const {
+    for (int i = 0; i < Count(); ++i)
+        if (KeyAt(i) == name) return i;
+    return -1;
+}
+
 TJSONPair* TJSONObject::Get(const QString& name) const {
-    for (TJSONPair* p : FMembers)
-        if (p->Key() == name) return p;
-    return nullptr;
+    const int i = IndexOf(name);
+    return i < 0 ? nullptr : Pairs(i);
 }
 
 TJSONValue* TJSONObject::GetValue(const QString& name) const {
-    const TJSONPair* p = Get(name);
-    return p ? p->JsonValue() : nullptr;
+    const int i = IndexOf(name);
+    return i < 0 ? nullptr : ValueAt(i);
 }
 
 TJSONObject* TJSONObject::AddPair(TJSONPair* pair) {
     if (!pair) return this;
     CheckJSONCycle(this, pair);
-    AppendParsedPair(pair);
+    Hold(pair);
+    FMembers.push_back({QString(), nullptr, pair});
     return this;
 }
 
 TJSONObject* TJSONObject::AddPair(const QString& key, TJSONValue* value) {
-    if (value) CheckJSONCycle(this, value);
-    AppendParsedPair(new TJSONPair(key, value));
+    if (!value) value = new TJSONNull();
+    CheckJSONCycle(this, value);
+    AppendParsedMember(key, value);
     return this;
 }
 
@@ -522,14 +575,12 @@ TJSONObject* TJSONObject::AddPair(const QString& key, bool value) {
 }
 
 TJSONPair* TJSONObject::RemovePair(const QString& name) {
-    for (auto it = FMembers.begin(); it != FMembers.end(); ++it) {
-        if ((*it)->Key() != name) continue;
-        TJSONPair* pair = *it;
-        FMembers.erase(it);
-        Unhold(pair);
-        return pair;
-    }
-    return nullptr;
+    const int i = IndexOf(name);
+    if (i < 0) return nullptr;
+    TJSONPair* pair = Pairs(i);
+    FMembers.erase(FMembers.begin() + i);
+    Unhold(pair);
+    return pair;
 }
 
 // ------------------------------------------------------------ arrays

@@ -220,9 +220,14 @@ public:
     ~TJSONObject() override;
 
     int Count() const { return static_cast<int>(FMembers.size()); }
-    // EArgumentOutOfRangeException for a bad index.
+    // The member at index as a pair (made when first asked for, the same
+    // pair afterwards). EArgumentOutOfRangeException for a bad index.
     TJSONPair* Pairs(int index) const;
-    const std::vector<TJSONPair*>& Members() const { return FMembers; }
+    // The key and value of the member at index, without making a pair.
+    const QString& KeyAt(int index) const;
+    TJSONValue* ValueAt(int index) const;
+    // The pair of the member when one was made, else nil.
+    TJSONPair* MadePair(int index) const;
     // The first member of that key (exact case), or nil.
     TJSONPair* Get(const QString& name) const;
     TJSONValue* GetValue(const QString& name) const;
@@ -244,14 +249,24 @@ public:
     // (nil when there is none).
     TJSONPair* RemovePair(const QString& name);
 
-    // For builders that made the pair themselves (no checks).
-    void AppendParsedPair(TJSONPair* pair) {
-        Hold(pair);
-        FMembers.push_back(pair);
+    // For builders that made the value themselves (no checks).
+    void AppendParsedMember(const QString& key, TJSONValue* value) {
+        Hold(value);
+        FMembers.push_back({key, value, nullptr});
     }
 
 private:
-    std::vector<TJSONPair*> FMembers;
+    // Members are kept as a key and a value until a pair is asked for; from
+    // then on the pair holds both.
+    struct TMember {
+        QString FKey;
+        TJSONValue* FValue;
+        TJSONPair* FPair;
+    };
+    TMember& CheckedMember(int index) const;
+    int IndexOf(const QString& name) const;
+
+    mutable std::vector<TMember> FMembers;
 };
 
 class TJSONArray : public TJSONValue {

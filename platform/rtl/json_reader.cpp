@@ -108,7 +108,7 @@ private:
         if (FOpen.empty()) {
             FRoot = value;
         } else if (FOpen.back()->Kind() == jkObject) {
-            static_cast<TJSONObject*>(FOpen.back())->AppendParsedPair(new TJSONPair(FKey, value));
+            static_cast<TJSONObject*>(FOpen.back())->AppendParsedMember(FKey, value);
         } else {
             static_cast<TJSONArray*>(FOpen.back())->AppendParsedElement(value);
         }

@@ -213,18 +213,19 @@ TEST(KvJSONQuery, ACloudReplyGoesThroughJsonToQueryAndBackWithoutLoss) {
     for (int i = 0; i < a->Count(); ++i) {
         auto* ra = static_cast<TJSONObject*>(a->Items(i));
         auto* rb = static_cast<TJSONObject*>(b->Items(i));
-        for (const TJSONPair* p : ra->Members()) {
-            const TJSONValue* vb = rb->GetValue(p->Key());
-            ASSERT_TRUE(vb) << p->Key().toStdString();
-            const TJSONValue* va = p->JsonValue();
-            if (p->Key() == "Extra" && va->Kind() == jkObject) {
+        for (int m = 0; m < ra->Count(); ++m) {
+            const QString& key = ra->KeyAt(m);
+            const TJSONValue* vb = rb->GetValue(key);
+            ASSERT_TRUE(vb) << key.toStdString();
+            const TJSONValue* va = ra->ValueAt(m);
+            if (key == "Extra" && va->Kind() == jkObject) {
                 EXPECT_EQ(vb->Value(), va->ToString()); // a nested object comes back as its text
             } else if (va->Kind() == jkNumber) {
                 EXPECT_EQ(static_cast<const TJSONNumber*>(vb)->AsDouble(),
                           static_cast<const TJSONNumber*>(va)->AsDouble())
-                    << p->Key().toStdString();
+                    << key.toStdString();
             } else {
-                EXPECT_EQ(vb->ToString(), va->ToString()) << p->Key().toStdString();
+                EXPECT_EQ(vb->ToString(), va->ToString()) << key.toStdString();
             }
         }
     }

@@ -111,11 +111,12 @@ void TKvJSONQuery::DefineFields(const TJSONArray& data) {
         // The pass ends at the first element that is not an object with members.
         const auto* object = ObjectAs<TJSONObject>(const_cast<TJSONValue*>(element));
         if (!object || object->Count() == 0) return;
-        for (const TJSONPair* pair : object->Members()) {
+        for (int i = 0; i < object->Count(); ++i) {
             // Fields are named by the key as it reads, so the records find them.
-            TFieldDef* def = defs->FindDef(pair->Key());
-            if (!def) def = defs->Add(pair->Key(), ftUnknown);
-            switch (pair->JsonValue()->Kind()) {
+            const QString& key = object->KeyAt(i);
+            TFieldDef* def = defs->FindDef(key);
+            if (!def) def = defs->Add(key, ftUnknown);
+            switch (object->ValueAt(i)->Kind()) {
             case jkString:
             case jkNumber:
                 if (def->DataType() == ftUnknown) def->SetDataType(ftString);
