@@ -77,14 +77,9 @@ void BM_JsonToQuery(benchmark::State& state) {
 
 void BM_GetJSONString(benchmark::State& state) {
     std::unique_ptr<TKvJSONQuery> q(JsonToQuery(Reply()));
-    qint64 written = 0;
-    for (auto _ : state) {
-        const QString text = q->GetJSONString();
-        written = text.toUtf8().size();
-        benchmark::DoNotOptimize(text.size());
-    }
+    for (auto _ : state) benchmark::DoNotOptimize(q->GetJSONString().size());
     state.counters["records"] = q->RecordCount();
-    state.counters["out_MB"] = written / 1e6;
+    state.counters["out_MB"] = q->GetJSONString().toUtf8().size() / 1e6;
     state.SetBytesProcessed(state.iterations() * ReplyBytes());
 }
 

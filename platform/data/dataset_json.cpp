@@ -106,6 +106,8 @@ void WriteDataSetJSON(TDataSet& ds, TJSONWriter& w, const TDataSetJSONOptions& o
             WriteValue(w, f, values[static_cast<std::size_t>(f.FValueIndex)], options.FBase64Blobs);
         }
         w.EndObject();
+        // Records are alike: room for all of them at the size of the first.
+        if (i == 0 && count > 1) w.Reserve(w.Size() + w.Size() * (count - 1) * 5 / 4);
     }
     w.EndArray();
 }
@@ -269,10 +271,11 @@ private:
 
     // ---- records
 
-    void Prepare() {
+    // definitionsDone: the first object has named the fields (perhaps none).
+    void Prepare(bool definitionsDone = false) {
         if (FPrepared) return;
         if (!FDataSet.Active()) {
-            if (FDataSet.FieldDefs()->Count() == 0 && FDataSet.FieldCount() == 0) {
+            if (!definitionsDone && FDataSet.FieldDefs()->Count() == 0 && FDataSet.FieldCount() == 0) {
                 FNeedsDefinitions = true;
                 return;
             }
@@ -327,7 +330,8 @@ private:
         }
         FDefinedHere = true;
         FNeedsDefinitions = false;
-        Prepare();
+        // An empty first object names no fields: the records have none.
+        Prepare(true);
         FAppender->StartRecord();
         ++FRecordStamp;
         std::vector<std::pair<QString, TJSONScalar>> members;

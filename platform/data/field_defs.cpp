@@ -78,7 +78,6 @@ KV_REFLECT(TFieldDefs) {
     c.IndexedProperty("Items", &TFieldDefs::Items, nullptr, {"Index"}, true);
     c.Method("IndexOf", &TFieldDefs::IndexOf, {"Name"});
     c.Method("Find", &TFieldDefs::Find, {"Name"});
-    c.Method("Update", &TFieldDefs::Update);
 }
 
 } // namespace kv

@@ -52,7 +52,6 @@ public:
     TFieldDef* FindDef(const QString& name) const;
     // EDatabaseError "Field '%s' not found" when absent.
     TFieldDef* Find(const QString& name) const;
-    void Update() {}
 };
 
 } // namespace kv

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 
 namespace kv {
 
@@ -15,7 +16,14 @@ inline bool NeedsEscape(char16_t c, TJSONTextForm form) {
     return form == jfAscii && c > 0x7F;
 }
 
-void AppendEscape(QString& out, char16_t c, TJSONTextForm form) {
+// Output to a plain string, for texts written on their own.
+struct TStringOut {
+    QString& FOut;
+    void Append(const char16_t* text, qsizetype count) { FOut.append(QStringView(text, count)); }
+    void Append(char16_t c) { FOut.append(QChar(c)); }
+};
+
+template <class Out> void AppendEscape(Out& out, char16_t c, TJSONTextForm form) {
     char16_t shortForm = 0;
     switch (c) {
     case u'"': shortForm = u'"'; break;
@@ -31,29 +39,34 @@ void AppendEscape(QString& out, char16_t c, TJSONTextForm form) {
     // The ASCII form writes every control character as \u.
     if (shortForm && !(form == jfAscii && c < 0x20)) {
         const char16_t pair[2] = {u'\\', shortForm};
-        out.append(QStringView(pair, 2));
+        out.Append(pair, 2);
         return;
     }
     const char16_t escape[6] = {
         u'\\', u'u', kHex[(c >> 12) & 0xF], kHex[(c >> 8) & 0xF], kHex[(c >> 4) & 0xF], kHex[c & 0xF]};
-    out.append(QStringView(escape, 6));
+    out.Append(escape, 6);
 }
 
-} // namespace
-
-void AppendJSONString(QString& out, QStringView s, TJSONTextForm form) {
-    out.append(u'"');
+template <class Out> void AppendString(Out& out, QStringView s, TJSONTextForm form) {
+    out.Append(u'"');
     const char16_t* p = s.utf16();
     const char16_t* end = p + s.size();
     const char16_t* run = p;
     for (; p < end; ++p) {
         if (!NeedsEscape(*p, form)) continue;
-        if (p > run) out.append(QStringView(run, p - run));
+        if (p > run) out.Append(run, p - run);
         AppendEscape(out, *p, form);
         run = p + 1;
     }
-    if (end > run) out.append(QStringView(run, end - run));
-    out.append(u'"');
+    if (end > run) out.Append(run, end - run);
+    out.Append(u'"');
+}
+
+} // namespace
+
+void AppendJSONString(QString& out, QStringView s, TJSONTextForm form) {
+    TStringOut o{out};
+    AppendString(o, s, form);
 }
 
 QString JSONFloatText(double value) {
@@ -65,9 +78,38 @@ QString JSONFloatText(double value) {
 
 TJSONWriter::TJSONWriter(TJSONTextForm form, int indentation) : FForm(form), FIndentation(indentation) {}
 
+void TJSONWriter::Grow(qsizetype more) {
+    Reserve(std::max<qsizetype>({FCapacity * 2, FLength + more, 256}));
+}
+
+void TJSONWriter::Reserve(qsizetype size) {
+    if (size <= FCapacity) return;
+    FOut.resize(size);
+    FData = reinterpret_cast<char16_t*>(FOut.data());
+    FCapacity = size;
+}
+
+QString TJSONWriter::Take() {
+    FOut.truncate(FLength);
+    QString out = std::move(FOut);
+    FOut = QString();
+    FData = nullptr;
+    FLength = FCapacity = 0;
+    return out;
+}
+
+void TJSONWriter::AppendLatin1(const char* text, qsizetype count) {
+    if (FLength + count > FCapacity) Grow(count);
+    for (qsizetype i = 0; i < count; ++i) FData[FLength + i] = static_cast<unsigned char>(text[i]);
+    FLength += count;
+}
+
 void TJSONWriter::NewLine(int depth) {
-    FOut.append(u'\n');
-    if (depth > 0) FOut.append(QString(depth * FIndentation, u' '));
+    static constexpr char16_t kBlanks[] = u"                                                                ";
+    constexpr qsizetype kRun = static_cast<qsizetype>(std::size(kBlanks)) - 1;
+    Append(u'\n');
+    for (qsizetype blanks = qsizetype(depth) * FIndentation; blanks > 0; blanks -= kRun)
+        Append(kBlanks, std::min(blanks, kRun));
 }
 
 void TJSONWriter::BeforeValue() {
@@ -76,14 +118,14 @@ void TJSONWriter::BeforeValue() {
         return;
     }
     if (FHasItems.empty()) return;
-    if (FHasItems.back()) FOut.append(u',');
+    if (FHasItems.back()) Append(u',');
     FHasItems.back() = true;
     if (FIndentation > 0) NewLine(static_cast<int>(FHasItems.size()));
 }
 
 void TJSONWriter::Open(char16_t bracket) {
     BeforeValue();
-    FOut.append(QChar(bracket));
+    Append(bracket);
     FHasItems.push_back(false);
 }
 
@@ -91,7 +133,7 @@ void TJSONWriter::Close(char16_t bracket) {
     const bool hadItems = !FHasItems.empty() && FHasItems.back();
     if (!FHasItems.empty()) FHasItems.pop_back();
     if (hadItems && FIndentation > 0) NewLine(static_cast<int>(FHasItems.size()));
-    FOut.append(QChar(bracket));
+    Append(bracket);
 }
 
 QString TJSONWriter::KeyText(QStringView key) const {
@@ -103,32 +145,35 @@ QString TJSONWriter::KeyText(QStringView key) const {
 
 void TJSONWriter::Key(QStringView key) {
     BeforeValue();
-    AppendJSONString(FOut, key, FForm);
-    FOut.append(FIndentation > 0 ? QStringView(u": ") : QStringView(u":"));
+    AppendString(*this, key, FForm);
+    if (FIndentation > 0)
+        Append(u": ", 2);
+    else
+        Append(u':');
     FAfterKey = true;
 }
 
 void TJSONWriter::RawKey(QStringView quotedKey) {
     BeforeValue();
-    FOut.append(quotedKey);
+    Append(quotedKey.utf16(), quotedKey.size());
     FAfterKey = true;
 }
 
 void TJSONWriter::String(QStringView s) {
     BeforeValue();
-    AppendJSONString(FOut, s, FForm);
+    AppendString(*this, s, FForm);
 }
 
 void TJSONWriter::Number(QStringView text) {
     BeforeValue();
-    FOut.append(text);
+    Append(text.utf16(), text.size());
 }
 
 void TJSONWriter::Number(std::int64_t value) {
     char buf[24];
     auto res = std::to_chars(buf, buf + sizeof buf, value);
     BeforeValue();
-    FOut.append(QLatin1String(buf, res.ptr - buf));
+    AppendLatin1(buf, res.ptr - buf);
 }
 
 void TJSONWriter::Number(double value) {
@@ -139,17 +184,20 @@ void TJSONWriter::Number(double value) {
     char buf[32];
     auto res = std::to_chars(buf, buf + sizeof buf, value);
     BeforeValue();
-    FOut.append(QLatin1String(buf, res.ptr - buf));
+    AppendLatin1(buf, res.ptr - buf);
 }
 
 void TJSONWriter::Bool(bool value) {
     BeforeValue();
-    FOut.append(value ? QLatin1String("true") : QLatin1String("false"));
+    if (value)
+        Append(u"true", 4);
+    else
+        Append(u"false", 5);
 }
 
 void TJSONWriter::Null() {
     BeforeValue();
-    FOut.append(QLatin1String("null"));
+    Append(u"null", 4);
 }
 
 } // namespace kv

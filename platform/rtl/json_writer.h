@@ -13,6 +13,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -48,9 +49,22 @@ public:
     void Bool(bool value);
     void Null();
 
-    const QString& Text() const { return FOut; }
-    QString Take() { return std::move(FOut); }
-    void Reserve(qsizetype size) { FOut.reserve(size); }
+    // What is written so far.
+    QStringView Text() const { return QStringView(FData, FLength); }
+    qsizetype Size() const { return FLength; }
+    QString Take();
+    void Reserve(qsizetype size);
+
+    // Raw output, for the escaping code.
+    void Append(const char16_t* text, qsizetype count) {
+        if (FLength + count > FCapacity) Grow(count);
+        std::copy_n(text, count, FData + FLength);
+        FLength += count;
+    }
+    void Append(char16_t c) {
+        if (FLength == FCapacity) Grow(1);
+        FData[FLength++] = c;
+    }
 
 private:
     void Open(char16_t bracket);
@@ -58,8 +72,14 @@ private:
     // Separator and indentation before a value (not after a key).
     void BeforeValue();
     void NewLine(int depth);
+    void Grow(qsizetype more);
+    void AppendLatin1(const char* text, qsizetype count);
 
+    // Written straight into a string's buffer (its size is the capacity).
     QString FOut;
+    char16_t* FData = nullptr;
+    qsizetype FLength = 0;
+    qsizetype FCapacity = 0;
     TJSONTextForm FForm;
     int FIndentation;
     // One entry per open container: whether it has a member yet.

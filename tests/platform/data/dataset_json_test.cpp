@@ -185,6 +185,12 @@ TEST(DataSetJSON, ReadingWalksArraysAndFillsOneFieldDataSets) {
     // A single object is one record; other texts load nothing.
     LoadDataSetFromJSON(*fresh, R"(  {"k":"v"} )");
     EXPECT_EQ(fresh->RecordCount(), 1);
+    // An empty first object names no fields; its records have none.
+    auto empty = Fresh();
+    LoadDataSetFromJSON(*empty, R"([{},{"a":1}])");
+    EXPECT_EQ(empty->FieldCount(), 0);
+    EXPECT_EQ(empty->RecordCount(), 2);
+    EXPECT_EQ(Json(*empty), QString("[{},{}]"));
     auto none = Fresh();
     for (const char* nothing : {"", "  ", "[]", "null", "12", "\"text\"", "<html>"}) {
         LoadDataSetFromJSON(*none, nothing);
