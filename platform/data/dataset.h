@@ -251,6 +251,7 @@ private:
     // Moves to a view position after a change, keeping Eof/Bof sensible.
     void PlaceCursor(int position);
     void PrepareViewRules();
+    void ChangeFilter(const QString& text, bool filtered, TFilterOptions options);
     std::unique_ptr<TFilterExpression> ParseFilter(const QString& text, TFilterOptions options) const;
     // The first view position from `from` whose record matches.
     int FindMatch(const QString& keyFields, const Variant& keyValues, TLocateOptions options) const;

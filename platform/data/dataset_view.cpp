@@ -49,46 +49,34 @@ void TDataSet::PrepareViewRules() {
     FIndexKeys = ParseIndexFieldNames(FIndexFieldNames, *FFields);
 }
 
-void TDataSet::SetFilter(const QString& value) {
-    if (value == FFilterText) return;
-    if (Active() && FFiltered) {
+void TDataSet::ChangeFilter(const QString& text, bool filtered, TFilterOptions options) {
+    if (Active() && (filtered || FFiltered)) {
         CheckBrowseMode();
-        FFilter = ParseFilter(value, FFilterOptions);
-        FFilterText = value;
+        // Parsed first: a bad text leaves the filter as it was.
+        FFilter = filtered ? ParseFilter(text, options) : nullptr;
+        FFilterText = text;
+        FFiltered = filtered;
+        FFilterOptions = options;
         RebuildView();
         First();
         Notify(deDataSetChange);
         return;
     }
-    FFilterText = value;
+    FFilterText = text;
+    FFiltered = filtered;
+    FFilterOptions = options;
+}
+
+void TDataSet::SetFilter(const QString& value) {
+    if (value != FFilterText) ChangeFilter(value, FFiltered, FFilterOptions);
 }
 
 void TDataSet::SetFiltered(bool value) {
-    if (value == FFiltered) return;
-    if (Active()) {
-        CheckBrowseMode();
-        FFilter = value ? ParseFilter(FFilterText, FFilterOptions) : nullptr;
-        FFiltered = value;
-        RebuildView();
-        First();
-        Notify(deDataSetChange);
-        return;
-    }
-    FFiltered = value;
+    if (value != FFiltered) ChangeFilter(FFilterText, value, FFilterOptions);
 }
 
 void TDataSet::SetFilterOptions(TFilterOptions value) {
-    if (value == FFilterOptions) return;
-    if (Active() && FFiltered) {
-        CheckBrowseMode();
-        FFilter = ParseFilter(FFilterText, value);
-        FFilterOptions = value;
-        RebuildView();
-        First();
-        Notify(deDataSetChange);
-        return;
-    }
-    FFilterOptions = value;
+    if (value != FFilterOptions) ChangeFilter(FFilterText, FFiltered, value);
 }
 
 void TDataSet::SetIndexFieldNamesText(const QString& value) {

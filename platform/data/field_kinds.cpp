@@ -85,20 +85,23 @@ TGuidField::TGuidField(TComponent* owner) : TStringField(owner) {
     SetSize(38);
 }
 
-// ------------------------------------------------------------ integers
+// ------------------------------------------------------------ whole numbers
 
-TIntegerField::TIntegerField(TComponent* owner) : TIntegerField(owner, ftInteger, INT32_MIN, INT32_MAX) {}
-
-TIntegerField::TIntegerField(TComponent* owner, TFieldType type, std::int64_t min, std::int64_t max)
-    : TNumericField(owner), FMin(min), FMax(max) {
+TWholeNumberField::TWholeNumberField(TComponent* owner, TFieldType type, std::int64_t min, std::int64_t max,
+                                     bool large)
+    : TNumericField(owner), FMin(min), FMax(max), FLarge(large) {
     SetDataType(type);
 }
 
-QString TIntegerField::AsString() const {
-    return IsNull() ? QString() : IntToStr(AsInteger());
+Variant TWholeNumberField::Stored(std::int64_t value) const {
+    return FLarge ? Variant::FromInt64(value) : Variant(static_cast<std::int32_t>(value));
 }
 
-void TIntegerField::SetAsString(const QString& value) {
+QString TWholeNumberField::AsString() const {
+    return IsNull() ? QString() : IntToStr(AsLargeInt());
+}
+
+void TWholeNumberField::SetAsString(const QString& value) {
     if (value.isEmpty()) {
         Clear();
         return;
@@ -108,87 +111,37 @@ void TIntegerField::SetAsString(const QString& value) {
     SetAsLargeInt(v);
 }
 
-std::int32_t TIntegerField::AsInteger() const {
+std::int64_t TWholeNumberField::AsLargeInt() const {
     const Variant& v = Data();
     if (v.VType() == varInteger) return v.RawInt();
-    return IsNullValue(v) ? 0 : v.AsInteger();
+    if (v.VType() == varInt64) return v.RawInt64();
+    return IsNullValue(v) ? 0 : v.AsInt64();
 }
 
-void TIntegerField::SetAsLargeInt(std::int64_t value) {
+std::int32_t TWholeNumberField::AsInteger() const {
+    const std::int64_t v = AsLargeInt();
+    if (v < INT32_MIN || v > INT32_MAX) throw ERangeError();
+    return static_cast<std::int32_t>(v);
+}
+
+void TWholeNumberField::SetAsLargeInt(std::int64_t value) {
     if (value < FMin || value > FMax)
         RangeError(static_cast<double>(value), static_cast<double>(FMin), static_cast<double>(FMax));
-    SetData(Variant(static_cast<std::int32_t>(value)));
+    SetData(Stored(value));
 }
 
-void TIntegerField::SetAsFloat(double value) {
+void TWholeNumberField::SetAsFloat(double value) {
     if (!std::isfinite(value) || value < static_cast<double>(FMin) - 0.5 ||
         value > static_cast<double>(FMax) + 0.5)
         RangeError(value, static_cast<double>(FMin), static_cast<double>(FMax));
     SetAsLargeInt(RoundHalfEven(value));
 }
 
-Variant TIntegerField::AsVariant() const {
-    return IsNull() ? Variant::Null() : Variant(AsInteger());
+Variant TWholeNumberField::AsVariant() const {
+    return IsNull() ? Variant::Null() : Stored(AsLargeInt());
 }
 
-void TIntegerField::SetAsVariant(const Variant& value) {
-    const Variant& v = value.Deref();
-    if (v.IsFloatKind() && v.VType() != varDate)
-        SetAsFloat(v.AsDouble());
-    else if (v.IsOrdinalKind() && v.VType() != varBoolean)
-        SetAsLargeInt(v.AsInt64());
-    else
-        TField::SetAsVariant(v);
-}
-
-TLargeintField::TLargeintField(TComponent* owner) : TLargeintField(owner, ftLargeint, INT64_MIN, INT64_MAX) {}
-
-TLargeintField::TLargeintField(TComponent* owner, TFieldType type, std::int64_t min, std::int64_t max)
-    : TNumericField(owner), FMin(min), FMax(max) {
-    SetDataType(type);
-}
-
-QString TLargeintField::AsString() const {
-    return IsNull() ? QString() : IntToStr(AsLargeInt());
-}
-
-void TLargeintField::SetAsString(const QString& value) {
-    if (value.isEmpty()) {
-        Clear();
-        return;
-    }
-    std::int64_t v = 0;
-    if (!TryStrToInt64(value, v)) InvalidValueError("integer", value);
-    SetAsLargeInt(v);
-}
-
-std::int64_t TLargeintField::AsLargeInt() const {
-    const Variant& v = Data();
-    if (v.VType() == varInt64) return v.RawInt64();
-    return IsNullValue(v) ? 0 : v.AsInt64();
-}
-
-std::int32_t TLargeintField::AsInteger() const {
-    const std::int64_t v = AsLargeInt();
-    if (v < INT32_MIN || v > INT32_MAX) throw ERangeError();
-    return static_cast<std::int32_t>(v);
-}
-
-void TLargeintField::SetAsLargeInt(std::int64_t value) {
-    if (value < FMin || value > FMax)
-        RangeError(static_cast<double>(value), static_cast<double>(FMin), static_cast<double>(FMax));
-    SetData(Variant::FromInt64(value));
-}
-
-void TLargeintField::SetAsFloat(double value) {
-    SetAsLargeInt(RoundHalfEven(value));
-}
-
-Variant TLargeintField::AsVariant() const {
-    return IsNull() ? Variant::Null() : Variant::FromInt64(AsLargeInt());
-}
-
-void TLargeintField::SetAsVariant(const Variant& value) {
+void TWholeNumberField::SetAsVariant(const Variant& value) {
     const Variant& v = value.Deref();
     if (v.IsFloatKind() && v.VType() != varDate)
         SetAsFloat(v.AsDouble());
@@ -569,9 +522,9 @@ KV_REFLECT(TBlobField) {
     c.Method("SaveToFile", &TBlobField::SaveToFile, {"FileName"});
 }
 
-KV_REFLECT(TIntegerField) {
-    c.Property("MinValue", &TIntegerField::MinValue);
-    c.Property("MaxValue", &TIntegerField::MaxValue);
+KV_REFLECT(TWholeNumberField) {
+    c.Property("MinValue", &TWholeNumberField::MinValue);
+    c.Property("MaxValue", &TWholeNumberField::MaxValue);
 }
 
 } // namespace kv

@@ -6,7 +6,7 @@
 //       ftFixedWideChar; TGuidField ftGuid)          a string
 //   TIntegerField (ftInteger; TSmallintField, TShortintField, TByteField,
 //       TWordField, TAutoIncField)                   a 32-bit integer, range-checked
-//   TLargeintField (ftLargeint; TLongWordField)       a 64-bit integer
+//   TLargeintField (ftLargeint; TLongWordField)       a 64-bit integer, range-checked
 //   TFloatField (ftFloat; TCurrencyField, TSingleField, TExtendedField,
 //       TFMTBCDField)                                a double
 //   TBCDField (ftBCD)                                a currency (4 decimals)
@@ -25,6 +25,14 @@
 namespace kv {
 
 class TStream;
+
+// A kind that is its parent kind with another type (and range).
+#define KV_FIELD_KIND(Name, Parent, ...)                                                                     \
+    class Name : public Parent {                                                                             \
+        KV_OBJECT(Name, Parent)                                                                              \
+    public:                                                                                                  \
+        explicit Name(TComponent* owner) : Parent(owner, __VA_ARGS__) {}                                     \
+    };
 
 class TStringField : public TField {
     KV_OBJECT(TStringField, TField)
@@ -65,17 +73,22 @@ public:
     explicit TNumericField(TComponent* owner) : TField(owner) {}
 };
 
-class TIntegerField : public TNumericField {
-    KV_OBJECT(TIntegerField, TNumericField)
+// Whole numbers within a range (the kind's); kept as a 32-bit integer or,
+// for the large kinds, a 64-bit one.
+class TWholeNumberField : public TNumericField {
+    KV_OBJECT(TWholeNumberField, TNumericField)
 public:
-    explicit TIntegerField(TComponent* owner);
     QString AsString() const override;
+    // '' clears; other texts that are not whole numbers raise "'%s' is not a
+    // valid integer value for field '%s'".
     void SetAsString(const QString& value) override;
     std::int32_t AsInteger() const override;
     void SetAsInteger(std::int32_t value) override { SetAsLargeInt(value); }
-    std::int64_t AsLargeInt() const override { return AsInteger(); }
+    std::int64_t AsLargeInt() const override;
+    // Out of range: "%d is not a valid value for field '%s'. The allowed range is %d to %d".
     void SetAsLargeInt(std::int64_t value) override;
-    double AsFloat() const override { return AsInteger(); }
+    double AsFloat() const override { return static_cast<double>(AsLargeInt()); }
+    // Rounded, halves to even.
     void SetAsFloat(double value) override;
     Variant AsVariant() const override;
     void SetAsVariant(const Variant& value) override;
@@ -84,52 +97,44 @@ public:
     std::int64_t MaxValue() const { return FMax; }
 
 protected:
-    TIntegerField(TComponent* owner, TFieldType type, std::int64_t min, std::int64_t max);
+    TWholeNumberField(TComponent* owner, TFieldType type, std::int64_t min, std::int64_t max, bool large);
 
 private:
+    Variant Stored(std::int64_t value) const;
+
     std::int64_t FMin, FMax;
+    bool FLarge;
 };
 
-#define KV_INTEGER_FIELD(Name, Type, Min, Max)                                                               \
-    class Name : public TIntegerField {                                                                      \
-        KV_OBJECT(Name, TIntegerField)                                                                       \
-    public:                                                                                                  \
-        explicit Name(TComponent* owner) : TIntegerField(owner, Type, Min, Max) {}                           \
-    };
-KV_INTEGER_FIELD(TSmallintField, ftSmallint, -32768, 32767)
-KV_INTEGER_FIELD(TShortintField, ftShortint, -128, 127)
-KV_INTEGER_FIELD(TByteField, ftByte, 0, 255)
-KV_INTEGER_FIELD(TWordField, ftWord, 0, 65535)
-KV_INTEGER_FIELD(TAutoIncField, ftAutoInc, INT32_MIN, INT32_MAX)
-#undef KV_INTEGER_FIELD
-
-class TLargeintField : public TNumericField {
-    KV_OBJECT(TLargeintField, TNumericField)
+class TIntegerField : public TWholeNumberField {
+    KV_OBJECT(TIntegerField, TWholeNumberField)
 public:
-    explicit TLargeintField(TComponent* owner);
-    QString AsString() const override;
-    void SetAsString(const QString& value) override;
-    std::int32_t AsInteger() const override;
-    void SetAsInteger(std::int32_t value) override { SetAsLargeInt(value); }
-    std::int64_t AsLargeInt() const override;
-    void SetAsLargeInt(std::int64_t value) override;
-    double AsFloat() const override { return static_cast<double>(AsLargeInt()); }
-    void SetAsFloat(double value) override;
-    Variant AsVariant() const override;
-    void SetAsVariant(const Variant& value) override;
+    explicit TIntegerField(TComponent* owner)
+        : TWholeNumberField(owner, ftInteger, INT32_MIN, INT32_MAX, false) {}
 
 protected:
-    TLargeintField(TComponent* owner, TFieldType type, std::int64_t min, std::int64_t max);
-
-private:
-    std::int64_t FMin, FMax;
+    TIntegerField(TComponent* owner, TFieldType type, std::int64_t min, std::int64_t max)
+        : TWholeNumberField(owner, type, min, max, false) {}
 };
 
-class TLongWordField : public TLargeintField {
-    KV_OBJECT(TLongWordField, TLargeintField)
+KV_FIELD_KIND(TSmallintField, TIntegerField, ftSmallint, -32768, 32767)
+KV_FIELD_KIND(TShortintField, TIntegerField, ftShortint, -128, 127)
+KV_FIELD_KIND(TByteField, TIntegerField, ftByte, 0, 255)
+KV_FIELD_KIND(TWordField, TIntegerField, ftWord, 0, 65535)
+KV_FIELD_KIND(TAutoIncField, TIntegerField, ftAutoInc, INT32_MIN, INT32_MAX)
+
+class TLargeintField : public TWholeNumberField {
+    KV_OBJECT(TLargeintField, TWholeNumberField)
 public:
-    explicit TLongWordField(TComponent* owner) : TLargeintField(owner, ftLongWord, 0, 4294967295LL) {}
+    explicit TLargeintField(TComponent* owner)
+        : TWholeNumberField(owner, ftLargeint, INT64_MIN, INT64_MAX, true) {}
+
+protected:
+    TLargeintField(TComponent* owner, TFieldType type, std::int64_t min, std::int64_t max)
+        : TWholeNumberField(owner, type, min, max, true) {}
 };
+
+KV_FIELD_KIND(TLongWordField, TLargeintField, ftLongWord, 0, 4294967295LL)
 
 class TFloatField : public TNumericField {
     KV_OBJECT(TFloatField, TNumericField)
@@ -151,23 +156,11 @@ protected:
     TFloatField(TComponent* owner, TFieldType type);
 };
 
-class TCurrencyField : public TFloatField {
-    KV_OBJECT(TCurrencyField, TFloatField)
-public:
-    explicit TCurrencyField(TComponent* owner) : TFloatField(owner, ftCurrency) {}
-};
+KV_FIELD_KIND(TCurrencyField, TFloatField, ftCurrency)
 
-class TExtendedField : public TFloatField {
-    KV_OBJECT(TExtendedField, TFloatField)
-public:
-    explicit TExtendedField(TComponent* owner) : TFloatField(owner, ftExtended) {}
-};
+KV_FIELD_KIND(TExtendedField, TFloatField, ftExtended)
 
-class TFMTBCDField : public TFloatField {
-    KV_OBJECT(TFMTBCDField, TFloatField)
-public:
-    explicit TFMTBCDField(TComponent* owner) : TFloatField(owner, ftFMTBcd) {}
-};
+KV_FIELD_KIND(TFMTBCDField, TFloatField, ftFMTBcd)
 
 // Values are kept to single precision.
 class TSingleField : public TFloatField {
@@ -225,25 +218,12 @@ protected:
     TDateTimeField(TComponent* owner, TFieldType type);
 };
 
-// Keeps the date part only.
-class TDateField : public TDateTimeField {
-    KV_OBJECT(TDateField, TDateTimeField)
-public:
-    explicit TDateField(TComponent* owner) : TDateTimeField(owner, ftDate) {}
-};
+// TDateField keeps the date part only, TTimeField the time of day.
+KV_FIELD_KIND(TDateField, TDateTimeField, ftDate)
 
-// Keeps the time of day only.
-class TTimeField : public TDateTimeField {
-    KV_OBJECT(TTimeField, TDateTimeField)
-public:
-    explicit TTimeField(TComponent* owner) : TDateTimeField(owner, ftTime) {}
-};
+KV_FIELD_KIND(TTimeField, TDateTimeField, ftTime)
 
-class TSQLTimeStampField : public TDateTimeField {
-    KV_OBJECT(TSQLTimeStampField, TDateTimeField)
-public:
-    explicit TSQLTimeStampField(TComponent* owner) : TDateTimeField(owner, ftTimeStamp) {}
-};
+KV_FIELD_KIND(TSQLTimeStampField, TDateTimeField, ftTimeStamp)
 
 class TBlobField : public TField {
     KV_OBJECT(TBlobField, TField)
@@ -271,11 +251,7 @@ protected:
     TBlobField(TComponent* owner, TFieldType type);
 };
 
-class TGraphicField : public TBlobField {
-    KV_OBJECT(TGraphicField, TBlobField)
-public:
-    explicit TGraphicField(TComponent* owner) : TBlobField(owner, ftGraphic) {}
-};
+KV_FIELD_KIND(TGraphicField, TBlobField, ftGraphic)
 
 // Fixed-size binary values: bytes, like a blob, but not one.
 class TBytesField : public TBlobField {
@@ -288,11 +264,7 @@ protected:
     TBytesField(TComponent* owner, TFieldType type) : TBlobField(owner, type) {}
 };
 
-class TVarBytesField : public TBytesField {
-    KV_OBJECT(TVarBytesField, TBytesField)
-public:
-    explicit TVarBytesField(TComponent* owner) : TBytesField(owner, ftVarBytes) {}
-};
+KV_FIELD_KIND(TVarBytesField, TBytesField, ftVarBytes)
 
 // A blob of text: the value is a string, its bytes are UTF-8.
 class TMemoField : public TBlobField {
@@ -310,11 +282,7 @@ protected:
     TMemoField(TComponent* owner, TFieldType type);
 };
 
-class TWideMemoField : public TMemoField {
-    KV_OBJECT(TWideMemoField, TMemoField)
-public:
-    explicit TWideMemoField(TComponent* owner) : TMemoField(owner, ftWideMemo) {}
-};
+KV_FIELD_KIND(TWideMemoField, TMemoField, ftWideMemo)
 
 class TVariantField : public TField {
     KV_OBJECT(TVariantField, TField)
@@ -335,5 +303,7 @@ public:
     Variant AsVariant() const override;
     void SetAsVariant(const Variant& value) override;
 };
+
+#undef KV_FIELD_KIND
 
 } // namespace kv
