@@ -294,6 +294,10 @@ TEST_F(ScriptEvents, VetoesOfSettingUnsettingAndFiring) {
     EXPECT_EQ(Broker().Dispatchers().Count(), 1);
     allow = true;
     EXPECT_EQ(Clicked(), QStringLiteral("host A"));
+    // The handlers live in this test; the scripter outlives it.
+    FScripter.OnSettingEvent().Clear();
+    FScripter.OnUnsettingEvent().Clear();
+    FScripter.OnExecuteEvent().Clear();
 }
 
 TEST_F(ScriptEvents, ARoutineMayUnsetItsOwnBindingWhileItRuns) {
