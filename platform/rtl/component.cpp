@@ -63,8 +63,10 @@ void TComponent::Destroying() {
 void TComponent::DestroyComponents() {
     while (!FComponents.empty()) {
         TComponent* instance = FComponents.back();
-        if (instance->HasState(csFreeNotification)) RemoveComponent(instance);
-        else Remove(instance);
+        if (instance->HasState(csFreeNotification))
+            RemoveComponent(instance);
+        else
+            Remove(instance);
         TObject::Free(instance);
     }
 }
@@ -103,8 +105,10 @@ void TComponent::SetName(const QString& newName) {
     if (FName == newName) return;
     if (!newName.isEmpty() && !IsValidIdent(newName))
         throw EComponentError(QStringLiteral("Component name \"%1\" is not valid").arg(newName));
-    if (FOwner) FOwner->ValidateRename(this, FName, newName);
-    else ValidateRename(nullptr, FName, newName);
+    if (FOwner)
+        FOwner->ValidateRename(this, FName, newName);
+    else
+        ValidateRename(nullptr, FName, newName);
     ChangeName(newName);
 }
 
@@ -176,13 +180,17 @@ void TComponent::Notification(TComponent* component, TOperation operation) {
 }
 
 void TComponent::SetDesigning(bool value, bool setChildren) {
-    if (value) FComponentState |= csDesigning;
-    else FComponentState &= ~csDesigning;
+    if (value)
+        FComponentState |= csDesigning;
+    else
+        FComponentState &= ~csDesigning;
     if (setChildren)
         for (TComponent* c : FComponents) c->SetDesigning(value, true);
 }
 
-void TComponent::Loaded() { FComponentState &= ~csLoading; }
+void TComponent::Loaded() {
+    FComponentState &= ~csLoading;
+}
 
 TComponent* CreateComponent(TClass componentClass, TComponent* owner) {
     if (!componentClass || !componentClass->InheritsFrom(TComponent::StaticClass()) ||
@@ -202,8 +210,9 @@ namespace kv {
 
 KV_REFLECT(TComponent) {
     c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
-    c.Published("Name", &TComponent::Name, &TComponent::SetName);
-    c.Published("Tag", &TComponent::Tag, &TComponent::SetTag);
+    // The name is the object line's, not a property line.
+    c.Published("Name", &TComponent::Name, &TComponent::SetName).Stored(false);
+    c.Published("Tag", &TComponent::Tag, &TComponent::SetTag).Default(0);
     c.Property("Owner", &TComponent::Owner);
     c.Property("ComponentCount", &TComponent::ComponentCount);
     c.Property("ComponentIndex", &TComponent::ComponentIndex, &TComponent::SetComponentIndex);

@@ -1,13 +1,27 @@
 #include "platform/rtl/persistent.h"
 
+#include "platform/rtl/form_text_reader.h"
+
 namespace kv {
 
-void TPersistent::Assign(TPersistent* source) {
-    if (source) source->AssignTo(this);
-    else AssignError(nullptr);
+TPersistent::TPersistent() = default;
+TPersistent::~TPersistent() = default;
+
+TFormTextUnread& TPersistent::MutableFormTextUnread() {
+    if (!FUnread) FUnread = std::make_unique<TFormTextUnread>();
+    return *FUnread;
 }
 
-void TPersistent::AssignTo(TPersistent* dest) { dest->AssignError(this); }
+void TPersistent::Assign(TPersistent* source) {
+    if (source)
+        source->AssignTo(this);
+    else
+        AssignError(nullptr);
+}
+
+void TPersistent::AssignTo(TPersistent* dest) {
+    dest->AssignError(this);
+}
 
 void TPersistent::AssignError(const TPersistent* source) const {
     const QString from = source ? source->ClassName() : QStringLiteral("nil");
