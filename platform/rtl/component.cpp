@@ -63,10 +63,8 @@ void TComponent::Destroying() {
 void TComponent::DestroyComponents() {
     while (!FComponents.empty()) {
         TComponent* instance = FComponents.back();
-        if (instance->HasState(csFreeNotification))
-            RemoveComponent(instance);
-        else
-            Remove(instance);
+        if (instance->HasState(csFreeNotification)) RemoveComponent(instance);
+        else Remove(instance);
         TObject::Free(instance);
     }
 }
@@ -105,10 +103,8 @@ void TComponent::SetName(const QString& newName) {
     if (FName == newName) return;
     if (!newName.isEmpty() && !IsValidIdent(newName))
         throw EComponentError(QStringLiteral("Component name \"%1\" is not valid").arg(newName));
-    if (FOwner)
-        FOwner->ValidateRename(this, FName, newName);
-    else
-        ValidateRename(nullptr, FName, newName);
+    if (FOwner) FOwner->ValidateRename(this, FName, newName);
+    else ValidateRename(nullptr, FName, newName);
     ChangeName(newName);
 }
 
@@ -180,17 +176,13 @@ void TComponent::Notification(TComponent* component, TOperation operation) {
 }
 
 void TComponent::SetDesigning(bool value, bool setChildren) {
-    if (value)
-        FComponentState |= csDesigning;
-    else
-        FComponentState &= ~csDesigning;
+    if (value) FComponentState |= csDesigning;
+    else FComponentState &= ~csDesigning;
     if (setChildren)
         for (TComponent* c : FComponents) c->SetDesigning(value, true);
 }
 
-void TComponent::Loaded() {
-    FComponentState &= ~csLoading;
-}
+void TComponent::Loaded() { FComponentState &= ~csLoading; }
 
 TComponent* CreateComponent(TClass componentClass, TComponent* owner) {
     if (!componentClass || !componentClass->InheritsFrom(TComponent::StaticClass()) ||

@@ -13,15 +13,11 @@ TFormTextUnread& TPersistent::MutableFormTextUnread() {
 }
 
 void TPersistent::Assign(TPersistent* source) {
-    if (source)
-        source->AssignTo(this);
-    else
-        AssignError(nullptr);
+    if (source) source->AssignTo(this);
+    else AssignError(nullptr);
 }
 
-void TPersistent::AssignTo(TPersistent* dest) {
-    dest->AssignError(this);
-}
+void TPersistent::AssignTo(TPersistent* dest) { dest->AssignError(this); }
 
 void TPersistent::AssignError(const TPersistent* source) const {
     const QString from = source ? source->ClassName() : QStringLiteral("nil");
