@@ -118,19 +118,15 @@ bool IsMainThread() {
 bool CheckSynchronize() {
     if (!IsMainThread()) return false;
     TMainQueue& q = MainQueue();
-    bool ran = false;
-    for (;;) {
-        TQueuedCall call;
-        {
-            std::lock_guard held(q.Lock);
-            if (q.Calls.empty()) {
-                q.WakePosted = false;
-                return ran;
-            }
-            call = std::move(q.Calls.front());
-            q.Calls.pop_front();
-        }
-        ran = true;
+    // What is queued now runs now; what these calls queue runs on the next
+    // turn, so a call that queues itself again cannot starve the loop.
+    std::deque<TQueuedCall> batch;
+    {
+        std::lock_guard held(q.Lock);
+        batch.swap(q.Calls);
+        q.WakePosted = false;
+    }
+    for (TQueuedCall& call : batch) {
         if (call.Wait) {
             std::exception_ptr error;
             try {
@@ -150,6 +146,7 @@ bool CheckSynchronize() {
             }
         }
     }
+    return !batch.empty();
 }
 
 void SetQueueExceptionHandler(TQueueExceptionHandler handler) {
