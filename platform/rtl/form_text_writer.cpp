@@ -95,7 +95,9 @@ void TFormTextWriter::WriteProperties(TPersistent* instance, std::vector<TFormTe
     };
     for (const TPropertyInfo* prop : StreamedProperties(instance->ClassType()))
         writeAndFollow([&] { WriteProperty(instance, prop, prefix, out); });
-    for (const auto& [name, defined] : DefinedProperties(instance->ClassType())) {
+    for (const auto& entry : DefinedProperties(instance->ClassType())) {
+        const QString& name = entry.first;
+        const TDefinedProperty* defined = entry.second;
         if (!defined->Write) continue;
         writeAndFollow([&] {
             TFormTextValue value;
