@@ -41,4 +41,15 @@ TIntToIdent FindIntToIdent(const TTypeInfo* integerType) {
     return it == r.Types.end() ? nullptr : it->second.IntToIdent;
 }
 
+const TTypeInfo* MakeIntegerTypeWithConsts(const char* name, int size, TOrdType ordType,
+                                           TIdentToInt identToInt, TIntToIdent intToIdent) {
+    auto* type = new TTypeInfo;
+    type->Kind = TTypeKind::tkInteger;
+    type->Name = QString::fromLatin1(name);
+    type->Size = size;
+    type->OrdType = ordType;
+    RegisterIntegerConsts(type, identToInt, intToIdent);
+    return type;
+}
+
 } // namespace kv

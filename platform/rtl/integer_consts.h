@@ -20,4 +20,9 @@ void RegisterIntegerConsts(const TTypeInfo* integerType, TIdentToInt identToInt,
 TIdentToInt FindIdentToInt(const TTypeInfo* integerType);
 TIntToIdent FindIntToIdent(const TTypeInfo* integerType);
 
+// A new integer type record of that name with its identifiers registered
+// (made once per type, kept for the process).
+const TTypeInfo* MakeIntegerTypeWithConsts(const char* name, int size, TOrdType ordType,
+                                           TIdentToInt identToInt, TIntToIdent intToIdent);
+
 } // namespace kv

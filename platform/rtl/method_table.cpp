@@ -36,29 +36,30 @@ void RegisterMethodAddress(TClass cls, const QString& name, TMethodCode code) {
     entries.push_back({name, code});
 }
 
-TMethodCode MethodAddress(TClass cls, QStringView name) {
+namespace {
+// The first entry of the class or an ancestor that matches.
+template <class F> const TMethodEntry* FindEntry(TClass cls, F matches) {
     TMethodTables& t = Tables();
     std::lock_guard held(t.Lock);
     for (TClass c = cls; c; c = c->ClassParent()) {
         auto it = t.Classes.find(c);
         if (it == t.Classes.end()) continue;
         for (const TMethodEntry& e : it->second)
-            if (SameName(e.Name, name)) return e.Code;
+            if (matches(e)) return &e;
     }
     return nullptr;
+}
+} // namespace
+
+TMethodCode MethodAddress(TClass cls, QStringView name) {
+    const TMethodEntry* e = FindEntry(cls, [&](const TMethodEntry& m) { return SameName(m.Name, name); });
+    return e ? e->Code : nullptr;
 }
 
 QString MethodName(TClass cls, TMethodCode code) {
     if (!code) return QString();
-    TMethodTables& t = Tables();
-    std::lock_guard held(t.Lock);
-    for (TClass c = cls; c; c = c->ClassParent()) {
-        auto it = t.Classes.find(c);
-        if (it == t.Classes.end()) continue;
-        for (const TMethodEntry& e : it->second)
-            if (e.Code == code) return e.Name;
-    }
-    return QString();
+    const TMethodEntry* e = FindEntry(cls, [&](const TMethodEntry& m) { return m.Code == code; });
+    return e ? e->Name : QString();
 }
 
 } // namespace kv

@@ -221,20 +221,11 @@ bool IntToIdent(std::int64_t value, QString& ident) {
     return true;
 }
 
-const TTypeInfo* MakeAlphaColorType() {
-    static TTypeInfo type;
-    type.Kind = TTypeKind::tkInteger;
-    type.Name = QStringLiteral("TAlphaColor");
-    type.Size = 4;
-    type.OrdType = TOrdType::otULong;
-    RegisterIntegerConsts(&type, &IdentToInt, &IntToIdent);
-    return &type;
-}
-
 } // namespace
 
 const TTypeInfo* KvTypeInfo(const TAlphaColor*) {
-    static const TTypeInfo* type = MakeAlphaColorType();
+    static const TTypeInfo* type =
+        MakeIntegerTypeWithConsts("TAlphaColor", 4, TOrdType::otULong, &IdentToInt, &IntToIdent);
     return type;
 }
 

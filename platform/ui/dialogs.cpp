@@ -220,24 +220,26 @@ void ShowMessage(const QString& text) {
     AskDialog(r);
 }
 
-TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext) {
+namespace {
+TDialogRequest MessageDialogRequest(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons,
+                                    int helpContext) {
     TDialogRequest r;
     r.Kind = TDialogKind::dkMessageDialog;
     r.Text = text;
     r.Type = type;
     r.Buttons = buttons;
     r.HelpContext = helpContext;
-    return AskDialog(r).Result;
+    return r;
+}
+} // namespace
+
+TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext) {
+    return AskDialog(MessageDialogRequest(text, type, buttons, helpContext)).Result;
 }
 
 TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, int helpContext,
                         TMsgDlgBtn defaultButton) {
-    TDialogRequest r;
-    r.Kind = TDialogKind::dkMessageDialog;
-    r.Text = text;
-    r.Type = type;
-    r.Buttons = buttons;
-    r.HelpContext = helpContext;
+    TDialogRequest r = MessageDialogRequest(text, type, buttons, helpContext);
     r.DefaultButton = defaultButton;
     r.HasDefaultButton = true;
     return AskDialog(r).Result;

@@ -84,20 +84,11 @@ bool CursorIntToIdent(std::int64_t value, QString& ident) {
     return false;
 }
 
-const TTypeInfo* MakeCursorType() {
-    static TTypeInfo type;
-    type.Kind = TTypeKind::tkInteger;
-    type.Name = QStringLiteral("TCursor");
-    type.Size = 2;
-    type.OrdType = TOrdType::otSWord;
-    RegisterIntegerConsts(&type, &CursorIdentToInt, &CursorIntToIdent);
-    return &type;
-}
-
 } // namespace
 
 const TTypeInfo* KvTypeInfo(const TCursor*) {
-    static const TTypeInfo* type = MakeCursorType();
+    static const TTypeInfo* type =
+        MakeIntegerTypeWithConsts("TCursor", 2, TOrdType::otSWord, &CursorIdentToInt, &CursorIntToIdent);
     return type;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/method_table.h"
 #include "platform/rtl/threads.h"
+#include "platform/ui/dialog_answers.h"
 #include "platform/ui/form_resource.h"
 #include "platform/ui/screen.h"
 #include "tests/support/ui_environment.h"
@@ -200,6 +201,23 @@ TEST(FormDeathTest, ClosingTheMainFormEndsTheProgram) {
                 Application()->Terminated() && Application()->MainForm() == main && !main->Visible() ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+TEST(Form, ACloseQueryThatAsksTheUserFollowsTheAnswer) {
+    TAnsweringDialogs dialogs;
+    std::unique_ptr<TLoggingForm> form(MakeForm());
+    auto ask = [&](TObject*, bool& canClose) {
+        canClose = MessageDlg(QStringLiteral("Leave the form?"), TMsgDlgType::mtConfirmation,
+                              {TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0) == mrYes;
+        // Refused: the run goes on, and the user tries again.
+        if (!canClose) TThread::ForceQueue(nullptr, [&] { form->SetModalResult(mrOk); });
+    };
+    form->OnCloseQuery = TCloseQueryEvent::Callable(&ask);
+    dialogs.Answer(mrNo);
+    dialogs.Answer(mrYes);
+    TThread::ForceQueue(nullptr, [&] { form->SetModalResult(mrOk); });
+    EXPECT_EQ(form->ShowModal(), mrOk);
+    EXPECT_EQ(dialogs.Texts(), (QStringList{"Leave the form?", "Leave the form?"}));
 }
 
 } // namespace

@@ -3,11 +3,14 @@
 // properties, binds its handlers, keeps what it does not know, and carries
 // pictures and gradients.
 
+#include "platform/rtl/class_list.h"
 #include "platform/rtl/form_text_parser.h"
 #include "platform/rtl/form_text_printer.h"
 #include "platform/rtl/form_text_reader.h"
 #include "platform/rtl/form_text_writer.h"
 #include "platform/rtl/method_table.h"
+#include "platform/ui/form_resource.h"
+#include "platform/ui/frame.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layouts.h"
@@ -33,6 +36,47 @@ public:
 };
 KV_METHOD_ADDRESS(TOrdersForm, SaveClick);
 KV_METHOD_ADDRESS(TOrdersForm, FormShow);
+
+// A frame and a form family with designs of their own.
+class TBarFrame : public TFrame {
+    KV_OBJECT(TBarFrame, TFrame)
+public:
+    using TFrame::TFrame;
+};
+
+class TBaseForm : public TForm {
+    KV_OBJECT(TBaseForm, TForm)
+public:
+    using TForm::TForm;
+};
+
+class TDerivedForm : public TBaseForm {
+    KV_OBJECT(TDerivedForm, TBaseForm)
+public:
+    using TBaseForm::TBaseForm;
+};
+
+void RegisterDesigns() {
+    RegisterClasses({TBarFrame::StaticClass()});
+    RegisterFormResource(TBarFrame::StaticClass(), QStringLiteral("object BarFrame: TBarFrame\n"
+                                                                  "  object Caption: TLabel\n"
+                                                                  "    Text = 'frame'\n"
+                                                                  "  end\n"
+                                                                  "end\n"));
+    RegisterFormResource(TBaseForm::StaticClass(), QStringLiteral("object BaseForm: TBaseForm\n"
+                                                                  "  Caption = 'Base'\n"
+                                                                  "  object Label1: TLabel\n"
+                                                                  "    Text = 'base'\n"
+                                                                  "  end\n"
+                                                                  "end\n"));
+    RegisterFormResource(TDerivedForm::StaticClass(), QStringLiteral("inherited DerivedForm: TDerivedForm\n"
+                                                                     "  inherited Label1: TLabel\n"
+                                                                     "    Text = 'derived'\n"
+                                                                     "  end\n"
+                                                                     "  object Extra: TRectangle\n"
+                                                                     "  end\n"
+                                                                     "end\n"));
+}
 
 QString Crlf(const char* text) {
     return QString::fromUtf8(text).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
@@ -231,6 +275,52 @@ TEST_F(FormTextUi, BadValuesNameTheControlAndProperty) {
             EXPECT_EQ(e.Message(), QString::fromUtf8(c.Message));
         }
     }
+}
+
+TEST_F(FormTextUi, InheritedFormsReadTheirAncestorsDesignFirst) {
+    RegisterDesigns();
+    auto* form = TCommonCustomForm::Create<TDerivedForm>(nullptr);
+    EXPECT_EQ(form->Caption(), QStringLiteral("Base"));
+    EXPECT_EQ(form->Name(), QStringLiteral("DerivedForm"));
+    auto* label = ObjectAs<TLabel>(form->FindComponent(QStringLiteral("Label1")));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Text(), QStringLiteral("derived"));
+    EXPECT_NE(form->FindComponent(QStringLiteral("Extra")), nullptr);
+    EXPECT_EQ(form->ComponentCount(), 2) << "inherited reads into the existing component";
+    TObject::Free(form);
+    // An inherited object the ancestor does not have is refused.
+    Form.reset(new TOrdersForm(nullptr, 0));
+    EXPECT_THROW(
+        ReadFormText(Form.get(),
+                     QStringLiteral("object F: TOrdersForm\n  inherited Nope: TLabel\n  end\nend\n")),
+        EReadError);
+}
+
+TEST_F(FormTextUi, InlineFramesBringTheirOwnDesignAndTakeOverrides) {
+    RegisterDesigns();
+    const QString text = QStringLiteral("object F: TOrdersForm\n"
+                                        "  inline Bar1: TBarFrame\n"
+                                        "    Align = Top\n"
+                                        "    inherited Caption: TLabel\n"
+                                        "      Text = 'override'\n"
+                                        "    end\n"
+                                        "  end\n"
+                                        "end\n");
+    Read(text);
+    auto* frame = ObjectAs<TBarFrame>(Form->FindComponent(QStringLiteral("Bar1")));
+    ASSERT_NE(frame, nullptr);
+    auto* caption = ObjectAs<TLabel>(frame->FindComponent(QStringLiteral("Caption")));
+    ASSERT_NE(caption, nullptr) << "the frame owns what its design holds";
+    EXPECT_EQ(caption->Text(), QStringLiteral("override"));
+    EXPECT_EQ(caption->Parent(), frame);
+    EXPECT_EQ(frame->Align(), TAlignLayout::Top);
+    // Written again it stays an inline frame with inherited children, and
+    // reads back to the same.
+    const QString written = WriteFormText(Form.get(), QStringLiteral("\n"));
+    EXPECT_TRUE(written.contains(QStringLiteral("  inline Bar1: TBarFrame\n")));
+    EXPECT_TRUE(written.contains(QStringLiteral("    inherited Caption: TLabel\n")));
+    Read(written);
+    EXPECT_EQ(WriteFormText(Form.get(), QStringLiteral("\n")), written);
 }
 
 } // namespace
