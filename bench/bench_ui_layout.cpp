@@ -20,10 +20,20 @@ using namespace kv;
 namespace {
 
 // 100 rows docked to the top, each with nine aligned children: 1,000
-// aligned controls. A change of the width reaches every one of them.
+// aligned controls. A change of the width reaches every one of them. The
+// rows hang from a client-aligned layout of a shown form, so every move also
+// reaches the scene's graphics items; the form's client width is what
+// changes, as when the user drags the window's edge.
 void BM_RealignThousandAlignedControlsAfterResize(benchmark::State& state) {
-    TLayout root(nullptr);
-    root.SetBounds(0, 0, 800, 2000);
+    auto* form = new TForm(nullptr, 0);
+    form->AfterConstruction();
+    form->SetClientWidth(800);
+    form->SetClientHeight(2000);
+    form->Show();
+    auto* rootLayout = new TLayout(form);
+    rootLayout->SetParent(form);
+    rootLayout->SetAlign(TAlignLayout::Client);
+    TLayout& root = *rootLayout;
     const TAlignLayout inner[] = {TAlignLayout::Left,     TAlignLayout::Left,       TAlignLayout::Right,
                                   TAlignLayout::Right,    TAlignLayout::Client,     TAlignLayout::Center,
                                   TAlignLayout::Contents, TAlignLayout::HorzCenter, TAlignLayout::FitRight};
@@ -46,9 +56,11 @@ void BM_RealignThousandAlignedControlsAfterResize(benchmark::State& state) {
     float width = 800;
     for (auto _ : state) {
         width = width == 800 ? 801 : 800;
-        root.SetWidth(width);
+        form->SetClientWidth(int(width));
     }
+    if (root.Width() != width) state.SkipWithError("the form's resize did not reach the layout");
     state.counters["controls"] = 1000;
+    TObject::Free(form);
 }
 BENCHMARK(BM_RealignThousandAlignedControlsAfterResize)->Unit(benchmark::kMillisecond);
 
