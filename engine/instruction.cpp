@@ -5,21 +5,12 @@
 namespace kv {
 
 namespace {
-const char* const kNames[kInstructionCount] = {
-    "Prepare", "PushInteger", "PushDouble", "PushString", "PushConst", "PushOutput", "PushClass",
-    "Duplicate", "Duplicate2", "Drop", "Swap2", "OperNE", "OperGE", "OperLE", "OperEqual",
-    "OperGreater", "OperLess", "OperAdd", "OperConcat", "OperSub", "OperOr", "OperXor", "OperMul",
-    "OperSlash", "OperDiv", "OperMod", "OperAnd", "OperShl", "OperShr", "OperExp", "OperIs",
-    "OperNeg", "OperNot", "JumpIfFalse", "JumpIfTrue", "Jump", "StoreVar", "StoreVarRef",
-    "StoreIdxVar", "StoreIdxVarRef", "StoreVarInteger", "StoreVarRefInteger", "StoreVarDouble",
-    "StoreVarRefDouble", "StoreVarString", "StoreVarRefString", "StoreVarConst", "StoreVarRefConst",
-    "CopyVar", "CopyVarRef", "StoreInput", "PushVar", "PushIdxVar", "PushVarByRef", "VarTest",
-    "VarTestInteger", "VarTestDouble", "VarTestString", "VarTestVar", "StoreGlobalVar",
-    "StoreGlobalIdxVar", "PushGlobalVar", "PushGlobalIdxVar", "PushGlobalVarByRef", "Call", "Ret",
-    "ExecFun", "CallProc", "TryFinally", "TryExcept", "CallClassProc", "BreakPoint", "Abort",
-    "ArrayOf", "CastClass", "WithObject", "GlobalPrepare", "TestIfFalse", "TestIfTrue",
-    "SaveStackValue", "LoadStackValue", "InitArray", "CopyGlobalVar",
-};
+#define KV_OPCODE_NAME(name, fields) #name,
+const char* const kNames[kInstructionCount] = {KV_OPCODES(KV_OPCODE_NAME)};
+#undef KV_OPCODE_NAME
+#define KV_OPCODE_FIELDS(name, fields) static_cast<std::uint8_t>(fields),
+const std::uint8_t kReportFields[kInstructionCount] = {KV_OPCODES(KV_OPCODE_FIELDS)};
+#undef KV_OPCODE_FIELDS
 } // namespace
 
 QString InstructionName(int opcode) {
@@ -30,6 +21,11 @@ QString InstructionName(int opcode) {
 QString InstructionFullName(int opcode) {
     if (opcode < 0 || opcode >= kInstructionCount) return QString();
     return QStringLiteral("in") + QString::fromLatin1(kNames[opcode]);
+}
+
+int InstructionReportFields(int opcode) {
+    if (opcode < 0 || opcode >= kInstructionCount) return rfNone;
+    return kReportFields[opcode];
 }
 
 std::int64_t EncodeMemberTarget(int classIndex, int elementIndex, int kind) {
