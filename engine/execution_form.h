@@ -15,6 +15,8 @@
 
 namespace kv {
 
+struct TFusedCode;
+
 class TsxExecutionForm {
 public:
     // Builds the form from the unit's bound records, in order, and links
@@ -32,9 +34,9 @@ public:
 
 private:
     TsxExecutionForm() = default;
-    struct TCopy;
     std::vector<TSimplifiedCode*> FRecords;
-    std::vector<TCopy> FCopies;
+    std::unique_ptr<TFusedCode[]> FStorage;
+    std::vector<TFusedCode*> FCopies;
     int FFused = 0;
 };
 

@@ -189,6 +189,9 @@ public:
     bool IsOrdinalKind() const noexcept;
     bool IsFloatKind() const noexcept { return FType >= varSingle && FType <= varDate; }
     bool IsNumericKind() const noexcept { return IsOrdinalKind() || IsFloatKind(); }
+    // Whether the value holds shared data (a text, an array, an interface)
+    // that copies count and releasing frees.
+    bool OwnsData() const noexcept { return IsManagedKind(FType); }
 
     // The referenced value for a reference, this value otherwise.
     const Variant& Deref() const noexcept {

@@ -1,0 +1,351 @@
+// The handlers of the execution form's fused records. Each takes its fast
+// path only where the records it stands for would not raise, call out or
+// change anything else: integer, double and text operands the plain
+// operators handle the same way, slots inside the stack, room on the stack
+// for the values the plain records push. Otherwise it runs the plain handler
+// of its first record, and the copies after it go on from there, so results,
+// errors and their positions are those of the plain records.
+
+#include "engine/fused_code.h"
+#include "engine/machine_ops.h"
+
+#include <cmath>
+
+namespace kv {
+
+using M = TsxVirtualMachine;
+using C = TSimplifiedCode;
+using V = TScriptValue;
+using namespace operand_paths;
+
+namespace {
+
+inline TFusedCode& F(C& c) {
+    return static_cast<TFusedCode&>(c);
+}
+
+template <TCompare Op> [[gnu::always_inline]] inline bool FastCompare(const V& a, const V& b, bool& r) {
+    if (IsInt(a) && IsInt(b)) {
+        r = Compare(Op, IntOf(a), IntOf(b));
+        return true;
+    }
+    if (a.VType() == varDouble && b.VType() == varDouble) {
+        r = Compare(Op, a.RawDouble(), b.RawDouble());
+        return true;
+    }
+    if (a.VType() == varUString && b.VType() == varUString) {
+        r = Compare(Op, QString::compare(a.RawString(), b.RawString(), Qt::CaseSensitive), 0);
+        return true;
+    }
+    return false;
+}
+
+// Texts joined into dst (which may be a or b); out of the handlers' way.
+[[gnu::noinline]] void JoinTexts(const V& a, const V& b, V& dst) {
+    QString r = a.RawString() + b.RawString();
+    dst.SetString(r);
+}
+
+// dst := dst + b in place (b may be dst).
+[[gnu::noinline]] void AppendText(V& dst, const V& b) {
+    if (&b == &dst) {
+        const QString copy = b.RawString();
+        dst.RawString().append(copy);
+    } else {
+        dst.RawString().append(b.RawString());
+    }
+}
+
+// a op b into dst (which may be a or b), as the plain operator computes it.
+template <TArith Op> [[gnu::always_inline]] inline bool FastArith(const V& a, const V& b, V& dst) {
+    if (IsInt(a) && IsInt(b)) [[likely]] {
+        std::int64_t r;
+        if (!IntArith(Op, IntOf(a), IntOf(b), &r)) return false;
+        SetIntResult(dst, r, BothNarrow(a, b));
+        return true;
+    }
+    if (a.VType() == varDouble && b.VType() == varDouble) {
+        const double r = DoubleArith(Op, a.RawDouble(), b.RawDouble());
+        if (!std::isfinite(r)) return false;
+        dst.SetDouble(r);
+        return true;
+    }
+    if (Op == TArith::Add && a.VType() == varUString && b.VType() == varUString) {
+        JoinTexts(a, b, dst);
+        return true;
+    }
+    return false;
+}
+
+// A popped slot keeps no second reference to a text or an array.
+inline void Release(V& slot) {
+    if (slot.OwnsData()) slot.Clear();
+}
+
+// One-character texts of the code units below 256, shared.
+const QString& CharText(char16_t unit) {
+    static const QString* table = [] {
+        auto* t = new QString[256];
+        for (int i = 0; i < 256; ++i) t[i] = QString(QChar(static_cast<char16_t>(i)));
+        return t;
+    }();
+    return table[unit];
+}
+
+} // namespace
+
+struct TsxMachineOps::Fused {
+
+    // The slot of an operand, nullptr when it lies outside the stack.
+    [[gnu::always_inline]] static inline V* SlotAt(M& m, const TFusedOperand& o) {
+        const int i = (m.FStackBase & o.BaseMask) + o.Offset;
+        return static_cast<unsigned>(i) < static_cast<unsigned>(M::kStackSize) ? &m.FProcStack[i] : nullptr;
+    }
+    // The value an operand pushes: its slot's, dereferenced, or its literal.
+    template <bool Literal>
+    [[gnu::always_inline]] static inline const V* ValueOf(M& m, const TFusedOperand& o, const V& literal) {
+        if constexpr (Literal) {
+            return &literal;
+        } else {
+            const V* s = SlotAt(m, o);
+            return s ? &s->Deref() : nullptr;
+        }
+    }
+    static inline bool Room(const M& m, int pushes) { return m.FStackTop + pushes <= M::kStackSize; }
+
+    template <TCompare Op, bool LitA, bool LitB> static C* PushPushCompareJump(M& m, C& code) {
+        TFusedCode& c = F(code);
+        const V* a = ValueOf<LitA>(m, c.FA, c.FLiteralA);
+        const V* b = ValueOf<LitB>(m, c.FB, c.FLiteralB);
+        bool r;
+        if (a && b && Room(m, 2) && FastCompare<Op>(*a, *b, r))
+            return r == c.FJumpIfTrue ? c.FJumpTo : c.FContinue;
+        return c.FPlain(m, c);
+    }
+
+    template <TCompare Op, bool LitB> static C* PushCompareJump(M& m, C& code) {
+        TFusedCode& c = F(code);
+        const V* b = ValueOf<LitB>(m, c.FB, c.FLiteralB);
+        bool r;
+        if (b && m.FStackTop >= 1 && Room(m, 1)) {
+            V& top = m.FProcStack[m.FStackTop - 1];
+            if (FastCompare<Op>(top.Deref(), *b, r)) {
+                Release(top);
+                --m.FStackTop;
+                return r == c.FJumpIfTrue ? c.FJumpTo : c.FContinue;
+            }
+        }
+        return c.FPlain(m, c);
+    }
+
+    template <TArith Op, bool LitA, bool LitB> static C* PushPushArithStore(M& m, C& code) {
+        TFusedCode& c = F(code);
+        const V* a = ValueOf<LitA>(m, c.FA, c.FLiteralA);
+        const V* b = ValueOf<LitB>(m, c.FB, c.FLiteralB);
+        V* dst = SlotAt(m, c.FDst);
+        if (a && b && dst && Room(m, 2)) {
+            // s := s + t appends to s (to a text of its own).
+            if (Op == TArith::Add && dst == a && a->VType() == varUString && b->VType() == varUString)
+                [[unlikely]] {
+                AppendText(*dst, *b);
+                return c.FContinue;
+            }
+            if (FastArith<Op>(*a, *b, *dst)) return c.FContinue;
+        }
+        return c.FPlain(m, c);
+    }
+
+    template <TArith Op, bool LitA, bool LitB> static C* PushPushArith(M& m, C& code) {
+        TFusedCode& c = F(code);
+        const V* a = ValueOf<LitA>(m, c.FA, c.FLiteralA);
+        const V* b = ValueOf<LitB>(m, c.FB, c.FLiteralB);
+        if (a && b && Room(m, 2) && FastArith<Op>(*a, *b, m.FProcStack[m.FStackTop])) {
+            ++m.FStackTop;
+            return c.FContinue;
+        }
+        return c.FPlain(m, c);
+    }
+
+    template <TArith Op> static C* ArithStore(M& m, C& code) {
+        TFusedCode& c = F(code);
+        V* dst = SlotAt(m, c.FDst);
+        if (dst && m.FStackTop >= 2) {
+            V& slotA = m.FProcStack[m.FStackTop - 2];
+            V& slotB = m.FProcStack[m.FStackTop - 1];
+            if (dst != &slotA && dst != &slotB && FastArith<Op>(slotA.Deref(), slotB.Deref(), *dst)) {
+                Release(slotA);
+                Release(slotB);
+                m.FStackTop -= 2;
+                return c.FContinue;
+            }
+        }
+        return c.FPlain(m, c);
+    }
+
+    // The loop variable is the slot FA, the step the literal A, the end
+    // value FB or literal B.
+    template <TCompare Op, bool LitEnd> static C* ForStep(M& m, C& code) {
+        TFusedCode& c = F(code);
+        V* x = SlotAt(m, c.FA);
+        if (!x || !Room(m, 2)) return c.FPlain(m, c);
+        if (!FastArith<TArith::Add>(c.FLiteralA, x->Deref(), *x)) return c.FPlain(m, c);
+        // The variable holds its new value: the test of the loop's head.
+        const V* end = ValueOf<LitEnd>(m, c.FB, c.FLiteralB);
+        bool r;
+        if (end && FastCompare<Op>(*x, *end, r)) return r ? c.FContinue : c.FJumpTo;
+        return c.FResume;
+    }
+
+    // A host call of a constant's getter, and the push of its output.
+    static C* PushConstant(M& m, C& code) {
+        TFusedCode& c = F(code);
+        if (!Room(m, 1)) return c.FPlain(m, c);
+        const int top = m.FStackTop;
+        m.FCurrentOutputArgIndex = m.FOutputBase = m.FCurrentArrayIndexBase = m.FCurrentInputArgBase = top;
+        m.FCurrentObject = static_cast<TObject*>(c.BoundObject());
+        m.FCurrentClass = nullptr;
+        m.FCurrentInstruction = c.Canonical();
+        m.FProcStack[top] = c.FLiteralA;
+        m.FStackTop = top + 1;
+        return c.FContinue;
+    }
+
+    // The array or text is the variable FDst, the index FA or literal A.
+    template <bool LitIndex> static C* PushElement(M& m, C& code) {
+        TFusedCode& c = F(code);
+        const V* index = ValueOf<LitIndex>(m, c.FA, c.FLiteralA);
+        const V* v = ValueOf<false>(m, c.FDst, c.FLiteralB);
+        if (index && v && IsInt(*index) && Room(m, 1)) {
+            const std::int64_t i = IntOf(*index);
+            if (v->IsArray()) {
+                const VarArrayData* a = v->RawArray();
+                if (a && a->FBounds.size() == 1) {
+                    const std::int64_t rel = i - a->FBounds[0].LowBound;
+                    if (rel >= 0 && rel < a->FBounds[0].ElementCount) {
+                        m.FProcStack[m.FStackTop] = a->FItems[static_cast<std::size_t>(rel)];
+                        ++m.FStackTop;
+                        return c.FContinue;
+                    }
+                }
+            } else if (v->VType() == varUString && i >= std::numeric_limits<std::int32_t>::min() &&
+                       i <= std::numeric_limits<std::int32_t>::max()) {
+                // Index values below 1 read the first character, past the
+                // end the empty text.
+                const QString& s = v->RawString();
+                const qsizetype at = i < 1 ? 0 : i - 1;
+                V& top = m.FProcStack[m.FStackTop];
+                if (at >= s.size())
+                    top.SetString(QString());
+                else if (s[at].unicode() < 256)
+                    top.SetString(CharText(s[at].unicode()));
+                else
+                    top.SetString(QString(s[at]));
+                ++m.FStackTop;
+                return c.FContinue;
+            }
+        }
+        return c.FPlain(m, c);
+    }
+
+    template <bool LitIndex> static C* StoreElement(M& m, C& code) {
+        TFusedCode& c = F(code);
+        const V* index = ValueOf<LitIndex>(m, c.FA, c.FLiteralA);
+        V* var = SlotAt(m, c.FDst);
+        if (index && var && IsInt(*index) && m.FStackTop >= 1 && Room(m, 1)) {
+            V& array = var->Deref();
+            V& top = m.FProcStack[m.FStackTop - 1];
+            VarArrayData* a = array.IsArray() ? array.RawArray() : nullptr;
+            // Only an array nobody else holds is changed in place.
+            if (a && &top != &array && a->FRefCount.load(std::memory_order_acquire) == 1 &&
+                a->FElementType == varVariant && a->FBounds.size() == 1) {
+                const std::int64_t rel = IntOf(*index) - a->FBounds[0].LowBound;
+                if (rel >= 0 && rel < a->FBounds[0].ElementCount) {
+                    V& element = a->FItems[static_cast<std::size_t>(rel)];
+                    if (top.IsRef())
+                        element = top.Deref();
+                    else
+                        element = std::move(top);
+                    --m.FStackTop;
+                    return c.FContinue;
+                }
+            }
+        }
+        return c.FPlain(m, c);
+    }
+};
+
+namespace {
+
+using FO = TsxMachineOps::Fused;
+
+// Handler tables by operator and literal operands.
+template <TCompare Op> TComputeProc CompareJump(bool litA, bool litB) {
+    static const TComputeProc table[4] = {
+        &FO::PushPushCompareJump<Op, false, false>, &FO::PushPushCompareJump<Op, false, true>,
+        &FO::PushPushCompareJump<Op, true, false>, &FO::PushPushCompareJump<Op, true, true>};
+    return table[(litA ? 2 : 0) + (litB ? 1 : 0)];
+}
+template <TCompare Op> TComputeProc TopCompareJump(bool litB) {
+    return litB ? &FO::PushCompareJump<Op, true> : &FO::PushCompareJump<Op, false>;
+}
+template <TArith Op> TComputeProc ArithStoreOf(bool litA, bool litB) {
+    static const TComputeProc table[4] = {
+        &FO::PushPushArithStore<Op, false, false>, &FO::PushPushArithStore<Op, false, true>,
+        &FO::PushPushArithStore<Op, true, false>, &FO::PushPushArithStore<Op, true, true>};
+    return table[(litA ? 2 : 0) + (litB ? 1 : 0)];
+}
+template <TArith Op> TComputeProc ArithOf(bool litA, bool litB) {
+    static const TComputeProc table[4] = {
+        &FO::PushPushArith<Op, false, false>, &FO::PushPushArith<Op, false, true>,
+        &FO::PushPushArith<Op, true, false>, &FO::PushPushArith<Op, true, true>};
+    return table[(litA ? 2 : 0) + (litB ? 1 : 0)];
+}
+
+template <class Pick> TComputeProc ByCompare(int op, Pick pick) {
+    switch (static_cast<TCompare>(op)) {
+    case TCompare::NE: return pick(std::integral_constant<TCompare, TCompare::NE>());
+    case TCompare::GE: return pick(std::integral_constant<TCompare, TCompare::GE>());
+    case TCompare::LE: return pick(std::integral_constant<TCompare, TCompare::LE>());
+    case TCompare::EQ: return pick(std::integral_constant<TCompare, TCompare::EQ>());
+    case TCompare::GT: return pick(std::integral_constant<TCompare, TCompare::GT>());
+    case TCompare::LT: return pick(std::integral_constant<TCompare, TCompare::LT>());
+    }
+    return nullptr;
+}
+template <class Pick> TComputeProc ByArith(int op, Pick pick) {
+    switch (static_cast<TArith>(op)) {
+    case TArith::Add: return pick(std::integral_constant<TArith, TArith::Add>());
+    case TArith::Sub: return pick(std::integral_constant<TArith, TArith::Sub>());
+    case TArith::Mul: return pick(std::integral_constant<TArith, TArith::Mul>());
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TComputeProc FusedHandler(TFusion fusion, int op, bool litA, bool litB) {
+    switch (fusion) {
+    case TFusion::PushPushCompareJump:
+        return ByCompare(op, [&](auto o) { return CompareJump<decltype(o)::value>(litA, litB); });
+    case TFusion::PushCompareJump:
+        return ByCompare(op, [&](auto o) { return TopCompareJump<decltype(o)::value>(litB); });
+    case TFusion::PushPushArithStore:
+        return ByArith(op, [&](auto o) { return ArithStoreOf<decltype(o)::value>(litA, litB); });
+    case TFusion::PushPushArith:
+        return ByArith(op, [&](auto o) { return ArithOf<decltype(o)::value>(litA, litB); });
+    case TFusion::ArithStore:
+        return ByArith(op, [&](auto o) -> TComputeProc { return &FO::ArithStore<decltype(o)::value>; });
+    case TFusion::ForStep:
+        if (static_cast<TCompare>(op) == TCompare::LE)
+            return litB ? &FO::ForStep<TCompare::LE, true> : &FO::ForStep<TCompare::LE, false>;
+        if (static_cast<TCompare>(op) == TCompare::GE)
+            return litB ? &FO::ForStep<TCompare::GE, true> : &FO::ForStep<TCompare::GE, false>;
+        return nullptr;
+    case TFusion::PushConstant: return &FO::PushConstant;
+    case TFusion::PushElement: return litA ? &FO::PushElement<true> : &FO::PushElement<false>;
+    case TFusion::StoreElement: return litA ? &FO::StoreElement<true> : &FO::StoreElement<false>;
+    }
+    return nullptr;
+}
+
+} // namespace kv
