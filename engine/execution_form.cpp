@@ -36,39 +36,41 @@ bool HasRecordTarget(TInstruction op) {
 
 // What a push record pushes: a slot or a literal.
 struct TPush {
-    bool Literal = false;
-    TFusedOperand Slot;
+    TFusedOperand Operand;
     V Value;
+    bool Literal() const { return Operand.Kind == okLiteral; }
 };
 
+// Globals are checked against the stack here, once.
 std::optional<TFusedOperand> GlobalSlot(int index) {
     if (index < 0 || index >= TsxVirtualMachine::kStackSize) return std::nullopt;
-    return TFusedOperand{index, 0};
+    return TFusedOperand{index, okGlobal};
 }
 
 std::optional<TPush> PushOf(const TSimplifiedCode& r) {
     switch (r.OpCode) {
-    case inPushVar: return TPush{false, {r.VarIndex(), -1}, {}};
+    case inPushVar: return TPush{{r.VarIndex(), okLocal}, {}};
     case inPushGlobalVar:
-        if (auto slot = GlobalSlot(r.VarIndex())) return TPush{false, *slot, {}};
+        if (auto slot = GlobalSlot(r.VarIndex())) return TPush{*slot, {}};
         return std::nullopt;
     case inPushInteger:
         if (r.Unsigned()) return std::nullopt;
-        return TPush{true, {}, V::FromInt64(r.IntValue())};
-    case inPushDouble: return TPush{true, {}, V(r.DoubleValue())};
+        return TPush{{0, okLiteral}, V::FromInt64(r.IntValue())};
+    case inPushDouble: return TPush{{0, okLiteral}, V(r.DoubleValue())};
+    case inPushString: return TPush{{0, okLiteral}, V(r.Text())};
     default: return std::nullopt;
     }
 }
 
 // The slot a plain store replaces.
 std::optional<TFusedOperand> StoreOf(const TSimplifiedCode& r) {
-    if (r.OpCode == inStoreVar) return TFusedOperand{r.VarIndex(), -1};
+    if (r.OpCode == inStoreVar) return TFusedOperand{r.VarIndex(), okLocal};
     if (r.OpCode == inStoreGlobalVar) return GlobalSlot(r.VarIndex());
     return std::nullopt;
 }
 
 std::optional<TFusedOperand> VariableOf(const TSimplifiedCode& r, TInstruction local, TInstruction global) {
-    if (r.OpCode == local) return TFusedOperand{r.VarIndex(), -1};
+    if (r.OpCode == local) return TFusedOperand{r.VarIndex(), okLocal};
     if (r.OpCode == global) return GlobalSlot(r.VarIndex());
     return std::nullopt;
 }
@@ -90,12 +92,14 @@ std::optional<TArith> ArithOf(TInstruction op) {
     case inOperAdd: return TArith::Add;
     case inOperSub: return TArith::Sub;
     case inOperMul: return TArith::Mul;
+    case inOperDiv: return TArith::Div;
+    case inOperMod: return TArith::Mod;
     default: return std::nullopt;
     }
 }
 
 bool SameSlot(const TFusedOperand& a, const TFusedOperand& b) {
-    return a.Offset == b.Offset && a.BaseMask == b.BaseMask;
+    return a.Offset == b.Offset && a.Kind == b.Kind;
 }
 
 std::uint64_t Mix(std::uint64_t x) {
@@ -148,11 +152,9 @@ private:
     void ComputeRegions();
     bool TryFuse(int i, TFusedCode& c);
     bool FuseForStep(int i, TFusedCode& c);
-    static void SetOperand(const TPush& push, TFusedOperand& slot, V& literal) {
-        if (push.Literal)
-            literal = push.Value;
-        else
-            slot = push.Slot;
+    static void SetOperand(const TPush& push, TFusedOperand& operand, V& literal) {
+        operand = push.Operand;
+        if (push.Literal()) literal = push.Value;
     }
 };
 
@@ -186,7 +188,7 @@ bool TBuilder::FuseForStep(int i, TFusedCode& c) {
     if (!Has(i + 3) || Rec(i + 2).OpCode != inOperAdd || Rec(i + 3).OpCode != inJump) return false;
     const std::optional<TPush> step = PushOf(Rec(i));
     const std::optional<TPush> var = PushOf(Rec(i + 1));
-    if (!step || !step->Literal || !var || var->Literal) return false;
+    if (!step || !step->Literal() || !var || var->Literal()) return false;
     const int head = IndexOf(Rec(i + 3).vPointer);
     if (!Has(head) || !Has(head + 4) || !SameRegion(i, i + 3) || !SameRegion(head, head + 4) ||
         RegionAt(i) != RegionAt(head))
@@ -195,13 +197,16 @@ bool TBuilder::FuseForStep(int i, TFusedCode& c) {
     const std::optional<TPush> again = PushOf(Rec(head + 1));
     const std::optional<TPush> end = PushOf(Rec(head + 2));
     const std::optional<TCompare> cmp = CompareOf(Rec(head + 3).OpCode);
-    if (!store || !again || again->Literal || !end || !cmp ||
+    if (!store || !again || again->Literal() || !end || !cmp ||
         (*cmp != TCompare::LE && *cmp != TCompare::GE) || Rec(head + 4).OpCode != inJumpIfFalse ||
-        !SameSlot(*store, var->Slot) || !SameSlot(again->Slot, var->Slot))
+        !SameSlot(*store, var->Operand) || !SameSlot(again->Operand, var->Operand))
         return false;
-    c.Compute = FusedHandler(TFusion::ForStep, static_cast<int>(*cmp), true, end->Literal);
+    const TComputeProc handler = FusedHandler(TFusion::ForStep, static_cast<int>(*cmp), okLiteral,
+                                              end->Operand.Kind, var->Operand.Kind);
+    if (!handler) return false;
+    c.Compute = handler;
     c.FLiteralA = step->Value;
-    c.FA = var->Slot;
+    c.FDst = var->Operand;
     SetOperand(*end, c.FB, c.FLiteralB);
     c.FContinue = Arrive(head + 5, RegionAt(head));
     c.FJumpTo = Arrive(IndexOf(Rec(head + 4).vPointer), RegionAt(head));
@@ -211,8 +216,10 @@ bool TBuilder::FuseForStep(int i, TFusedCode& c) {
 
 bool TBuilder::TryFuse(int i, TFusedCode& c) {
     const TSimplifiedCode& r = Rec(i);
-    auto fuse = [&](TFusion kind, int op, bool litA, bool litB, int last) {
-        c.Compute = FusedHandler(kind, op, litA, litB);
+    auto fuse = [&](TFusion kind, int op, int last) {
+        const TComputeProc handler = FusedHandler(kind, op, c.FA.Kind, c.FB.Kind, c.FDst.Kind);
+        if (!handler) return false;
+        c.Compute = handler;
         c.FContinue = Arrive(last + 1, RegionAt(last));
         return true;
     };
@@ -222,14 +229,14 @@ bool TBuilder::TryFuse(int i, TFusedCode& c) {
         r.Routine().Code == &TsxInstalledAccessors::GetValue && r.Routine().Data &&
         Rec(i + 1).OpCode == inPushOutput && Rec(i + 1).OutputIndex() == 0) {
         c.FLiteralA = static_cast<const TsxProperty*>(r.Routine().Data)->Value();
-        return fuse(TFusion::PushConstant, 0, false, false, i + 1);
+        return fuse(TFusion::PushConstant, 0, i + 1);
     }
     if (const std::optional<TArith> op = ArithOf(r.OpCode)) {
         if (!Has(i + 1) || !SameRegion(i, i + 1)) return false;
         const std::optional<TFusedOperand> dst = StoreOf(Rec(i + 1));
         if (!dst) return false;
         c.FDst = *dst;
-        return fuse(TFusion::ArithStore, static_cast<int>(*op), false, false, i + 1);
+        return fuse(TFusion::ArithStore, static_cast<int>(*op), i + 1);
     }
     const std::optional<TPush> a = PushOf(r);
     if (!a || !Has(i + 1)) return false;
@@ -243,21 +250,21 @@ bool TBuilder::TryFuse(int i, TFusedCode& c) {
         SetOperand(*a, c.FB, c.FLiteralB);
         c.FJumpIfTrue = jump.OpCode == inJumpIfTrue;
         c.FJumpTo = Arrive(IndexOf(jump.vPointer), RegionAt(i + 2));
-        return fuse(TFusion::PushCompareJump, static_cast<int>(*cmp), false, a->Literal, i + 2);
+        return fuse(TFusion::PushCompareJump, static_cast<int>(*cmp), i + 2);
     }
     // Elements of one-dimensional arrays and of texts.
     if (r1.IndexCount() == 1 && SameRegion(i, i + 1)) {
         if (const auto v = VariableOf(r1, inPushIdxVar, inPushGlobalIdxVar)) {
             SetOperand(*a, c.FA, c.FLiteralA);
             c.FDst = *v;
-            return fuse(TFusion::PushElement, 0, a->Literal, false, i + 1);
+            return fuse(TFusion::PushElement, 0, i + 1);
         }
         // The Ref form stores into the dereferenced variable as well.
         const TInstruction local = r1.OpCode == inStoreIdxVarRef ? inStoreIdxVarRef : inStoreIdxVar;
         if (const auto v = VariableOf(r1, local, inStoreGlobalIdxVar)) {
             SetOperand(*a, c.FA, c.FLiteralA);
             c.FDst = *v;
-            return fuse(TFusion::StoreElement, 0, a->Literal, false, i + 1);
+            return fuse(TFusion::StoreElement, 0, i + 1);
         }
     }
     const std::optional<TPush> b = PushOf(r1);
@@ -265,23 +272,27 @@ bool TBuilder::TryFuse(int i, TFusedCode& c) {
     SetOperand(*a, c.FA, c.FLiteralA);
     SetOperand(*b, c.FB, c.FLiteralB);
     const TSimplifiedCode& r2 = Rec(i + 2);
+    if (r2.IndexCount() == 2 && SameRegion(i, i + 2))
+        if (const auto v = VariableOf(r2, inPushIdxVar, inPushGlobalIdxVar)) {
+            c.FDst = *v;
+            return fuse(TFusion::PushElement2, 0, i + 2);
+        }
     if (const std::optional<TCompare> cmp = CompareOf(r2.OpCode)) {
         if (!Has(i + 3) || !SameRegion(i, i + 3)) return false;
         const TSimplifiedCode& jump = Rec(i + 3);
         if (jump.OpCode != inJumpIfFalse && jump.OpCode != inJumpIfTrue) return false;
         c.FJumpIfTrue = jump.OpCode == inJumpIfTrue;
         c.FJumpTo = Arrive(IndexOf(jump.vPointer), RegionAt(i + 3));
-        return fuse(TFusion::PushPushCompareJump, static_cast<int>(*cmp), a->Literal, b->Literal, i + 3);
+        return fuse(TFusion::PushPushCompareJump, static_cast<int>(*cmp), i + 3);
     }
     if (const std::optional<TArith> op = ArithOf(r2.OpCode)) {
         if (Has(i + 3) && SameRegion(i, i + 3))
             if (const std::optional<TFusedOperand> dst = StoreOf(Rec(i + 3))) {
                 c.FDst = *dst;
-                return fuse(TFusion::PushPushArithStore, static_cast<int>(*op), a->Literal, b->Literal,
-                            i + 3);
+                return fuse(TFusion::PushPushArithStore, static_cast<int>(*op), i + 3);
             }
         if (!SameRegion(i, i + 2)) return false;
-        return fuse(TFusion::PushPushArith, static_cast<int>(*op), a->Literal, b->Literal, i + 2);
+        return fuse(TFusion::PushPushArith, static_cast<int>(*op), i + 2);
     }
     return false;
 }

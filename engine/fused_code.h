@@ -10,12 +10,13 @@
 
 namespace kv {
 
-// Where a fused record reads or writes a value: slot Offset, counted from
-// the frame base for a local (BaseMask -1) or from the bottom for a global
-// (BaseMask 0); or the record's literal of that operand.
+// Where a fused record reads or writes a value: a local (slot Offset from
+// the frame base), a global (slot Offset, checked against the stack when the
+// form is built) or the record's literal of that operand.
+enum TOperandKind : std::uint8_t { okLocal, okGlobal, okLiteral };
 struct TFusedOperand {
     std::int32_t Offset = 0;
-    std::int32_t BaseMask = 0;
+    TOperandKind Kind = okLiteral;
 };
 
 struct alignas(64) TFusedCode : TSimplifiedCode {
@@ -39,12 +40,12 @@ enum class TFusion : std::uint8_t {
     ForStep,             // push step, push i, +, jump to: store i, push i, push end, <= or >=, jump if false
     PushConstant,        // a host call of a registered constant's getter, push its output
     PushElement,         // push index, push element of a one-dimensional array or of a text
-    StoreElement,        // push index, store the top into an element of a one-dimensional array
+    PushElement2, // push index, push index, push element of an array of arrays or a two-dimensional array
+    StoreElement, // push index, store the top into an element of a one-dimensional array
 };
 
-// The handler of a fused sequence. `op` is the comparison or the arithmetic
-// operator (by its TCompare or TArith number), litA and litB tell literal
-// operands from slots.
-TComputeProc FusedHandler(TFusion fusion, int op, bool litA, bool litB);
+// The handler of a fused sequence for its operator (the comparison's or the
+// arithmetic's TCompare or TArith number) and the kinds of its operands.
+TComputeProc FusedHandler(TFusion fusion, int op, TOperandKind a, TOperandKind b, TOperandKind dst);
 
 } // namespace kv

@@ -25,6 +25,10 @@ inline TFusedCode& F(C& c) {
 }
 
 template <TCompare Op> [[gnu::always_inline]] inline bool FastCompare(const V& a, const V& b, bool& r) {
+    if (a.VType() == varInt64 && b.VType() == varInt64) [[likely]] {
+        r = Compare(Op, a.RawInt64(), b.RawInt64());
+        return true;
+    }
     if (IsInt(a) && IsInt(b)) {
         r = Compare(Op, IntOf(a), IntOf(b));
         return true;
@@ -57,13 +61,28 @@ template <TCompare Op> [[gnu::always_inline]] inline bool FastCompare(const V& a
 }
 
 // a op b into dst (which may be a or b), as the plain operator computes it.
-template <TArith Op> [[gnu::always_inline]] inline bool FastArith(const V& a, const V& b, V& dst) {
-    if (IsInt(a) && IsInt(b)) [[likely]] {
+// With Append, s := s + t appends to s (to a text of its own) where dst is
+// the variable a was read from.
+template <TArith Op, bool Append = false>
+[[gnu::always_inline]] inline bool FastArith(const V& a, const V& b, V& dst) {
+    constexpr bool integerOperator = Op == TArith::Div || Op == TArith::Mod;
+    if (a.VType() == varInt64 && b.VType() == varInt64) [[likely]] {
         std::int64_t r;
-        if (!IntArith(Op, IntOf(a), IntOf(b), &r)) return false;
-        SetIntResult(dst, r, BothNarrow(a, b));
+        if (!IntArith(Op, a.RawInt64(), b.RawInt64(), &r)) return false;
+        if (integerOperator)
+            SetIntResult(dst, r, true);
+        else
+            dst.SetInt64(r);
         return true;
     }
+    if (IsInt(a) && IsInt(b)) {
+        std::int64_t r;
+        if (!IntArith(Op, IntOf(a), IntOf(b), &r)) return false;
+        SetIntResult(dst, r, integerOperator || BothNarrow(a, b));
+        return true;
+    }
+    // The integer operators round other numbers: the plain operator's work.
+    if constexpr (integerOperator) return false;
     if (a.VType() == varDouble && b.VType() == varDouble) {
         const double r = DoubleArith(Op, a.RawDouble(), b.RawDouble());
         if (!std::isfinite(r)) return false;
@@ -71,7 +90,10 @@ template <TArith Op> [[gnu::always_inline]] inline bool FastArith(const V& a, co
         return true;
     }
     if (Op == TArith::Add && a.VType() == varUString && b.VType() == varUString) {
-        JoinTexts(a, b, dst);
+        if (Append && &dst == &a)
+            AppendText(dst, b);
+        else
+            JoinTexts(a, b, dst);
         return true;
     }
     return false;
@@ -96,36 +118,43 @@ const QString& CharText(char16_t unit) {
 
 struct TsxMachineOps::Fused {
 
-    // The slot of an operand, nullptr when it lies outside the stack.
-    [[gnu::always_inline]] static inline V* SlotAt(M& m, const TFusedOperand& o) {
-        const int i = (m.FStackBase & o.BaseMask) + o.Offset;
-        return static_cast<unsigned>(i) < static_cast<unsigned>(M::kStackSize) ? &m.FProcStack[i] : nullptr;
+    // The slot of a local or global operand, nullptr for a local outside
+    // the stack.
+    template <TOperandKind K> [[gnu::always_inline]] static inline V* SlotOf(M& m, const TFusedOperand& o) {
+        static_assert(K != okLiteral);
+        if constexpr (K == okGlobal) {
+            return &m.FProcStack[o.Offset];
+        } else {
+            const int i = m.FStackBase + o.Offset;
+            return static_cast<unsigned>(i) < static_cast<unsigned>(M::kStackSize) ? &m.FProcStack[i]
+                                                                                   : nullptr;
+        }
     }
     // The value an operand pushes: its slot's, dereferenced, or its literal.
-    template <bool Literal>
+    template <TOperandKind K>
     [[gnu::always_inline]] static inline const V* ValueOf(M& m, const TFusedOperand& o, const V& literal) {
-        if constexpr (Literal) {
+        if constexpr (K == okLiteral) {
             return &literal;
         } else {
-            const V* s = SlotAt(m, o);
+            const V* s = SlotOf<K>(m, o);
             return s ? &s->Deref() : nullptr;
         }
     }
     static inline bool Room(const M& m, int pushes) { return m.FStackTop + pushes <= M::kStackSize; }
 
-    template <TCompare Op, bool LitA, bool LitB> static C* PushPushCompareJump(M& m, C& code) {
+    template <TCompare Op, TOperandKind KA, TOperandKind KB> static C* PushPushCompareJump(M& m, C& code) {
         TFusedCode& c = F(code);
-        const V* a = ValueOf<LitA>(m, c.FA, c.FLiteralA);
-        const V* b = ValueOf<LitB>(m, c.FB, c.FLiteralB);
+        const V* a = ValueOf<KA>(m, c.FA, c.FLiteralA);
+        const V* b = ValueOf<KB>(m, c.FB, c.FLiteralB);
         bool r;
         if (a && b && Room(m, 2) && FastCompare<Op>(*a, *b, r))
             return r == c.FJumpIfTrue ? c.FJumpTo : c.FContinue;
         return c.FPlain(m, c);
     }
 
-    template <TCompare Op, bool LitB> static C* PushCompareJump(M& m, C& code) {
+    template <TCompare Op, TOperandKind KB> static C* PushCompareJump(M& m, C& code) {
         TFusedCode& c = F(code);
-        const V* b = ValueOf<LitB>(m, c.FB, c.FLiteralB);
+        const V* b = ValueOf<KB>(m, c.FB, c.FLiteralB);
         bool r;
         if (b && m.FStackTop >= 1 && Room(m, 1)) {
             V& top = m.FProcStack[m.FStackTop - 1];
@@ -138,27 +167,20 @@ struct TsxMachineOps::Fused {
         return c.FPlain(m, c);
     }
 
-    template <TArith Op, bool LitA, bool LitB> static C* PushPushArithStore(M& m, C& code) {
+    template <TArith Op, TOperandKind KA, TOperandKind KB, TOperandKind KD>
+    static C* PushPushArithStore(M& m, C& code) {
         TFusedCode& c = F(code);
-        const V* a = ValueOf<LitA>(m, c.FA, c.FLiteralA);
-        const V* b = ValueOf<LitB>(m, c.FB, c.FLiteralB);
-        V* dst = SlotAt(m, c.FDst);
-        if (a && b && dst && Room(m, 2)) {
-            // s := s + t appends to s (to a text of its own).
-            if (Op == TArith::Add && dst == a && a->VType() == varUString && b->VType() == varUString)
-                [[unlikely]] {
-                AppendText(*dst, *b);
-                return c.FContinue;
-            }
-            if (FastArith<Op>(*a, *b, *dst)) return c.FContinue;
-        }
+        const V* a = ValueOf<KA>(m, c.FA, c.FLiteralA);
+        const V* b = ValueOf<KB>(m, c.FB, c.FLiteralB);
+        V* dst = SlotOf<KD>(m, c.FDst);
+        if (a && b && dst && Room(m, 2) && FastArith<Op, true>(*a, *b, *dst)) return c.FContinue;
         return c.FPlain(m, c);
     }
 
-    template <TArith Op, bool LitA, bool LitB> static C* PushPushArith(M& m, C& code) {
+    template <TArith Op, TOperandKind KA, TOperandKind KB> static C* PushPushArith(M& m, C& code) {
         TFusedCode& c = F(code);
-        const V* a = ValueOf<LitA>(m, c.FA, c.FLiteralA);
-        const V* b = ValueOf<LitB>(m, c.FB, c.FLiteralB);
+        const V* a = ValueOf<KA>(m, c.FA, c.FLiteralA);
+        const V* b = ValueOf<KB>(m, c.FB, c.FLiteralB);
         if (a && b && Room(m, 2) && FastArith<Op>(*a, *b, m.FProcStack[m.FStackTop])) {
             ++m.FStackTop;
             return c.FContinue;
@@ -166,9 +188,9 @@ struct TsxMachineOps::Fused {
         return c.FPlain(m, c);
     }
 
-    template <TArith Op> static C* ArithStore(M& m, C& code) {
+    template <TArith Op, TOperandKind KD> static C* ArithStore(M& m, C& code) {
         TFusedCode& c = F(code);
-        V* dst = SlotAt(m, c.FDst);
+        V* dst = SlotOf<KD>(m, c.FDst);
         if (dst && m.FStackTop >= 2) {
             V& slotA = m.FProcStack[m.FStackTop - 2];
             V& slotB = m.FProcStack[m.FStackTop - 1];
@@ -182,15 +204,14 @@ struct TsxMachineOps::Fused {
         return c.FPlain(m, c);
     }
 
-    // The loop variable is the slot FA, the step the literal A, the end
-    // value FB or literal B.
-    template <TCompare Op, bool LitEnd> static C* ForStep(M& m, C& code) {
+    // The loop variable is FDst, the step literal A, the end value B.
+    template <TCompare Op, TOperandKind KD, TOperandKind KB> static C* ForStep(M& m, C& code) {
         TFusedCode& c = F(code);
-        V* x = SlotAt(m, c.FA);
+        V* x = SlotOf<KD>(m, c.FDst);
         if (!x || !Room(m, 2)) return c.FPlain(m, c);
         if (!FastArith<TArith::Add>(c.FLiteralA, x->Deref(), *x)) return c.FPlain(m, c);
         // The variable holds its new value: the test of the loop's head.
-        const V* end = ValueOf<LitEnd>(m, c.FB, c.FLiteralB);
+        const V* end = ValueOf<KB>(m, c.FB, c.FLiteralB);
         bool r;
         if (end && FastCompare<Op>(*x, *end, r)) return r ? c.FContinue : c.FJumpTo;
         return c.FResume;
@@ -210,11 +231,11 @@ struct TsxMachineOps::Fused {
         return c.FContinue;
     }
 
-    // The array or text is the variable FDst, the index FA or literal A.
-    template <bool LitIndex> static C* PushElement(M& m, C& code) {
+    // The array or text is the variable FDst, the index A.
+    template <TOperandKind KA, TOperandKind KD> static C* PushElement(M& m, C& code) {
         TFusedCode& c = F(code);
-        const V* index = ValueOf<LitIndex>(m, c.FA, c.FLiteralA);
-        const V* v = ValueOf<false>(m, c.FDst, c.FLiteralB);
+        const V* index = ValueOf<KA>(m, c.FA, c.FLiteralA);
+        const V* v = ValueOf<KD>(m, c.FDst, c.FLiteralB);
         if (index && v && IsInt(*index) && Room(m, 1)) {
             const std::int64_t i = IntOf(*index);
             if (v->IsArray()) {
@@ -247,10 +268,44 @@ struct TsxMachineOps::Fused {
         return c.FPlain(m, c);
     }
 
-    template <bool LitIndex> static C* StoreElement(M& m, C& code) {
+    // a[i][j] or a[i, j]: the array is the variable FDst, the indexes A and B.
+    template <TOperandKind KA, TOperandKind KB, TOperandKind KD> static C* PushElement2(M& m, C& code) {
         TFusedCode& c = F(code);
-        const V* index = ValueOf<LitIndex>(m, c.FA, c.FLiteralA);
-        V* var = SlotAt(m, c.FDst);
+        const V* i = ValueOf<KA>(m, c.FA, c.FLiteralA);
+        const V* j = ValueOf<KB>(m, c.FB, c.FLiteralB);
+        const V* v = ValueOf<KD>(m, c.FDst, c.FLiteralB);
+        if (i && j && v && IsInt(*i) && IsInt(*j) && v->IsArray() && Room(m, 2)) {
+            if (const V* e = Element2(*v->RawArray(), IntOf(*i), IntOf(*j))) {
+                m.FProcStack[m.FStackTop] = *e;
+                ++m.FStackTop;
+                return c.FContinue;
+            }
+        }
+        return c.FPlain(m, c);
+    }
+    static const V* Element2(const VarArrayData& a, std::int64_t i, std::int64_t j) {
+        if (a.FBounds.size() == 2) {
+            const std::int64_t ri = i - a.FBounds[0].LowBound, rj = j - a.FBounds[1].LowBound;
+            if (ri < 0 || ri >= a.FBounds[0].ElementCount || rj < 0 || rj >= a.FBounds[1].ElementCount)
+                return nullptr;
+            return &a.FItems[static_cast<std::size_t>(ri * a.FBounds[1].ElementCount + rj)];
+        }
+        if (a.FBounds.size() != 1) return nullptr;
+        const std::int64_t ri = i - a.FBounds[0].LowBound;
+        if (ri < 0 || ri >= a.FBounds[0].ElementCount) return nullptr;
+        const V& row = a.FItems[static_cast<std::size_t>(ri)];
+        if (!row.IsArray() || row.RawArray()->FBounds.size() != 1) return nullptr;
+        const VarArrayData& r = *row.RawArray();
+        const std::int64_t rj = j - r.FBounds[0].LowBound;
+        if (rj < 0 || rj >= r.FBounds[0].ElementCount) return nullptr;
+        return &r.FItems[static_cast<std::size_t>(rj)];
+    }
+
+    // The value is the top, the array the variable FDst, the index A.
+    template <TOperandKind KA, TOperandKind KD> static C* StoreElement(M& m, C& code) {
+        TFusedCode& c = F(code);
+        const V* index = ValueOf<KA>(m, c.FA, c.FLiteralA);
+        V* var = SlotOf<KD>(m, c.FDst);
         if (index && var && IsInt(*index) && m.FStackTop >= 1 && Room(m, 1)) {
             V& array = var->Deref();
             V& top = m.FProcStack[m.FStackTop - 1];
@@ -278,29 +333,25 @@ namespace {
 
 using FO = TsxMachineOps::Fused;
 
-// Handler tables by operator and literal operands.
-template <TCompare Op> TComputeProc CompareJump(bool litA, bool litB) {
-    static const TComputeProc table[4] = {
-        &FO::PushPushCompareJump<Op, false, false>, &FO::PushPushCompareJump<Op, false, true>,
-        &FO::PushPushCompareJump<Op, true, false>, &FO::PushPushCompareJump<Op, true, true>};
-    return table[(litA ? 2 : 0) + (litB ? 1 : 0)];
-}
-template <TCompare Op> TComputeProc TopCompareJump(bool litB) {
-    return litB ? &FO::PushCompareJump<Op, true> : &FO::PushCompareJump<Op, false>;
-}
-template <TArith Op> TComputeProc ArithStoreOf(bool litA, bool litB) {
-    static const TComputeProc table[4] = {
-        &FO::PushPushArithStore<Op, false, false>, &FO::PushPushArithStore<Op, false, true>,
-        &FO::PushPushArithStore<Op, true, false>, &FO::PushPushArithStore<Op, true, true>};
-    return table[(litA ? 2 : 0) + (litB ? 1 : 0)];
-}
-template <TArith Op> TComputeProc ArithOf(bool litA, bool litB) {
-    static const TComputeProc table[4] = {
-        &FO::PushPushArith<Op, false, false>, &FO::PushPushArith<Op, false, true>,
-        &FO::PushPushArith<Op, true, false>, &FO::PushPushArith<Op, true, true>};
-    return table[(litA ? 2 : 0) + (litB ? 1 : 0)];
-}
+template <TOperandKind K> using Kind = std::integral_constant<TOperandKind, K>;
 
+// Calls pick with the operand kind as a type.
+template <class Pick> TComputeProc ByKind(TOperandKind k, Pick pick) {
+    switch (k) {
+    case okLocal: return pick(Kind<okLocal>());
+    case okGlobal: return pick(Kind<okGlobal>());
+    case okLiteral: return pick(Kind<okLiteral>());
+    }
+    return nullptr;
+}
+// The same for a slot operand (a store's or a variable's).
+template <class Pick> TComputeProc BySlotKind(TOperandKind k, Pick pick) {
+    switch (k) {
+    case okLocal: return pick(Kind<okLocal>());
+    case okGlobal: return pick(Kind<okGlobal>());
+    default: return nullptr;
+    }
+}
 template <class Pick> TComputeProc ByCompare(int op, Pick pick) {
     switch (static_cast<TCompare>(op)) {
     case TCompare::NE: return pick(std::integral_constant<TCompare, TCompare::NE>());
@@ -317,33 +368,76 @@ template <class Pick> TComputeProc ByArith(int op, Pick pick) {
     case TArith::Add: return pick(std::integral_constant<TArith, TArith::Add>());
     case TArith::Sub: return pick(std::integral_constant<TArith, TArith::Sub>());
     case TArith::Mul: return pick(std::integral_constant<TArith, TArith::Mul>());
+    case TArith::Div: return pick(std::integral_constant<TArith, TArith::Div>());
+    case TArith::Mod: return pick(std::integral_constant<TArith, TArith::Mod>());
     }
     return nullptr;
 }
 
 } // namespace
 
-TComputeProc FusedHandler(TFusion fusion, int op, bool litA, bool litB) {
+TComputeProc FusedHandler(TFusion fusion, int op, TOperandKind ka, TOperandKind kb, TOperandKind kd) {
     switch (fusion) {
     case TFusion::PushPushCompareJump:
-        return ByCompare(op, [&](auto o) { return CompareJump<decltype(o)::value>(litA, litB); });
+        return ByCompare(op, [&](auto o) {
+            return ByKind(ka, [&](auto a) {
+                return ByKind(
+                    kb, [&](auto b) -> TComputeProc { return &FO::PushPushCompareJump<o(), a(), b()>; });
+            });
+        });
     case TFusion::PushCompareJump:
-        return ByCompare(op, [&](auto o) { return TopCompareJump<decltype(o)::value>(litB); });
+        return ByCompare(op, [&](auto o) {
+            return ByKind(kb, [&](auto b) -> TComputeProc { return &FO::PushCompareJump<o(), b()>; });
+        });
     case TFusion::PushPushArithStore:
-        return ByArith(op, [&](auto o) { return ArithStoreOf<decltype(o)::value>(litA, litB); });
+        return ByArith(op, [&](auto o) {
+            return ByKind(ka, [&](auto a) {
+                return ByKind(kb, [&](auto b) {
+                    return BySlotKind(kd, [&](auto d) -> TComputeProc {
+                        return &FO::PushPushArithStore<o(), a(), b(), d()>;
+                    });
+                });
+            });
+        });
     case TFusion::PushPushArith:
-        return ByArith(op, [&](auto o) { return ArithOf<decltype(o)::value>(litA, litB); });
+        return ByArith(op, [&](auto o) {
+            return ByKind(ka, [&](auto a) {
+                return ByKind(kb, [&](auto b) -> TComputeProc { return &FO::PushPushArith<o(), a(), b()>; });
+            });
+        });
     case TFusion::ArithStore:
-        return ByArith(op, [&](auto o) -> TComputeProc { return &FO::ArithStore<decltype(o)::value>; });
+        return ByArith(op, [&](auto o) {
+            return BySlotKind(kd, [&](auto d) -> TComputeProc { return &FO::ArithStore<o(), d()>; });
+        });
     case TFusion::ForStep:
-        if (static_cast<TCompare>(op) == TCompare::LE)
-            return litB ? &FO::ForStep<TCompare::LE, true> : &FO::ForStep<TCompare::LE, false>;
-        if (static_cast<TCompare>(op) == TCompare::GE)
-            return litB ? &FO::ForStep<TCompare::GE, true> : &FO::ForStep<TCompare::GE, false>;
-        return nullptr;
+        if (static_cast<TCompare>(op) != TCompare::LE && static_cast<TCompare>(op) != TCompare::GE)
+            return nullptr;
+        return ByCompare(op, [&](auto o) {
+            return BySlotKind(kd, [&](auto d) {
+                return ByKind(kb, [&](auto b) -> TComputeProc {
+                    if constexpr (o() == TCompare::LE || o() == TCompare::GE)
+                        return &FO::ForStep<o(), d(), b()>;
+                    else
+                        return nullptr;
+                });
+            });
+        });
     case TFusion::PushConstant: return &FO::PushConstant;
-    case TFusion::PushElement: return litA ? &FO::PushElement<true> : &FO::PushElement<false>;
-    case TFusion::StoreElement: return litA ? &FO::StoreElement<true> : &FO::StoreElement<false>;
+    case TFusion::PushElement:
+        return ByKind(ka, [&](auto a) {
+            return BySlotKind(kd, [&](auto d) -> TComputeProc { return &FO::PushElement<a(), d()>; });
+        });
+    case TFusion::PushElement2:
+        return ByKind(ka, [&](auto a) {
+            return ByKind(kb, [&](auto b) {
+                return BySlotKind(kd,
+                                  [&](auto d) -> TComputeProc { return &FO::PushElement2<a(), b(), d()>; });
+            });
+        });
+    case TFusion::StoreElement:
+        return ByKind(ka, [&](auto a) {
+            return BySlotKind(kd, [&](auto d) -> TComputeProc { return &FO::StoreElement<a(), d()>; });
+        });
     }
     return nullptr;
 }

@@ -43,13 +43,23 @@ inline bool VariantTrue(const V& value) {
     return v.AsBoolean();
 }
 
-// Integer arithmetic without overflow; false leaves r unset.
-enum class TArith : std::uint8_t { Add, Sub, Mul };
+// Integer arithmetic where it neither overflows nor divides by zero; false
+// leaves r unset. Div and Mod are the integer operators (their results are
+// kind 3 when they fit, whatever the operands' kinds).
+enum class TArith : std::uint8_t { Add, Sub, Mul, Div, Mod };
 [[gnu::always_inline]] inline bool IntArith(TArith op, std::int64_t x, std::int64_t y, std::int64_t* r) {
     switch (op) {
     case TArith::Add: return !__builtin_add_overflow(x, y, r);
     case TArith::Sub: return !__builtin_sub_overflow(x, y, r);
     case TArith::Mul: return !__builtin_mul_overflow(x, y, r);
+    case TArith::Div:
+        if (y == 0 || (y == -1 && x == std::numeric_limits<std::int64_t>::min())) return false;
+        *r = x / y;
+        return true;
+    case TArith::Mod:
+        if (y == 0) return false;
+        *r = y == -1 ? 0 : x % y;
+        return true;
     }
     return false;
 }
@@ -58,8 +68,8 @@ enum class TArith : std::uint8_t { Add, Sub, Mul };
     case TArith::Add: return x + y;
     case TArith::Sub: return x - y;
     case TArith::Mul: return x * y;
+    default: return 0;
     }
-    return 0;
 }
 
 // The comparisons of integers, doubles and texts.

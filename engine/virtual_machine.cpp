@@ -433,12 +433,14 @@ TScriptValue TsxVirtualMachine::RunFromEntry(const QString& label, const TScript
 
 // ---------------------------------------------------------------- frames
 
+void TsxVirtualMachine::GrowFrames() {
+    if (FFrameCount >= kMaxFrames) StackOverflow();
+    FFrames.resize(FFrames.size() * 2);
+}
+
 TsxVirtualMachine::TFrame& TsxVirtualMachine::PushFrame(TFrameKind kind) {
-    if (FFrameCount == static_cast<int>(FFrames.size())) {
-        if (FFrameCount >= kMaxFrames) StackOverflow();
-        FFrames.resize(FFrames.size() * 2);
-    }
-    TFrame& f = FFrames[static_cast<std::size_t>(FFrameCount++)];
+    if (FFrameCount == static_cast<int>(FFrames.size())) GrowFrames();
+    TFrame& f = FFrames.data()[FFrameCount++];
     f.Kind = kind;
     f.Phase = TBlockPhase::Protected;
     if (kind <= TFrameKind::Call) ++FDebugStackLevel;
@@ -447,7 +449,7 @@ TsxVirtualMachine::TFrame& TsxVirtualMachine::PushFrame(TFrameKind kind) {
 }
 
 void TsxVirtualMachine::PopFrame() {
-    TFrame& f = FFrames[static_cast<std::size_t>(--FFrameCount)];
+    TFrame& f = FFrames.data()[--FFrameCount];
     if (f.Kind <= TFrameKind::Call) --FDebugStackLevel;
     if (f.Pending) f.Pending = nullptr;
     UpdateSlowPath();
@@ -461,7 +463,11 @@ TSimplifiedCode* TsxVirtualMachine::EnterCall(TSimplifiedCode& call) {
     const int argc = call.ArgCount();
     if (argc > FStackTop) StackUnderflow();
     if (FDebugStackLevel >= kMaxCallDepth) StackOverflow();
-    TFrame& f = PushFrame(TFrameKind::Call);
+    if (FFrameCount == static_cast<int>(FFrames.size())) GrowFrames();
+    TFrame& f = FFrames.data()[FFrameCount++];
+    f.Kind = TFrameKind::Call;
+    ++FDebugStackLevel;
+    FSlowPath = FBaseSlow;
     f.ReturnTo = call.Next;
     f.EntryTop = FStackTop;
     f.ArgCount = argc;
@@ -488,12 +494,18 @@ void TsxVirtualMachine::LeaveRoutineFrame(const TFrame& f) {
     FPrepareInstruction = f.Prepare;
 }
 
-TSimplifiedCode* TsxVirtualMachine::ReturnFromCall() {
+inline TSimplifiedCode* TsxVirtualMachine::ReturnFromCall() {
     const TFrame& f = TopFrame();
     TSimplifiedCode* to = f.ReturnTo;
-    LeaveRoutineFrame(f);
-    FStackTop -= f.ArgCount;
-    PopFrame();
+    FStackTop = f.EntryTop - f.ArgCount;
+    FStackBase = f.StackBase;
+    FInputBase = f.InputBase;
+    FInputOffset = f.InputOffset;
+    FOutputBase = f.OutputBase;
+    FPrepareInstruction = f.Prepare;
+    --FFrameCount;
+    --FDebugStackLevel;
+    FSlowPath = FBaseSlow || TopFrame().Kind > TFrameKind::Call;
     // A halt ends the callers too, running their finally blocks.
     return FHalted ? nullptr : to;
 }
@@ -536,7 +548,13 @@ int TsxVirtualMachine::Run(TSimplifiedCode* start) {
             for (;;) {
                 TSimplifiedCode* next = c->Compute(*this, *c);
                 if (FSlowPath || next == nullptr) [[unlikely]] {
-                    next = Resume(c, next);
+                    if (!FSlowPath && TopFrame().Kind == TFrameKind::Call) {
+                        // A routine returns.
+                        next = ReturnFromCall();
+                        if (FSlowPath || !next) next = Continue(next);
+                    } else {
+                        next = Resume(c, next);
+                    }
                     if (!next) return FRunCount;
                 }
                 c = next;

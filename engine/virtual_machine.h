@@ -232,7 +232,8 @@ private:
     void LeaveRoutineFrame(const TFrame& frame);
     TFrame& PushFrame(TFrameKind kind);
     void PopFrame();
-    TFrame& TopFrame() { return FFrames[static_cast<std::size_t>(FFrameCount - 1)]; }
+    TFrame& TopFrame() { return FFrames.data()[FFrameCount - 1]; }
+    void GrowFrames();
     // The handlers of calls and protected blocks: push their frame and
     // answer the record to run next.
     TSimplifiedCode* EnterCall(TSimplifiedCode& call);
@@ -305,6 +306,7 @@ private:
     bool FRunDerived = false;
     bool FWantDerived = false;
     bool FSlowPath = false;
+    bool FBaseSlow = false; // the slow path whatever the frame on top
     TSimplifiedCode* FMainBegin = nullptr;
     int FInitialStackTop = 0;
     TSimplifiedCode* FStopInstruction = nullptr;
