@@ -86,6 +86,17 @@ static inline void PopN(M& m, int n) {
     m.FStackTop -= n;
 }
 
+// Popped slots keep no second reference to a text or an array (a copy of an
+// array would then have to copy it on its next change).
+static inline void Release(V& slot) {
+    if (slot.OwnsData()) slot.Clear();
+}
+static inline void ReleaseSlots(M& m, int from, int to) {
+    for (int i = from; i < to; ++i) Release(m.FProcStack[i]);
+}
+// Pops the top, an operand whose value was used.
+static inline void Drop1(M& m) { Release(m.FProcStack[--m.FStackTop]); }
+
 // ---------------------------------------------------------------- stack and constants
 
 static C* opPrepare(M& m, C& c) {
@@ -158,6 +169,7 @@ static C* opDuplicate2(M& m, C& c) {
 
 static C* opDrop(M& m, C& c) {
     PopN(m, c.Count());
+    ReleaseSlots(m, m.FStackTop, m.FStackTop + c.Count());
     return c.Next;
 }
 
@@ -170,7 +182,8 @@ static C* opSwap2(M& m, C& c) {
 static C* opArrayOf(M& m, C& c) {
     const int count = c.Count();
     if (count < 0 || count > TOP) M::StackUnderflow();
-    std::vector<V> items(m.FProcStack + TOP - count, m.FProcStack + TOP);
+    std::vector<V> items(std::make_move_iterator(m.FProcStack + TOP - count),
+                         std::make_move_iterator(m.FProcStack + TOP));
     m.FStackTop -= count;
     m.Push() = V::ArrayOf(items);
     return c.Next;
@@ -337,6 +350,7 @@ static C* opPushIdxVar(M& m, C& c) {
     const int n = c.IndexCount();
     PopN(m, n);
     V element = TsxMachineOps::GetArrayElement(m, c, LOCAL(c.VarIndex()).Deref(), 1, n, TOP);
+    ReleaseSlots(m, TOP, TOP + n);
     m.Push() = std::move(element);
     return c.Next;
 }
@@ -344,14 +358,21 @@ static C* opPushGlobalIdxVar(M& m, C& c) {
     const int n = c.IndexCount();
     PopN(m, n);
     V element = TsxMachineOps::GetArrayElement(m, c, GLOBAL(c.VarIndex()).Deref(), 1, n, TOP);
+    ReleaseSlots(m, TOP, TOP + n);
     m.Push() = std::move(element);
     return c.Next;
+}
+// The value lies below its index values; both are released once stored.
+static inline V TakeStoredValue(V& slot) {
+    if (slot.IsRef()) return slot.Deref();
+    return std::move(slot);
 }
 static C* opStoreIdxVar(M& m, C& c) {
     const int n = c.IndexCount();
     PopN(m, n + 1);
-    V value = m.FProcStack[TOP].Deref();
+    V value = TakeStoredValue(m.FProcStack[TOP]);
     TsxMachineOps::SetArrayElement(m, c, LOCAL(c.VarIndex()).Deref(), 1, n, TOP, value);
+    ReleaseSlots(m, TOP + 1, TOP + n + 1);
     return c.Next;
 }
 // The element's variable is dereferenced either way.
@@ -359,8 +380,9 @@ static C* opStoreIdxVarRef(M& m, C& c) { return opStoreIdxVar(m, c); }
 static C* opStoreGlobalIdxVar(M& m, C& c) {
     const int n = c.IndexCount();
     PopN(m, n + 1);
-    V value = m.FProcStack[TOP].Deref();
+    V value = TakeStoredValue(m.FProcStack[TOP]);
     TsxMachineOps::SetArrayElement(m, c, GLOBAL(c.VarIndex()).Deref(), 1, n, TOP, value);
+    ReleaseSlots(m, TOP + 1, TOP + n + 1);
     return c.Next;
 }
 
@@ -377,7 +399,7 @@ static inline C* CompareOp(M& m, C& c, TCompare op, bool (*general)(const V&, co
         r = Compare(op, QString::compare(o.a.RawString(), o.b.RawString(), Qt::CaseSensitive), 0);
     else r = general(o.a, o.b);
     o.slotA.SetBoolean(r);
-    --m.FStackTop;
+    Drop1(m);
     return c.Next;
 }
 
@@ -401,25 +423,25 @@ static inline C* ArithmeticOp(M& m, C& c, TArith op, V (*general)(const V&, cons
         std::int64_t r;
         if (IntArith(op, IntOf(o.a), IntOf(o.b), &r)) {
             SetIntResult(o.slotA, r, BothNarrow(o.a, o.b));
-            --m.FStackTop;
+            Drop1(m);
             return c.Next;
         }
     } else if (o.a.VType() == varDouble && o.b.VType() == varDouble) {
         const double r = DoubleArith(op, o.a.RawDouble(), o.b.RawDouble());
         if (std::isfinite(r)) {
             o.slotA.SetDouble(r);
-            --m.FStackTop;
+            Drop1(m);
             return c.Next;
         }
     } else if (op == TArith::Add && o.a.VType() == varUString && o.b.VType() == varUString) {
         QString r = o.a.RawString() + o.b.RawString();
         o.slotA.SetString(r);
-        --m.FStackTop;
+        Drop1(m);
         return c.Next;
     }
     V r = general(o.a, o.b);
     o.slotA = std::move(r);
-    --m.FStackTop;
+    Drop1(m);
     return c.Next;
 }
 
@@ -437,14 +459,14 @@ static C* opOperSlash(M& m, C& c) {
             const double r = x / y;
             if (std::isfinite(r)) {
                 o.slotA.SetDouble(r);
-                --m.FStackTop;
+                Drop1(m);
                 return c.Next;
             }
         }
     }
     V r = VarDivide(o.a, o.b);
     o.slotA = std::move(r);
-    --m.FStackTop;
+    Drop1(m);
     return c.Next;
 }
 
@@ -453,7 +475,7 @@ static C* opOperConcat(M& m, C& c) {
     QString r = (o.a.VType() == varUString ? o.a.RawString() : ScriptValueToString(o.a)) +
                 (o.b.VType() == varUString ? o.b.RawString() : ScriptValueToString(o.b));
     o.slotA.SetString(r);
-    --m.FStackTop;
+    Drop1(m);
     return c.Next;
 }
 
@@ -463,7 +485,7 @@ template <class Op> static inline C* IntegerOperator(M& m, C& c, Op op) {
     const std::int64_t y = IntegerOperand(o.b);
     const std::int64_t r = op(x, y);
     SetWordResult(o.slotA, r);
-    --m.FStackTop;
+    Drop1(m);
     return c.Next;
 }
 
@@ -500,7 +522,7 @@ static C* opOperShl(M& m, C& c) {
     const std::uint64_t x = static_cast<std::uint64_t>(IntegerOperand(o.a));
     const int y = static_cast<int>(IntegerOperand(o.b) & 63);
     o.slotA.SetInteger(static_cast<std::int32_t>(static_cast<std::uint32_t>(x << y)));
-    --m.FStackTop;
+    Drop1(m);
     return c.Next;
 }
 
@@ -509,7 +531,7 @@ static C* opOperShr(M& m, C& c) {
     const std::uint64_t x = static_cast<std::uint64_t>(IntegerOperand(o.a));
     const int y = static_cast<int>(IntegerOperand(o.b) & 63);
     o.slotA.SetInteger(static_cast<std::int32_t>(static_cast<std::uint32_t>(x >> y)));
-    --m.FStackTop;
+    Drop1(m);
     return c.Next;
 }
 
@@ -542,7 +564,7 @@ static C* opOperExp(M& m, C& c) {
     Operands o = Binary(m);
     const double r = Power(o.a.AsDouble(), o.b.AsDouble());
     o.slotA.SetDouble(r);
-    --m.FStackTop;
+    Drop1(m);
     return c.Next;
 }
 
@@ -582,14 +604,14 @@ static C* opJump(M&, C& c) { return c.Target(); }
 static C* opJumpIfFalse(M& m, C& c) {
     if (TOP < 1) M::StackUnderflow();
     const bool b = VariantTrue(m.FProcStack[TOP - 1]);
-    --m.FStackTop;
+    Drop1(m);
     return b ? c.Next : c.Target();
 }
 
 static C* opJumpIfTrue(M& m, C& c) {
     if (TOP < 1) M::StackUnderflow();
     const bool b = VariantTrue(m.FProcStack[TOP - 1]);
-    --m.FStackTop;
+    Drop1(m);
     return b ? c.Target() : c.Next;
 }
 
@@ -608,7 +630,7 @@ static inline C* TestJump(C& c, bool equal) { return equal == c.JumpWhenEqual() 
 static C* opVarTest(M& m, C& c) {
     if (TOP < 1) M::StackUnderflow();
     const bool e = Equal(LOCAL(c.TestVarIndex()).Deref(), m.FProcStack[TOP - 1].Deref());
-    --m.FStackTop;
+    Drop1(m);
     return TestJump(c, e);
 }
 
@@ -758,7 +780,7 @@ static C* opOperIs(M& m, C& c) {
     TsxClass* cls = TsxMachineOps::ClassOfValue(m, o.b);
     const bool r = obj && cls && cls->ClassRef() && obj->InheritsFrom(cls->ClassRef());
     o.slotA.SetBoolean(r);
-    --m.FStackTop;
+    Drop1(m);
     return c.Next;
 }
 

@@ -498,6 +498,10 @@ inline TSimplifiedCode* TsxVirtualMachine::ReturnFromCall() {
     const TFrame& f = TopFrame();
     TSimplifiedCode* to = f.ReturnTo;
     FStackTop = f.EntryTop - f.ArgCount;
+    // The arguments and locals go; the results above them stay for the
+    // caller's output reads.
+    for (int i = FStackTop; i < f.OutputBase; ++i)
+        if (FProcStack[i].OwnsData()) FProcStack[i].Clear();
     FStackBase = f.StackBase;
     FInputBase = f.InputBase;
     FInputOffset = f.InputOffset;
