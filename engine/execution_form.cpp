@@ -231,6 +231,10 @@ bool TBuilder::TryFuse(int i, TFusedCode& c) {
         c.FLiteralA = static_cast<const TsxProperty*>(r.Routine().Data)->Value();
         return fuse(TFusion::PushConstant, 0, i + 1);
     }
+    // A call whose result is pushed right after it returns.
+    if (r.OpCode == inCall && Has(i + 1) && SameRegion(i, i + 1) && Rec(i + 1).OpCode == inPushOutput &&
+        Rec(i + 1).OutputIndex() == 0)
+        return fuse(TFusion::CallPushResult, 0, i + 1);
     if (const std::optional<TArith> op = ArithOf(r.OpCode)) {
         if (!Has(i + 1) || !SameRegion(i, i + 1)) return false;
         const std::optional<TFusedOperand> dst = StoreOf(Rec(i + 1));
@@ -242,6 +246,10 @@ bool TBuilder::TryFuse(int i, TFusedCode& c) {
     if (!a || !Has(i + 1)) return false;
     if (FuseForStep(i, c)) return true;
     const TSimplifiedCode& r1 = Rec(i + 1);
+    if (r1.OpCode == inRet && SameRegion(i, i + 1)) {
+        SetOperand(*a, c.FA, c.FLiteralA);
+        return fuse(TFusion::ReturnValue, 0, i + 1);
+    }
     // push b, compare with the top, jump.
     if (const std::optional<TCompare> cmp = CompareOf(r1.OpCode)) {
         if (!Has(i + 2) || !SameRegion(i, i + 2)) return false;

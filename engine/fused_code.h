@@ -40,8 +40,10 @@ enum class TFusion : std::uint8_t {
     ForStep,             // push step, push i, +, jump to: store i, push i, push end, <= or >=, jump if false
     PushConstant,        // a host call of a registered constant's getter, push its output
     PushElement,         // push index, push element of a one-dimensional array or of a text
-    PushElement2, // push index, push index, push element of an array of arrays or a two-dimensional array
-    StoreElement, // push index, store the top into an element of a one-dimensional array
+    PushElement2,   // push index, push index, push element of an array of arrays or a two-dimensional array
+    StoreElement,   // push index, store the top into an element of a one-dimensional array
+    CallPushResult, // call a routine, push its first result
+    ReturnValue,    // push a, return
 };
 
 // The handler of a fused sequence for its operator (the comparison's or the

@@ -217,6 +217,22 @@ struct TsxMachineOps::Fused {
         return c.FResume;
     }
 
+    // The call's return pushes the result and goes on after the push record
+    // (the record after the call).
+    static C* CallPushResult(M& m, C& code) {
+        TFusedCode& c = F(code);
+        return m.EnterCall(c, c.FContinue, c.Next);
+    }
+
+    template <TOperandKind KA> static C* ReturnValue(M& m, C& code) {
+        TFusedCode& c = F(code);
+        const V* a = ValueOf<KA>(m, c.FA, c.FLiteralA);
+        if (!a || !Room(m, 1)) return c.FPlain(m, c);
+        m.FProcStack[m.FStackTop] = *a;
+        ++m.FStackTop;
+        return nullptr;
+    }
+
     // A host call of a constant's getter, and the push of its output.
     static C* PushConstant(M& m, C& code) {
         TFusedCode& c = F(code);
@@ -423,6 +439,9 @@ TComputeProc FusedHandler(TFusion fusion, int op, TOperandKind ka, TOperandKind 
             });
         });
     case TFusion::PushConstant: return &FO::PushConstant;
+    case TFusion::CallPushResult: return &FO::CallPushResult;
+    case TFusion::ReturnValue:
+        return ByKind(ka, [&](auto a) -> TComputeProc { return &FO::ReturnValue<a()>; });
     case TFusion::PushElement:
         return ByKind(ka, [&](auto a) {
             return BySlotKind(kd, [&](auto d) -> TComputeProc { return &FO::PushElement<a(), d()>; });

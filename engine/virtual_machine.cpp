@@ -455,7 +455,8 @@ void TsxVirtualMachine::PopFrame() {
     UpdateSlowPath();
 }
 
-TSimplifiedCode* TsxVirtualMachine::EnterCall(TSimplifiedCode& call) {
+TSimplifiedCode* TsxVirtualMachine::EnterCall(TSimplifiedCode& call, TSimplifiedCode* returnTo,
+                                              TSimplifiedCode* result) {
     TSimplifiedCode* target = call.Target();
     if (!target || target->OpCode != inPrepare)
         throw EsxRuntimeError(
@@ -468,7 +469,9 @@ TSimplifiedCode* TsxVirtualMachine::EnterCall(TSimplifiedCode& call) {
     f.Kind = TFrameKind::Call;
     ++FDebugStackLevel;
     FSlowPath = FBaseSlow;
-    f.ReturnTo = call.Next;
+    f.PushResult = result != nullptr;
+    f.Result = result;
+    f.ReturnTo = returnTo;
     f.EntryTop = FStackTop;
     f.ArgCount = argc;
     f.StackBase = FStackBase;
@@ -507,6 +510,16 @@ inline TSimplifiedCode* TsxVirtualMachine::ReturnFromCall() {
     FInputOffset = f.InputOffset;
     FOutputBase = f.OutputBase;
     FPrepareInstruction = f.Prepare;
+    if (f.PushResult) {
+        // The push of the result, unless hooks now watch every record or
+        // the stack is full: then the push record runs itself.
+        if (FBaseSlow || FStackTop >= kStackSize || f.OutputBase >= kStackSize) {
+            to = f.Result;
+        } else {
+            FProcStack[FStackTop] = FProcStack[f.OutputBase];
+            ++FStackTop;
+        }
+    }
     --FFrameCount;
     --FDebugStackLevel;
     FSlowPath = FBaseSlow || TopFrame().Kind > TFrameKind::Call;
@@ -727,7 +740,7 @@ TSimplifiedCode* TsxVirtualMachine::Unwind(std::exception_ptr error, TSimplified
         case TFrameKind::Call: {
             // The error leaves the routine: its caller's registers come back
             // before the report, which lists the stack above the caller's.
-            TSimplifiedCode* to = f.ReturnTo;
+            TSimplifiedCode* to = f.PushResult ? f.Result : f.ReturnTo;
             const int argc = f.ArgCount;
             LeaveRoutineFrame(f);
             PopFrame();

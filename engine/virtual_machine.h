@@ -192,11 +192,15 @@ private:
     struct TFrame {
         TFrameKind Kind;
         TBlockPhase Phase;
+        // A call whose result the return pushes (the call and the push of
+        // its output were fused); Result is the push record itself.
+        bool PushResult;
         // Entry and call frames: the top when the routine was entered (its
         // frame base); calls also what the caller gets back on return.
         int EntryTop;
         int ArgCount, StackBase, InputBase, InputOffset, OutputBase;
         TSimplifiedCode* ReturnTo;
+        TSimplifiedCode* Result;
         TSimplifiedCode* Prepare;
         // Protected blocks: the index range [First, Limit) that runs, the
         // top to reset to on an error, the handler and the block's end; the
@@ -236,7 +240,10 @@ private:
     void GrowFrames();
     // The handlers of calls and protected blocks: push their frame and
     // answer the record to run next.
-    TSimplifiedCode* EnterCall(TSimplifiedCode& call);
+    TSimplifiedCode* EnterCall(TSimplifiedCode& call) { return EnterCall(call, call.Next, nullptr); }
+    // A call whose return pushes its first result and goes on at returnTo;
+    // result is the record that would push it.
+    TSimplifiedCode* EnterCall(TSimplifiedCode& call, TSimplifiedCode* returnTo, TSimplifiedCode* result);
     TSimplifiedCode* EnterBlock(TSimplifiedCode& tryRecord, TFrameKind kind);
     int IndexOrEnd(const TSimplifiedCode* code) const { return code ? code->FIndex : InstructionCount(); }
     void RunOneStep(); // the per-instruction steps of hooks and pauses
