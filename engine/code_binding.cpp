@@ -163,26 +163,11 @@ void TsxScript::BindCode(TsxVirtualMachine& machine) {
         c.FTwin = nullptr;
         c.FDerived = false;
         c.vPointer = nullptr;
+        if (HasRecordTarget(c.OpCode)) c.vPointer = InstructionAt(c.TargetIndex());
         switch (c.OpCode) {
-        case inJumpIfFalse:
-        case inJumpIfTrue:
-        case inJump:
-        case inVarTest:
-        case inVarTestInteger:
-        case inVarTestDouble:
-        case inVarTestString:
-        case inVarTestVar:
-        case inCall:
-        case inTestIfFalse:
-        case inTestIfTrue:
-            c.vPointer = InstructionAt(c.TargetIndex());
-            if (c.OpCode == inVarTestString) c.FPackedText = c.PackedText();
-            break;
         case inTryFinally:
-        case inTryExcept:
-            c.vPointer = InstructionAt(c.TargetIndex());
-            c.vPointer2 = InstructionAt(c.BlockEndIndex());
-            break;
+        case inTryExcept: c.vPointer2 = InstructionAt(c.BlockEndIndex()); break;
+        case inVarTestString:
         case inStoreVarString:
         case inStoreVarRefString: c.FPackedText = c.PackedText(); break;
         case inPushClass:

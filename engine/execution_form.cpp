@@ -15,25 +15,6 @@ using V = TScriptValue;
 using operand_paths::TArith;
 using operand_paths::TCompare;
 
-bool HasRecordTarget(TInstruction op) {
-    switch (op) {
-    case inJumpIfFalse:
-    case inJumpIfTrue:
-    case inJump:
-    case inVarTest:
-    case inVarTestInteger:
-    case inVarTestDouble:
-    case inVarTestString:
-    case inVarTestVar:
-    case inCall:
-    case inTestIfFalse:
-    case inTestIfTrue:
-    case inTryFinally:
-    case inTryExcept: return true;
-    default: return false;
-    }
-}
-
 // What a push record pushes: a slot or a literal.
 struct TPush {
     TFusedOperand Operand;

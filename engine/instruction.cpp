@@ -28,13 +28,32 @@ int InstructionReportFields(int opcode) {
     return kReportFields[opcode];
 }
 
+bool HasRecordTarget(TInstruction op) {
+    switch (op) {
+    case inJumpIfFalse:
+    case inJumpIfTrue:
+    case inJump:
+    case inVarTest:
+    case inVarTestInteger:
+    case inVarTestDouble:
+    case inVarTestString:
+    case inVarTestVar:
+    case inCall:
+    case inTestIfFalse:
+    case inTestIfTrue:
+    case inTryFinally:
+    case inTryExcept: return true;
+    default: return false;
+    }
+}
+
 std::int64_t EncodeMemberTarget(int classIndex, int elementIndex, int kind) {
     if (classIndex < 0 || classIndex > 16383 || elementIndex < 0 || elementIndex > 32767)
         RaiseDefinitionError(QStringLiteral("Member index out of range (class %1, member %2)")
                                  .arg(classIndex)
                                  .arg(elementIndex));
-    std::uint32_t t = (static_cast<std::uint32_t>(classIndex) << 17) + (static_cast<std::uint32_t>(elementIndex) << 2) +
-                      static_cast<std::uint32_t>(kind & 3);
+    std::uint32_t t = (static_cast<std::uint32_t>(classIndex) << 17) +
+                      (static_cast<std::uint32_t>(elementIndex) << 2) + static_cast<std::uint32_t>(kind & 3);
     return static_cast<std::int64_t>(static_cast<std::int32_t>(t));
 }
 
@@ -48,7 +67,8 @@ std::int32_t PackDebugPosition(int row, int col) {
     if (col < 0) col = 0;
     if (row > 0xFFFFF) row = 0xFFFFF;
     if (col > 0xFFF) col = 0xFFF;
-    return static_cast<std::int32_t>((static_cast<std::uint32_t>(col) << 20) | static_cast<std::uint32_t>(row));
+    return static_cast<std::int32_t>((static_cast<std::uint32_t>(col) << 20) |
+                                     static_cast<std::uint32_t>(row));
 }
 
 int InstructionRow(const TSimplifiedCode* code) {

@@ -125,7 +125,8 @@ enum TInstruction : std::uint8_t { KV_OPCODES(KV_OPCODE_ENUM) };
 
 constexpr int kInstructionCount = 83;
 static_assert(inCopyGlobalVar == kInstructionCount - 1, "opcode numbers are fixed");
-static_assert(inCall == 64 && inCallProc == 67 && inTryExcept == 69 && inOperAdd == 17, "opcode numbers are fixed");
+static_assert(inCall == 64 && inCallProc == 67 && inTryExcept == 69 && inOperAdd == 17,
+              "opcode numbers are fixed");
 
 // The opcode's name without its "in" prefix ("OperAdd"), as run-time error
 // reports print it; "" for numbers outside the set.
@@ -134,6 +135,9 @@ QString InstructionName(int opcode);
 QString InstructionFullName(int opcode);
 // The operand fields the opcode's report prints (TReportField bits).
 int InstructionReportFields(int opcode);
+// Whether TargetIndex() names a record the binder resolves into Target():
+// the jumps, the tests that jump, calls and the protected blocks.
+bool HasRecordTarget(TInstruction op);
 
 // A host routine: a function taking the machine, bound to an object. The
 // shape of every routine the scripts call on the host (getters, setters,
@@ -269,8 +273,12 @@ TMemberTarget DecodeMemberTarget(std::int64_t target);
 // Expanded debug positions: (column shl 20) + row, both 1-based. Rows and
 // columns beyond the packed range saturate at the largest value.
 std::int32_t PackDebugPosition(int row, int col);
-inline int DebugPositionRow(std::int32_t packed) { return static_cast<int>(static_cast<std::uint32_t>(packed) & 0xFFFFF); }
-inline int DebugPositionCol(std::int32_t packed) { return static_cast<int>(static_cast<std::uint32_t>(packed) >> 20); }
+inline int DebugPositionRow(std::int32_t packed) {
+    return static_cast<int>(static_cast<std::uint32_t>(packed) & 0xFFFFF);
+}
+inline int DebugPositionCol(std::int32_t packed) {
+    return static_cast<int>(static_cast<std::uint32_t>(packed) >> 20);
+}
 
 // Zero-based row and column of an instruction's expanded position; -1 for
 // no instruction (or no position).
