@@ -6,7 +6,7 @@
 
 #include "platform/data/dataset_json.h"
 #include "platform/rtl/json.h"
-#include "wrappers/services/json_query.h"
+#include "platform/data/json_query.h"
 
 #include <QFile>
 #include <benchmark/benchmark.h>

@@ -127,10 +127,6 @@ TJSONArray* DataSetToJSONValue(TDataSet& ds, const TDataSetJSONOptions& options)
 
 namespace {
 
-inline QString FromUtf8(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 // Longer first values make a memo instead of a text of this size.
 constexpr int kTextFieldSize = 4096;
 
@@ -187,7 +183,7 @@ public:
         return true;
     }
     bool Key(std::string_view utf8) override {
-        if (Capturing()) return Capture([&] { FCapture->Key(FromUtf8(utf8)); }, 0);
+        if (Capturing()) return Capture([&] { FCapture->Key(JSONUtf8Text(utf8)); }, 0);
         ResolveMember(utf8);
         ++FMemberIndex;
         return true;
@@ -218,9 +214,9 @@ public:
         return Scalar(
             [&](TJSONScalar& s) {
                 s.FKind = TJSONScalar::skString;
-                s.FText = FromUtf8(utf8);
+                s.FText = JSONUtf8Text(utf8);
             },
-            [&] { FCapture->String(FromUtf8(utf8)); });
+            [&] { FCapture->String(JSONUtf8Text(utf8)); });
     }
 
 private:
@@ -349,7 +345,7 @@ private:
     // Finds the field of the member named utf8 (-1: none, or not to be filled).
     void ResolveMember(std::string_view utf8) {
         if (FNeedsDefinitions) {
-            FFirstMembers.emplace_back(FromUtf8(utf8), TJSONScalar());
+            FFirstMembers.emplace_back(JSONUtf8Text(utf8), TJSONScalar());
             return;
         }
         // Records of one reply repeat their keys in the same order, so the key
@@ -360,7 +356,7 @@ private:
         if (cached.second == -2 || cached.first != utf8) {
             cached.first.assign(utf8.data(), utf8.size());
             cached.second = -1;
-            if (TField* f = FDataSet.FindField(FromUtf8(utf8))) {
+            if (TField* f = FDataSet.FindField(JSONUtf8Text(utf8))) {
                 for (std::size_t i = 0; i < FFields.size(); ++i)
                     if (FFields[i].FField == f && FFields[i].FWritable) cached.second = static_cast<int>(i);
             }
@@ -398,7 +394,7 @@ private:
         if (!FInRecord || Capturing() || FNeedsDefinitions || FTarget < 0) return false;
         const TLoadedField& f = FFields[static_cast<std::size_t>(FTarget)];
         if (f.FClass != TValueClass::Text) return false;
-        FAppender->Values()[static_cast<std::size_t>(f.FValueIndex)] = Variant(FromUtf8(utf8));
+        FAppender->Values()[static_cast<std::size_t>(f.FValueIndex)] = Variant(JSONUtf8Text(utf8));
         FTarget = -1;
         return true;
     }

@@ -36,6 +36,13 @@ double TJSONNumberToken::AsDouble() const {
     return FFloat;
 }
 
+QString JSONUtf8Text(std::string_view utf8) {
+    const QString text = QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+    // fromUtf8 drops one leading byte-order mark; put it back.
+    if (utf8.size() >= 3 && utf8.substr(0, 3) == "\xEF\xBB\xBF") return QChar(0xFEFF) + text;
+    return text;
+}
+
 namespace {
 
 using TNlohmann = nlohmann::json;
@@ -80,10 +87,6 @@ struct TSaxAdapter {
     }
 };
 
-inline QString FromUtf8(std::string_view s) {
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 // Builds the object model.
 class TModelBuilder final : public TJSONEvents {
 public:
@@ -93,9 +96,9 @@ public:
     bool Null() override { return Add(new TJSONNull()); }
     bool Bool(bool value) override { return Add(new TJSONBool(value)); }
     bool Number(const TJSONNumberToken& number) override { return Add(TJSONNumber::FromText(number.Text())); }
-    bool String(std::string_view utf8) override { return Add(new TJSONString(FromUtf8(utf8))); }
+    bool String(std::string_view utf8) override { return Add(new TJSONString(JSONUtf8Text(utf8))); }
     bool Key(std::string_view utf8) override {
-        FKey = FromUtf8(utf8);
+        FKey = JSONUtf8Text(utf8);
         return true;
     }
     bool BeginObject() override { return Open(new TJSONObject()); }

@@ -42,6 +42,11 @@ public:
     virtual bool EndArray() = 0;
 };
 
+// A string or key as the reader reports it, as text. Unlike
+// QString::fromUtf8 it keeps a leading U+FEFF: inside a string it is a
+// character of the value, not a byte-order mark.
+QString JSONUtf8Text(std::string_view utf8);
+
 // False when the text is not JSON (with the reason in error) or a handler
 // stopped the read. Exceptions of the handlers pass through.
 bool ReadJSONEvents(const char* utf8, std::size_t size, TJSONEvents& events, QString* error = nullptr);

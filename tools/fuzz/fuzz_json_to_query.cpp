@@ -4,7 +4,7 @@
 // which only a dataset with that field reads back, so they are left out).
 
 #include "platform/data/database_error.h"
-#include "wrappers/services/json_query.h"
+#include "platform/data/json_query.h"
 
 #include <QString>
 

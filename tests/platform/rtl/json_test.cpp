@@ -45,6 +45,9 @@ TEST(JSON, ParsedTextWritesBackAsRead) {
         {R"(["\b\f\n\r\t\u0001"])", R"(["\b\f\n\r\t\u0001"])", "control characters"},
         {R"("text")", R"("text")", "a scalar at the top"},
         {"\xEF\xBB\xBF[1]", "[1]", "a byte-order mark is skipped"},
+        {"{\"\xEF\xBB\xBFk\":\"\xEF\xBB\xBF\xEF\xBB\xBFv\"}",
+         "{\"\xEF\xBB\xBFk\":\"\xEF\xBB\xBF\xEF\xBB\xBFv\"}",
+         "U+FEFF inside a key or a string is a character"},
         {R"({"":{}, "e":[]})", R"({"":{},"e":[]})", "empty key and containers"},
     };
     for (const auto& c : cases) {

@@ -1,7 +1,7 @@
 // The JSON-backed dataset: its own reader, the date rewrite of Post, the
 // writer, and a cloud reply through JsonToQuery and back.
 
-#include "wrappers/services/json_query.h"
+#include "platform/data/json_query.h"
 
 #include "platform/data/database_error.h"
 #include "platform/rtl/json.h"
@@ -184,7 +184,7 @@ TEST(KvJSONQuery, ACloudReplyGoesThroughJsonToQueryAndBackWithoutLoss) {
         R"("Price":12.5,"Stock":3,"Big":9007199254740993,"Active":true,"Note":null,"Rec_Date":"2024-01-05T10:20:30.000Z",)"
         R"("Extra":{"k":[1,"x"]},"Emoji":"\ud83d\ude00"},)"
         R"({"Item_GUID":"{B}","Item_Name":"","Price":0.1,"Stock":-0,"Big":1,"Active":false,"Note":"n","Rec_Date":null,)"
-        R"("Extra":null,"Emoji":""})");
+        R"("Extra":null,"Emoji":"\ufeffx"})");
     auto q = Query(reply);
     ASSERT_EQ(q->RecordCount(), 2);
     // Strings are stored as they read.

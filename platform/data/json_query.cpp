@@ -1,4 +1,4 @@
-#include "wrappers/services/json_query.h"
+#include "platform/data/json_query.h"
 
 #include "platform/data/dataset_json.h"
 #include "platform/data/field_kinds.h"
