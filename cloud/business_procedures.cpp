@@ -11,8 +11,8 @@
 #include "cloud/request_encoding.h"
 #include "cloud/rz_mes.h"
 #include "platform/data/field_kinds.h"
+#include "platform/data/json_query.h"
 #include "shell/base/localization.h"
-#include "wrappers/services/json_query.h"
 
 #include <memory>
 #include <mutex>

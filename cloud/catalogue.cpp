@@ -10,12 +10,12 @@
 #include "cloud/request_encoding.h"
 #include "cloud/rz_mes.h"
 #include "platform/data/field.h"
+#include "platform/data/json_query.h"
 #include "platform/rtl/json.h"
 #include "platform/rtl/json_writer.h"
 #include "platform/rtl/numbers.h"
 #include "platform/rtl/strings.h"
 #include "shell/base/device_info.h"
-#include "wrappers/services/json_query.h"
 
 #include <memory>
 

@@ -10,8 +10,8 @@
 #include "cloud/record_json.h"
 #include "cloud_test_support.h"
 #include "platform/data/field_kinds.h"
+#include "platform/data/json_query.h"
 #include "tests/platform/data/data_test_support.h"
-#include "wrappers/services/json_query.h"
 
 #include <memory>
 

@@ -6,9 +6,9 @@
 #include "cloud/catalogue.h"
 #include "cloud/request_encoding.h"
 #include "cloud_test_support.h"
+#include "platform/data/json_query.h"
 #include "shell/base/device_info.h"
 #include "shell/base/localization.h"
-#include "wrappers/services/json_query.h"
 
 #include <functional>
 #include <memory>
