@@ -229,6 +229,13 @@ TEST(CompiledCode, RefusedStreamsLeaveTheUnitEmpty) {
     };
     const int last = records.back();
     const int jump = jumpRecord();
+    const int store = [&] {
+        for (int p : records)
+            if (good[p + 8] == inStoreVar) return p;
+        return -1;
+    }();
+    ASSERT_GE(store, 0);
+    const int storeIndex = int(std::find(records.begin(), records.end(), store) - records.begin());
     const int jumpIndex = int(std::find(records.begin(), records.end(), jump) - records.begin());
     const struct {
         QByteArray Bytes;
@@ -256,6 +263,10 @@ TEST(CompiledCode, RefusedStreamsLeaveTheUnitEmpty) {
                         "%1 (%2))")
              .arg(jumpIndex)
              .arg(InstructionName(good[jump + 8]))},
+        // A slot outside the routine's frame.
+        {with(store + 16, 2999),
+         QStringLiteral("Unable to read stream (Invalid local variable 2999 in instruction %1 (StoreVar))")
+             .arg(storeIndex)},
     };
     for (const auto& r : rows) {
         TStreamScripter s;
