@@ -2,6 +2,7 @@
 // scripters and their names, the report text, the project timer, form
 // units' event lists and the routine finders.
 
+#include "engine/script_value.h"
 #include "environment/application_object.h"
 #include "environment/kv_unit.h"
 #include "environment/project_units.h"
@@ -22,6 +23,18 @@
 using namespace kv;
 
 namespace {
+
+// What the scripts of the main scripter hand to Mark, in order: the
+// observable trace of which routine ran.
+std::vector<TScriptValue> gMarks;
+void Mark(TsxVirtualMachine& m, void*) {
+    gMarks.push_back(m.GetInputArg(0));
+}
+QStringList MarkTexts() {
+    QStringList texts;
+    for (const TScriptValue& v : gMarks) texts << v.AsString();
+    return texts;
+}
 
 struct TReport {
     QString Message;
@@ -45,8 +58,10 @@ protected:
         // The project's main scripter, as the project start makes it.
         TKvaApp* app = AppObject();
         app->PrepareScripter(app->MainScripter, nullptr, QString());
+        app->MainScripter->DefineMethod("Mark", 1, tkNone, nullptr, {&Mark, nullptr});
+        gMarks.clear();
         app->MainScripter->CurrentScript()->SetSourceText(
-            "procedure DoIt; begin Kavrena.GlobalResult := 'main' end;\r\nbegin end.");
+            "procedure DoIt; begin Mark('main') end;\r\nbegin end.");
         app->MainScripter->CurrentScript()->SetUnitName("Main");
         app->SetActiveScripter(app->MainScripter);
     }
@@ -73,42 +88,48 @@ protected:
 
 TEST_F(ScriptRunner_, AProjectWithUnitsMainAndUnit2RoutesEachNameToItsUnit) {
     TKvaApp* app = AppObject();
-    AddProjectUnit("procedure DoIt; begin Kavrena.GlobalResult := 'unit2' end;\r\nbegin end.", "Unit2",
-                   "NXOBJECT");
-    AddProjectUnit("procedure Other; begin end;\r\nbegin Kavrena.GlobalVariableString := 'unit3 ran' end.",
-                   "Unit3", "NXLIBRARY");
+    AddProjectUnit("procedure DoIt; begin Mark('unit2') end;\r\nbegin end.", "Unit2", "NXOBJECT");
+    AddProjectUnit("procedure Other; begin end;\r\nbegin Mark('unit3 ran') end.", "Unit3", "NXLIBRARY");
     ASSERT_EQ(app->MainScripter->ScriptCount(), 3);
     EXPECT_EQ(app->MainScripter->Scripts(1)->UnitName(), "Unit2");
     EXPECT_EQ(app->MainScripter->Scripts(2)->UnitName(), "Unit3");
 
     struct TRow {
         const char* Text;
-        const char* Result; // GlobalResult afterwards
-        int NewScripters;
+        const char* Mark;   // what ran in the main scripter, if anything
+        const char* Report; // the script a new scripter ran (and reported)
         const char* Why;
     } rows[] = {
-        {"Main.DoIt", "main", 0, "Main is the active scripter's current script"},
-        {"Unit2.DoIt", "unit2", 0, "a unit and a routine it has"},
-        {"unit2.DoIt", "unit2", 0, "unit names ignore letter case"},
-        {"Unit2.Missing", "", 1, "a routine the unit lacks runs as a script of its own"},
-        {"Kavrena.GlobalResult := 'whole'", "whole", 1, "a statement is run whole, not cut at its first dot"},
+        {"Main.DoIt", "main", nullptr, "Main is the active scripter's current script"},
+        {"Unit2.DoIt", "unit2", nullptr, "a unit and a routine it has"},
+        {"unit2.DoIt", "unit2", nullptr, "unit names ignore letter case"},
+        {"Unit2.Missing", nullptr, "Missing", "a routine the unit lacks runs as a script of its own"},
+        {"Mark('a.b'); Mark('c')", nullptr, "Mark('a.b'); Mark('c')",
+         "a statement runs whole, not from its first dot"},
     };
     for (const TRow& row : rows) {
         app->SetActiveScripter(app->MainScripter);
-        app->FGlobalResult.clear();
+        gMarks.clear();
+        FReports.clear();
         const int before = app->ScripterList->Count();
         app->ExecScriptInActiveScripter(row.Text, nullptr, "BasisForm");
-        EXPECT_EQ(app->FGlobalResult, row.Result) << row.Why;
-        EXPECT_EQ(app->ScripterList->Count() - before, row.NewScripters) << row.Why;
+        EXPECT_EQ(MarkTexts(), row.Mark ? QStringList{row.Mark} : QStringList()) << row.Why;
+        EXPECT_EQ(app->ScripterList->Count() - before, row.Report ? 1 : 0) << row.Why;
+        if (row.Report) {
+            // The new scripter knows no Mark: its error shows what it ran.
+            ASSERT_EQ(FReports.size(), 1u) << row.Why;
+            EXPECT_EQ(FReports[0].ScriptText, QString("Base Language Script:/*BasisForm*/\r") + row.Report)
+                << row.Why;
+            EXPECT_EQ(app->FActiveScripter, app->ScripterList->Objects(before))
+                << "the new scripter is active";
+        }
     }
-    // "Missing" is an unknown name in a new scripter: reported, not raised.
-    ASSERT_EQ(FReports.size(), 1u);
-    EXPECT_EQ(FReports[0].ScriptText, "Base Language Script:/*BasisForm*/\rMissing");
 
     app->SetActiveScripter(app->MainScripter);
+    gMarks.clear();
     app->RunUnit("unit3");
     EXPECT_EQ(app->FLastUnitName, "unit3");
-    EXPECT_EQ(app->FGlobalVariableString, "unit3 ran");
+    EXPECT_EQ(MarkTexts(), QStringList({"unit3 ran"}));
 }
 
 TEST_F(ScriptRunner_, NewScriptersBecomeActiveAndAreNamedInTurnAlsoWhenTheyFail) {
@@ -117,9 +138,7 @@ TEST_F(ScriptRunner_, NewScriptersBecomeActiveAndAreNamedInTurnAlsoWhenTheyFail)
         << "a blank text runs nothing";
     EXPECT_TRUE(ScripterNames().isEmpty());
 
-    EXPECT_TRUE(
-        app->ExecScriptInNewScripter("begin Kavrena.GlobalResult := 'ran' end.", nullptr, "BasisForm"));
-    EXPECT_EQ(app->FGlobalResult, "ran");
+    EXPECT_TRUE(app->ExecScriptInNewScripter("var x; begin x := 1 end.", nullptr, "BasisForm"));
     EXPECT_FALSE(app->ExecScriptInNewScripter("begin Result := 1 div 0 end.", nullptr, "F"));
     EXPECT_FALSE(app->ExecScriptInNewScripter("begin Result := 2 div 0 end.", nullptr, ""));
     EXPECT_EQ(ScripterNames(), QStringList({"Scripter0", "Scripter1", "Scripter2"}));
@@ -133,9 +152,10 @@ TEST_F(ScriptRunner_, NewScriptersBecomeActiveAndAreNamedInTurnAlsoWhenTheyFail)
 
 TEST_F(ScriptRunner_, ANewScriptInTheActiveScripterAlwaysReportsAsNXObject) {
     TKvaApp* app = AppObject();
-    EXPECT_TRUE(app->ExecScriptInNewScript("begin Kavrena.GlobalResult := 'added' end.", "kvSyntaxFormScript",
-                                           nullptr, "kvSyntaxForm"));
-    EXPECT_EQ(app->FGlobalResult, "added");
+    EXPECT_TRUE(app->ExecScriptInNewScript("begin Mark('added') end.", "kvSyntaxFormScript", nullptr,
+                                           "kvSyntaxForm"));
+    EXPECT_EQ(MarkTexts(), QStringList({"added"})) << "the new unit runs in the active scripter";
+    EXPECT_EQ(app->MainScripter->Scripts(1)->UnitName(), "kvSyntaxFormScript");
     EXPECT_FALSE(app->ExecScriptInNewScript("begin Result := 1 div 0 end.", "kvSyntaxFormScript", nullptr,
                                             "kvSyntaxForm"));
     EXPECT_EQ(app->MainScripter->ScriptCount(), 3) << "each call adds a unit to the active scripter";
@@ -146,10 +166,14 @@ TEST_F(ScriptRunner_, ANewScriptInTheActiveScripterAlwaysReportsAsNXObject) {
 
 TEST_F(ScriptRunner_, AProjectProcedureRunsItsStoredText) {
     TKvaApp* app = AppObject();
-    FParams["PROJECT.SCRIPT.PROCEDURE/Greet"] = "begin Kavrena.GlobalResult := 'hello' end.";
+    FParams["PROJECT.SCRIPT.PROCEDURE/Greet"] = "var x; begin x := 1 end.";
+    FParams["PROJECT.SCRIPT.PROCEDURE/Broken"] = "begin Result := 1 div 0 end.";
     EXPECT_TRUE(app->ExecProjectProcedure("Greet", nullptr, "BasisForm"));
-    EXPECT_EQ(app->FGlobalResult, "hello");
+    EXPECT_FALSE(app->ExecProjectProcedure("Broken", nullptr, "BasisForm"));
     EXPECT_FALSE(app->ExecProjectProcedure("Missing", nullptr, "BasisForm"));
+    EXPECT_EQ(ScripterNames(), QStringList({"Scripter0", "Scripter1"})) << "a missing procedure runs nothing";
+    ASSERT_EQ(FReports.size(), 1u);
+    EXPECT_EQ(FReports[0].ScriptText, "Base Language Script:/*BasisForm*/\rbegin Result := 1 div 0 end.");
 }
 
 TEST_F(ScriptRunner_, AFailingTimerScriptIsReportedOnceAndStopsItsTimer) {
@@ -166,24 +190,24 @@ TEST_F(ScriptRunner_, AFailingTimerScriptIsReportedOnceAndStopsItsTimer) {
     app->FProjectTimer = &timer;
 
     // A working script runs once per tick, in a scripter that goes after it.
-    app->ProjectOnTimerScriptText =
-        "begin Kavrena.GlobalResultInteger := Kavrena.GlobalResultInteger + 1 end.";
+    app->ProjectOnTimerScriptText = "var x; begin x := 1 end.";
     timer.SetEnabled(true);
     app->FTimerProgressIn = true;
     clock.Advance(3000);
     EXPECT_EQ(ticks, 3);
-    EXPECT_EQ(app->FGlobalResultInteger, 3);
     EXPECT_FALSE(app->FTimerProgressIn);
     EXPECT_TRUE(ScripterNames().isEmpty()) << "no scripter piles up per tick";
     EXPECT_EQ(app->FActiveScripter, app->MainScripter);
+    EXPECT_TRUE(FReports.empty());
 
-    // While the break is set, ticks run nothing.
+    // While the break is set, ticks run nothing (not even a broken script).
+    app->ProjectOnTimerScriptText = "begin Result := 1 div 0 end.";
     app->FTimerProgressBreak = true;
     clock.Advance(2000);
-    EXPECT_EQ(app->FGlobalResultInteger, 3);
+    EXPECT_TRUE(FReports.empty());
+    EXPECT_TRUE(timer.Enabled());
     app->FTimerProgressBreak = false;
 
-    app->ProjectOnTimerScriptText = "begin Result := 1 div 0 end.";
     clock.Advance(5000);
     EXPECT_EQ(FReports.size(), 1u) << "reported once";
     EXPECT_FALSE(timer.Enabled());
@@ -272,8 +296,7 @@ TEST_F(ScriptRunner_, TheFindersTellTheLastAndTheOnlyUnitWithARoutine) {
 
 TEST_F(ScriptRunner_, AUnitObjectRunsItsUnitWithTheCallingFormAndItsChildren) {
     TKvaApp* app = AppObject();
-    AddProjectUnit("begin Kavrena.GlobalResult := CallerForm.Name + '/' + Label1.Name end.", "Unit2",
-                   "NXOBJECT");
+    AddProjectUnit("begin Mark(CallerForm); Mark(Label1) end.", "Unit2", "NXOBJECT");
     TFmxObject form(nullptr);
     form.SetName("Form7");
     auto* label = new TFmxObject(&form);
@@ -284,10 +307,12 @@ TEST_F(ScriptRunner_, AUnitObjectRunsItsUnitWithTheCallingFormAndItsChildren) {
     unit.fCallerForm = &form;
     unit.Run();
     EXPECT_EQ(unit.fCallerFormNameAs, "CallerForm");
-    EXPECT_EQ(app->FGlobalResult, "Form7/Label1");
+    ASSERT_EQ(gMarks.size(), 2u);
+    EXPECT_EQ(ScriptValueToObject(gMarks[0]), &form);
+    EXPECT_EQ(ScriptValueToObject(gMarks[1]), label);
 
     unit.fUnitName = "NoSuchUnit";
-    app->FGlobalResult.clear();
+    gMarks.clear();
     unit.Run();
-    EXPECT_TRUE(app->FGlobalResult.isEmpty());
+    EXPECT_TRUE(gMarks.empty());
 }
