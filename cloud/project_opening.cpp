@@ -31,7 +31,21 @@ struct TProjectOpening::TOpeningState {
 
 namespace {
 
-const QString kNotCached = QStringLiteral("Not cached|Önyükleme yapılmamış");
+// The opening ends: the cache holds nothing of the project for the user.
+bool NotCached(TProjectOpenHost& host, const QString& source) {
+    LogError(source, QStringLiteral("Not Cached"));
+    host.ErrorToast(LocalizeText(QStringLiteral("Not cached|Önyükleme yapılmamış")));
+    return false;
+}
+
+// The opening ends on an error of one of its stages.
+bool StageFailed(TProjectOpenHost& host, const QString& stage, const std::exception& error,
+                 const QString& toast) {
+    host.HideLoading();
+    LogError(stage, QString::fromUtf8(error.what()));
+    host.ErrorToast(LocalizeText(toast));
+    return false;
+}
 
 } // namespace
 
@@ -90,17 +104,12 @@ bool TProjectOpening::ObtainParams(const QString& projectGuid, const QString& us
                 LogError(QStringLiteral("Params"),
                          QStringLiteral("The cloud sent no parameters; the cached copy stays"));
         }
-        if (!TCacheLib::HasParams(projectGuid, userName)) {
-            LogError(QStringLiteral("Project Parameters"), QStringLiteral("Not Cached"));
-            FHost.ErrorToast(LocalizeText(kNotCached));
-            return false;
-        }
+        if (!TCacheLib::HasParams(projectGuid, userName))
+            return NotCached(FHost, QStringLiteral("Project Parameters"));
         FHost.SetProjectParamJson(TCacheLib::LoadParams(projectGuid, userName));
     } catch (const std::exception& e) {
-        FHost.HideLoading();
-        LogError(QStringLiteral("Params"), QString::fromUtf8(e.what()));
-        FHost.ErrorToast(LocalizeText(QStringLiteral("General Error 1|Genel Hata 1")));
-        return false;
+        return StageFailed(FHost, QStringLiteral("Params"), e,
+                           QStringLiteral("General Error 1|Genel Hata 1"));
     }
     LogInfo(QStringLiteral("Params"), QStringLiteral("End"));
     return true;
@@ -124,21 +133,16 @@ bool TProjectOpening::ObtainMember(const QString& projectGuid, const QString& us
                 TCacheLib::SaveProjectMembers(projectGuid, userName, ProjectMemberToJson(record));
             }
         }
-        if (!TCacheLib::HasProjectMembers(projectGuid, userName)) {
-            LogError(QStringLiteral("Project Member"), QStringLiteral("Not Cached"));
-            FHost.ErrorToast(LocalizeText(kNotCached));
-            return false;
-        }
+        if (!TCacheLib::HasProjectMembers(projectGuid, userName))
+            return NotCached(FHost, QStringLiteral("Project Member"));
         const TProjectMemberRecord record =
             JsonToProjectMember(TCacheLib::LoadProjectMembers(projectGuid, userName));
         project.UserName = record.AppUserDisplayName;
         project.UserGuid = record.AppUserGUID;
         project.UserProfile = record.AppUserProfile;
     } catch (const std::exception& e) {
-        FHost.HideLoading();
-        LogError(QStringLiteral("ProjectMember"), QString::fromUtf8(e.what()));
-        FHost.ErrorToast(LocalizeText(QStringLiteral("General Error 2|Genel Hata 2")));
-        return false;
+        return StageFailed(FHost, QStringLiteral("ProjectMember"), e,
+                           QStringLiteral("General Error 2|Genel Hata 2"));
     }
     LogInfo(QStringLiteral("ProjectMember"), QStringLiteral("End"));
     return true;
