@@ -4,6 +4,7 @@
 #include "engine/engine_errors.h"
 #include "engine/machine_ops.h"
 #include "platform/rtl/names.h"
+#include "platform/rtl/native_stack.h"
 
 #include <new>
 
@@ -14,6 +15,9 @@ namespace {
 // Frames of all kinds that may be active at once; calls are bounded by
 // kMaxCallDepth long before, protected blocks by the nesting in the code.
 constexpr int kMaxFrames = 1 << 16;
+
+// Stack a nested execution leaves free on its thread.
+constexpr std::size_t kNativeStackReserve = 512 * 1024;
 
 // The exception object an exception pointer holds, when it is one of ours.
 const Exception* ExceptionOf(const std::exception_ptr& error) {
@@ -209,8 +213,7 @@ void TsxVirtualMachine::RunInitialization(bool fireBeforeExecute) {
     CheckNotHalted();
     FHost->PrepareCode(*this, false);
     FNextInstruction = nullptr;
-    // The records before the first routine entry initialize the globals;
-    // their errors are not reported as run-time errors.
+    // The records before the first routine entry initialize the globals.
     TSimplifiedCode* first = FHost->FirstInstruction();
     FMainBegin = first;
     if (first && first->OpCode != inPrepare) {
@@ -396,7 +399,10 @@ TScriptValue TsxVirtualMachine::RunFromEntry(const QString& label, const TScript
             // Arguments, run, results.
             const int base = FStackTop;
             if (base + argCount > kStackSize) StackOverflow();
-            if (FDebugStackLevel >= kMaxCallDepth) StackOverflow();
+            // A nested execution runs on the host's stack: it needs room
+            // there for the host routines between it and the next one.
+            if (FDebugStackLevel >= kMaxCallDepth || (nested && NativeStackLeft() < kNativeStackReserve))
+                StackOverflow();
             for (int i = 0; i < argCount; ++i) FProcStack[base + i] = args[i];
             FStackTop = base + argCount;
             const int m = entry->LocalCount();
@@ -759,11 +765,13 @@ TSimplifiedCode* TsxVirtualMachine::Unwind(std::exception_ptr error, TSimplified
             const bool initialization = f.Kind == TFrameKind::Initialization;
             LeaveRoutineFrame(f);
             PopFrame();
-            // The initialization's errors go on as they were raised.
-            if (initialization) std::rethrow_exception(error);
+            // Errors of the globals' initialization are reported at their
+            // record like any other; one that the host silences still ends
+            // the run, which must not go on with globals half made.
             const std::exception_ptr goesOn = ErrorLeavingRoutine(error, at);
             if (!goesOn) {
                 FRunCount = 0;
+                if (initialization) throw EAbort();
                 return nullptr;
             }
             std::rethrow_exception(goesOn);
@@ -832,14 +840,19 @@ std::exception_ptr TsxVirtualMachine::ErrorLeavingRoutine(std::exception_ptr err
         return error;
     try {
         if (at) {
-            auto hex = [](std::int32_t v) {
-                return QString::number(static_cast<std::uint32_t>(v), 16).toUpper();
+            // Only the operand fields the opcode has: the others may share
+            // their storage with bound routines and objects.
+            const int fields = InstructionReportFields(at->OpCode);
+            auto hex = [fields](int field, std::int32_t v) {
+                return QString::number(fields & field ? static_cast<std::uint32_t>(v) : 0u, 16).toUpper();
             };
             QString text =
                 QStringLiteral(
                     "%1 when evaluating instruction %2 ($%3,$%4,$%5,$%6,'%7').\r\nStack content is: [%8]")
-                    .arg(e->Message(), InstructionName(at->OpCode), hex(at->vInteger), hex(at->vByte),
-                         hex(at->vInteger2), hex(at->vInteger3), at->vString, StackContentText());
+                    .arg(e->Message(), InstructionName(at->OpCode), hex(rfInteger, at->vInteger),
+                         hex(rfByte, at->vByte), hex(rfInteger2, at->vInteger2),
+                         hex(rfInteger3, at->vInteger3), fields & rfString ? at->vString : QString(),
+                         StackContentText());
             if (FHost) text += FHost->SourcePositionText(at);
             RuntimeError(text);
         } else {
