@@ -94,6 +94,11 @@ const Row kRows[] = {
      1,
      "Instruction limit exceeded",
      {QStringLiteral("--max-instructions"), QStringLiteral("100000")}},
+    // Inside a routine too.
+    {"procedure P; var i; begin i := 0; while True do i := i + 1 end; begin P end.",
+     1,
+     "Instruction limit exceeded",
+     {QStringLiteral("--max-instructions"), QStringLiteral("100000")}},
     {"var i; begin i := 0; while True do i := i + 1 end.",
      1,
      "Time limit exceeded (0.2 s)",
