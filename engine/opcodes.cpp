@@ -771,9 +771,15 @@ static C* opCallClassProc(M& m, C& c) {
 
 static C* opBreakPoint(M& m, C& c) {
     if (!c.Routine().Assigned()) return c.Next;
+    // The breakpoint's routine and the debugger it calls see where the run
+    // goes on: the copy of the record.
     m.FCurrentInstruction = c.Canonical();
+    m.FNextInstruction = c.Next;
     c.Routine()(m);
-    return m.FHalted ? nullptr : c.Next;
+    if (m.FHalted) return nullptr;
+    // A breakpoint that went put the record back: it runs next, as itself;
+    // otherwise the copy of the record does.
+    return c.OpCode == inBreakPoint ? c.Next : &c;
 }
 
 static C* opAbort(M&, C&) { throw EAbort(); }

@@ -3,6 +3,7 @@
 #include "engine/class_registry.h"
 #include "engine/engine_errors.h"
 #include "engine/machine_ops.h"
+#include "engine/script_breakpoints.h"
 #include "platform/rtl/names.h"
 #include "platform/rtl/native_stack.h"
 
@@ -51,12 +52,14 @@ TsxVirtualMachine::TsxVirtualMachine(TsxVirtualMachines* collection) {
         FHost = collection->Host();
     }
     FFrames.resize(16);
+    FBreakPoints = std::make_unique<TsxScriptBreakPoints>(this);
     // A new machine's slots are empty (Clear sets them to Null).
 }
 
 TsxVirtualMachine::~TsxVirtualMachine() = default;
 
 void TsxVirtualMachine::Clear() {
+    FBreakPoints->Clear();
     FDebugStackLevel = 0;
     FRunning = false;
     FMainBegin = nullptr;
@@ -127,7 +130,7 @@ void TsxVirtualMachine::SetUseExecutionForm(bool value) {
 }
 
 void TsxVirtualMachine::UpdateStepFlag() {
-    FStepChecks = FAutoPause || FPaused || FCallExecHookEvent;
+    FStepChecks = FAutoPause || FPaused || FCallExecHookEvent || FStepRecordLevel >= 0;
     UpdateRunForm();
     UpdateSlowPath();
 }
@@ -138,8 +141,8 @@ void TsxVirtualMachine::UpdateRunForm() {
     FWantDerived = FUseExecutionForm && !FStepChecks && !FBreakpointsActive && first && first->FTwin;
 }
 
-void TsxVirtualMachine::DoDebugHook() {
-    if (FHost) FHost->DebugHook();
+bool TsxVirtualMachine::DoDebugHook() {
+    return FHost && FHost->DebugHook();
 }
 
 void TsxVirtualMachine::DoSingleDebugHook() {
@@ -602,6 +605,12 @@ TSimplifiedCode* TsxVirtualMachine::Resume(TSimplifiedCode* ran, TSimplifiedCode
         // Hooks, pauses and the debugger see the records as the compiler
         // emitted them; a hook may halt or move the next record.
         FCurrentInstruction = ran->Canonical();
+        if (!next && TopFrame().Kind == TFrameKind::Call) {
+            // A routine returns: the steps see the record it returns to,
+            // at the caller's depth, as after any record of the caller.
+            next = Continue(next);
+            if (!next) return nullptr;
+        }
         FNextInstruction = CanonicalOf(next);
         RunOneStep();
         next = FNextInstruction;
@@ -781,7 +790,15 @@ TSimplifiedCode* TsxVirtualMachine::Unwind(std::exception_ptr error, TSimplified
 }
 
 void TsxVirtualMachine::RunOneStep() {
-    if (FAutoPause) {
+    // A routine's entry runs with the call that reached it: no step stops
+    // before it.
+    const bool entry = FNextInstruction && FNextInstruction->OpCode == inPrepare;
+    if (FStepRecordLevel >= 0 && FDebugStackLevel <= FStepRecordLevel && !entry) {
+        FStepRecordLevel = -1;
+        FPaused = true;
+        UpdateStepFlag();
+    }
+    if (FAutoPause && !entry) {
         const int nextRow = FNextInstruction ? DebugPositionRow(FNextInstruction->vDebugInfo) : -1;
         if (nextRow != FAutoPauseCurLine && FMaxPauseStackLevel >= FDebugStackLevel) {
             FPaused = true;
