@@ -15,6 +15,8 @@ public:
     TInstructionBudget(const TInstructionBudget&) = delete;
     TInstructionBudget& operator=(const TInstructionBudget&) = delete;
 
+    bool Exhausted() const { return FLeft <= 0; }
+
 private:
     static void Count(void* data, TsxVirtualMachine& machine) {
         if (--static_cast<TInstructionBudget*>(data)->FLeft <= 0) machine.Halt();
