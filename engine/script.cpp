@@ -3,6 +3,7 @@
 #include "engine/engine_errors.h"
 #include "engine/execution_form.h"
 #include "engine/internal_object.h"
+#include "engine/script_based_object.h"
 #include "engine/scripter.h"
 #include "engine/unit_registry.h"
 
@@ -27,6 +28,12 @@ TsxScript::TsxScript(TsxCustomScripter* scripter)
 TsxScript::~TsxScript() {
     // No event of a host object runs a routine of a unit that is gone.
     if (FScripter) FScripter->EventBroker().UnsetScriptEvents(this, false);
+    DetachInstances();
+    if (FScripter) {
+        if (FScriptInfo->IsForm()) UnprepareScriptForm();
+        else if (FScriptInfo->IsClass()) UnprepareScriptClass();
+    }
+    FreeAndNil(FScriptForm);
     UnregisterScriptUnit(FUnitId);
     FVirtualMachines.reset();
     FDefInstances.reset();
@@ -104,6 +111,10 @@ void TsxScript::Clear() {
     // A compilation keeps the unit's bindings and then drops those whose
     // routine it lost.
     if (FScripter && !FCompiling) FScripter->EventBroker().UnsetScriptEvents(this, false);
+    if (FScripter) {
+        if (FScriptInfo->IsForm()) UnprepareScriptForm();
+        else if (FScriptInfo->IsClass()) UnprepareScriptClass();
+    }
     if (!FIsDebugScript) FScriptInfo->Clear();
     FVirtualMachines->ClearKeepFirst();
     FVirtualMachine = FVirtualMachines->Items(0);

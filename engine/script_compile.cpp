@@ -59,11 +59,6 @@ void TsxScript::CompileSequence(bool silent) {
 
 // ---------------------------------------------------------------- directives
 
-void TsxScript::DeclareAsClass(const QString& className) {
-    FScriptInfo->ScriptClassName = className;
-    FScriptInfo->Behavior = sbClass;
-}
-
 QString TsxScript::LoadFormFile(const QString& fileName) {
     const QString path = FScripter ? FScripter->FindFormFile(fileName) : QString();
     QFile file(path);
@@ -72,12 +67,6 @@ QString TsxScript::LoadFormFile(const QString& fileName) {
         return QString();
     }
     return QString::fromUtf8(file.readAll());
-}
-
-void TsxScript::DeclareAsForm(const QString& className, const QString& formFileName) {
-    FScriptInfo->ScriptClassName = className;
-    FScriptInfo->FormResource = !FDesignFormResource.isEmpty() ? FDesignFormResource : LoadFormFile(formFileName);
-    FScriptInfo->Behavior = sbForm;
 }
 
 } // namespace kv

@@ -3,6 +3,8 @@
 
 #include "engine/engine_errors.h"
 #include "engine/internal_object.h"
+#include "engine/script_based_object.h"
+#include "engine/scripter_defaults.h"
 #include "engine/unit_registry.h"
 #include "platform/rtl/component.h"
 
@@ -36,6 +38,9 @@ void CreateComponent(TsxVirtualMachine& m, void*) {
 } // namespace
 
 void TsxCustomScripter::Construct() {
+    FScriptFormClass = DefaultScriptFormClass();
+    FScriptBaseObjectClass = TScriptBaseObject::StaticClass();
+    FMachineFactory = DefaultMachineFactory();
     FClasses = std::make_unique<TsxClasses>(this, this);
     FCurrentScript = AddScript();
     FDefaultInstances = std::make_unique<TsxObjects>(FClasses.get());
@@ -44,6 +49,7 @@ void TsxCustomScripter::Construct() {
     DefineClass(TComponent::StaticClass())
         ->DefineMethod(QStringLiteral("Create"), 1, tkClass, TComponent::StaticClass(),
                        TMachineProc{&CreateComponent, nullptr}, true, 0, QStringLiteral("AOwner:TComponent"));
+    DefineScriptClassConstructors();
     FInternalInstance = std::make_unique<TsxInternalObject>();
     FDefaultInstances->Add(FInternalInstance.get());
     AddConstant(QStringLiteral("True"), TScriptValue(true));

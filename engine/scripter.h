@@ -93,6 +93,15 @@ public:
                             const TMachineProc& proc, bool isClassMethod = false, int defArgCount = 0,
                             const QString& parameterHints = QString());
 
+    // ---- script-based objects and forms (scripter_script_classes.cpp)
+    // The class of the forms of form units; it must offer IScriptBasedForm.
+    TClass ScriptFormClass() const { return FScriptFormClass; }
+    void SetScriptFormClass(TClass AClass);
+    // The class of the objects of class units: TScriptBaseObject or a
+    // descendant.
+    TClass ScriptBaseObjectClass() const { return FScriptBaseObjectClass; }
+    void SetScriptBaseObjectClass(TClass AClass);
+
     // Machines of new units are made by this factory.
     TsxVirtualMachines::TMachineFactory MachineFactory() const { return FMachineFactory; }
     void SetMachineFactory(TsxVirtualMachines::TMachineFactory factory) { FMachineFactory = factory; }
@@ -247,6 +256,9 @@ protected:
 
 private:
     void Construct();
+    // The "Create" class methods of script-based objects and script forms.
+    void DefineScriptClassConstructors();
+    void DefineScriptFormConstructor();
     // The machine that runs a routine name of the "[id]name" form, with the
     // name part; nullptr for the unit identity 0. A name that addresses no
     // live unit is a run-time error.
@@ -259,6 +271,8 @@ private:
     std::vector<std::unique_ptr<TsxScript>> FScripts;
     TsxScript* FCurrentScript = nullptr;
     TsxVirtualMachines::TMachineFactory FMachineFactory = nullptr;
+    TClass FScriptFormClass = nullptr;
+    TClass FScriptBaseObjectClass = nullptr;
     bool FLastRunning = false;
     // Owned; made after the first unit, freed after the last.
     TsxScripterEventBroker* FEventBroker = nullptr;

@@ -2,6 +2,7 @@
 
 #include "engine/engine_errors.h"
 #include "languages/base/nxo_pascal_script.h"
+#include "languages/fmx/scripter_init.h"
 
 namespace kv {
 
@@ -12,6 +13,12 @@ namespace {
 }
 [[noreturn]] TsxScript* RefuseBasic(TsxCustomScripter*) {
     RaiseScripterFatal(QStringLiteral("The Basic language is not available in this build"));
+}
+// The product's scripters run on the user-interface binding, installed
+// before the first of them copies the defaults.
+TScripterSetup ProductSetup(TScriptLanguage language) {
+    ScripterInit();
+    return TScripterSetup{ScriptClassOfLanguage(language), true, true};
 }
 } // namespace
 
@@ -24,7 +31,7 @@ TScriptFactory ScriptClassOfLanguage(TScriptLanguage language) {
 }
 
 TsxMyBaseScripter::TsxMyBaseScripter(TComponent* owner, TScriptLanguage language)
-    : TsxCustomScripter(owner, TScripterSetup{ScriptClassOfLanguage(language), true, true}),
+    : TsxCustomScripter(owner, ProductSetup(language)),
       FDefaultLanguage(language) {
     if (OnScripterCreated) OnScripterCreated(this);
 }

@@ -1,0 +1,78 @@
+#include "engine/script_based_object.h"
+
+#include "engine/script.h"
+#include "engine/scripter.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace kv {
+
+namespace {
+std::vector<TClass>& ScriptBasedFormClasses() {
+    static std::vector<TClass> classes;
+    return classes;
+}
+} // namespace
+
+void RegisterScriptBasedFormClass(TClass AClass) {
+    auto& classes = ScriptBasedFormClasses();
+    if (AClass && std::find(classes.begin(), classes.end(), AClass) == classes.end())
+        classes.push_back(AClass);
+}
+
+bool ImplementsScriptBasedForm(TClass AClass) {
+    const auto& classes = ScriptBasedFormClasses();
+    return AClass && std::any_of(classes.begin(), classes.end(),
+                                 [AClass](TClass registered) { return AClass->InheritsFrom(registered); });
+}
+
+// ---------------------------------------------------------------- TScriptBaseObject
+
+TScriptBaseObject* TScriptBaseObject::Create(TClass AClass, TsxVirtualMachine& AMachine) {
+    TObject* made = AClass ? AClass->NewInstance() : nullptr;
+    auto* object = ObjectAs<TScriptBaseObject>(made);
+    if (!object) {
+        delete made;
+        throw EsxRuntimeError(QStringLiteral("Class %1 cannot be created")
+                                  .arg(AClass ? AClass->ClassName() : QStringLiteral("nil")));
+    }
+    try {
+        object->CreateFromScript(AMachine);
+    } catch (...) {
+        TObject::Free(object);
+        throw;
+    }
+    object->AfterConstruction();
+    return object;
+}
+
+void TScriptBaseObject::CreateFromScript(TsxVirtualMachine& AMachine) {
+    FRunScript = TsxScript::CreateInstanceUnit(AMachine, this, false);
+    // The class unit's main block initialises the object's fields.
+    FRunScript->VirtualMachine()->Execute();
+}
+
+void TScriptBaseObject::BeforeDestruction() {
+    FDestroying = true;
+    TPersistent::BeforeDestruction();
+}
+
+TScriptBaseObject::~TScriptBaseObject() {
+    FDestroying = true;
+    if (TsxScript* unit = FRunScript) {
+        FRunScript = nullptr;
+        if (TsxCustomScripter* scripter = unit->Scripter())
+            scripter->RemoveScript(unit);
+        else
+            delete unit;
+    }
+}
+
+// ---------------------------------------------------------------- TScriptFormFactory
+
+TComponent* TScriptFormFactory::CreateScriptForm(TComponent*, TsxVirtualMachine*) {
+    throw EAbstractError(QStringLiteral("Abstract Error"));
+}
+
+} // namespace kv
