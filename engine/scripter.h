@@ -7,6 +7,7 @@
 #include "engine/class_registry_objects.h"
 #include "engine/element_context.h"
 #include "engine/script.h"
+#include "engine/script_library.h"
 #include "engine/virtual_machine.h"
 #include "platform/rtl/component.h"
 
@@ -183,6 +184,38 @@ public:
     static QString BuildEventHandlerName(const TComponent* instance, const QString& propName);
 
     void Loaded() override;
+    // A unit registered as a library in another scripter leaves it when
+    // that scripter is destroyed.
+    void Notification(TComponent* component, TOperation operation) override;
+
+    // ---- libraries (scripter_libraries.cpp)
+    // The instance of exactly that class, else nullptr.
+    TsxScripterLibrary* FindLibraryByClass(TsxScripterLibraryClass ALibraryClass) const;
+    // The instance of the class, created and added when missing.
+    TsxScripterLibrary* AddLibrary(TsxScripterLibraryClass ALibraryClass, bool ADefault);
+    // Adds an existing instance (the scripter frees it when destroyed).
+    void AddLibraryInstance(TsxScripterLibrary* ALibrary, const QString& AName, bool ADefault, bool AddMethod,
+                            const QString& LibName);
+    // Takes the instance out of the scripter; it is not freed here.
+    void RemoveLibraryInstance(TsxScripterLibrary* ALibrary, const QString& AName);
+    // Resolves a library name: registered classes, this scripter's units,
+    // library files, OnLoadLibrary; "Library '%s' not found" unless silent.
+    TsxScripterLibrary* LoadLibrary(const QString& ALibraryName, bool ADefault, bool ASilent);
+    void LoadLibrary2(const QString& ALibraryName, bool ADefault) {
+        LoadLibrary(ALibraryName, ADefault, false);
+    }
+    // Removes the global property of that name (nothing when absent).
+    void RemoveProperty(const QString& AName);
+    int LibInstanceCount() const { return static_cast<int>(FLibInstances.size()); }
+    TsxScripterLibrary* LibInstances(int index) const {
+        return FLibInstances.at(static_cast<std::size_t>(index));
+    }
+    TScripterLibraryOptions* LibOptions() const { return FLibOptions.get(); }
+    void SetLibOptions(TScripterLibraryOptions* value) { FLibOptions->Assign(value); }
+    // Units made from library files, in load order.
+    const std::vector<TsxScript*>& LoadedScripts() const { return FLoadedScripts; }
+    QString LibraryNameUnderRegistration() const override { return FLibraryNameUnderRegistration; }
+    TLoadLibraryEvent OnLoadLibrary;
 
 protected:
     // For subclasses that decide the class of their units and options before
@@ -195,6 +228,19 @@ protected:
 
 private:
     void Construct();
+    void AddImplicitLibraries();
+    void FreeLibraryInstances();
+    // Takes the instance out of the list, its accessor and its default
+    // instance out of the registry.
+    void DropLibraryInstance(TsxScripterLibrary* ALibrary, const QString& AName);
+    // Tells the library instances that no execution runs any more.
+    void NotifyExecutionEnded();
+    QString ExpandSearchPathEntry(const QString& entry) const;
+    // The first file found of the two names, as a full path; "" for none.
+    QString FindScriptFile(const QString& firstName, const QString& secondName) const;
+    QString FindLibraryFile(const QString& ALibraryName) const;
+    bool FindLibraryScriptFromFile(const QString& AFileName, TsxScripterLibrary*& ALibrary) const;
+    TsxScripterLibrary* LoadLibraryFile(const QString& ALibraryName, const QString& path);
     // The machine that runs a routine name of the "[id]name" form, with the
     // name part; nullptr when the name does not address a live unit.
     TsxVirtualMachine* MachineForRoutine(const QString& label, QString& routine) const;
@@ -207,6 +253,11 @@ private:
     TsxScript* FCurrentScript = nullptr;
     TsxVirtualMachines::TMachineFactory FMachineFactory = nullptr;
     bool FLastRunning = false;
+    bool FDestroying = false;
+    std::vector<TsxScripterLibrary*> FLibInstances;
+    std::unique_ptr<TScripterLibraryOptions> FLibOptions;
+    std::vector<TsxScript*> FLoadedScripts;
+    QString FLibraryNameUnderRegistration;
 };
 
 // Called with every scripter after it was read from a component stream; set

@@ -5,6 +5,7 @@
 #include "engine/engine_errors.h"
 #include "engine/machine_ops.h"
 #include "engine/script.h"
+#include "engine/script_dialogs.h"
 #include "engine/scripter.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/numbers.h"
@@ -36,8 +37,13 @@ void TsxVirtualMachine::Clear() {
 
 // ---------------------------------------------------------------- user interface
 
-void TsxVirtualMachine::DoShowMessage(const QString&) {}
-bool TsxVirtualMachine::DoInputQuery(const QString&, const QString&, QString&) { return false; }
+void TsxVirtualMachine::DoShowMessage(const QString& text) {
+    if (TsxScriptDialogs* dialogs = ScriptDialogs()) dialogs->ShowMessage(text);
+}
+bool TsxVirtualMachine::DoInputQuery(const QString& caption, const QString& prompt, QString& value) {
+    TsxScriptDialogs* dialogs = ScriptDialogs();
+    return dialogs && dialogs->InputQuery(caption, prompt, value);
+}
 void TsxVirtualMachine::DoPausedWait() {
     // Without a user interface a pause cannot be waited for: end it.
     SetPaused(false);
