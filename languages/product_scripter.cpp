@@ -2,6 +2,7 @@
 
 #include "engine/engine_errors.h"
 #include "languages/base/nxo_pascal_script.h"
+#include "languages/standard_libraries.h"
 
 namespace kv {
 
@@ -23,9 +24,17 @@ TScriptFactory ScriptClassOfLanguage(TScriptLanguage language) {
     }
 }
 
+namespace {
+// The setup of a product scripter; the standard libraries are registered
+// before the scripter adds the implicit ones.
+TScripterSetup ProductSetup(TScriptLanguage language) {
+    RegisterStandardLibraries();
+    return TScripterSetup{ScriptClassOfLanguage(language), true, true};
+}
+} // namespace
+
 TsxMyBaseScripter::TsxMyBaseScripter(TComponent* owner, TScriptLanguage language)
-    : TsxCustomScripter(owner, TScripterSetup{ScriptClassOfLanguage(language), true, true}),
-      FDefaultLanguage(language) {
+    : TsxCustomScripter(owner, ProductSetup(language)), FDefaultLanguage(language) {
     if (OnScripterCreated) OnScripterCreated(this);
 }
 
