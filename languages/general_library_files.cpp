@@ -15,7 +15,8 @@ namespace kv {
 
 TFileClass::TFileClass(const QString& AFileName, TsxSystemLibrary* library) {
     AssignFile(FTextFile, AFileName);
-    CheckInOut(FTextFile);
+    // A refused name is not kept in the record: the error names it.
+    if (const int code = IOResult()) RaiseInOutError(code, AFileName);
     FLibrary = library;
     if (FLibrary) FLibrary->AddFile(this);
 }

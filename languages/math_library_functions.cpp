@@ -234,7 +234,9 @@ void Power(TsxVirtualMachine& m, void*) {
                         SignalFloatExceptions(ExceptionBit(exInvalidOp));
                         return std::nan("");
                     }
-                    return std::exp(exponent * std::log(base));
+                    // Exp(Exponent * Ln(Base)), which the platform computes in extended
+        // precision; pow gives that value to the last bit of a double.
+        return std::pow(base, exponent);
                 }));
 }
 
