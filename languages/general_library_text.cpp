@@ -148,7 +148,7 @@ void Pos(TsxVirtualMachine& m, void*) {
     Result(m, kv::Pos(Arg(m, 0), Arg(m, 1)));
 }
 void Length(TsxVirtualMachine& m, void*) {
-    Result(m, ScriptValueLength(m.GetInputArg(0)));
+    Result(m, ScriptValueLength(m.InputArgRef(0)));
 }
 void VarToStr(TsxVirtualMachine& m, void*) {
     Result(m, Arg(m, 0));
@@ -160,7 +160,7 @@ void Chr(TsxVirtualMachine& m, void*) {
 }
 
 void Ord(TsxVirtualMachine& m, void*) {
-    const TScriptValue x = m.GetInputArg(0);
+    const TScriptValue& x = m.InputArgRef(0);
     std::int64_t result = 0;
     if (x.IsOrdinalKind() || x.VType() == varBoolean)
         result = static_cast<std::int32_t>(static_cast<std::uint32_t>(x.AsInt64()));
@@ -172,7 +172,7 @@ void Ord(TsxVirtualMachine& m, void*) {
 }
 
 void SetOf(TsxVirtualMachine& m, void*) {
-    Result(m, ScriptValueToSet(m.GetInputArg(0), nullptr));
+    Result(m, ScriptValueToSet(m.InputArgRef(0), nullptr));
 }
 
 } // namespace kv::general

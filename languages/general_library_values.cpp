@@ -43,7 +43,7 @@ bool IsArrayElementType(int type) {
 } // namespace
 
 void VarIsNull(TsxVirtualMachine& m, void*) {
-    Result(m, m.GetInputArg(0).IsNull());
+    Result(m, m.InputArgRef(0).IsNull());
 }
 void Round(TsxVirtualMachine& m, void*) {
     Result(m, Variant::FromInt64(kv::Round(m.GetInputArgAsFloat(0))));
@@ -58,18 +58,18 @@ void Inc(TsxVirtualMachine& m, void*) {
     m.SetInputArg(0, Step(m.GetInputArgAsInt64(0), 1));
 }
 void High(TsxVirtualMachine& m, void*) {
-    Result(m, ScriptArrayHighBound(m.GetInputArg(0)));
+    Result(m, ScriptArrayHighBound(m.InputArgRef(0)));
 }
 void Low(TsxVirtualMachine& m, void*) {
-    Result(m, ScriptArrayLowBound(m.GetInputArg(0)));
+    Result(m, ScriptArrayLowBound(m.InputArgRef(0)));
 }
 
 void VarArrayHighBound(TsxVirtualMachine& m, void*) {
-    Result(m, m.GetInputArg(0).ArrayHighBound(m.GetInputArgAsInteger(1)));
+    Result(m, m.InputArgRef(0).ArrayHighBound(m.GetInputArgAsInteger(1)));
 }
 
 void VarArrayLowBound(TsxVirtualMachine& m, void*) {
-    Result(m, m.GetInputArg(0).ArrayLowBound(m.GetInputArgAsInteger(1)));
+    Result(m, m.InputArgRef(0).ArrayLowBound(m.GetInputArgAsInteger(1)));
 }
 
 void VarArrayCreate(TsxVirtualMachine& m, void*) {
