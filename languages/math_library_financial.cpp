@@ -52,6 +52,26 @@ template <class F> void Financial(TsxVirtualMachine& m, F computation) {
     ResultFloat(m, Checked(computation));
 }
 
+// The arguments of the routines about one period: Rate, Period, NPeriods,
+// PresentValue, FutureValue and PaymentTime; the period must lie in 1..N.
+struct TPeriodArgs {
+    double Rate;
+    std::int32_t Period, Periods;
+    double PresentValue, FutureValue;
+    std::int32_t PaymentTime;
+};
+
+// A routine of one period, given the annuity and the compound factor Cp of
+// the periods before it.
+template <class F> void PeriodRoutine(TsxVirtualMachine& m, const char* routine, F formula) {
+    const TRated rate(m, routine);
+    const TPeriodArgs p{rate.Rate, IntArg(m, 1), IntArg(m, 2), FloatArg(m, 3), FloatArg(m, 4), IntArg(m, 5)};
+    if (p.Period < 1 || p.Period > p.Periods) ArgError(routine);
+    Financial(m, [&] {
+        return formula(p, Annuity(p.Rate, p.Periods, p.PaymentTime), IntPower(1 + p.Rate, p.Period - 1));
+    });
+}
+
 // InterestRate: the rate r for which PV C + Payment A + FV is 0, by
 // Newton's method on x = ln(1 + r) (which keeps r above -1), starting from
 // one Newton step at r = 0.
@@ -123,15 +143,8 @@ void FutureValue(TsxVirtualMachine& m, void*) {
 }
 
 void InterestPayment(TsxVirtualMachine& m, void*) {
-    const TRated rate(m, "InterestPayment");
-    const std::int32_t period = IntArg(m, 1), n = IntArg(m, 2);
-    const double pv = FloatArg(m, 3), fv = FloatArg(m, 4);
-    const std::int32_t pt = IntArg(m, 5);
-    if (period < 1 || period > n) ArgError("InterestPayment");
-    Financial(m, [&] {
-        const TAnnuity a = Annuity(rate.Rate, n, pt);
-        const double cp = IntPower(1 + rate.Rate, period - 1);
-        return (fv * (cp - 1) - pv * (a.C - cp)) / a.A;
+    PeriodRoutine(m, "InterestPayment", [](const TPeriodArgs& p, const TAnnuity& a, double cp) {
+        return (p.FutureValue * (cp - 1) - p.PresentValue * (a.C - cp)) / a.A;
     });
 }
 
@@ -170,15 +183,8 @@ void Payment(TsxVirtualMachine& m, void*) {
 }
 
 void PeriodPayment(TsxVirtualMachine& m, void*) {
-    const TRated rate(m, "PeriodPayment");
-    const std::int32_t period = IntArg(m, 1), n = IntArg(m, 2);
-    const double pv = FloatArg(m, 3), fv = FloatArg(m, 4);
-    const std::int32_t pt = IntArg(m, 5);
-    if (period < 1 || period > n) ArgError("PeriodPayment");
-    Financial(m, [&] {
-        const TAnnuity a = Annuity(rate.Rate, n, pt);
-        const double cp = IntPower(1 + rate.Rate, period - 1);
-        return (-fv - pv) * cp / a.A;
+    PeriodRoutine(m, "PeriodPayment", [](const TPeriodArgs& p, const TAnnuity& a, double cp) {
+        return (-p.FutureValue - p.PresentValue) * cp / a.A;
     });
 }
 
