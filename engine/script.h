@@ -156,6 +156,14 @@ public:
     const QString& FileName() const { return FFileName; }
     void SetFileName(const QString& value) { FFileName = value; }
 
+    // ---- debug units (in_process_execution.cpp)
+    // The routine whose body a debug unit's main part becomes.
+    TsxRoutineInfo* DebugScriptMainRoutine() const { return FDebugScriptMainRoutine; }
+    void SetDebugScriptMainRoutine(TsxRoutineInfo* routine) { FDebugScriptMainRoutine = routine; }
+    // A debug unit takes copies of the routines, globals and default
+    // instances of the unit it runs in.
+    void TakeSymbolsOf(const TsxScript& original);
+
     // Registered class of that name in the unit's scripter, or nullptr.
     TsxClass* FindScripterClass(const QString& name) const;
     // The name a class is registered under ("" for none).
@@ -201,6 +209,7 @@ private:
     std::vector<std::unique_ptr<TsxScriptBasedLibrary>> FLibraries;
     QString FFileName;
     bool FClearing = false;
+    TsxRoutineInfo* FDebugScriptMainRoutine = nullptr;
 };
 
 } // namespace kv

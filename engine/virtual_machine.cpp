@@ -122,12 +122,6 @@ TsxClass* TsxVirtualMachine::GetCurrentClass() const {
     return nullptr;
 }
 
-void TsxVirtualMachine::InProcessExecute(const QString&) {
-    if (!FRunning) RaiseInternalError(QStringLiteral("Script is not running for debug"));
-    // Evaluation inside a paused routine belongs to the debugger.
-    RaiseInternalError(QStringLiteral("Debug evaluation is not available"));
-}
-
 void TsxVirtualMachine::CheckNotHalted() const {
     if (FHalted)
         RaiseScripterFatal(QStringLiteral("Script execution is being halted. A new execution can only start after "

@@ -248,6 +248,18 @@ void TsxNXOPascalScript::EndRoutine(TNoTerminalNode*) {
 }
 
 void TsxNXOPascalScript::BeforeMain(TNoTerminalNode* node) {
+    // A debug unit's main part is the body of the routine it runs in: it
+    // sees that routine's variables, and returns nothing of its own.
+    if (TsxRoutineInfo* debugMain = DebugScriptMainRoutine()) {
+        DefineLabel(kMainLabel);
+        TSimplifiedCode* prepare = EmitInstruction(inPrepare);
+        prepare->vString = debugMain->Name;
+        prepare->vDebugInfo = node->InputInitialPos();
+        debugMain->DeclarationInstruction = prepare;
+        debugMain->IsFunction = false;
+        SetCurrentRoutine(debugMain);
+        return;
+    }
     // The main part is a function of its own: its locals are the main
     // part's constants and variables, its Result what the unit returns.
     DeclareRoutine(kMainLabel, node, nullptr, true);

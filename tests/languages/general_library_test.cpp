@@ -211,6 +211,20 @@ TEST(GeneralLibraryExceptions, LastExceptionDescribesTheCaughtError) {
                     .startsWith(QStringLiteral("Property 'LastExceptionMessage' cannot be written")));
 }
 
+// The text runs in the running routine: it sees and changes its locals,
+// the unit's globals and routines, and the routine goes on afterwards.
+TEST(GeneralLibraryInterpret, RunsTheTextInTheRunningRoutine) {
+    EXPECT_EQ(
+        ScriptValueToString(RunBase(
+            "var g;\r\nfunction Twice(n: Integer): Integer;\r\nbegin\r\n  Result := 2 * n;\r\nend;\r\n"
+            "procedure Run;\r\nvar a;\r\nbegin\r\n  a := 20;\r\n"
+            "  Interpret('a := Twice(a) + 1; g := a');\r\n  g := IntToStr(g) + '/' + IntToStr(a + 1);\r\n"
+            "end;\r\nbegin\r\n  g := 0;\r\n  Run;\r\n  Result := g;\r\nend.")),
+        QStringLiteral("41/42"));
+    EXPECT_EQ(ErrorOf("Interpret('x := StrToInt(''q'')')"),
+              QStringLiteral("EConvertError: 'q' is not a valid integer value"));
+}
+
 // A class whose registry entry has no Create of its own, and one that its
 // default constructor cannot make.
 class TCounted : public TObject {
