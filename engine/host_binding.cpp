@@ -4,6 +4,7 @@
 
 #include "engine/class_registry.h"
 #include "engine/engine_errors.h"
+#include "engine/late_binding.h"
 #include "engine/machine_ops.h"
 #include "engine/script.h"
 #include "engine/scripter.h"
@@ -15,8 +16,7 @@ namespace {
 
 // Finds the entry at index with that name, else the nearest one of that
 // name, searching outwards from the index.
-template <class List, class Item>
-Item* ResolveByIndex(const List& list, int index, const QString& name) {
+template <class List, class Item> Item* ResolveByIndex(const List& list, int index, const QString& name) {
     const int count = list.Count();
     if (index >= 0 && index < count && SameName(list.Items(index)->Name(), name)) return list.Items(index);
     for (int i = index - 1, j = index + 1; i >= 0 || j < count; --i, ++j) {
@@ -33,7 +33,8 @@ Item* ResolveByIndex(const List& list, int index, const QString& name) {
 
 TsxClass* ResolveClassByIndex(TsxVirtualMachine& m, int index, const QString& name) {
     TsxCustomScripter* scripter = m.Scripter();
-    TsxClass* cls = scripter ? ResolveByIndex<TsxClasses, TsxClass>(scripter->Classes(), index, name) : nullptr;
+    TsxClass* cls =
+        scripter ? ResolveByIndex<TsxClasses, TsxClass>(scripter->Classes(), index, name) : nullptr;
     if (!cls) LoadedCodeError(m, QStringLiteral("Class \"%1\" not registered").arg(name));
     return cls;
 }
@@ -58,16 +59,6 @@ TsxClass* ClassAt(TsxVirtualMachine& m, int index, const QString& name, bool tru
     return ResolveClassByIndex(m, index, name);
 }
 
-// Members whose class was not known when the unit was compiled are looked
-// up by name at run time.
-[[noreturn]] void RaiseUnbound(TsxVirtualMachine& m) {
-    const QString name = m.CurrentInstruction() ? m.CurrentInstruction()->vString : QString();
-    throw EsxRuntimeError(QStringLiteral("Member '%1' is not known at run time").arg(name));
-}
-void LateBoundGetProperty(TsxVirtualMachine& m, void*) { RaiseUnbound(m); }
-void LateBoundSetProperty(TsxVirtualMachine& m, void*) { RaiseUnbound(m); }
-void LateBoundCallMethod(TsxVirtualMachine& m, void*) { RaiseUnbound(m); }
-
 // The object of a host call: a default instance of the unit or of the
 // scripter, none when it comes from the stack.
 TObject* CallObject(TsxVirtualMachine& m, int objectIndex) {
@@ -91,8 +82,9 @@ void BindMember(TsxVirtualMachine& m, TSimplifiedCode& c, bool lateBindingAllowe
     bool trusted = m.FastSolving();
     // Members of a unit's internal instance belong to the unit running the
     // code, whatever number its class had where the code was compiled.
-    if (c.vString2.size() > 17 && c.vString2.startsWith(QLatin1String("TSXINTERNALOBJECT"), Qt::CaseInsensitive) &&
-        m.Script() && m.Script()->IntInstance() && m.Script()->IntInstance()->sxClass()) {
+    if (c.vString2.size() > 17 &&
+        c.vString2.startsWith(QLatin1String("TSXINTERNALOBJECT"), Qt::CaseInsensitive) && m.Script() &&
+        m.Script()->IntInstance() && m.Script()->IntInstance()->sxClass()) {
         target.ClassIndex = m.Script()->IntInstance()->sxClass()->Index();
         trusted = true;
     }

@@ -8,6 +8,7 @@
 #include "engine/element_context.h"
 #include "engine/script.h"
 #include "engine/script_library.h"
+#include "engine/type_info_bridge.h"
 #include "engine/virtual_machine.h"
 #include "platform/rtl/component.h"
 
@@ -92,6 +93,39 @@ public:
                             const TMachineProc& proc, bool isClassMethod = false, int defArgCount = 0,
                             const QString& parameterHints = QString());
 
+    // ---- registration facade (scripter_registration.cpp)
+    // The "General" library's class entry, none when it is not loaded.
+    TsxClass* SystemLibrary() const;
+    // The class under its own name with its published properties.
+    TsxClass* AddNorvikClass(TClass AClass);
+    // The extended definition: every member whose visibility passes the filter.
+    static constexpr TMemberVisibilitySet kPublicAndPublished = VisibilityBit(mvPublic) | VisibilityBit(mvPublished);
+    TsxClass* DefineClassByRTTI(TClass AClass, const QString& AClassName = QString(),
+                                TMemberVisibilitySet AVisibilityFilter = kPublicAndPublished, bool ARecursive = false,
+                                TRedefineOption ARedefine = roNone);
+    TsxClass* DefineClassByRTTI(TClass AClass, TRedefineOption ARedefine, bool ARecursive = false,
+                                const QString& AClassName = QString(),
+                                TMemberVisibilitySet AVisibilityFilter = kPublicAndPublished);
+    TsxClass* DefineRecord(const TTypeInfo* ATypeInfo, const QString& ARecordName = QString());
+    TsxClass* DefineRecordByRTTI(const TTypeInfo* ATypeInfo);
+    // The form's class with a read-only property for every named component
+    // it owns, read on whatever instance the script uses.
+    TsxClass* DefineFormClass(TComponent* AForm, const QString& AFormClassName = QString());
+    void AddComponent(TComponent* AComp);
+    void AddComponents(TComponent* AComp);
+    void AddForm(TComponent* AForm, const QString& AFormClassName = QString());
+    void AddDataModule(TComponent* ADataModule, const QString& ADataModuleClassName = QString());
+    void AddEnumeration(const TTypeInfo* ATypeInfo);
+    // The host variable must outlive the registration.
+    template <class T> TsxProperty* AddVariable(const QString& AName, T& AVar) {
+        return InternalClass()->AddVariable(AName, AVar);
+    }
+    bool PropertyExists(const QString& AName) const;
+    // Kinds the published definition admits, bit n for type kind n.
+    static constexpr TTypeKinds kDefaultTypeInfoFilter = 0x53EFE;
+    TTypeKinds TypeInfoFilter = kDefaultTypeInfoFilter;
+    TScriptValue ScrPrepareValue(const TTypeInfo* AType, const TScriptValue& AValue);
+
     // Machines of new units are made by this factory.
     TsxVirtualMachines::TMachineFactory MachineFactory() const { return FMachineFactory; }
     void SetMachineFactory(TsxVirtualMachines::TMachineFactory factory) { FMachineFactory = factory; }
@@ -134,6 +168,22 @@ public:
     void ReturnOutputArg(const TScriptValue& value) { Machine()->ReturnOutputArg(value); }
     void SetInputArg(int index, const TScriptValue& value) { Machine()->SetInputArg(index, value); }
     void SetInputArgIfByRef(int index, const TScriptValue& value) { Machine()->SetInputArgIfByRef(index, value); }
+    QString GetInputArgAsWideString(int index) const { return Machine()->GetInputArgAsWideString(index); }
+    std::int64_t GetInputArgAsInt64(int index) const { return Machine()->GetInputArgAsInt64(index); }
+    std::uint64_t GetInputArgAsUInt64(int index) const { return Machine()->GetInputArgAsUInt64(index); }
+    double GetInputArgAsDateTime(int index) const { return Machine()->GetInputArgAsDateTime(index); }
+    TClass GetInputArgAsClass(int index) const { return Machine()->GetInputArgAsClass(index); }
+    // Host values by their type: records as wrappers, ordinals as integers.
+    void ReturnOutputArgValue(const TTypeInfo* AType, const TScriptValue& AValue);
+    void SetInputArgValue(int index, const TTypeInfo* AType, const TScriptValue& AValue);
+    // The current unit's machine's state.
+    TSimplifiedCode* NextInstruction() const { return Machine()->NextInstruction(); }
+    TObject* CurrentObject() const { return Machine()->CurrentObject(); }
+    TsxClass* CurrentClass() const { return Machine()->CurrentClass(); }
+    bool CallExecHookEvent() const { return Machine()->CallExecHookEvent(); }
+    void SetCallExecHookEvent(bool value) { Machine()->SetCallExecHookEvent(value); }
+    TMachineEvent& OnExecHook() const { return Machine()->OnExecHook; }
+    TMachineEvent& OnPauseChanged() const { return Machine()->OnPauseChanged; }
 
     // Not offered: host routines are registered through the class registry.
     [[noreturn]] void AddFunction(const QString& name, TMachineProc routine);
@@ -225,6 +275,10 @@ protected:
     // the plain unit.
     virtual TScriptFactory NewScriptClass() const { return FScriptClass; }
     virtual bool DoCompileErrorEvent(QString& message, int row, int col, TsxScript* script);
+    // Classes loaded on demand: the extended definition when
+    // AutoLoadClassUsingRTTI is set, else the published one.
+    TsxClass* LoadClass(TsxClasses& classes, TClass cls, const QString& className) override;
+    void AddPublishedProperties(TsxClass& entry) override;
 
 private:
     void Construct();
