@@ -4,10 +4,10 @@
 // is prepared for every timer tick; and late-bound member access from a
 // script against the same access bound at compile time.
 
-#include "base_language_support.h"
 #include "engine/type_info_bridge.h"
 #include "platform/rtl/persistent.h"
 #include "platform/rtl/reflection_builder.h"
+#include "tests/languages/base_language_support.h"
 
 #include <benchmark/benchmark.h>
 

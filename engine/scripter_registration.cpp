@@ -6,6 +6,7 @@
 #include "engine/scripter.h"
 #include "engine/type_info_bridge.h"
 #include "platform/rtl/component.h"
+#include "platform/rtl/reflection_builder.h"
 
 namespace kv {
 
@@ -129,6 +130,27 @@ TsxClass* TsxCustomScripter::LoadClass(TsxClasses& classes, TClass cls, const QS
 
 void TsxCustomScripter::AddPublishedProperties(TsxClass& entry) {
     AddPublishedPropertiesOf(entry, TypeInfoFilter);
+}
+
+KV_REFLECT(TScripterLibraryOptions) {
+    using T = TScripterLibraryOptions;
+    c.Published("UseScriptFiles", &T::UseScriptFiles, &T::SetUseScriptFiles);
+    c.Published("CompiledFileExt", &T::CompiledFileExt, &T::SetCompiledFileExt);
+    c.Published("SourceFileExt", &T::SourceFileExt, &T::SetSourceFileExt);
+    c.Published("FormFileExt", &T::FormFileExt, &T::SetFormFileExt);
+    c.Published("SearchPath", &T::SearchPath, &T::SetSearchPath);
+}
+
+// What form text and scripts may set on a scripter.
+KV_REFLECT(TsxCustomScripter) {
+    c.Published("Compiled", &TsxCustomScripter::Compiled, &TsxCustomScripter::SetCompiled);
+    c.Published("SaveCompiledCode", &TsxCustomScripter::SaveCompiledCode,
+                &TsxCustomScripter::SaveCompiledCode);
+    c.Published("ShortBooleanEval", &TsxCustomScripter::ShortBooleanEval,
+                &TsxCustomScripter::ShortBooleanEval);
+    c.Published("LibOptions", &TsxCustomScripter::LibOptions, &TsxCustomScripter::SetLibOptions);
+    c.Published("CallExecHookEvent", &TsxCustomScripter::CallExecHookEvent,
+                &TsxCustomScripter::SetCallExecHookEvent);
 }
 
 } // namespace kv

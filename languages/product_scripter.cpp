@@ -3,6 +3,7 @@
 #include "engine/engine_errors.h"
 #include "languages/base/nxo_pascal_script.h"
 #include "languages/standard_libraries.h"
+#include "platform/rtl/reflection_builder.h"
 
 namespace kv {
 
@@ -40,6 +41,14 @@ TsxMyBaseScripter::TsxMyBaseScripter(TComponent* owner, TScriptLanguage language
 
 TsxScript* TsxMyBaseScripter::AddScript(TScriptLanguage language) {
     return AddScriptOf(ScriptClassOfLanguage(language));
+}
+
+// What form text and scripts may set on a product scripter.
+const TTypeInfo* KvTypeInfo(const TScriptLanguage*);
+KV_REFLECT_ENUM(TScriptLanguage, "slNXOPascal", "slPascal", "slBasic", "slNXObject")
+KV_REFLECT(TsxMyBaseScripter) {
+    c.Published("DefaultLanguage", &TsxMyBaseScripter::DefaultLanguage,
+                &TsxMyBaseScripter::SetDefaultLanguage);
 }
 
 } // namespace kv

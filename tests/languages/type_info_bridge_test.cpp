@@ -5,6 +5,7 @@
 #include "base_language_support.h"
 #include "engine/record_wrapper.h"
 #include "engine/type_info_bridge.h"
+#include "languages/product_scripter.h"
 #include "platform/rtl/persistent.h"
 #include "platform/rtl/reflection_builder.h"
 
@@ -352,6 +353,22 @@ TEST(ScripterFacade, FormsAndGlobals) {
     s.RemoveProperty(QStringLiteral("MainForm"));
     EXPECT_FALSE(s.PropertyExists(QStringLiteral("MainForm")));
     EXPECT_NE(s.SystemLibrary(), nullptr);
+}
+
+// Scripters describe what form text and scripts may set on them.
+TEST(ScripterFacade, ScriptersPublishTheirOptions) {
+    NXOScripter s(nullptr, slPascal);
+    QStringList names;
+    for (const TPropertyInfo* p : GetPropList(NXOScripter::StaticClass())) names << p->Name();
+    for (const char* name : {"CallExecHookEvent", "Compiled", "DefaultLanguage", "LibOptions",
+                             "SaveCompiledCode", "ShortBooleanEval"})
+        EXPECT_TRUE(names.contains(QString::fromLatin1(name))) << name;
+    s.AddObject(QStringLiteral("Me"), &s);
+    s.CurrentScript()->SetSourceText(QStringLiteral(
+        "begin\r\n  Me.SaveCompiledCode := True;\r\n  Me.LibOptions.SourceFileExt := '.kvs';\r\n"
+        "  Result := IntToStr(Me.DefaultLanguage) + Me.LibOptions.SourceFileExt;\r\nend."));
+    EXPECT_EQ(ScriptValueToString(s.Execute()), QStringLiteral("1.kvs"));
+    EXPECT_TRUE(s.SaveCompiledCode);
 }
 
 } // namespace
