@@ -80,7 +80,8 @@ void TsxVirtualMachine::InProcessExecute(const QString& scriptText) {
     // Everything the text's records change, put back on every way out.
     struct TSaved {
         TsxVirtualMachine& M;
-        bool Paused, CallExecHook, AutoPause;
+        bool Paused, CallExecHook, AutoPause, RunDerived, WantDerived;
+        int StepRecordLevel, FrameCount, DebugStackLevel;
         TSimplifiedCode *Current, *Next, *Prepare;
         int StackTop, StackBase, InputBase, OutputBase, InputOffset, OutputOffset, InputArgBase,
             ArrayIndexBase, OutputArgIndex;
@@ -91,7 +92,13 @@ void TsxVirtualMachine::InProcessExecute(const QString& scriptText) {
             M.FPaused = Paused;
             M.FCallExecHookEvent = CallExecHook;
             M.FAutoPause = AutoPause;
+            M.FStepRecordLevel = StepRecordLevel;
             M.UpdateStepFlag();
+            M.FFrameCount = FrameCount;
+            M.FDebugStackLevel = DebugStackLevel;
+            M.FRunDerived = RunDerived;
+            M.FWantDerived = WantDerived;
+            M.UpdateSlowPath();
             M.FCurrentInstruction = Current;
             M.FNextInstruction = Next;
             M.FPrepareInstruction = Prepare;
@@ -112,6 +119,11 @@ void TsxVirtualMachine::InProcessExecute(const QString& scriptText) {
             FPaused,
             FCallExecHookEvent,
             FAutoPause,
+            FRunDerived,
+            FWantDerived,
+            FStepRecordLevel,
+            FFrameCount,
+            FDebugStackLevel,
             FCurrentInstruction,
             FNextInstruction,
             FPrepareInstruction,
@@ -127,15 +139,15 @@ void TsxVirtualMachine::InProcessExecute(const QString& scriptText) {
             FCurrentObject,
             FCurrentClass,
             FProcStack[FOutputBase]};
-    // The text runs to its end: no pause, hook or breakpoint stops it.
+    // The text runs to its end: no pause, hook or breakpoint stops it. It
+    // runs its records as emitted, since its calls were redirected there,
+    // in a run of its own whose entry frame sits in the routine's frame.
     FPaused = FCallExecHookEvent = FAutoPause = false;
+    FStepRecordLevel = -1;
     UpdateStepFlag();
-    for (TSimplifiedCode* c = debug->FirstInstruction(); c;) {
-        FCurrentInstruction = c;
-        FNextInstruction = c->Next;
-        c->Compute(*this, *c);
-        c = FNextInstruction;
-    }
+    FRunDerived = FWantDerived = false;
+    PushFrame(TFrameKind::Entry).EntryTop = FStackTop;
+    Run(debug->FirstInstruction());
 }
 
 } // namespace kv

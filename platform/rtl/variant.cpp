@@ -11,41 +11,63 @@ namespace kv {
 
 // ---------------------------------------------------------------- lifetime
 
-void Variant::CopyFrom(const Variant& other) noexcept {
-    FType = other.FType;
-    switch (FType) {
-    case varUString:
-    case varOleStr: new (FPayload) QString(other.RawString()); return;
-    case varString: new (FPayload) QByteArray(other.RawAnsiString()); return;
-    case varDispatch:
-    case varUnknown:
-        FIntf = other.FIntf;
+void Variant::AddRef() const noexcept {
+    switch (FOwner) {
+    case ownUText: FUText->FRefCount.fetch_add(1, std::memory_order_relaxed); return;
+    case ownAText: FAText->FRefCount.fetch_add(1, std::memory_order_relaxed); return;
+    case ownInterface:
         if (FIntf) FIntf->AddRef();
         return;
-    default:
-        if ((FType & varArray) && !(FType & varByRef)) {
-            FArray = other.FArray;
-            if (FArray) FArray->FRefCount.fetch_add(1, std::memory_order_relaxed);
-            return;
-        }
-        std::memcpy(FPayload, other.FPayload, sizeof FPayload);
+    case ownArray:
+        if (FArray) FArray->FRefCount.fetch_add(1, std::memory_order_relaxed);
+        return;
+    default: return;
     }
 }
 
-void Variant::ReleaseManaged() noexcept {
-    switch (FType) {
-    case varUString:
-    case varOleStr: RawString().~QString(); break;
-    case varString: reinterpret_cast<QByteArray*>(FPayload)->~QByteArray(); break;
-    case varDispatch:
-    case varUnknown:
+void Variant::Release() noexcept {
+    switch (FOwner) {
+    case ownUText:
+        if (FUText->FRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) delete FUText;
+        break;
+    case ownAText:
+        if (FAText->FRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) delete FAText;
+        break;
+    case ownInterface:
         if (FIntf) FIntf->Release();
         break;
-    default:
-        if ((FType & varArray) && FArray && FArray->FRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            delete FArray;
+    case ownArray:
+        if (FArray && FArray->FRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeArray(FArray);
+        break;
+    default: break;
     }
-    FType = varEmpty;
+    FWord0 = 0;
+}
+
+void Variant::FreeArray(VarArrayData* body) noexcept {
+    // Arrays nested a million deep are freed in a loop: an element that
+    // holds the last reference to its array hands that array to the list.
+    body->FNextToFree = nullptr;
+    for (VarArrayData* list = body; list;) {
+        VarArrayData* a = list;
+        list = a->FNextToFree;
+        for (Variant& item : a->FItems) {
+            if (item.FOwner != ownArray) continue;
+            VarArrayData* inner = item.FArray;
+            item.FWord0 = 0;
+            if (inner && inner->FRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+                inner->FNextToFree = list;
+                list = inner;
+            }
+        }
+        delete a;
+    }
+}
+
+void Variant::UnshareText() {
+    auto* own = new VarTextBody<QString>(FUText->FText);
+    if (FUText->FRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) delete FUText;
+    FUText = own;
 }
 
 Variant Variant::FromCurrency(double v) {
@@ -56,7 +78,7 @@ Variant Variant::FromCurrency(double v) {
 
 Variant Variant::FromInterface(IInterface* intf, TVarType kind) {
     Variant r;
-    r.FType = kind;
+    r.SetKind(kind);
     r.FIntf = intf;
     if (intf) intf->AddRef();
     return r;
@@ -65,7 +87,7 @@ Variant Variant::FromInterface(IInterface* intf, TVarType kind) {
 Variant Variant::Reference(Variant* target) noexcept {
     while (target->FType & varByRef) target = target->FRef;
     Variant r;
-    r.FType = varVariantRef;
+    r.SetKind(varVariantRef);
     r.FRef = target;
     return r;
 }
@@ -435,7 +457,7 @@ Variant Variant::CreateArray(const std::vector<std::pair<int, int>>& bounds, TVa
     else if (elementType != varVariant && elementType != varEmpty) initial = Variant(0).CastTo(elementType);
     data->FItems.assign(static_cast<std::size_t>(total), initial);
     Variant r;
-    r.FType = varArray | elementType;
+    r.SetKind(varArray | elementType);
     r.FArray = data.release();
     return r;
 }
@@ -449,7 +471,7 @@ Variant Variant::ArrayOf(const std::vector<Variant>& items) {
     data->FBounds.push_back({0, static_cast<int>(items.size())});
     data->FItems = items;
     Variant r;
-    r.FType = varArray | varVariant;
+    r.SetKind(varArray | varVariant);
     r.FArray = data;
     return r;
 }
@@ -468,7 +490,7 @@ VarArrayData& Variant::MutableArray() {
         copy->FElementType = v.FArray->FElementType;
         copy->FBounds = v.FArray->FBounds;
         copy->FItems = v.FArray->FItems;
-        if (v.FArray->FRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) delete v.FArray;
+        if (v.FArray->FRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeArray(v.FArray);
         v.FArray = copy;
     }
     return *v.FArray;

@@ -1,9 +1,13 @@
-// Binding the host calls and class records of a unit to the scripter's
-// registry: once per unit, by index, and by name where the index may be
-// stale (code loaded from a stream).
+// Binding a unit's records before they run, once per compilation: each
+// record gets its handler, its index and its jump targets; host calls and
+// class records are bound to the scripter's registry, by index, and by name
+// where the index may be stale (code loaded from a stream). Then the unit's
+// execution form is built from the bound records.
 
 #include "engine/class_registry.h"
 #include "engine/engine_errors.h"
+#include "engine/execution_form.h"
+#include "engine/for_loop_shape.h"
 #include "engine/late_binding.h"
 #include "engine/machine_ops.h"
 #include "engine/script.h"
@@ -27,7 +31,8 @@ template <class List, class Item> Item* ResolveByIndex(const List& list, int ind
 }
 
 [[noreturn]] void LoadedCodeError(TsxVirtualMachine& m, const QString& message) {
-    m.RuntimeError(QStringLiteral("Error in loaded compiled code: ") + message);
+    if (m.Script() && m.Script()->Scripter())
+        m.Script()->RuntimeError(QStringLiteral("Error in loaded compiled code: ") + message);
     throw EsxRuntimeError(message);
 }
 
@@ -110,9 +115,8 @@ void BindMember(TsxVirtualMachine& m, TSimplifiedCode& c, bool lateBindingAllowe
     }
 }
 
-} // namespace
-
-void TsxMachineOps::ResolveHostInstruction(TsxVirtualMachine& m, TSimplifiedCode& c) {
+// Binds a host-call or class record to the scripter's registry.
+void ResolveHostInstruction(TsxVirtualMachine& m, TSimplifiedCode& c) {
     switch (c.OpCode) {
     case inPushClass:
     case inCastClass:
@@ -130,17 +134,47 @@ void TsxMachineOps::ResolveHostInstruction(TsxVirtualMachine& m, TSimplifiedCode
     }
 }
 
-TsxClass* TsxMachineOps::ClassOfValue(TsxVirtualMachine& m, const TScriptValue& value) {
-    const TScriptValue& v = value.Deref();
-    if (!v.IsOrdinalKind()) return nullptr;
-    auto* candidate = reinterpret_cast<TsxClass*>(static_cast<std::intptr_t>(v.AsInt64()));
-    if (!candidate) return nullptr;
-    // A class value is only ever compared with the known entries.
-    if (candidate == GenericClass()) return candidate;
-    if (TsxCustomScripter* scripter = m.Scripter())
-        for (TsxClass* cls : scripter->Classes())
-            if (cls == candidate) return cls;
-    throw EsxRuntimeError(QStringLiteral("Invalid class reference"));
+} // namespace
+
+void TsxScript::BindCode(TsxVirtualMachine& machine) {
+    if (FSolvedAddressing) return;
+    if (!FCompiled) Compile();
+    // The execution form is made of copies of the records: it goes first.
+    FExecutionForm.reset();
+    const int count = InstructionCount();
+    for (int i = 0; i < count; ++i) {
+        TSimplifiedCode& c = *FOrder[static_cast<std::size_t>(i)];
+        c.Compute = TsxMachineOps::Handler(c.OpCode);
+        c.FIndex = i;
+        c.FTwin = nullptr;
+        c.FDerived = false;
+        c.vPointer = nullptr;
+        if (HasRecordTarget(c.OpCode)) c.vPointer = InstructionAt(c.TargetIndex());
+        switch (c.OpCode) {
+        case inTryFinally:
+        case inTryExcept: c.vPointer2 = InstructionAt(c.BlockEndIndex()); break;
+        case inVarTestString:
+        case inStoreVarString:
+        case inStoreVarRefString: c.FPackedText = c.PackedText(); break;
+        case inPushClass:
+        case inCastClass:
+        case inCallProc:
+        case inCallClassProc: ResolveHostInstruction(machine, c); break;
+        default: break;
+        }
+    }
+    // A for loop's step ends the loop where its counter can no longer reach
+    // the end value; the loop's exit is the head's jump target.
+    for (int i = 0; i < count; ++i)
+        if (const std::optional<TForLoopShape> loop = MatchForLoop(FOrder, i)) {
+            TSimplifiedCode& add = *FOrder[static_cast<std::size_t>(i + 2)];
+            add.Compute = TsxMachineOps::ForLoopStepHandler();
+            add.vPointer = FOrder[static_cast<std::size_t>(loop->Head + 4)]->vPointer;
+            add.vPointer2 = FOrder[static_cast<std::size_t>(loop->Head)];
+        }
+    FExecutionForm = TsxExecutionForm::Build(FOrder);
+    FSolvedAddressing = true;
+    machine.SetFastSolving(true);
 }
 
 } // namespace kv
