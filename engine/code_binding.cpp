@@ -8,6 +8,7 @@
 #include "engine/engine_errors.h"
 #include "engine/execution_form.h"
 #include "engine/for_loop_shape.h"
+#include "engine/late_binding.h"
 #include "engine/machine_ops.h"
 #include "engine/script.h"
 #include "engine/scripter.h"
@@ -63,22 +64,6 @@ TsxClass* ClassAt(TsxVirtualMachine& m, int index, const QString& name, bool tru
     return ResolveClassByIndex(m, index, name);
 }
 
-// Members whose class was not known when the unit was compiled are looked
-// up by name at run time.
-[[noreturn]] void RaiseUnbound(TsxVirtualMachine& m) {
-    const QString name = m.CurrentInstruction() ? m.CurrentInstruction()->vString : QString();
-    throw EsxRuntimeError(QStringLiteral("Member '%1' is not known at run time").arg(name));
-}
-void LateBoundGetProperty(TsxVirtualMachine& m, void*) {
-    RaiseUnbound(m);
-}
-void LateBoundSetProperty(TsxVirtualMachine& m, void*) {
-    RaiseUnbound(m);
-}
-void LateBoundCallMethod(TsxVirtualMachine& m, void*) {
-    RaiseUnbound(m);
-}
-
 // The object of a host call: a default instance of the unit or of the
 // scripter, none when it comes from the stack.
 TObject* CallObject(TsxVirtualMachine& m, int objectIndex) {
@@ -100,16 +85,19 @@ void BindMember(TsxVirtualMachine& m, TSimplifiedCode& c, bool lateBindingAllowe
     const std::int64_t t = static_cast<std::int32_t>(c.vSave2);
     TMemberTarget target = DecodeMemberTarget(t);
     bool trusted = m.FastSolving();
+    bool internal = false;
     // Members of a unit's internal instance belong to the unit running the
     // code, whatever number its class had where the code was compiled.
     if (c.vString2.size() > 17 &&
         c.vString2.startsWith(QLatin1String("TSXINTERNALOBJECT"), Qt::CaseInsensitive) && m.Script() &&
         m.Script()->IntInstance() && m.Script()->IntInstance()->sxClass()) {
         target.ClassIndex = m.Script()->IntInstance()->sxClass()->Index();
-        trusted = true;
+        trusted = internal = true;
     }
     const int kind = target.Kind;
-    if (lateBindingAllowed && t == kind) {
+    // The first member of class 0 (the first unit's internal class) encodes
+    // as the kind alone, as a late-bound member does; its class name tells.
+    if (lateBindingAllowed && t == kind && !internal) {
         c.vProc = {kind == mkGetProperty   ? &LateBoundGetProperty
                    : kind == mkSetProperty ? &LateBoundSetProperty
                                            : &LateBoundCallMethod,

@@ -4,6 +4,7 @@
 #include "engine/execution_form.h"
 #include "engine/internal_object.h"
 #include "engine/script_based_object.h"
+#include "engine/script_based_library.h"
 #include "engine/scripter.h"
 #include "engine/unit_registry.h"
 
@@ -28,6 +29,7 @@ TsxScript::TsxScript(TsxCustomScripter* scripter)
 TsxScript::~TsxScript() {
     // No event of a host object runs a routine of a unit that is gone.
     if (FScripter) FScripter->EventBroker().UnsetScriptEvents(this, false);
+    UnregisterAllLibraries();
     DetachInstances();
     if (FScripter) {
         if (FScriptInfo->IsForm()) UnprepareScriptForm();
@@ -106,11 +108,18 @@ void TsxScript::MarkAsCompiled() {
 
 void TsxScript::Clear() {
     if (!FVirtualMachine) RaiseNoMachineClass();
+    if (FClearing) return;
     if (FVirtualMachine->Running())
         RaiseScripterFatal(QStringLiteral("Cannot clear script while script is running."));
     // A compilation keeps the unit's bindings and then drops those whose
     // routine it lost.
     if (FScripter && !FCompiling) FScripter->EventBroker().UnsetScriptEvents(this, false);
+    FClearing = true;
+    struct TClearing {
+        bool& Flag;
+        ~TClearing() { Flag = false; }
+    } clearing{FClearing};
+    UnregisterAllLibraries();
     if (FScripter) {
         if (FScriptInfo->IsForm()) UnprepareScriptForm();
         else if (FScriptInfo->IsClass()) UnprepareScriptClass();
@@ -124,6 +133,7 @@ void TsxScript::Clear() {
     FCompiled = FSilentCompiled = FSolvedAddressing = FExpandedDebugInfo = false;
     FCurrentRoutine = nullptr;
     FUsedUnits.Clear();
+    FFileName.clear();
 }
 
 void TsxScript::ExpandDebugInfo(bool requireCompilation) {

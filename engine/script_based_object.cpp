@@ -27,6 +27,20 @@ bool ImplementsScriptBasedForm(TClass AClass) {
                                  [AClass](TClass registered) { return AClass->InheritsFrom(registered); });
 }
 
+QString ScriptClassNameOf(TsxVirtualMachine& AMachine, TObject* AObject) {
+    TsxScript* unit = nullptr;
+    if (auto* object = ObjectAs<TScriptBaseObject>(AObject)) {
+        unit = object->GetRunScript();
+    } else if (TsxCustomScripter* scripter = AMachine.Scripter();
+               AObject && scripter && scripter->ScriptFormClass() &&
+               AObject->InheritsFrom(scripter->ScriptFormClass())) {
+        IScriptBasedForm* form = ScriptBasedFormOf(AObject);
+        if (!form) AMachine.RuntimeError(QStringLiteral("IScriptBasedForm not found in ScriptFormClass"));
+        if (form) unit = form->GetFormRunScript();
+    }
+    return unit ? unit->ScriptInfo()->ScriptClassName : QString();
+}
+
 // ---------------------------------------------------------------- TScriptBaseObject
 
 TScriptBaseObject* TScriptBaseObject::Create(TClass AClass, TsxVirtualMachine& AMachine) {

@@ -56,6 +56,10 @@ inline IScriptBasedForm* ScriptBasedFormOf(TObject* object) {
 void RegisterScriptBasedFormClass(TClass AClass);
 bool ImplementsScriptBasedForm(TClass AClass);
 
+// The script class an object of a class or form unit is registered under
+// (its run unit's class name); "" for any other object.
+QString ScriptClassNameOf(TsxVirtualMachine& AMachine, TObject* AObject);
+
 // The host class of objects of script-defined classes.
 class TScriptBaseObject : public TPersistent, public IScriptBasedObject {
     KV_OBJECT(TScriptBaseObject, TPersistent)

@@ -112,7 +112,7 @@ void TsxScript::PrepareScriptForm() {
         form = FScriptForm;
     }
     const QString& className = FScriptInfo->ScriptClassName;
-    FScripter->DefineClass(form->ClassType(), className)->SetBaseScript(this);
+    FScripter->DefineFormClass(form, className)->SetBaseScript(this);
     UsesObject(form, QString(), className);
     if (!FIntInstance->sxClass()->PropertyByName(kSelf)) AddObject(kSelf, form);
 }

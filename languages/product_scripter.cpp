@@ -3,6 +3,8 @@
 #include "engine/engine_errors.h"
 #include "languages/base/nxo_pascal_script.h"
 #include "languages/fmx/scripter_init.h"
+#include "languages/standard_libraries.h"
+#include "platform/rtl/reflection_builder.h"
 
 namespace kv {
 
@@ -14,12 +16,6 @@ namespace {
 [[noreturn]] TsxScript* RefuseBasic(TsxCustomScripter*) {
     RaiseScripterFatal(QStringLiteral("The Basic language is not available in this build"));
 }
-// The product's scripters run on the user-interface binding, installed
-// before the first of them copies the defaults.
-TScripterSetup ProductSetup(TScriptLanguage language) {
-    ScripterInit();
-    return TScripterSetup{ScriptClassOfLanguage(language), true, true};
-}
 } // namespace
 
 TScriptFactory ScriptClassOfLanguage(TScriptLanguage language) {
@@ -30,14 +26,32 @@ TScriptFactory ScriptClassOfLanguage(TScriptLanguage language) {
     }
 }
 
+namespace {
+// The setup of a product scripter; the standard libraries are registered
+// before the scripter adds the implicit ones, and the user-interface
+// binding is installed before the scripter copies the defaults.
+TScripterSetup ProductSetup(TScriptLanguage language) {
+    ScripterInit();
+    RegisterStandardLibraries();
+    return TScripterSetup{ScriptClassOfLanguage(language), true, true};
+}
+} // namespace
+
 TsxMyBaseScripter::TsxMyBaseScripter(TComponent* owner, TScriptLanguage language)
-    : TsxCustomScripter(owner, ProductSetup(language)),
-      FDefaultLanguage(language) {
+    : TsxCustomScripter(owner, ProductSetup(language)), FDefaultLanguage(language) {
     if (OnScripterCreated) OnScripterCreated(this);
 }
 
 TsxScript* TsxMyBaseScripter::AddScript(TScriptLanguage language) {
     return AddScriptOf(ScriptClassOfLanguage(language));
+}
+
+// What form text and scripts may set on a product scripter.
+const TTypeInfo* KvTypeInfo(const TScriptLanguage*);
+KV_REFLECT_ENUM(TScriptLanguage, "slNXOPascal", "slPascal", "slBasic", "slNXObject")
+KV_REFLECT(TsxMyBaseScripter) {
+    c.Published("DefaultLanguage", &TsxMyBaseScripter::DefaultLanguage,
+                &TsxMyBaseScripter::SetDefaultLanguage);
 }
 
 } // namespace kv

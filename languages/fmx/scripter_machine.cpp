@@ -1,5 +1,6 @@
 #include "languages/fmx/scripter_machine.h"
 
+#include "engine/script_dialogs.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 
@@ -16,11 +17,17 @@ TsxVirtualMachine* TScripterMachine::Create(TsxVirtualMachines* ACollection) {
     return new TScripterMachine(ACollection);
 }
 
+// A script-dialog service that the host installed answers first; the
+// framework's modal dialogs otherwise.
 void TScripterMachine::DoShowMessage(const QString& AText) {
-    ShowMessage(AText);
+    if (ScriptDialogs())
+        TsxVirtualMachine::DoShowMessage(AText);
+    else
+        ShowMessage(AText);
 }
 
 bool TScripterMachine::DoInputQuery(const QString& ACaption, const QString& APrompt, QString& AValue) {
+    if (ScriptDialogs()) return TsxVirtualMachine::DoInputQuery(ACaption, APrompt, AValue);
     return InputQuery(ACaption, APrompt, AValue);
 }
 

@@ -30,8 +30,8 @@ const char* const kFormUnit = "(*{$FORM TMain, Main.dfm}*)\r\n"
                               "var Clicks;\r\n"
                               "procedure Button1Click(Sender);\r\n"
                               "begin\r\n"
-                              "  Clicks := Clicks + 1;\r\n"
-                              "  Self.Caption := 'clicked';\r\n"
+                              "  Clicks := Self.Caption + '!';\r\n"
+                              "  Self.Caption := Clicks;\r\n"
                               "end;\r\n"
                               "procedure FormShow(Sender);\r\n"
                               "begin\r\n"
@@ -98,10 +98,11 @@ TEST_F(ScriptForms, AFormInstanceRunsItsOwnCopyOfTheUnitAndItsEventsCallTheRouti
     ASSERT_NE(button, nullptr);
     button->Click();
     button->Click();
-    EXPECT_EQ(unit->ScriptInfo()->Globals().FindByName(QStringLiteral("Clicks"))->Value().AsInteger(), 2);
-    EXPECT_EQ(form->Caption(), QStringLiteral("clicked"));
+    EXPECT_EQ(unit->ScriptInfo()->Globals().FindByName(QStringLiteral("Clicks"))->Value().AsString(),
+              QStringLiteral("Main!!"));
+    EXPECT_EQ(form->Caption(), QStringLiteral("Main!!"));
     // The form unit's own globals are not the instance's.
-    EXPECT_TRUE(FFormUnit->ScriptInfo()->Globals().FindByName(QStringLiteral("Clicks"))->Value().IsEmpty());
+    EXPECT_TRUE(FFormUnit->ScriptInfo()->Globals().FindByName(QStringLiteral("Clicks"))->Value().IsNull());
     // "self" in any letter case is the form itself.
     form->Show();
     EXPECT_EQ(form->Hint(), QStringLiteral("shown"));
@@ -118,14 +119,14 @@ TEST_F(ScriptForms, TwoInstancesKeepTheirOwnState) {
     auto* second = ObjectAs<TScriptForm>(RunForObject("begin Result := TMain.Create(nil) end."));
     ASSERT_TRUE(first && second);
     ObjectAs<TControl>(first->FindComponent(QStringLiteral("Button1")))->Click();
-    EXPECT_EQ(first->Caption(), QStringLiteral("clicked"));
+    EXPECT_EQ(first->Caption(), QStringLiteral("Main!"));
     EXPECT_EQ(second->Caption(), QStringLiteral("Main"));
     EXPECT_TRUE(second->GetRunScript()
                     ->ScriptInfo()
                     ->Globals()
                     .FindByName(QStringLiteral("Clicks"))
                     ->Value()
-                    .IsEmpty());
+                    .IsNull());
     TObject::Free(first);
     TObject::Free(second);
 }
@@ -284,7 +285,7 @@ TEST_F(ScriptForms, ErrorsOfScriptFormsAndObjects) {
     // A machine without unit, one not calling any class, and a class that no
     // unit declares.
     TScripterMachine bare(nullptr);
-    TsxVirtualMachine& idle = *FMain->VirtualMachine();
+    TsxVirtualMachine& idle = *FScripter->AddScript()->VirtualMachine();
     TFrameworkScriptFormFactory factory;
     struct Row {
         std::function<void()> Make;
