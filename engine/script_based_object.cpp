@@ -51,14 +51,7 @@ TScriptBaseObject* TScriptBaseObject::Create(TClass AClass, TsxVirtualMachine& A
         throw EsxRuntimeError(QStringLiteral("Class %1 cannot be created")
                                   .arg(AClass ? AClass->ClassName() : QStringLiteral("nil")));
     }
-    try {
-        object->CreateFromScript(AMachine);
-    } catch (...) {
-        TObject::Free(object);
-        throw;
-    }
-    object->AfterConstruction();
-    return object;
+    return ConstructInstance(object, [&](TScriptBaseObject& o) { o.CreateFromScript(AMachine); });
 }
 
 void TScriptBaseObject::CreateFromScript(TsxVirtualMachine& AMachine) {
@@ -74,13 +67,17 @@ void TScriptBaseObject::BeforeDestruction() {
 
 TScriptBaseObject::~TScriptBaseObject() {
     FDestroying = true;
-    if (TsxScript* unit = FRunScript) {
-        FRunScript = nullptr;
-        if (TsxCustomScripter* scripter = unit->Scripter())
-            scripter->RemoveScript(unit);
-        else
-            delete unit;
-    }
+    FreeInstanceUnit(FRunScript);
+}
+
+void FreeInstanceUnit(TsxScript*& AUnit) {
+    TsxScript* unit = AUnit;
+    if (!unit) return;
+    AUnit = nullptr;
+    if (TsxCustomScripter* scripter = unit->Scripter())
+        scripter->RemoveScript(unit);
+    else
+        delete unit;
 }
 
 // ---------------------------------------------------------------- TScriptFormFactory

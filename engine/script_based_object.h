@@ -60,6 +60,24 @@ bool ImplementsScriptBasedForm(TClass AClass);
 // (its run unit's class name); "" for any other object.
 QString ScriptClassNameOf(TsxVirtualMachine& AMachine, TObject* AObject);
 
+// Frees an instance's run unit (which takes it out of its scripter's units)
+// and clears the reference.
+void FreeInstanceUnit(TsxScript*& AUnit);
+
+// Ends the construction of an instance: `construct` gives it its run unit;
+// when that raises the half-built instance is freed (with a run unit made
+// so far), else it gets its AfterConstruction.
+template <class T, class F> T* ConstructInstance(T* AInstance, F&& construct) {
+    try {
+        construct(*AInstance);
+    } catch (...) {
+        TObject::Free(AInstance);
+        throw;
+    }
+    AInstance->AfterConstruction();
+    return AInstance;
+}
+
 // The host class of objects of script-defined classes.
 class TScriptBaseObject : public TPersistent, public IScriptBasedObject {
     KV_OBJECT(TScriptBaseObject, TPersistent)

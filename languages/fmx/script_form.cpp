@@ -19,13 +19,7 @@ TScriptForm::TScriptForm(TComponent* AOwner, int Dummy)
 }
 
 TScriptForm::~TScriptForm() {
-    if (TsxScript* unit = FRunScript) {
-        FRunScript = nullptr;
-        if (TsxCustomScripter* scripter = unit->Scripter())
-            scripter->RemoveScript(unit);
-        else
-            delete unit;
-    }
+    FreeInstanceUnit(FRunScript);
 }
 
 TScriptForm* TScriptForm::Create(TClass AClass, TComponent* AOwner, TsxVirtualMachine* AMachine) {
@@ -35,14 +29,7 @@ TScriptForm* TScriptForm::Create(TClass AClass, TComponent* AOwner, TsxVirtualMa
         TObject::Free(made);
         throw EAssertionFailed(QStringLiteral("Assertion failure"));
     }
-    try {
-        form->CreateForMachine(AMachine);
-    } catch (...) {
-        TObject::Free(form);
-        throw;
-    }
-    form->AfterConstruction();
-    return form;
+    return ConstructInstance(form, [&](TScriptForm& f) { f.CreateForMachine(AMachine); });
 }
 
 void TScriptForm::CreateForMachine(TsxVirtualMachine* AMachine) {
