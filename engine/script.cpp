@@ -3,6 +3,7 @@
 #include "engine/engine_errors.h"
 #include "engine/execution_form.h"
 #include "engine/internal_object.h"
+#include "engine/script_based_library.h"
 #include "engine/scripter.h"
 #include "engine/unit_registry.h"
 
@@ -27,6 +28,7 @@ TsxScript::TsxScript(TsxCustomScripter* scripter)
 TsxScript::~TsxScript() {
     // No event of a host object runs a routine of a unit that is gone.
     if (FScripter) FScripter->EventBroker().UnsetScriptEvents(this, false);
+    UnregisterAllLibraries();
     UnregisterScriptUnit(FUnitId);
     FVirtualMachines.reset();
     FDefInstances.reset();
@@ -99,8 +101,15 @@ void TsxScript::MarkAsCompiled() {
 
 void TsxScript::Clear() {
     if (!FVirtualMachine) RaiseNoMachineClass();
+    if (FClearing) return;
     if (FVirtualMachine->Running())
         RaiseScripterFatal(QStringLiteral("Cannot clear script while script is running."));
+    FClearing = true;
+    struct TClearing {
+        bool& Flag;
+        ~TClearing() { Flag = false; }
+    } clearing{FClearing};
+    UnregisterAllLibraries();
     // A compilation keeps the unit's bindings and then drops those whose
     // routine it lost.
     if (FScripter && !FCompiling) FScripter->EventBroker().UnsetScriptEvents(this, false);
@@ -113,6 +122,7 @@ void TsxScript::Clear() {
     FCompiled = FSilentCompiled = FSolvedAddressing = FExpandedDebugInfo = false;
     FCurrentRoutine = nullptr;
     FUsedUnits.Clear();
+    FFileName.clear();
 }
 
 void TsxScript::ExpandDebugInfo(bool requireCompilation) {
