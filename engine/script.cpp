@@ -1,5 +1,6 @@
 #include "engine/script.h"
 
+#include "engine/dll_library.h"
 #include "engine/engine_errors.h"
 #include "engine/execution_form.h"
 #include "engine/internal_object.h"
@@ -29,6 +30,7 @@ TsxScript::~TsxScript() {
     // No event of a host object runs a routine of a unit that is gone.
     if (FScripter) FScripter->EventBroker().UnsetScriptEvents(this, false);
     UnregisterAllLibraries();
+    RemoveExternalRoutines();
     UnregisterScriptUnit(FUnitId);
     FVirtualMachines.reset();
     FDefInstances.reset();
@@ -113,6 +115,7 @@ void TsxScript::Clear() {
     // A compilation keeps the unit's bindings and then drops those whose
     // routine it lost.
     if (FScripter && !FCompiling) FScripter->EventBroker().UnsetScriptEvents(this, false);
+    RemoveExternalRoutines();
     if (!FIsDebugScript) FScriptInfo->Clear();
     FVirtualMachines->ClearKeepFirst();
     FVirtualMachine = FVirtualMachines->Items(0);
@@ -123,6 +126,13 @@ void TsxScript::Clear() {
     FCurrentRoutine = nullptr;
     FUsedUnits.Clear();
     FFileName.clear();
+}
+
+void TsxScript::RemoveExternalRoutines() {
+    // The methods of "_DLL_" call into this unit's routine entries.
+    if (!FLoadedDLL) return;
+    FLoadedDLL = false;
+    TsxDLL::RemoveUnit(*this);
 }
 
 void TsxScript::ExpandDebugInfo(bool requireCompilation) {

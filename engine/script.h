@@ -99,6 +99,9 @@ public:
 
     TsxSyntaxParser* Parser() const { return FParser.get(); }
     bool Compiling() const { return FCompiling; }
+    // The unit declared external routines (its "_DLL_" methods go with it).
+    bool LoadedDLL() const { return FLoadedDLL; }
+    void SetLoadedDLL(bool value) { FLoadedDLL = value; }
 
     // ---- emission interface of the front ends
     // The position the parser is scanning (1-based), stamped on new records.
@@ -209,6 +212,7 @@ protected:
     std::int64_t FUnitId;
     bool FSilentCompilation = false;
     bool FCompiling = false;
+    bool FLoadedDLL = false;
     std::unique_ptr<TsxSyntaxParser> FParser;
     std::unique_ptr<TsxObjects> FDefInstances;
     std::unique_ptr<TObject> FInternalObject;
@@ -228,6 +232,7 @@ private:
     // Makes the units this one uses available, as its compilation did.
     void LoadUsedUnits();
     void UnregisterAllLibraries();
+    void RemoveExternalRoutines();
     QString LoadFormFile(const QString& fileName);
     void FreeInstructions();
     // Records are stable in memory: a deque never moves what it holds.
