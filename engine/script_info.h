@@ -118,6 +118,9 @@ public:
     QString ResultClassName() const;
     void SetResultClassName(const QString& name);
     void Assign(const TsxRoutineInfo& other);
+    // Makes an external routine a method of the scripter's "_DLL_" library
+    // (dll_library.cpp).
+    void PrepareExternalClass();
 
 private:
     TsxVariablesInfo FVariables;
