@@ -122,15 +122,16 @@ void TsxNXOPascalScript::AttachHandlers() {
 void TsxNXOPascalScript::Clear() {
     TsxScript::Clear();
     const int init = CounterInit();
-    FForCount = FCurrentFor = init;
-    FWhileCount = FCurrentWhile = init;
-    FRepeatCount = FCurrentRepeat = init;
-    FIfCount = FCurrentIf = init;
-    FCaseCount = FCurrentCase = init;
-    FCaseBranchLevel = FCaseVarIndex = init;
+    FForCount = FWhileCount = FRepeatCount = FIfCount = FCaseCount = init;
+    FCaseBranchLevel = init;
     FWithCount = FCurrentWith = init;
-    FOperatorCount = FCurrentOperator = init;
-    FCurrentLoop = lsNone;
+    FOperatorCount = init;
+    FIfs.clear();
+    FLoops.clear();
+    FCases.clear();
+    FTries.clear();
+    FPendingOperators.clear();
+    FExpressionStarts.clear();
     FThereIsAnySubrot = false;
     FCurrentClass = nullptr;
     FIsClassReference = false;
