@@ -107,7 +107,7 @@ void TsxNXOPascalScript::AttachHandlers() {
     // Statements, blocks, expressions and routines fail or succeed on their
     // own text: the only accept handler inside them looks at a name's parent
     // and grandparent, which lie inside the rule's node (for a function's
-    // result type the grandparent is always the program). Their failures
+    // result type the grandparent is always the program). Their matches
     // may be remembered, which keeps backtracking over long statement lists
     // cheap (a statement that begins with "repeat" is tried as a repeat
     // loop that takes every statement after it).
