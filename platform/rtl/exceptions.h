@@ -79,6 +79,8 @@ KV_EXCEPTION_CLASS(EInvalidOp, EMathError, "Invalid floating point operation")
 KV_EXCEPTION_CLASS(EZeroDivide, EMathError, "Floating point division by zero")
 KV_EXCEPTION_CLASS(EOverflow, EMathError, "Floating point overflow")
 KV_EXCEPTION_CLASS(EUnderflow, EMathError, "Floating point underflow")
+// Invalid arguments to mathematical and financial functions.
+KV_EXCEPTION_CLASS(EInvalidArgument, EMathError, "Invalid argument")
 
 // Variant errors.
 KV_EXCEPTION_CLASS(EVariantError, Exception, "Invalid variant operation")

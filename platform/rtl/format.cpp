@@ -136,17 +136,6 @@ QString Digits(std::uint64_t magnitude, int base, int precision) {
     return s;
 }
 
-// Scientific notation of the general format carries at least three exponent digits.
-QString WidenExponent(QString s) {
-    const qsizetype e = s.indexOf(u'E');
-    if (e < 0) return s;
-    qsizetype digitsAt = e + 1;
-    if (digitsAt < s.size() && (s[digitsAt] == u'-' || s[digitsAt] == u'+')) ++digitsAt;
-    const qsizetype have = s.size() - digitsAt;
-    if (have < 3) s.insert(digitsAt, QString(3 - have, u'0'));
-    return s;
-}
-
 class Formatter {
 public:
     Formatter(const QString& format, const FormatArg* args, std::size_t count, const TFormatSettings& fs)
@@ -274,26 +263,22 @@ private:
         }
         default: break;
         }
-        // Floating-point directives.
-        double value;
-        if (a.kind == FormatArg::Float) value = a.d;
-        else if (a.kind == FormatArg::Currency) value = static_cast<double>(a.i) / 10000.0;
-        else Invalid();
-        switch (type) {
-        case u'e':
-            return FloatToStrF(value, TFloatFormat::ffExponent, precision < 0 ? 15 : std::clamp(precision, 1, 18), 3,
-                               FSettings);
-        case u'f':
-            return FloatToStrF(value, TFloatFormat::ffFixed, 18, precision < 0 ? 2 : precision, FSettings);
-        case u'g':
-            return WidenExponent(FloatToStrF(value, TFloatFormat::ffGeneral,
-                                             precision < 0 ? 15 : std::clamp(precision, 1, 18), 3, FSettings));
-        case u'n':
-            return FloatToStrF(value, TFloatFormat::ffNumber, 18, precision < 0 ? 2 : precision, FSettings);
-        default: // 'm'
-            return FloatToStrF(value, TFloatFormat::ffCurrency, 18,
-                               precision < 0 ? FSettings.CurrencyDecimals : precision, FSettings);
+        // Floating-point directives: e and g take the precision as significant
+        // digits (15 when left out) and write at least three exponent digits;
+        // f, n and m take it as decimals.
+        TFloatFormat format = TFloatFormat::ffCurrency;
+        int significant = 18, digits = precision < 0 ? FSettings.CurrencyDecimals : precision;
+        if (type == u'e' || type == u'g') {
+            format = type == u'e' ? TFloatFormat::ffExponent : TFloatFormat::ffGeneral;
+            significant = precision < 0 ? 15 : precision;
+            digits = 3;
+        } else if (type == u'f' || type == u'n') {
+            format = type == u'f' ? TFloatFormat::ffFixed : TFloatFormat::ffNumber;
+            digits = precision < 0 ? 2 : precision;
         }
+        if (a.kind == FormatArg::Float) return FloatToStrF(a.d, format, significant, digits, FSettings);
+        if (a.kind == FormatArg::Currency) return CurrToStrF(a.i, format, digits, FSettings, significant);
+        Invalid();
     }
 
     const QString& FFormat;

@@ -59,11 +59,16 @@ void LoadFormatSettingsFromLocale() {
         s.ShortDayNames[d] = locale.dayName(qtDay, QLocale::ShortFormat);
         s.LongDayNames[d] = locale.dayName(qtDay, QLocale::LongFormat);
     }
-    for (QChar c : s.ShortDateFormat)
-        if (!c.isLetter() && c != u'"') {
-            s.DateSeparator = c;
-            break;
-        }
+    // The separators are the first characters between the letters of the formats.
+    auto separatorOf = [](const QString& format, QChar& separator) {
+        for (QChar c : format)
+            if (!c.isLetter() && c != u'"' && c != u' ') {
+                separator = c;
+                return;
+            }
+    };
+    separatorOf(s.ShortDateFormat, s.DateSeparator);
+    separatorOf(s.LongTimeFormat, s.TimeSeparator);
 }
 
 } // namespace kv

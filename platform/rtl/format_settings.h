@@ -19,6 +19,9 @@ struct TFormatSettings {
     QString LongDateFormat = QStringLiteral("dddd, mmmm d, yyyy");
     QString ShortTimeFormat = QStringLiteral("hh:nn");
     QString LongTimeFormat = QStringLiteral("hh:nn:ss");
+    // Two-digit years read by StrToDate fall in the hundred years that start
+    // this many years before the current one (0: the current century).
+    int TwoDigitYearCenturyWindow = 50;
     QString TimeAMString = QStringLiteral("AM");
     QString TimePMString = QStringLiteral("PM");
     QString CurrencyString = QStringLiteral("$");

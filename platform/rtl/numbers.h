@@ -1,6 +1,8 @@
 #pragma once
-// Number to text and text to number, as the platform's routines do them.
+// Integers to text and texts to numbers, as the platform's routines do them;
+// floating-point values to text are in float_format.h.
 
+#include "platform/rtl/float_format.h"
 #include "platform/rtl/format_settings.h"
 
 #include <QString>
@@ -10,27 +12,21 @@ namespace kv {
 
 QString IntToStr(std::int64_t value);
 QString UIntToStr(std::uint64_t value);
-// Upper-case hexadecimal of the value's two's complement, at least digits wide.
+// Upper-case hexadecimal of the value's two's complement, at least digits
+// wide: a 32-bit value gives at most 8 digits, a 64-bit one at most 16.
+QString IntToHex(std::int32_t value, int digits);
 QString IntToHex(std::int64_t value, int digits);
 
-enum class TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
-
-// The shortest of fixed and scientific notation with 15 significant digits.
-QString FloatToStr(double value, const TFormatSettings& fs = FormatSettings());
-// FloatToStr of a single-precision value (7 significant digits).
-QString SingleToStr(float value, const TFormatSettings& fs = FormatSettings());
-QString FloatToStrF(double value, TFloatFormat format, int precision, int digits,
-                    const TFormatSettings& fs = FormatSettings());
-// Currency from its scaled form (value times 10000).
-QString CurrToStr(std::int64_t scaled, const TFormatSettings& fs = FormatSettings());
-
-// Decimal integers with optional blanks in front, a sign, and the hex forms
-// "$FF" and "0xFF".
+// Decimal integers with optional blanks in front and a sign, or hexadecimal
+// ones after "$", "0x" or "x" (which name the bit pattern: "$FFFFFFFF" is -1
+// as a 32-bit value). Nothing may follow the digits.
 bool TryStrToInt64(const QString& text, std::int64_t& value);
 bool TryStrToInt(const QString& text, std::int32_t& value);
 bool TryStrToUInt64(const QString& text, std::uint64_t& value);
-// Decimal numbers with the settings' decimal separator and an optional
-// exponent; blanks around the number are allowed.
+// Decimal numbers with the settings' decimal separator (no thousands
+// separators) and an optional exponent, blanks around them allowed, and the
+// texts INF, -INF and NAN. A number beyond the double range does not convert;
+// one too small for it reads as zero.
 bool TryStrToFloat(const QString& text, double& value, const TFormatSettings& fs = FormatSettings());
 
 // Reads a plain decimal number in ASCII (an optional "-", digits, an
@@ -39,9 +35,15 @@ bool TryStrToFloat(const QString& text, double& value, const TFormatSettings& fs
 // The text must already have that shape.
 double ReadDecimalAscii(const char* first, const char* last);
 
-std::int64_t StrToInt64(const QString& text);     // EConvertError when not a number
+// EConvertError "'%s' is not a valid integer value" when the text is no
+// integer of the type's range.
+std::int64_t StrToInt64(const QString& text);
 std::int32_t StrToInt(const QString& text);
+std::int32_t StrToIntDef(const QString& text, std::int32_t defaultValue);
+std::int64_t StrToInt64Def(const QString& text, std::int64_t defaultValue);
+// EConvertError "'%s' is not a valid floating point value".
 double StrToFloat(const QString& text, const TFormatSettings& fs = FormatSettings());
+double StrToFloatDef(const QString& text, double defaultValue, const TFormatSettings& fs = FormatSettings());
 
 // Rounds to the nearest integer, halves to the even neighbour. NaN, the
 // infinities and values outside the 64-bit range raise ERangeError.

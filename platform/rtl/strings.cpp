@@ -1,7 +1,10 @@
 #include "platform/rtl/strings.h"
 
+#include <QCollator>
+#include <QLocale>
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 namespace kv {
 
@@ -97,8 +100,32 @@ int CompareStr(const QString& a, const QString& b) {
     return static_cast<int>(a.size() - b.size());
 }
 
-int AnsiCompareText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive); }
-bool AnsiSameText(const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+namespace {
+// Compares by the collation of the default locale; the collators are made
+// again when the default locale changes.
+int LocaleCompare(const QString& a, const QString& b, Qt::CaseSensitivity cs) {
+    struct TCollators {
+        QLocale Locale;
+        QCollator Sensitive{Locale}, Insensitive{Locale};
+        TCollators() { Insensitive.setCaseSensitivity(Qt::CaseInsensitive); }
+    };
+    thread_local std::unique_ptr<TCollators> collators;
+    const QLocale current;
+    if (!collators || collators->Locale != current) collators = std::make_unique<TCollators>();
+    const int r = (cs == Qt::CaseSensitive ? collators->Sensitive : collators->Insensitive).compare(a, b);
+    return r < 0 ? -1 : r > 0 ? 1 : 0;
+}
+} // namespace
+
+int AnsiCompareStr(const QString& a, const QString& b) {
+    return LocaleCompare(a, b, Qt::CaseSensitive);
+}
+int AnsiCompareText(const QString& a, const QString& b) {
+    return LocaleCompare(a, b, Qt::CaseInsensitive);
+}
+bool AnsiSameText(const QString& a, const QString& b) {
+    return AnsiCompareText(a, b) == 0;
+}
 
 QString StringReplace(const QString& s, const QString& oldPattern, const QString& newPattern,
                       TReplaceFlags flags) {

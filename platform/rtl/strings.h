@@ -34,7 +34,9 @@ QString TrimRight(const QString& s);
 // ASCII letters only.
 QString UpperCase(const QString& s);
 QString LowerCase(const QString& s);
-// All Unicode letters.
+// All Unicode letters, by Unicode's own case mapping (no locale's special
+// rules: "i" upper-cases to "I" under a Turkish locale too, as the
+// platform's does).
 QString AnsiUpperCase(const QString& s);
 QString AnsiLowerCase(const QString& s);
 
@@ -45,7 +47,10 @@ constexpr char16_t AsciiUpper(char16_t c) { return c >= u'a' && c <= u'z' ? char
 bool SameText(const QString& a, const QString& b);
 int CompareText(const QString& a, const QString& b);
 int CompareStr(const QString& a, const QString& b);
-// Unicode case-insensitive ordinal comparison.
+// Comparisons by the collation of the default locale (QLocale()), with and
+// without letter case; negative, 0 or positive. The C locale compares by
+// UTF-16 code units.
+int AnsiCompareStr(const QString& a, const QString& b);
 int AnsiCompareText(const QString& a, const QString& b);
 bool AnsiSameText(const QString& a, const QString& b);
 

@@ -1,5 +1,7 @@
 #include "platform/rtl/format.h"
 
+#include "pinned_settings.h"
+
 #include <gtest/gtest.h>
 
 using namespace kv;
@@ -48,6 +50,16 @@ TEST(Format, DirectivesTable) {
         {"%m", {12.5}, "$12.50"},
         {"%.2s|%5s|%-3s|", {"abcdef", "ab", "x"}, "ab|   ab|x  |"},
         {"%s", {Variant::FromAnsiString("abc")}, "abc"},
+        // Floats round halves away from zero on their 15-digit form.
+        {"%.0f", {2.5}, "3"},
+        {"%.2f", {2.675}, "2.68"},
+        {"%.1n", {-0.05}, "-0.1"},
+        {"%8.3f|%-9.2e|%.1e", {3.14159, 2.5, 2.5}, "   3.142|2.5E+000 |3E+000"},
+        {"%.2f", {1e20}, "1E20"}, // more integer digits than the precision
+        {"%m", {-12.5}, "-$12.50"},
+        {"%.3m", {Variant::FromCurrencyScaled(-123456)}, "-$12.346"},
+        {"%e", {Variant::FromCurrencyScaled(15000)}, "1.50000000000000E+000"},
+        {"%g", {Variant::FromDateTime(1.5)}, "1.5"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Format(c.format, c.args, kSettings), QString::fromUtf8(c.expected)) << c.format;
@@ -84,6 +96,12 @@ TEST(Format, ErrorsTable) {
             EXPECT_EQ(e.Message(), QString::fromUtf8(c.message)) << c.format;
         }
     }
+}
+
+TEST(Format, FloatsFollowTheSettings) {
+    const TFormatSettings turkish = kv::test::TurkishSettings();
+    EXPECT_EQ(Format("%n|%.1f|%m|%m", {1234.5, 0.25, 1234.5, -2.0}, turkish),
+              QString::fromUtf8("1.234,50|0,3|1.234,50 TL|-2,00 TL"));
 }
 
 TEST(Format, BracedArgumentLists) {

@@ -1,5 +1,7 @@
 #include "platform/rtl/strings.h"
 
+#include <QLocale>
+
 #include <gtest/gtest.h>
 
 using namespace kv;
@@ -92,4 +94,23 @@ TEST(Strings, NameMapIgnoresAsciiCase) {
     EXPECT_EQ(map.count(QStringLiteral("FORM1")), 1u);
     EXPECT_EQ(map.count(QStringLiteral("form2")), 0u);
     EXPECT_EQ(NameHash(u"aBc"), NameHash(u"AbC"));
+}
+
+TEST(Strings, AnsiComparisonsFollowTheLocale) {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // Collation puts a before B, where the code units put B first.
+    EXPECT_LT(AnsiCompareStr("a", "B"), 0);
+    EXPECT_GT(CompareStr("a", "B"), 0);
+    EXPECT_NE(AnsiCompareStr("a", "A"), 0);
+    EXPECT_EQ(AnsiCompareText("a", "A"), 0);
+    EXPECT_LT(AnsiCompareText(U(u"\u00E9t\u00E9"), "f"), 0); // accented letters sort with their base letter
+    EXPECT_GT(CompareText(U(u"\u00E9t\u00E9"), "f"), 0);
+    EXPECT_EQ(AnsiCompareStr("abc", "abc"), 0);
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    // Case mapping is Unicode's own, not the Turkish rule.
+    EXPECT_EQ(AnsiUpperCase("i"), "I");
+    QLocale::setDefault(QLocale::c());
+    EXPECT_GT(AnsiCompareStr("a", "B"), 0); // the C locale compares code units
+    QLocale::setDefault(saved);
 }
