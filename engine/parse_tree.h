@@ -7,9 +7,10 @@
 // many of them, and a dropped node goes back to the pool (its child list
 // keeps its capacity) instead of to the heap.
 
+#include "engine/stable_store.h"
+
 #include <QString>
 
-#include <deque>
 #include <vector>
 
 namespace kv {
@@ -160,7 +161,7 @@ public:
     void SetTempNodes(TTempNodeList* list) { FTempNodes = list; }
 
 private:
-    std::deque<TNoTerminalNode> FNodes;
+    TStableStore<TNoTerminalNode> FNodes;
     std::vector<TNoTerminalNode*> FFree;
     std::vector<TNoTerminalNode*> FReleaseStack;
     TTempNodeList* FTempNodes = nullptr;

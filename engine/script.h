@@ -6,13 +6,13 @@
 #include "engine/compile_stacks.h"
 #include "engine/instruction.h"
 #include "engine/script_info.h"
+#include "engine/stable_store.h"
 #include "engine/syntax_parser.h"
 #include "engine/virtual_machine.h"
 #include "platform/rtl/object.h"
 
 #include <QString>
 #include <QStringList>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -172,8 +172,8 @@ private:
     void CompileSequence(bool silent);
     QString LoadFormFile(const QString& fileName);
     void FreeInstructions();
-    // Records are stable in memory: a deque never moves what it holds.
-    std::deque<TSimplifiedCode> FRecords;
+    // Records are stable in memory.
+    TStableStore<TSimplifiedCode> FRecords;
     std::vector<TSimplifiedCode*> FOrder;
 };
 

@@ -371,19 +371,30 @@ private:
     public:
         const TMemoEntry* Find(std::uint64_t key) const;
         void Insert(std::uint64_t key, const TMemoEntry& entry);
+        // Notes that a match was made at the key; true when one was noted
+        // or remembered before. Successful matches are remembered the
+        // second time they are made: most are made once only.
+        bool Seen(std::uint64_t key);
         void Clear(TNodePool& pool);
 
     private:
+        static constexpr unsigned kSeenOnly = ~0u;
         struct TSlot {
             std::uint64_t Key = 0;
             unsigned Generation = 0;
-            unsigned Entry = 0;
+            unsigned Entry = 0; // or kSeenOnly
         };
+        TSlot& Place(std::uint64_t key, bool& found);
+        // Keys of one position start near each other: the rules tried at a
+        // position are looked up one after the other.
         std::size_t Home(std::uint64_t key) const {
-            return std::size_t((key * 0x9E3779B97F4A7C15ull) >> FShift);
+            const std::uint64_t pos = key & 0xFFFFFFFFu;
+            const std::uint64_t rule = key >> 32;
+            return std::size_t(((pos * 0x9E3779B97F4A7C15ull) >> FShift) + (rule & 7)) & (FSlots.size() - 1);
         }
         void Grow();
         std::vector<TSlot> FSlots;
+        std::size_t FCount = 0;
         std::vector<TMemoEntry> FEntries;
         int FShift = 64;
         unsigned FGeneration = 1;
@@ -445,6 +456,8 @@ private:
         int RemarkMark = 0;
         TFurthest Furthest;
         bool Failed = false;
+        // A round began here before: its rest is worth remembering.
+        bool Seen = false;
         TMatchOutcome Outcome;
     };
 

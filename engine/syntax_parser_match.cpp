@@ -357,14 +357,18 @@ TsxSyntaxParser::TStep TsxSyntaxParser::StartRepetition(TMatchFrame& f, const TG
 }
 
 TsxSyntaxParser::TStep TsxSyntaxParser::StartRound(TMatchFrame& f, const TGrammarElement& e) {
+    bool seen = false;
     if (f.Memo) {
+        const std::uint64_t key = RoundsKey(e.Arg, f.Pos);
         if (FStateVersion != f.MemoVersion || !MemoActive()) {
             AbandonRounds(f);
-        } else if (const TMemoEntry* hit = FMemo.Find(RoundsKey(e.Arg, f.Pos))) {
+        } else if (const TMemoEntry* hit = FMemo.Find(key)) {
             const TMemoEntry m = *hit;
             ++FBranchCount;
             if (ReplayRemarks(m.RemarkBegin, m.RemarkEnd)) return ApplyRounds(f, e, m);
             AbandonRounds(f);
+        } else {
+            seen = FMemo.Seen(key);
         }
     }
     f.Mark = f.Owner->FNodes.Count();
@@ -376,6 +380,7 @@ TsxSyntaxParser::TStep TsxSyntaxParser::StartRound(TMatchFrame& f, const TGramma
         round.Mark = f.Mark;
         round.Effort = FBranchCount;
         round.RemarkMark = int(FRemarkLog.size());
+        round.Seen = seen;
         FRounds.push_back(round);
         FFurthest = TFurthest{};
     }
@@ -554,7 +559,7 @@ TsxSyntaxParser::TStep TsxSyntaxParser::ResumeReference(TMatchFrame& f, const TG
         }
     }
     if (ok) {
-        if (remember && f.Reuse && f.MemoVersion == FStateVersion) {
+        if (remember && f.Reuse && f.MemoVersion == FStateVersion && FMemo.Seen(RuleKey(target, f.Pos))) {
             TMemoEntry m;
             m.Outcome = TMatchOutcome{r.Result, r.Suggestion, r.InputPos, r.SyntaxPos};
             m.Furthest = inner;

@@ -17,34 +17,53 @@ namespace kv {
 // The table
 
 const TsxSyntaxParser::TMemoEntry* TsxSyntaxParser::TMatchMemoTable::Find(std::uint64_t key) const {
-    if (FEntries.empty()) return nullptr;
+    if (FSlots.empty()) return nullptr;
     const std::size_t mask = FSlots.size() - 1;
     for (std::size_t i = Home(key);; i = (i + 1) & mask) {
         const TSlot& slot = FSlots[i];
         if (slot.Generation != FGeneration) return nullptr;
-        if (slot.Key == key) return &FEntries[slot.Entry];
+        if (slot.Key == key) return slot.Entry == kSeenOnly ? nullptr : &FEntries[slot.Entry];
     }
 }
 
-void TsxSyntaxParser::TMatchMemoTable::Insert(std::uint64_t key, const TMemoEntry& entry) {
-    if ((FEntries.size() + 1) * 2 > FSlots.size()) Grow();
-    if (entry.Node) {
-        TNodePool::AddRef(entry.Node);
-        FNodes.push_back(entry.Node);
-    }
+TsxSyntaxParser::TMatchMemoTable::TSlot& TsxSyntaxParser::TMatchMemoTable::Place(std::uint64_t key,
+                                                                                 bool& found) {
+    if ((FCount + 1) * 2 > FSlots.size()) Grow();
     const std::size_t mask = FSlots.size() - 1;
     for (std::size_t i = Home(key);; i = (i + 1) & mask) {
         TSlot& slot = FSlots[i];
         if (slot.Generation != FGeneration) {
-            slot = TSlot{key, FGeneration, unsigned(FEntries.size())};
-            FEntries.push_back(entry);
-            return;
+            slot = TSlot{key, FGeneration, kSeenOnly};
+            ++FCount;
+            found = false;
+            return slot;
         }
         if (slot.Key == key) {
-            FEntries[slot.Entry] = entry;
-            return;
+            found = true;
+            return slot;
         }
     }
+}
+
+bool TsxSyntaxParser::TMatchMemoTable::Seen(std::uint64_t key) {
+    bool found = false;
+    Place(key, found);
+    return found;
+}
+
+void TsxSyntaxParser::TMatchMemoTable::Insert(std::uint64_t key, const TMemoEntry& entry) {
+    if (entry.Node) {
+        TNodePool::AddRef(entry.Node);
+        FNodes.push_back(entry.Node);
+    }
+    bool found = false;
+    TSlot& slot = Place(key, found);
+    if (found && slot.Entry != kSeenOnly) {
+        FEntries[slot.Entry] = entry;
+        return;
+    }
+    slot.Entry = unsigned(FEntries.size());
+    FEntries.push_back(entry);
 }
 
 void TsxSyntaxParser::TMatchMemoTable::Grow() {
@@ -55,17 +74,20 @@ void TsxSyntaxParser::TMatchMemoTable::Grow() {
     FSlots.assign(size, TSlot{});
     FShift = 64 - std::countr_zero(size);
     ++FGeneration;
+    FCount = 0;
     const std::size_t mask = size - 1;
     for (const TSlot& slot : old) {
         if (slot.Generation != oldGeneration) continue;
         std::size_t i = Home(slot.Key);
         while (FSlots[i].Generation == FGeneration) i = (i + 1) & mask;
         FSlots[i] = TSlot{slot.Key, FGeneration, slot.Entry};
+        ++FCount;
     }
 }
 
 void TsxSyntaxParser::TMatchMemoTable::Clear(TNodePool& pool) {
     ++FGeneration;
+    FCount = 0;
     FEntries.clear();
     for (TNoTerminalNode* node : FNodes) pool.Release(node);
     FNodes.clear();
@@ -148,7 +170,7 @@ void TsxSyntaxParser::RememberRounds(TMatchFrame& f, const TGrammarElement& e, c
         next.End = failed.Start;
         next.RemarkBegin = failed.RemarkMark;
         next.RemarkEnd = remarkEnd;
-        if (record && effort - failed.Effort >= kMemoMinEffort)
+        if (record && failed.Seen && effort - failed.Effort >= kMemoMinEffort)
             Remember(RoundsKey(e.Arg, failed.Start), next);
         --last;
     }
@@ -162,8 +184,9 @@ void TsxSyntaxParser::RememberRounds(TMatchFrame& f, const TGrammarElement& e, c
     FFurthest = Later(f.Outer, suffix.front());
 
     if (record) {
-        // From the rounds that took enough work on, each is remembered with
-        // the rest: its nodes and, in a segment, those of the rounds after it.
+        // From the rounds that took enough work on, each that began where a
+        // round began before is remembered with the rest: its nodes and, in a
+        // segment, those of the rounds after it.
         int from = last;
         while (from >= base && effort - FRounds[std::size_t(from)].Effort < kMemoMinEffort) --from;
         const std::vector<TNoTerminalNode*>& items = f.Owner->FNodes.FItems;
@@ -171,6 +194,8 @@ void TsxSyntaxParser::RememberRounds(TMatchFrame& f, const TGrammarElement& e, c
         int restMark = int(items.size());
         for (int j = from; j >= base; --j) {
             const TRound& round = FRounds[std::size_t(j)];
+            // Rounds that began where no round began before are not matched again.
+            if (!round.Seen) continue;
             TNoTerminalNode* segment = nullptr;
             if (round.Mark < restMark || rest) {
                 segment = FPool.New(this, -1);

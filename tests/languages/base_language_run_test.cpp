@@ -261,7 +261,7 @@ TEST(BaseLanguageRun, TenThousandStatementsThatBeginLikeARepeatLoopTakeLinearEff
     const double half = effortFor(5000);
     const double full = effortFor(10000);
     EXPECT_LT(full, 2.1 * half);
-    EXPECT_LT(full, 400.0 * 10000);
+    EXPECT_LT(full, 1000.0 * 10000);
 }
 
 } // namespace
