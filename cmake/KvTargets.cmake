@@ -58,12 +58,13 @@ function(kv_program target)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS})
 endfunction()
 
-# kv_test(<target> DEPS <targets...>)
+# kv_test(<target> DEPS <targets...> [FIXTURES <ctest fixtures...>])
 # Builds every .cpp of the calling test folder into one GoogleTest executable.
 # Tests see the layers they depend on and the whole tests/ tree (support code
-# and fixtures).
+# and fixtures). FIXTURES names CTest fixtures (such as the cloud stand-in,
+# "cloudsim") that must run before the tests.
 function(kv_test target)
-    cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPS;FIXTURES" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     if(NOT sources)
         return()
@@ -75,6 +76,10 @@ function(kv_test target)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${target} PRIVATE KV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     target_compile_options(${target} PRIVATE -include "${PROJECT_SOURCE_DIR}/tests/support/gtest_qt.h")
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    if(ARG_FIXTURES)
+        list(APPEND properties FIXTURES_REQUIRED "${ARG_FIXTURES}")
+        target_compile_definitions(${target} PRIVATE KV_CLOUDSIM_STATE="${KV_CLOUDSIM_STATE}")
+    endif()
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()

@@ -1,0 +1,18 @@
+#include "cloud/api_service_client.h"
+
+#include "cloud/cloud_settings.h"
+#include "platform/net/service_contract_client.h"
+
+namespace kv {
+
+QByteArray TApiServiceClient::btQuery(const QString& pmQuery, const QString& bearerToken) {
+    TServiceContractClient client =
+        CloudContractClient(CloudSettings().QueryBaseUrl, QStringLiteral("IApiService"));
+    const QByteArray authorization = "Bearer " + bearerToken.toUtf8();
+    client.OnBeforeRequest = [&authorization](THTTPHeaders& headers) {
+        headers.append({QByteArrayLiteral("Authorization"), authorization});
+    };
+    return client.CallStream(QStringLiteral("btQuery"), {{QStringLiteral("pmQuery"), pmQuery}});
+}
+
+} // namespace kv

@@ -1,0 +1,103 @@
+#include "cloud/cloud_settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QtGlobal>
+#include <memory>
+#include <mutex>
+
+namespace kv {
+
+namespace {
+
+std::mutex gLock;
+bool gLoaded = false;
+TCloudSettings gSettings;
+
+// The value of one setting: the environment first, then the file.
+QString Raw(const QSettings* file, const char* key, const char* envName) {
+    const QByteArray env = qgetenv(envName);
+    if (!env.isEmpty()) return QString::fromUtf8(env);
+    return file ? file->value(QStringLiteral("Cloud/") + QLatin1String(key)).toString() : QString();
+}
+
+void Text(QString& target, const QSettings* file, const char* key, const char* envName) {
+    const QString v = Raw(file, key, envName);
+    if (!v.isEmpty()) target = v;
+}
+
+void Number(int& target, const QSettings* file, const char* key, const char* envName, int low, int high,
+            bool odd = false) {
+    const QString v = Raw(file, key, envName);
+    if (v.isEmpty()) return;
+    bool ok = false;
+    const int n = v.toInt(&ok, 0);
+    if (!ok || n < low || n > high || (odd && n % 2 == 0)) {
+        qWarning("cloud settings: %s is not valid, the default %d stays", key, target);
+        return;
+    }
+    target = n;
+}
+
+} // namespace
+
+QString DefaultSettingsFile() {
+    const QByteArray named = qgetenv("KV_SETTINGS_FILE");
+    if (!named.isEmpty()) return QString::fromUtf8(named);
+    const QString folder = QCoreApplication::instance()
+                               ? QCoreApplication::applicationDirPath()
+                               : QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    return QDir(folder).filePath(QStringLiteral("kavrena.ini"));
+}
+
+TCloudSettings LoadCloudSettings(const QString& settingsFile) {
+    TCloudSettings s;
+    std::unique_ptr<QSettings> file;
+    if (!settingsFile.isEmpty() && QFileInfo::exists(settingsFile))
+        file = std::make_unique<QSettings>(settingsFile, QSettings::IniFormat);
+    const QSettings* f = file.get();
+    Text(s.AuthBaseUrl, f, "AuthBaseUrl", "KV_AUTH_BASE_URL");
+    Text(s.QueryBaseUrl, f, "QueryBaseUrl", "KV_QUERY_BASE_URL");
+    Text(s.NotificationBaseUrl, f, "NotificationBaseUrl", "KV_NOTIFICATION_BASE_URL");
+    Text(s.InternetProbeHost, f, "InternetProbeHost", "KV_INTERNET_PROBE_HOST");
+    Number(s.InternetProbePort, f, "InternetProbePort", "KV_INTERNET_PROBE_PORT", 1, 65535);
+    Number(s.InternetProbeTimeout, f, "InternetProbeTimeout", "KV_INTERNET_PROBE_TIMEOUT", 1, 600000);
+    Number(s.ServiceProbeConnectTimeout, f, "ServiceProbeConnectTimeout", "KV_SERVICE_PROBE_CONNECT_TIMEOUT",
+           1, 600000);
+    Number(s.ServiceProbeResponseTimeout, f, "ServiceProbeResponseTimeout",
+           "KV_SERVICE_PROBE_RESPONSE_TIMEOUT", 1, 600000);
+    Number(s.ContractConnectTimeout, f, "ContractConnectTimeout", "KV_CONTRACT_CONNECT_TIMEOUT", 1, 600000);
+    Number(s.ContractResponseTimeout, f, "ContractResponseTimeout", "KV_CONTRACT_RESPONSE_TIMEOUT", 1,
+           3600000);
+    Number(s.ScrambleMultiplier, f, "ScrambleMultiplier", "KV_SCRAMBLE_MULTIPLIER", 1, 65535, true);
+    Number(s.ScrambleAddend, f, "ScrambleAddend", "KV_SCRAMBLE_ADDEND", 0, 65535);
+    Text(s.AesIV, f, "AesIV", "KV_AES_IV");
+    return s;
+}
+
+TCloudSettings CloudSettings() {
+    std::lock_guard<std::mutex> hold(gLock);
+    if (!gLoaded) {
+        gSettings = LoadCloudSettings(DefaultSettingsFile());
+        gLoaded = true;
+    }
+    return gSettings;
+}
+
+TServiceContractClient CloudContractClient(const QString& baseUrl, const QString& contract) {
+    const TCloudSettings s = CloudSettings();
+    TServiceContractClient client(baseUrl, contract);
+    client.ConnectionTimeout = s.ContractConnectTimeout;
+    client.ResponseTimeout = s.ContractResponseTimeout;
+    return client;
+}
+
+void SetCloudSettings(const TCloudSettings& settings) {
+    std::lock_guard<std::mutex> hold(gLock);
+    gSettings = settings;
+    gLoaded = true;
+}
+
+} // namespace kv

@@ -1,0 +1,54 @@
+#pragma once
+// The settings of the cloud access: every service address, probe host and
+// port, time-out and built-in constant. Defaults are the values below; a
+// settings file beside the program ("kavrena.ini", section [Cloud], or the
+// file named by KV_SETTINGS_FILE) overrides them, and an environment
+// variable KV_<NAME> (for example KV_AUTH_BASE_URL, KV_AES_IV) overrides
+// both. The scrambling constants and the IV are shared with the cloud
+// services, so both sides must use the same values.
+
+#include "platform/net/service_contract_client.h"
+
+#include <QString>
+
+namespace kv {
+
+struct TCloudSettings {
+    // Service base addresses; the paths end as the services expect.
+    QString AuthBaseUrl = QStringLiteral("https://cloud.kavrena.com/kavrenaservice/auth/");
+    QString QueryBaseUrl = QStringLiteral("https://cloud.kavrena.com/kavrenaservice/api/");
+    QString NotificationBaseUrl = QStringLiteral("https://notify.kavrena.com/kavrena/");
+
+    // The internet probe: a TCP connection to a public web host.
+    QString InternetProbeHost = QStringLiteral("www.kavrena.com");
+    int InternetProbePort = 80;
+    int InternetProbeTimeout = 2000; // ms
+    // The account-service probe.
+    int ServiceProbeConnectTimeout = 1500;  // ms
+    int ServiceProbeResponseTimeout = 1500; // ms
+    // Every contract call.
+    int ContractConnectTimeout = 15000;  // ms
+    int ContractResponseTimeout = 60000; // ms
+
+    // The argument substitution (m * c + k) mod 65536; m must be odd.
+    int ScrambleMultiplier = 0x9E37;
+    int ScrambleAddend = 0x3A5B;
+    // The fixed initialisation vector of the statements' AES: 16 characters.
+    QString AesIV = QStringLiteral("Kv5tud10-Qry-IV!");
+};
+
+// The current settings (a copy, safe on any thread). Loaded on first use.
+TCloudSettings CloudSettings();
+// Replaces them, for start-up code and tests.
+void SetCloudSettings(const TCloudSettings& settings);
+// Defaults, then the settings file, then the environment. Values that are
+// not valid (an even multiplier, a number that does not read) keep their
+// default and are reported once on the console.
+TCloudSettings LoadCloudSettings(const QString& settingsFile);
+// "kavrena.ini" in the program's folder, or KV_SETTINGS_FILE.
+QString DefaultSettingsFile();
+
+// A client of one cloud service contract with the settings' time-outs.
+TServiceContractClient CloudContractClient(const QString& baseUrl, const QString& contract);
+
+} // namespace kv

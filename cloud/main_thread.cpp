@@ -1,0 +1,48 @@
+#include "cloud/main_thread.h"
+
+#include "platform/rtl/exceptions.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <QtGlobal>
+
+namespace kv {
+
+namespace {
+
+void Guarded(const std::function<void()>& fn) {
+    try {
+        fn();
+    } catch (const Exception& e) {
+        qWarning("%s", qPrintable(e.Message()));
+    } catch (const std::exception& e) {
+        qWarning("%s", e.what());
+    }
+}
+
+} // namespace
+
+bool IsMainThread() {
+    QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+void RunOnMainThread(const std::function<void()>& fn) {
+    if (IsMainThread()) {
+        fn();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [&fn] { Guarded(fn); }, Qt::BlockingQueuedConnection);
+}
+
+void QueueOnMainThread(const std::function<void()>& fn) {
+    if (IsMainThread()) {
+        fn();
+        return;
+    }
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [fn] { Guarded(fn); }, Qt::QueuedConnection);
+}
+
+} // namespace kv

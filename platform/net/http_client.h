@@ -1,0 +1,88 @@
+#pragma once
+// THTTPClient: the platform's HTTP client on libcurl, one easy handle per
+// request, so it is safe on any thread without an event loop.
+//
+// Two time-outs, as the platform has them: ConnectionTimeout bounds making
+// the connection; ResponseTimeout bounds every wait for data once the
+// request is on its way (an idle time-out, not a limit on the whole
+// transfer, so a large body that keeps flowing is never cut). https
+// addresses are verified against the system's certificate store; only http
+// and https are spoken, also after redirects.
+
+#include "platform/rtl/exceptions.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <functional>
+
+namespace kv {
+
+// Failures of the transport itself: no connection, a time-out, a TLS
+// failure, a malformed address. The message names the address (without its
+// query) and the reason; it never holds headers or bodies.
+class ENetHTTPClientException : public Exception {
+    KV_OBJECT(ENetHTTPClientException, Exception)
+public:
+    explicit ENetHTTPClientException(const QString& message, bool timedOut = false)
+        : Exception(message), FTimedOut(timedOut) {}
+    bool TimedOut() const { return FTimedOut; }
+    [[noreturn]] void Raise() const override { throw *this; }
+    Exception* Clone() const override { return new ENetHTTPClientException(*this); }
+
+private:
+    bool FTimedOut = false;
+};
+
+using THTTPHeaders = QList<QPair<QByteArray, QByteArray>>;
+
+struct THTTPResponse {
+    int StatusCode = 0;
+    QString StatusText;
+    THTTPHeaders Headers;
+    QByteArray Content;
+
+    // The first header of that name, ignoring case; empty when absent.
+    QString HeaderValue(const QByteArray& name) const;
+    QString ContentAsString() const { return QString::fromUtf8(Content); }
+};
+
+// Receives the body in pieces in place of collecting it; returning false
+// stops the transfer (the request then raises "aborted by the receiver").
+using THTTPReceiver = std::function<bool(const char* data, qsizetype size)>;
+
+// A multipart/form-data body.
+class TMultipartFormData {
+public:
+    TMultipartFormData();
+    void AddField(const QString& name, const QString& value);
+    // EFOpenError when the file cannot be read.
+    void AddFile(const QString& name, const QString& fileName, const QByteArray& contentType = {});
+    QByteArray ContentType() const;
+    QByteArray Body() const;
+
+private:
+    QByteArray FBoundary;
+    QByteArray FParts;
+};
+
+class THTTPClient {
+public:
+    int ConnectionTimeout = 60000; // ms
+    int ResponseTimeout = 60000;   // ms
+    THTTPHeaders CustomHeaders;
+
+    THTTPResponse Get(const QString& url, const THTTPReceiver& receiver = {});
+    THTTPResponse Head(const QString& url);
+    THTTPResponse Post(const QString& url, const QByteArray& body, const QByteArray& contentType);
+    THTTPResponse Post(const QString& url, const TMultipartFormData& form);
+    // Any method; headers are added to CustomHeaders for this request.
+    THTTPResponse Execute(const QByteArray& method, const QString& url, const QByteArray& body = {},
+                          const THTTPHeaders& headers = {}, const THTTPReceiver& receiver = {});
+};
+
+// The reason phrase of a status code, for replies that carry none (HTTP/2).
+QString HTTPReasonPhrase(int statusCode);
+
+} // namespace kv

@@ -1,0 +1,116 @@
+#include "platform/net/service_contract_client.h"
+
+#include "platform/net/json_peek.h"
+
+namespace kv {
+
+namespace {
+
+void AppendEscaped(QByteArray& out, const QString& text) {
+    static const char hex[] = "0123456789abcdef";
+    out += '"';
+    for (const QChar ch : text) {
+        const char16_t u = ch.unicode();
+        if (u >= 0x20 && u <= 0x7E && u != u'"' && u != u'\\') {
+            out += static_cast<char>(u);
+        } else {
+            out += "\\u";
+            out += hex[(u >> 12) & 15];
+            out += hex[(u >> 8) & 15];
+            out += hex[(u >> 4) & 15];
+            out += hex[u & 15];
+        }
+    }
+    out += '"';
+}
+
+} // namespace
+
+bool TContractObject::Has(const QString& member) const {
+    QString ignored;
+    return JsonTextAt(FJson, member, ignored) == TJsonLookup::Found;
+}
+
+QString TContractObject::Text(const QString& member) const {
+    QString text;
+    if (JsonTextAt(FJson, member, text) != TJsonLookup::Found)
+        throw EServiceContractError(200, QStringLiteral("BadReply"),
+                                    QStringLiteral("The reply object has no member %1").arg(member));
+    return text;
+}
+
+TServiceContractClient::TServiceContractClient(const QString& baseUrl, const QString& contract)
+    : FBaseUrl(baseUrl), FContract(contract) {}
+
+QString TServiceContractClient::OperationUrl(const QString& operation) const {
+    QString base = FBaseUrl;
+    if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
+    return base + FContract + QLatin1Char('/') + operation;
+}
+
+QByteArray TServiceContractClient::RequestBody(const TContractParams& params) {
+    QByteArray body = "{";
+    bool first = true;
+    for (const auto& [name, value] : params) {
+        if (!first) body += ',';
+        first = false;
+        AppendEscaped(body, name);
+        body += ':';
+        AppendEscaped(body, value);
+    }
+    body += '}';
+    return body;
+}
+
+THTTPResponse TServiceContractClient::Call(const QString& operation, const TContractParams& params) {
+    THTTPClient http;
+    http.ConnectionTimeout = ConnectionTimeout;
+    http.ResponseTimeout = ResponseTimeout;
+    THTTPHeaders headers{{"Content-Type", "application/json; charset=utf-8"}, {"Accept", "application/json"}};
+    if (OnBeforeRequest) OnBeforeRequest(headers);
+    THTTPResponse response = http.Execute("POST", OperationUrl(operation), RequestBody(params), headers);
+    if (response.StatusCode >= 400 || response.StatusCode < 200) {
+        QString code, message;
+        if (JsonTextAt(response.Content, QStringLiteral("error.message"), message) != TJsonLookup::Found)
+            message = QStringLiteral("%1 %2").arg(response.StatusCode).arg(response.StatusText);
+        if (JsonTextAt(response.Content, QStringLiteral("error.code"), code) != TJsonLookup::Found)
+            code = QStringLiteral("HTTP%1").arg(response.StatusCode);
+        throw EServiceContractError(response.StatusCode, code,
+                                    QStringLiteral("%1.%2: %3").arg(FContract, operation, message));
+    }
+    return response;
+}
+
+QByteArray TServiceContractClient::ValueOf(const QString& operation, const THTTPResponse& response,
+                                           bool wantText) const {
+    QString text;
+    bool isString = false;
+    if (JsonShapeOf(response.Content) != TJsonShape::Object ||
+        JsonTextAt(response.Content, QStringLiteral("value"), text, &isString) != TJsonLookup::Found ||
+        isString != wantText)
+        throw EServiceContractError(
+            response.StatusCode, QStringLiteral("BadReply"),
+            QStringLiteral("%1.%2: the reply is not a %3 result")
+                .arg(FContract, operation, wantText ? QStringLiteral("text") : QStringLiteral("object")));
+    return text.toUtf8();
+}
+
+QString TServiceContractClient::CallText(const QString& operation, const TContractParams& params) {
+    return QString::fromUtf8(ValueOf(operation, Call(operation, params), true));
+}
+
+TContractObject TServiceContractClient::CallObject(const QString& operation, const TContractParams& params) {
+    const THTTPResponse response = Call(operation, params);
+    const QByteArray value = ValueOf(operation, response, false);
+    if (JsonShapeOf(value) != TJsonShape::Object)
+        throw EServiceContractError(
+            response.StatusCode, QStringLiteral("BadReply"),
+            QStringLiteral("%1.%2: expected an object result").arg(FContract, operation));
+    return TContractObject(value);
+}
+
+QByteArray TServiceContractClient::CallStream(const QString& operation, const TContractParams& params) {
+    return Call(operation, params).Content;
+}
+
+} // namespace kv

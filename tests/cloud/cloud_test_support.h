@@ -1,0 +1,64 @@
+#pragma once
+// A cloud stand-in world with the client's settings pointed at it and an
+// offline cache in a temporary folder, for the tests of this folder. The
+// settings are restored and the cache closed afterwards.
+
+#include "cloud/auth_service.h"
+#include "cloud/cloud_settings.h"
+#include "cloud/offline_cache.h"
+#include "tests/support/cloudsim.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace kv::test {
+
+inline const char* const kDemoMail = "demo@kavrena.test";
+inline const char* const kDemoPassword = "demo1234";
+inline const char* const kDemoFirm = "F1A2B3C4-0000-4000-8000-000000000001";
+inline const char* const kHelloProject = "P1A2B3C4-0000-4000-8000-000000000011";
+
+class CloudWorldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        FSaved = CloudSettings();
+        World = std::make_unique<TCloudSimWorld>();
+        TCloudSettings s = FSaved;
+        s.AuthBaseUrl = World->Url(QStringLiteral("/kavrenaservice/auth/"));
+        s.QueryBaseUrl = World->Url(QStringLiteral("/kavrenaservice/api/"));
+        s.NotificationBaseUrl = World->Url(QStringLiteral("/kavrena/"));
+        s.InternetProbeHost = QStringLiteral("127.0.0.1");
+        s.InternetProbePort = TCloudSimWorld::Port();
+        s.ContractResponseTimeout = 10000;
+        SetCloudSettings(s);
+        TCacheLib::Init(FCacheDir.filePath(QStringLiteral("cms.db")),
+                        FCacheDir.filePath(QStringLiteral("cms.key")));
+    }
+    void TearDown() override {
+        TCacheLib::Close();
+        SetCloudSettings(FSaved);
+        World.reset();
+    }
+    // Changes the settings of this test.
+    template <class F> void Adjust(F change) {
+        TCloudSettings s = CloudSettings();
+        change(s);
+        SetCloudSettings(s);
+    }
+    // The calls of one operation (or procedure) in the world's log.
+    nlohmann::json CallsOf(const std::string& op) const {
+        nlohmann::json out = nlohmann::json::array();
+        for (const auto& c : World->Calls())
+            if (c.value("op", "") == op || c.value("proc", "") == op) out.push_back(c);
+        return out;
+    }
+
+    std::unique_ptr<TCloudSimWorld> World;
+
+private:
+    TCloudSettings FSaved;
+    QTemporaryDir FCacheDir;
+};
+
+} // namespace kv::test

@@ -1,0 +1,127 @@
+// The HTTP client against the cloud stand-in's static assets and its
+// faults on demand, a TLS peer with a certificate nobody signed, and
+// connections that are refused or never answered.
+
+#include "platform/net/http_client.h"
+#include "tests/support/cloudsim.h"
+#include "tests/support/loopback.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace kv;
+using kv::test::TCloudSimWorld;
+
+namespace {
+
+TEST(HTTPClient, GetAndHeadOfAnAsset) {
+    TCloudSimWorld world;
+    THTTPClient http;
+    const THTTPResponse get = http.Get(world.Url("/static/hello-logo.png"));
+    EXPECT_EQ(get.StatusCode, 200);
+    EXPECT_EQ(get.StatusText, QStringLiteral("OK"));
+    EXPECT_EQ(get.HeaderValue("content-type"), QStringLiteral("image/png"));
+    EXPECT_TRUE(get.Content.startsWith("\x89PNG"));
+    const THTTPResponse head = http.Head(world.Url("/static/hello-logo.png"));
+    EXPECT_EQ(head.StatusCode, 200);
+    EXPECT_TRUE(head.Content.isEmpty());
+    EXPECT_EQ(head.HeaderValue("Content-Length").toInt(), get.Content.size());
+    EXPECT_EQ(http.Get(world.Url("/static/missing.png")).StatusCode, 404)
+        << "a status is an answer, not an error";
+}
+
+TEST(HTTPClient, FaultsOnDemandArriveAsTheyAreSent) {
+    TCloudSimWorld world;
+    world.Faults(
+        R"([{"match":"welcome","status":500,"times":1},{"match":"welcome","empty":true,"times":1}])");
+    THTTPClient http;
+    const THTTPResponse failed = http.Get(world.Url("/static/welcome.txt"));
+    EXPECT_EQ(failed.StatusCode, 500);
+    EXPECT_EQ(failed.StatusText, QStringLiteral("Internal Server Error"));
+    const THTTPResponse empty = http.Get(world.Url("/static/welcome.txt"));
+    EXPECT_EQ(empty.StatusCode, 200);
+    EXPECT_TRUE(empty.Content.isEmpty());
+    EXPECT_EQ(http.Get(world.Url("/static/welcome.txt")).ContentAsString(),
+              QStringLiteral("Welcome to the Kavrena demo project.\n"));
+}
+
+TEST(HTTPClient, ResponseTimeoutIsAnIdleTimeout) {
+    TCloudSimWorld world;
+    // 37 bytes in pieces of 10, 150 ms apart: slow, but never idle for long.
+    world.Faults(R"([{"match":"welcome","chunk_delay_ms":150,"chunk_bytes":10}])");
+    THTTPClient http;
+    http.ResponseTimeout = 1000;
+    EXPECT_EQ(http.Get(world.Url("/static/welcome.txt")).Content.size(), 37);
+
+    world.Faults(R"([{"match":"welcome","delay_ms":1500}])");
+    http.ResponseTimeout = 200;
+    try {
+        http.Get(world.Url("/static/welcome.txt"));
+        FAIL() << "a silent server must time out";
+    } catch (const ENetHTTPClientException& e) {
+        EXPECT_TRUE(e.TimedOut()) << e.Message().toStdString();
+    }
+}
+
+TEST(HTTPClient, TransportFailuresRaise) {
+    THTTPClient http;
+    http.ConnectionTimeout = 1000;
+    QElapsedTimer t;
+    t.start();
+    EXPECT_THROW(http.Get(QStringLiteral("http://127.0.0.1:%1/x").arg(kv::test::ClosedLoopbackPort())),
+                 ENetHTTPClientException);
+    EXPECT_LT(t.elapsed(), 1000) << "a refused connection fails at once";
+    EXPECT_THROW(http.Get(QStringLiteral("file:///etc/hostname")), ENetHTTPClientException);
+    EXPECT_THROW(http.Get(QStringLiteral("not an address")), ENetHTTPClientException);
+}
+
+TEST(HTTPClient, ReceiverSeesTheBodyAndCanStopIt) {
+    TCloudSimWorld world;
+    THTTPClient http;
+    QByteArray seen;
+    const THTTPResponse r = http.Get(world.Url("/static/welcome.txt"), [&](const char* d, qsizetype n) {
+        seen.append(d, n);
+        return true;
+    });
+    EXPECT_EQ(seen.size(), 37);
+    EXPECT_TRUE(r.Content.isEmpty());
+    EXPECT_THROW(http.Get(world.Url("/static/welcome.txt"), [](const char*, qsizetype) { return false; }),
+                 ENetHTTPClientException);
+}
+
+TEST(HTTPClient, HttpsRefusesACertificateNobodySigned) {
+    QTemporaryDir dir;
+    const QString key = dir.filePath("key.pem"), cert = dir.filePath("cert.pem");
+    QProcess req;
+    req.start(QStringLiteral("openssl"), {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-subj",
+                                          "/CN=127.0.0.1", "-days", "1", "-keyout", key, "-out", cert});
+    ASSERT_TRUE(req.waitForFinished(30000) && req.exitCode() == 0);
+    const int port = kv::test::ClosedLoopbackPort();
+    QProcess server;
+    server.setProcessChannelMode(QProcess::MergedChannels);
+    server.start(QStringLiteral("openssl"), {"s_server", "-accept", QStringLiteral("127.0.0.1:%1").arg(port),
+                                             "-cert", cert, "-key", key, "-www", "-quiet"});
+    ASSERT_TRUE(server.waitForStarted(5000));
+    // s_server prints nothing with -quiet: wait until the port takes connections.
+    THTTPClient http;
+    http.ConnectionTimeout = 2000;
+    bool refusedForTheCertificate = false;
+    for (int attempt = 0; attempt < 100 && !refusedForTheCertificate; ++attempt) {
+        try {
+            http.Get(QStringLiteral("https://127.0.0.1:%1/").arg(port));
+            break;
+        } catch (const ENetHTTPClientException& e) {
+            refusedForTheCertificate =
+                e.Message().contains(QStringLiteral("certificate"), Qt::CaseInsensitive) ||
+                e.Message().contains(QStringLiteral("SSL"), Qt::CaseInsensitive);
+            if (!refusedForTheCertificate) server.waitForReadyRead(50);
+        }
+    }
+    server.kill();
+    server.waitForFinished();
+    EXPECT_TRUE(refusedForTheCertificate);
+}
+
+} // namespace

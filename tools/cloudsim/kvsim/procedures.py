@@ -1,0 +1,443 @@
+"""The stored procedures of the query service. Each handler takes the world,
+the caller's context and the statement's arguments, and answers a list of
+rows (dicts in column order). Argument counts are checked strictly, so a
+client that builds a statement wrongly sees a failure row, not a success.
+
+SQL texts that the client sends (filters and free selects) run on a
+read-only connection whose authoriser admits reads of the caller's project
+only: every business table is seen through a temporary view that holds the
+rows of that firm and project."""
+
+import json
+import re
+import sqlite3
+
+from .world import ENTITIES  # noqa: F401  (re-exported for the admin tables)
+
+STRUCTURE_KEY = "U02162678K"
+NAVIGATION_KEYS = ("FIRST_REC", "PRIOR_REC", "NEXT_REC", "LAST_REC")
+
+
+class Context:
+    def __init__(self, world, user_guid, session_guid, base_url):
+        self.world = world
+        self.user = user_guid
+        self.session = session_guid
+        self.base_url = base_url
+
+
+def failure(message, key="Result_ID"):
+    return [{key: 0, "Result_Message": message}]
+
+
+def ok(**extra):
+    row = {"Result_ID": 1}
+    row.update(extra)
+    return [row]
+
+
+def _rows(cursor):
+    names = [d[0] for d in cursor.description]
+    return [{n: v for n, v in zip(names, r) if n != "_pos"} for r in cursor.fetchall()]
+
+
+# ------------------------------------------------------------ argument shapes
+
+def _std(ctx, args, extra):
+    """Checks the standard leading arguments ('' , session, firm, project)
+    and the number of those that follow; returns (firm, project, rest) or a
+    failure list."""
+    if len(args) != 4 + extra:
+        return failure("expected %d arguments, got %d" % (4 + extra, len(args)))
+    if args[1] != ctx.session:
+        return failure("session literal does not match the token")
+    firm, project = args[2], args[3]
+    db = ctx.world.db
+    member = db.execute("SELECT Member_Profile FROM memberships WHERE Firm_GUID=? AND Project_GUID=? AND UserGUID=?",
+                        (firm, project, ctx.user)).fetchone()
+    if not member:
+        return failure("not a member of this project")
+    return firm, project, args[4:]
+
+
+def _session_only(ctx, args, count=2, session_index=1):
+    if len(args) != count:
+        return failure("expected %d arguments, got %d" % (count, len(args)))
+    if args[session_index] != ctx.session:
+        return failure("session literal does not match the token")
+    return None
+
+
+# ------------------------------------------------------------ member procedures
+
+def _member_row(ctx, args, session_index):
+    """The caller's member record; the profile takes the session first, the
+    member info second."""
+    bad = _session_only(ctx, args, 2, session_index)
+    if bad:
+        return bad
+    row = ctx.world.db.execute("SELECT UserGUID, Email, DisplayName FROM users WHERE UserGUID=?",
+                               (ctx.user,)).fetchone()
+    return [{"Member_GUID": row[0], "UserName": row[1], "DisplayName": row[2]}]
+
+
+def member_profile(ctx, args):
+    return _member_row(ctx, args, 0)
+
+
+def member_session_control(ctx, args):
+    if len(args) != 2 or args[1] != ctx.session:
+        return [{"RESULT_ID": 0}]
+    return [{"RESULT_ID": 1}]
+
+
+def delete_member(ctx, args):
+    bad = _session_only(ctx, args)
+    if bad:
+        return bad
+    db = ctx.world.db
+    db.execute("UPDATE users SET Deleted=1 WHERE UserGUID=?", (ctx.user,))
+    db.execute("DELETE FROM memberships WHERE UserGUID=?", (ctx.user,))
+    db.execute("DELETE FROM sessions WHERE UserGUID=?", (ctx.user,))
+    return [{"Result_ID": 1, "Result_Message": "Account deleted"}]
+
+
+def member_firms(ctx, args):
+    bad = _session_only(ctx, args)
+    if bad:
+        return bad
+    cur = ctx.world.db.execute(
+        "SELECT f.Firm_GUID, f.Firm_Name, f.Firm_Activation_Code, f.Firm_Package_Type FROM firms f "
+        "WHERE f.Firm_GUID IN (SELECT Firm_GUID FROM memberships WHERE UserGUID=?) ORDER BY f.rowid", (ctx.user,))
+    return _rows(cur)
+
+
+def member_projects(ctx, args):
+    bad = _session_only(ctx, args)
+    if bad:
+        return bad
+    cur = ctx.world.db.execute(
+        "SELECT p.Project_GUID, p.Firm_GUID, p.Project_Name, p.ProjectMetaFile_LINK FROM projects p "
+        "JOIN memberships m ON m.Project_GUID=p.Project_GUID WHERE m.UserGUID=? ORDER BY p.rowid", (ctx.user,))
+    rows = _rows(cur)
+    for r in rows:
+        r["ProjectMetaFile_LINK"] = _expand(ctx, r["ProjectMetaFile_LINK"])
+    return rows
+
+
+def member_info(ctx, args):
+    return _member_row(ctx, args, 1)
+
+
+def project_params(ctx, args):
+    if len(args) != 6:
+        return failure("expected 6 arguments, got %d" % len(args))
+    std = _std(ctx, args[:4], 0)
+    if isinstance(std, list):
+        return std
+    firm, project, _ = std
+    cur = ctx.world.db.execute(
+        "SELECT Param_GUID, Module_Name, Param_Name, Value_Str, Value_Text, Value_Date, Value_Float, "
+        "Value_Integer, Rec_Deleted FROM params WHERE Project_GUID=? ORDER BY _pos", (project,))
+    return _rows(cur)
+
+
+def activation_request(ctx, args):
+    bad = _session_only(ctx, args, 4)
+    if bad:
+        return bad
+    code = args[2].strip().upper()
+    parts = code.split("-")
+    if len(parts) != 2:
+        return failure("join code must be FIRM-PROJECT")
+    db = ctx.world.db
+    row = db.execute("SELECT p.Project_GUID, p.Firm_GUID FROM projects p JOIN firms f ON f.Firm_GUID=p.Firm_GUID "
+                     "WHERE upper(f.Firm_Activation_Code)=? AND upper(p.Project_Code)=?", (parts[0], parts[1])).fetchone()
+    if not row:
+        return failure("unknown join code")
+    db.execute("INSERT OR IGNORE INTO memberships VALUES (?,?,?,0)", (row[1], row[0], ctx.user))
+    return ok(Result_Message="Membership granted")
+
+
+# ------------------------------------------------------------ project procedures
+
+def _expand(ctx, text):
+    return (text or "").replace("{base}", ctx.base_url)
+
+
+def reports(ctx, args):
+    std = _std(ctx, args, 0)
+    if isinstance(std, list):
+        return std
+    rows = _rows(ctx.world.db.execute("SELECT HTML, Description FROM reports WHERE Project_GUID=?", (std[1],)))
+    out = []
+    for r in rows:
+        out.append({k: v for k, v in r.items() if v is not None})
+    return out or [{"Description": "No report for this project"}]
+
+
+def assets(ctx, args):
+    std = _std(ctx, args, 1)
+    if isinstance(std, list):
+        return std
+    rows = _rows(ctx.world.db.execute(
+        "SELECT Asset_FileName, Asset_StorageType, Asset_Physical_Path, Asset_Download_Path FROM assets "
+        "WHERE Project_GUID=? ORDER BY _pos", (std[1],)))
+    for r in rows:
+        r["Asset_Physical_Path"] = _expand(ctx, r["Asset_Physical_Path"])
+        r["Asset_Download_Path"] = _expand(ctx, r["Asset_Download_Path"])
+    return rows
+
+
+def user_data(ctx, args):
+    std = _std(ctx, args, 1)
+    if isinstance(std, list):
+        return std
+    firm, project, (data_id,) = std
+    db = ctx.world.db
+    if data_id == "UserGUID":
+        profile = db.execute("SELECT Member_Profile FROM memberships WHERE Project_GUID=? AND UserGUID=?",
+                             (project, ctx.user)).fetchone()[0]
+        return [{"RESULT_DATA": ctx.user, "Member_Profile": profile}]
+    if data_id == "AllUsersGUID":
+        users = [r[0] for r in db.execute("SELECT UserGUID FROM memberships WHERE Project_GUID=? ORDER BY rowid",
+                                          (project,))]
+        return [{"RESULT_DATA": ";".join(users)}]
+    row = db.execute("SELECT RESULT_DATA FROM user_data WHERE Project_GUID=? AND Data_ID=?", (project, data_id)).fetchone()
+    return [{"RESULT_DATA": row[0]}] if row else failure("unknown data ID")
+
+
+def game_data(ctx, args):
+    std = _std(ctx, args, 2)
+    if isinstance(std, list):
+        return std
+    firm, project, (command, data) = std
+    return _rows(ctx.world.db.execute(
+        "SELECT Word, MeanText FROM game_words WHERE Project_GUID=? AND (Command=? OR Command='') "
+        "AND (Data=? OR Data='') ORDER BY rowid", (project, command, data)))
+
+
+def include_member(ctx, args):
+    std = _std(ctx, args, 1)
+    if isinstance(std, list):
+        return std
+    firm, project, (member,) = std
+    db = ctx.world.db
+    if not db.execute("SELECT 1 FROM users WHERE UserGUID=? AND Deleted=0", (member,)).fetchone():
+        return failure("unknown member")
+    db.execute("INSERT OR IGNORE INTO memberships VALUES (?,?,?,0)", (firm, project, member))
+    return ok(Result_GUID=member)
+
+
+def leave_project(ctx, args):
+    std = _std(ctx, args, 0)
+    if isinstance(std, list):
+        return std
+    ctx.world.db.execute("DELETE FROM memberships WHERE Project_GUID=? AND UserGUID=?", (std[1], ctx.user))
+    return ok()
+
+
+def send_mail(ctx, args):
+    std = _std(ctx, args, 3)
+    if isinstance(std, list):
+        return std
+    firm, project, (to_user, title, body) = std
+    ctx.world.db.execute("INSERT INTO mails VALUES (?,?,?,?,?)", (project, ctx.user, to_user, title, body))
+    return ok()
+
+
+def error_log(ctx, args):
+    std = _std(ctx, args, 1)
+    if isinstance(std, list):
+        return std
+    ctx.world.db.execute("INSERT INTO error_logs VALUES (?,?,?)", (std[1], ctx.user, std[2][0]))
+    return ok()
+
+
+# ------------------------------------------------------------ business tables
+
+def _quote(text):
+    return "'" + str(text).replace("'", "''") + "'"
+
+
+def _scoped_connection(ctx, firm, project):
+    """A read-only connection on which each business table is a temporary
+    view of this project's rows, and nothing else can be read."""
+    conn = ctx.world.read_only()
+    views = set()
+    for entity in ENTITIES:
+        conn.execute('CREATE TEMP VIEW "%s" AS SELECT * FROM main."t_%s" WHERE Firm_GUID=%s AND Project_GUID=%s'
+                     % (entity, entity, _quote(firm), _quote(project)))
+        views.add(entity.lower())
+    allowed_actions = {sqlite3.SQLITE_SELECT, sqlite3.SQLITE_READ, sqlite3.SQLITE_FUNCTION}
+
+    def authorise(action, arg1, arg2, dbname, source):
+        if action not in allowed_actions:
+            return sqlite3.SQLITE_DENY
+        if action == sqlite3.SQLITE_READ:
+            table = (arg1 or "").lower()
+            if table in views:
+                return sqlite3.SQLITE_OK
+            if table.startswith("t_") and (source or "").lower() in views:
+                return sqlite3.SQLITE_OK
+            return sqlite3.SQLITE_DENY
+        return sqlite3.SQLITE_OK
+
+    conn.set_authorizer(authorise)
+    budget = [200000]
+
+    def progress():
+        budget[0] -= 1
+        return 1 if budget[0] <= 0 else 0
+
+    conn.set_progress_handler(progress, 100)
+    return conn
+
+
+def _structure_row(ctx, entity):
+    types = ctx.world.entity_column_types(entity)
+    return {c: (0 if t in ("INTEGER", "REAL") else "") for c, t in types.items() if c != "_pos"}
+
+
+def _select(ctx, firm, project, sql, params=()):
+    conn = _scoped_connection(ctx, firm, project)
+    try:
+        rows = _rows(conn.execute(sql, params))
+        for row in rows:
+            for k, v in row.items():
+                if isinstance(v, str) and "{base}" in v:
+                    row[k] = _expand(ctx, v)
+        return rows
+    except sqlite3.Error as e:
+        return failure("SQL error: %s" % e)
+    finally:
+        conn.close()
+
+
+def list_entity(entity):
+    guid_column = ENTITIES[entity]
+
+    def handler(ctx, args):
+        std = _std(ctx, args, 2)
+        if isinstance(std, list):
+            return std
+        firm, project, (key, filter_text) = std
+        if key == STRUCTURE_KEY:
+            return [_structure_row(ctx, entity)]
+        if key in ("FIRST_REC", "LAST_REC"):
+            where = " WHERE " + filter_text if filter_text.strip() else ""
+            order = "ASC" if key == "FIRST_REC" else "DESC"
+            return _select(ctx, firm, project,
+                           'SELECT * FROM "%s"%s ORDER BY _pos %s LIMIT 1' % (entity, where, order))
+        if key in ("PRIOR_REC", "NEXT_REC"):
+            cmp, order = ("<", "DESC") if key == "PRIOR_REC" else (">", "ASC")
+            sql = ('SELECT * FROM "{e}" WHERE _pos {c} (SELECT _pos FROM "{e}" WHERE "{g}"=?) '
+                   'AND COALESCE(Rec_Reference_GUID, \'\') = (SELECT COALESCE(Rec_Reference_GUID, \'\') '
+                   'FROM "{e}" WHERE "{g}"=?) ORDER BY _pos {o} LIMIT 1').format(e=entity, c=cmp, g=guid_column,
+                                                                                 o=order)
+            if "Rec_Reference_GUID" not in ctx.world.entity_columns(entity):
+                sql = ('SELECT * FROM "{e}" WHERE _pos {c} (SELECT _pos FROM "{e}" WHERE "{g}"=?) AND ?=? '
+                       'ORDER BY _pos {o} LIMIT 1').format(e=entity, c=cmp, g=guid_column, o=order)
+            return _select(ctx, firm, project, sql, (filter_text, filter_text))
+        conditions = []
+        if key:
+            conditions.append('"%s"=%s' % (guid_column, _quote(key)))
+        # A filter may end in an ORDER BY: keep it after the conditions.
+        text, order = filter_text.strip(), ""
+        m = re.search(r"(?is)\border\s+by\b", text)
+        if m:
+            text, order = text[:m.start()].strip(), text[m.start():]
+        if text:
+            conditions.append("(%s)" % text)
+        sql = 'SELECT * FROM "%s"' % entity
+        if conditions:
+            sql += " WHERE " + " AND ".join(conditions)
+        if order:
+            sql += " " + order
+        return _select(ctx, firm, project, sql)
+
+    return handler
+
+
+def list_meta_files(ctx, args):
+    std = _std(ctx, args, 3)
+    if isinstance(std, list):
+        return std
+    firm, project, (key, filter_text, owner) = std
+    text = filter_text.strip()
+    sql = 'SELECT * FROM "MetaFiles" WHERE Owner_Table=%s AND Owner_GUID=%s' % (_quote(owner), _quote(key))
+    if "Owner_Table" not in ctx.world.entity_columns("MetaFiles"):
+        return []
+    if text:
+        sql += " AND " + text
+    return _select(ctx, firm, project, sql)
+
+
+def sql_select(ctx, args):
+    std = _std(ctx, args, 1)
+    if isinstance(std, list):
+        return std
+    firm, project, (text,) = std
+    return _select(ctx, firm, project, text)
+
+
+def save_entity(entity):
+    def handler(ctx, args):
+        std = _std(ctx, args, 1)
+        if isinstance(std, list):
+            return std
+        firm, project, (text,) = std
+        try:
+            record = json.loads(text)
+        except ValueError as e:
+            return failure("record is not JSON: %s" % e)
+        if isinstance(record, list) and len(record) == 1:
+            record = record[0]
+        if not isinstance(record, dict):
+            return failure("record is not a JSON object")
+        record["Firm_GUID"], record["Project_GUID"] = firm, project
+        guid = ctx.world.insert_record(entity, record)
+        return ok(Result_GUID=guid)
+
+    return handler
+
+
+# ------------------------------------------------------------ dispatch
+
+HANDLERS = {
+    "PrgProc_SG_GetMemberProfile": member_profile,
+    "PrgProc_MemberSessionControl": member_session_control,
+    "PrgProc_SG_DelMember": delete_member,
+    "PrgProc_SG_Cloud_ListOfMemberFirms": member_firms,
+    "PrgProc_SG_Cloud_ListOfMemberProjects": member_projects,
+    "PrgProc_SG_Cloud_ListOfFirmProjectParams": project_params,
+    "PrgProc_SG_Cloud_DoMemberActivationRequest": activation_request,
+    "PrgProc_SG_Cloud_ListOfMemberInfo": member_info,
+    "PrgProc_SG_Cloud_ListOfFirmProjectReports": reports,
+    "PrgProc_SG_Cloud_ListOfFirmProjectMetaFiles": list_meta_files,
+    "PrgProc_SG_Cloud_ListOfFirmProjectSQLSelect": sql_select,
+    "PrgProc_SG_Cloud_ListOfProjectAssets": assets,
+    "PrgProc_SG_Cloud_GetFirmProjectUserData": user_data,
+    "PrgProc_SG_Cloud_ServiceGameEngineGetData": game_data,
+    "PrgProc_SG_Cloud_DoMemberIncludeToProjectInApp": include_member,
+    "PrgProc_SG_Cloud_DoMemberActivationRemovedSelf": leave_project,
+    "PrgProc_SG_Cloud_DoMemberSendMailNoReplay": send_mail,
+    "PrgProc_SG_Cloud_AddedProjectErrorUpdate": error_log,
+}
+
+for _entity in ENTITIES:
+    if _entity != "MetaFiles":
+        HANDLERS["PrgProc_SG_Cloud_ListOfFirmProject" + _entity] = list_entity(_entity)
+
+_SAVES = {"Item": "Items", "Product": "Products", "Customer": "Customers", "Task": "Tasks", "Employee": "Employees",
+          "Thread": "Threads", "TType": "TTypes", "Member": "Members", "Group": "Groups", "Master": "Masters",
+          "Activity": "Activities", "ThreadDetail": "ThreadDetails", "Pollquiz": "Pollquizs",
+          "PollquizAnswer": "PollquizAnswers"}
+for _word, _entity in _SAVES.items():
+    HANDLERS["PrgProc_SG_Cloud_InsertUpdateP" + _word] = save_entity(_entity)
+
+# The view of threads is a list procedure of its own over the same table.
+HANDLERS["PrgProc_SG_Cloud_ListOfFirmProjectThreadsView"] = list_entity("Threads")
+
+# Heads with a database: which ones each procedure is sent under.
+NO_DATABASE = {"PrgProc_SG_GetMemberProfile", "PrgProc_SG_DelMember"}

@@ -1,0 +1,208 @@
+"""Self-test of the stand-in: a small client written here (not the C++ one)
+drives every service once over HTTP. Run: /usr/bin/python3 -m unittest
+discover -s tools/cloudsim -p 'test_*.py'"""
+
+import json
+import os
+import subprocess
+import sys
+import unittest
+import urllib.error
+import urllib.request
+
+HERE = os.path.dirname(os.path.realpath(__file__))
+sys.dont_write_bytecode = True  # keep the source tree clean
+sys.path.insert(0, HERE)
+
+from kvsim import encoding, statements  # noqa: E402
+
+DEMO_MAIL, DEMO_PASSWORD = "demo@kavrena.test", "demo1234"
+FIRM = "F1A2B3C4-0000-4000-8000-000000000001"
+HELLO = "P1A2B3C4-0000-4000-8000-000000000011"
+
+
+class StandIn(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.proc = subprocess.Popen([sys.executable, os.path.join(HERE, "cloudsim"), "--port", "0"],
+                                    stdout=subprocess.PIPE)
+        cls.port = int(cls.proc.stdout.readline())
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.admin("POST", "/admin/shutdown", {})
+        cls.proc.wait(10)
+        cls.proc.stdout.close()
+
+    def setUp(self):
+        self.base = self.admin("POST", "/admin/worlds", {"fixture": "demo"})["base"]
+
+    def tearDown(self):
+        self.admin("DELETE", "/admin/worlds/" + self.base.rsplit("/", 1)[1])
+
+    # ------------------------------------------------------------ a tiny client
+
+    @classmethod
+    def request(cls, method, path, body=None, headers=None):
+        data = None if body is None else (body if isinstance(body, bytes) else body.encode("utf-8"))
+        req = urllib.request.Request("http://127.0.0.1:%d%s" % (cls.port, path), data=data, method=method,
+                                     headers=headers or {})
+        try:
+            with urllib.request.urlopen(req, timeout=10) as r:
+                return r.status, r.read(), r.headers
+        except urllib.error.HTTPError as e:
+            return e.code, e.read(), e.headers
+
+    @classmethod
+    def admin(cls, method, path, value=None):
+        status, body, _ = cls.request(method, path, None if value is None else json.dumps(value))
+        return json.loads(body)
+
+    def contract(self, path, params, headers=None):
+        body = "{" + ",".join('"%s":%s' % (k, encoding.contract_json_string(v)) for k, v in params.items()) + "}"
+        status, raw, _ = self.request("POST", self.base + path, body, headers)
+        return status, json.loads(raw) if raw.startswith(b"{") else raw
+
+    def account(self, op, **params):
+        scrambled = params if op == "cLoginMobile" else {k: encoding.scramble(v) for k, v in params.items()}
+        status, reply = self.contract("/kavrenaservice/auth/ILoginService/" + op, scrambled)
+        self.assertEqual(status, 200, reply)
+        return reply["value"]
+
+    def login(self):
+        token = self.account("cLogin", User=DEMO_MAIL, Password=encoding.sha256_hex(DEMO_PASSWORD),
+                             ABrowser="App:KavrenaStudio;Linux PC|Debian|host;WNRE:[127.0.0.1] XX1 SS",
+                             ALong="", ALat="")
+        self.assertGreaterEqual(len(token), 6)
+        payload = json.loads(encoding.base64.urlsafe_b64decode(token.split(".")[1] + "=="))
+        return token, payload
+
+    def query(self, token, payload, statement):
+        key = encoding.session_key(payload["User"], payload["exp"])
+        pm = encoding.encrypt_text(statement, key) + " | " + key + ";token:" + token
+        return self.contract("/kavrenaservice/api/IApiService/btQuery", {"pmQuery": pm},
+                             {"Authorization": "Bearer " + token})
+
+    def std(self, payload, project=HELLO):
+        return ",".join(["''", statements.quote(payload["User"]), statements.quote(FIRM), statements.quote(project)])
+
+    # ------------------------------------------------------------ tests
+
+    def test_scrambled_arguments_survive_lone_surrogates(self):
+        # "|" scrambles into the surrogate range; the JSON body carries it as \\uXXXX.
+        self.assertTrue(0xD800 <= encoding.utf16_units(encoding.scramble("|"))[0] <= 0xDFFF)
+        self.assertEqual(encoding.unscramble(encoding.scramble("a|ş\U0001F600")), "a|ş\U0001F600")
+
+    def test_login_refusals_and_token(self):
+        self.assertEqual(self.account("cLogin", User=DEMO_MAIL, Password=encoding.sha256_hex("wrong"),
+                                      ABrowser="", ALong="", ALat=""), "-1")
+        self.admin("POST", self.base + "/admin/settings", {"login_reply": "-22"})
+        self.assertEqual(self.account("cLogin", User=DEMO_MAIL, Password=encoding.sha256_hex(DEMO_PASSWORD),
+                                      ABrowser="", ALong="", ALat=""), "-22")
+        self.admin("POST", self.base + "/admin/settings", {"login_reply": None})
+        token, payload = self.login()
+        self.assertEqual(sorted(payload), ["User", "exp", "iat"])
+        log = self.admin("GET", self.base + "/admin/log")["calls"]
+        self.assertEqual(log[-1]["args"]["User"], DEMO_MAIL)
+        self.assertEqual(log[-1]["reply"], "<token>")
+
+    def test_registration_and_activation(self):
+        digest = encoding.sha256_hex("secret12")
+        reply = self.account("cDoRegister", DisplayName="New Member", Email="new@kavrena.test", Password=digest,
+                             ABirthDate="", AGender="0", AInviter_GUID="App:Kavrena")
+        self.assertEqual(reply, "2")
+        users = self.admin("GET", self.base + "/admin/users")["users"]
+        code = [u for u in users if u["Email"] == "new@kavrena.test"][0]["ActivationCode"]
+        self.assertEqual(self.account("cValMemActCode", AEmail="new@kavrena.test", AActivationCode="x"), "0")
+        self.assertEqual(self.account("cValMemActCode", AEmail="new@kavrena.test", AActivationCode=code), "1")
+        self.assertEqual(self.account("cValMemActCode", AEmail="new@kavrena.test", AActivationCode=code), "-1")
+        self.assertEqual(self.account("cDoRegister", DisplayName="New Member", Email="new@kavrena.test",
+                                      Password=digest, ABirthDate="", AGender="0", AInviter_GUID="App:Kavrena"), "1")
+
+    def test_password_reset(self):
+        self.assertEqual(self.account("cRecoverPassword", AEmail=DEMO_MAIL), "2")
+        users = self.admin("GET", self.base + "/admin/users")["users"]
+        code = users[0]["ResetCode"]
+        new, other = encoding.sha256_hex("newpass1"), encoding.sha256_hex("newpass2")
+        self.assertEqual(self.account("cChangePassword", AEmail=DEMO_MAIL, AConfirmCode=code, ANewPassword=new,
+                                      AReNewPassword=other), "-2")
+        self.assertEqual(self.account("cChangePassword", AEmail=DEMO_MAIL, AConfirmCode=code,
+                                      ANewPassword=encoding.sha256_hex(""), AReNewPassword=new), "-8")
+        self.assertEqual(self.account("cChangePassword", AEmail=DEMO_MAIL, AConfirmCode=code, ANewPassword=new,
+                                      AReNewPassword=new), "1")
+
+    def test_query_lists_and_saves(self):
+        token, payload = self.login()
+        session = statements.quote(payload["User"])
+        status, firms = self.query(token, payload, "EXEC ZBNCLOUD..[PrgProc_SG_Cloud_ListOfMemberFirms] ''," + session)
+        self.assertEqual(status, 200)
+        self.assertEqual(firms[:2], b'[{')
+        self.assertEqual(json.loads(firms)[0]["Firm_Name"], "Kavrena Demo Firm")
+        status, items = self.query(token, payload, "EXEC zbncloud..[PrgProc_SG_Cloud_ListOfFirmProjectItems] "
+                                   + self.std(payload) + ",'','Item_Price > 1 ORDER BY Item_Code'")
+        self.assertEqual([r["Item_Name"] for r in json.loads(items)], ["Notebook"])
+        status, saved = self.query(token, payload, "EXEC zbncloud..[PrgProc_SG_Cloud_InsertUpdatePItem] "
+                                   + self.std(payload) + ",N'{\"Item_Name\":\"O''Neil\",\"Item_Price\":3}'")
+        row = json.loads(saved)[0]
+        self.assertEqual(row["Result_ID"], 1)
+        status, found = self.query(token, payload, "EXEC zbncloud..[PrgProc_SG_Cloud_ListOfFirmProjectItems] "
+                                   + self.std(payload) + "," + statements.quote(row["Result_GUID"]) + ",''")
+        self.assertEqual(json.loads(found)[0]["Item_Name"], "O'Neil")
+        status, params = self.query(token, payload, "EXEC ZBNCLOUD..[PrgProc_SG_Cloud_ListOfFirmProjectParams] ''," +
+                                    session + "," + statements.quote(FIRM) + "," + statements.quote(HELLO) + ",'',''")
+        self.assertFalse(params.endswith(b"\n"))
+        self.assertIn("MAIN", [p["Param_Name"] for p in json.loads(params)])
+
+    def test_sql_texts_cannot_leave_the_project(self):
+        token, payload = self.login()
+        for text in ["SELECT * FROM users", "SELECT * FROM t_Items", "DELETE FROM Items",
+                     "SELECT 1; DROP TABLE t_Items", "ATTACH DATABASE 'x' AS y"]:
+            status, reply = self.query(token, payload, "EXEC zbncloud..[PrgProc_SG_Cloud_ListOfFirmProjectSQLSelect] "
+                                       + self.std(payload) + "," + statements.quote(text))
+            self.assertEqual(json.loads(reply)[0]["Result_ID"], 0, text)
+        status, reply = self.query(token, payload, "EXEC zbncloud..[PrgProc_SG_Cloud_ListOfFirmProjectSQLSelect] "
+                                   + self.std(payload) + ",'SELECT Item_Code FROM Items ORDER BY Item_Code'")
+        self.assertEqual(json.loads(reply), [{"Item_Code": "IT-001"}, {"Item_Code": "IT-002"}])
+
+    def test_query_refusals(self):
+        token, payload = self.login()
+        key = encoding.session_key(payload["User"], payload["exp"])
+        status, _ = self.contract("/kavrenaservice/api/IApiService/btQuery",
+                                  {"pmQuery": encoding.encrypt_text("EXEC x ''", key) + " | " + key + ";token:" + token})
+        self.assertEqual(status, 401)
+        bad_key = "x" * 32
+        status, _ = self.contract("/kavrenaservice/api/IApiService/btQuery",
+                                  {"pmQuery": encoding.encrypt_text("EXEC x ''", bad_key) + " | " + bad_key +
+                                   ";token:" + token}, {"Authorization": "Bearer " + token})
+        self.assertEqual(status, 403)
+        self.admin("POST", self.base + "/admin/settings", {"expire_sessions": True})
+        status, reply = self.query(token, payload, "EXEC ZBNDB..[PrgProc_MemberSessionControl] ''," +
+                                   statements.quote(payload["User"]))
+        self.assertEqual(json.loads(reply), [{"RESULT_ID": 0}])
+        status, _ = self.query(token, payload, "EXEC ZBNCLOUD..[PrgProc_SG_Cloud_ListOfMemberFirms] ''," +
+                               statements.quote(payload["User"]))
+        self.assertEqual(status, 401)
+
+    def test_static_assets_and_faults(self):
+        status, body, headers = self.request("HEAD", self.base + "/static/hello-logo.png")
+        self.assertEqual((status, headers["Content-Type"], body), (200, "image/png", b""))
+        self.admin("POST", self.base + "/admin/faults", {"rules": [{"match": "hello-logo", "status": 500, "times": 2}]})
+        self.assertEqual(self.request("GET", self.base + "/static/hello-logo.png")[0], 500)
+        self.assertEqual(self.request("GET", self.base + "/static/hello-logo.png")[0], 500)
+        status, body, _ = self.request("GET", self.base + "/static/hello-logo.png")
+        self.assertEqual((status, body[:4]), (200, b"\x89PNG"))
+        self.assertEqual(self.request("GET", self.base + "/static/../fixture.json")[0], 404)
+        status, body, _ = self.request("GET", self.base + "/ipinfo/json")
+        self.assertEqual(json.loads(body)["ip"], "127.0.0.1")
+
+    def test_notifications(self):
+        token, payload = self.login()
+        status, reply = self.contract("/kavrena/INotificationService/SendNotificationBySessionGuid",
+                                      {"UserGuid": "u", "SessionGuid": payload["User"], "FirmGuid": FIRM,
+                                       "ProjectGuid": HELLO, "NotificationTitle": "Hi", "NotificationBody": "Body"})
+        self.assertEqual((status, reply["value"]["Status"]), (200, True))
+        self.assertTrue(reply["value"]["Message"])
+
+
+if __name__ == "__main__":
+    unittest.main()
