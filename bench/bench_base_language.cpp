@@ -68,7 +68,7 @@ BENCHMARK(BM_CompileMixedUnit5000Lines)->Unit(benchmark::kMillisecond);
 void BM_CompileRepeatPrefixedStatements(benchmark::State& state) {
     Compile(state, RepeatPrefixed(int(state.range(0))));
 }
-BENCHMARK(BM_CompileRepeatPrefixedStatements)->Arg(100)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileRepeatPrefixedStatements)->Arg(100)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_RunIntegerLoop(benchmark::State& state) {
     TBenchScripter scripter;

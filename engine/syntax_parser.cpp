@@ -404,6 +404,7 @@ void TsxSyntaxParser::PrepareProgram() {
             FMemoRounds[std::size_t(content)] = free;
         }
     }
+    FRuleInMemo.assign(std::size_t(count), 0);
     FTakesMemoNodes.assign(std::size_t(count), 0);
     for (int i = 0; i < count; ++i)
         FTakesMemoNodes[std::size_t(i)] = !FProgram.ConsultsHandlers(FNoTerminals.Items(i)->FSequence);

@@ -385,12 +385,8 @@ private:
             unsigned Entry = 0; // or kSeenOnly
         };
         TSlot& Place(std::uint64_t key, bool& found);
-        // Keys of one position start near each other: the rules tried at a
-        // position are looked up one after the other.
         std::size_t Home(std::uint64_t key) const {
-            const std::uint64_t pos = key & 0xFFFFFFFFu;
-            const std::uint64_t rule = key >> 32;
-            return std::size_t(((pos * 0x9E3779B97F4A7C15ull) >> FShift) + (rule & 7)) & (FSlots.size() - 1);
+            return std::size_t((key * 0x9E3779B97F4A7C15ull) >> FShift);
         }
         void Grow();
         std::vector<TSlot> FSlots;
@@ -553,6 +549,11 @@ private:
     // the matcher reads.
     bool ReplayRemarks(int begin, int end);
     void Remember(std::uint64_t key, TMemoEntry entry);
+    // Notes a successful match at the key; true when one was made there before.
+    bool Seen(std::uint64_t key);
+    // Whether the memo may hold something for the rule: most rules tried
+    // at a position fail at once and are never remembered.
+    bool RuleInMemo(int rule) const { return FRuleInMemo[std::size_t(rule)]; }
     void ClearMemo();
     // Remembers the rounds of a repetition that just ended, from each round
     // on, and merges their furthest points.
@@ -604,6 +605,7 @@ private:
     std::vector<std::uint8_t> FMemoRule;
     std::vector<std::uint8_t> FMemoRounds;
     std::vector<std::uint8_t> FTakesMemoNodes;
+    std::vector<std::uint8_t> FRuleInMemo;
 
     // The text being read: its characters and last readable position.
     const char16_t* FBuffer = u"";

@@ -368,7 +368,7 @@ TsxSyntaxParser::TStep TsxSyntaxParser::StartRound(TMatchFrame& f, const TGramma
             if (ReplayRemarks(m.RemarkBegin, m.RemarkEnd)) return ApplyRounds(f, e, m);
             AbandonRounds(f);
         } else {
-            seen = FMemo.Seen(key);
+            seen = Seen(key);
         }
     }
     f.Mark = f.Owner->FNodes.Count();
@@ -469,7 +469,7 @@ TsxSyntaxParser::TStep TsxSyntaxParser::StartReference(TMatchFrame& f, const TGr
     // while they are made.
     const bool reuse = FTakesMemoNodes[std::size_t(f.Rule)];
     if (memo) {
-        if (const TMemoEntry* hit = FMemo.Find(RuleKey(target, f.Pos))) {
+        if (const TMemoEntry* hit = RuleInMemo(target) ? FMemo.Find(RuleKey(target, f.Pos)) : nullptr) {
             const TMemoEntry m = *hit;
             ++FBranchCount;
             if (!m.Succeeded) {
@@ -559,7 +559,7 @@ TsxSyntaxParser::TStep TsxSyntaxParser::ResumeReference(TMatchFrame& f, const TG
         }
     }
     if (ok) {
-        if (remember && f.Reuse && f.MemoVersion == FStateVersion && FMemo.Seen(RuleKey(target, f.Pos))) {
+        if (remember && f.Reuse && f.MemoVersion == FStateVersion && Seen(RuleKey(target, f.Pos))) {
             TMemoEntry m;
             m.Outcome = TMatchOutcome{r.Result, r.Suggestion, r.InputPos, r.SyntaxPos};
             m.Furthest = inner;

@@ -99,11 +99,23 @@ void TsxSyntaxParser::TMatchMemoTable::Clear(TNodePool& pool) {
 void TsxSyntaxParser::ClearMemo() {
     FMemo.Clear(FPool);
     FRemarkLog.clear();
+    std::fill(FRuleInMemo.begin(), FRuleInMemo.end(), 0);
 }
+
+namespace {
+// Rule keys have the top bit clear and the rule in the upper half.
+bool IsRuleKey(std::uint64_t key) { return !(key >> 63); }
+} // namespace
 
 void TsxSyntaxParser::Remember(std::uint64_t key, TMemoEntry entry) {
     if (!MemoActive()) return;
+    if (IsRuleKey(key)) FRuleInMemo[std::size_t(key >> 32)] = 1;
     FMemo.Insert(key, entry);
+}
+
+bool TsxSyntaxParser::Seen(std::uint64_t key) {
+    if (IsRuleKey(key)) FRuleInMemo[std::size_t(key >> 32)] = 1;
+    return FMemo.Seen(key);
 }
 
 void TsxSyntaxParser::MergeFurthest(const TFurthest& furthest) {
