@@ -509,6 +509,8 @@ private:
     TStep EndOfInput(TMatchFrame& f);
     bool Read(TMatchFrame& f, bool skipRemarks, char16_t& c, int& charPos);
     TStep MatchLiteral(TMatchFrame& f, const TGrammarElement& e);
+    template <class Accept>
+    TStep MatchCharIf(TMatchFrame& f, const TGrammarElement& e, bool skipRemarks, Accept accept);
     TStep MatchDigit(TMatchFrame& f, const TGrammarElement& e);
     TStep MatchLetter(TMatchFrame& f, const TGrammarElement& e);
     TStep MatchWordEnd(TMatchFrame& f, const TGrammarElement& e);

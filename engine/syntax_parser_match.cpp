@@ -130,24 +130,27 @@ inline TsxSyntaxParser::TStep TsxSyntaxParser::MatchLiteral(TMatchFrame& f, cons
     return TStep::Next;
 }
 
-inline TsxSyntaxParser::TStep TsxSyntaxParser::MatchDigit(TMatchFrame& f, const TGrammarElement& e) {
+// One character of a class: read (skipping remarks or not), tested, taken.
+template <class Accept>
+inline TsxSyntaxParser::TStep TsxSyntaxParser::MatchCharIf(TMatchFrame& f, const TGrammarElement& e,
+                                                           bool skipRemarks, Accept accept) {
     char16_t c;
     int at;
-    if (!Read(f, true, c, at)) return EndOfInput(f);
-    if (c < u'0' || c > u'9') return Mismatch(f, e);
+    if (!Read(f, skipRemarks, c, at)) return EndOfInput(f);
+    if (!accept(c, at)) return Mismatch(f, e);
     f.Suggest = true;
     return TStep::Next;
 }
 
+inline TsxSyntaxParser::TStep TsxSyntaxParser::MatchDigit(TMatchFrame& f, const TGrammarElement& e) {
+    return MatchCharIf(f, e, true, [](char16_t c, int) { return c >= u'0' && c <= u'9'; });
+}
+
 inline TsxSyntaxParser::TStep TsxSyntaxParser::MatchLetter(TMatchFrame& f, const TGrammarElement& e) {
-    char16_t c;
-    int at;
-    if (!Read(f, true, c, at)) return EndOfInput(f);
-    const char16_t u = AsciiUpper(c);
-    if (!(u == u'_' || (u >= u'A' && u <= u'Z') || (FAllowUnicodeIds && QChar(c).isLetter())))
-        return Mismatch(f, e);
-    f.Suggest = true;
-    return TStep::Next;
+    return MatchCharIf(f, e, true, [this](char16_t c, int) {
+        const char16_t u = AsciiUpper(c);
+        return u == u'_' || (u >= u'A' && u <= u'Z') || (FAllowUnicodeIds && QChar(c).isLetter());
+    });
 }
 
 inline TsxSyntaxParser::TStep TsxSyntaxParser::MatchWordEnd(TMatchFrame& f, const TGrammarElement& e) {
@@ -175,22 +178,15 @@ TsxSyntaxParser::TStep TsxSyntaxParser::MatchAnyChar(TMatchFrame& f, const TGram
 }
 
 TsxSyntaxParser::TStep TsxSyntaxParser::MatchCustomLexeme(TMatchFrame& f, const TGrammarElement& e) {
-    char16_t c;
-    int at;
-    if (!Read(f, false, c, at)) return EndOfInput(f);
-    if (!FCustomLexemes[e.Char].contains(QChar(c))) return Mismatch(f, e);
-    f.Suggest = true;
-    return TStep::Next;
+    return MatchCharIf(f, e, false,
+                       [this, &e](char16_t c, int) { return FCustomLexemes[e.Char].contains(QChar(c)); });
 }
 
 TsxSyntaxParser::TStep TsxSyntaxParser::MatchAcceptedChar(TMatchFrame& f, const TGrammarElement& e) {
-    char16_t c;
-    int at;
-    if (!Read(f, false, c, at)) return EndOfInput(f);
-    const TNoTerminal* nt = FNoTerminals.Find(f.Rule);
-    if (!(nt && nt->FOnAcceptCharacter && nt->FOnAcceptCharacter(f.Owner, at))) return Mismatch(f, e);
-    f.Suggest = true;
-    return TStep::Next;
+    return MatchCharIf(f, e, false, [this, &f](char16_t, int at) {
+        const TNoTerminal* nt = FNoTerminals.Find(f.Rule);
+        return nt && nt->FOnAcceptCharacter && nt->FOnAcceptCharacter(f.Owner, at);
+    });
 }
 
 TsxSyntaxParser::TStep TsxSyntaxParser::MatchStringLiteral(TMatchFrame& f, const TGrammarElement& e) {

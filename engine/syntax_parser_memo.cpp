@@ -104,7 +104,9 @@ void TsxSyntaxParser::ClearMemo() {
 
 namespace {
 // Rule keys have the top bit clear and the rule in the upper half.
-bool IsRuleKey(std::uint64_t key) { return !(key >> 63); }
+bool IsRuleKey(std::uint64_t key) {
+    return !(key >> 63);
+}
 } // namespace
 
 void TsxSyntaxParser::Remember(std::uint64_t key, TMemoEntry entry) {

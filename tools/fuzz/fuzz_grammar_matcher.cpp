@@ -55,7 +55,10 @@ TMatcher& Matcher(bool memo) {
 }
 
 void Dump(const TNoTerminalNode* node, QString& out) {
-    out += QStringLiteral("(%1 %2 %3").arg(node->NoTerminalIndex()).arg(node->InputInitialPos()).arg(node->InputFinalPos());
+    out += QStringLiteral("(%1 %2 %3")
+               .arg(node->NoTerminalIndex())
+               .arg(node->InputInitialPos())
+               .arg(node->InputFinalPos());
     for (const TNoTerminalNode* child : node->Nodes()) Dump(child, out);
     out += QLatin1Char(')');
 }
