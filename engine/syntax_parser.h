@@ -508,6 +508,7 @@ private:
     TStep Mismatch(TMatchFrame& f, const TGrammarElement& e);
     TStep EndOfInput(TMatchFrame& f);
     bool Read(TMatchFrame& f, bool skipRemarks, char16_t& c, int& charPos);
+    void TakeFailure(TMatchFrame& f, const TGrammarElement& e, const TMatchOutcome& failed);
     TStep MatchLiteral(TMatchFrame& f, const TGrammarElement& e);
     template <class Accept>
     TStep MatchCharIf(TMatchFrame& f, const TGrammarElement& e, bool skipRemarks, Accept accept);

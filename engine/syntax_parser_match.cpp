@@ -113,6 +113,16 @@ inline TsxSyntaxParser::TStep TsxSyntaxParser::Mismatch(TMatchFrame& f, const TG
     return TStep::Done;
 }
 
+// A nested match failed: the element fails where and as it did, its syntax
+// position counted from the element's start.
+inline void TsxSyntaxParser::TakeFailure(TMatchFrame& f, const TGrammarElement& e,
+                                         const TMatchOutcome& failed) {
+    f.Outcome = failed.Result;
+    f.Pos = failed.InputPos;
+    f.SyntaxPos = e.Start + failed.SyntaxPos;
+    if (f.Suggest) f.Suggestion = failed.Suggestion;
+}
+
 inline TsxSyntaxParser::TStep TsxSyntaxParser::EndOfInput(TMatchFrame& f) {
     f.Outcome = srIncomplete;
     return TStep::Done;
@@ -269,10 +279,7 @@ TsxSyntaxParser::TStep TsxSyntaxParser::ResumeLiteralString(TMatchFrame& f, cons
         f.Suggest = true;
         return TStep::Next;
     }
-    f.Outcome = r.Result;
-    f.Pos = r.InputPos;
-    f.SyntaxPos = e.Start + r.SyntaxPos;
-    if (f.Suggest) f.Suggestion = r.Suggestion;
+    TakeFailure(f, e, TMatchOutcome{r.Result, r.Suggestion, r.InputPos, r.SyntaxPos});
     return TStep::Done;
 }
 
@@ -329,10 +336,7 @@ TsxSyntaxParser::TStep TsxSyntaxParser::ResumeAlternatives(TMatchFrame& f, const
         f.Mark = f.Owner->FNodes.Count();
         return Call(f.Owner, FProgram.Alternative(e.Arg + f.Alternative), f.Pos, f.Rule);
     }
-    f.Outcome = reported.Result;
-    f.Pos = reported.InputPos;
-    f.SyntaxPos = e.Start + reported.SyntaxPos;
-    if (f.Suggest) f.Suggestion = reported.Suggestion;
+    TakeFailure(f, e, reported);
     return TStep::Done;
 }
 
@@ -407,10 +411,7 @@ TsxSyntaxParser::TStep TsxSyntaxParser::ApplyRounds(TMatchFrame& f, const TGramm
     }
     // The content does not match here.
     if (!f.First) return EndRepetition(f, e, &m);
-    f.Outcome = m.Outcome.Result;
-    f.Pos = m.Outcome.InputPos;
-    f.SyntaxPos = e.Start + m.Outcome.SyntaxPos;
-    if (f.Suggest) f.Suggestion = m.Outcome.Suggestion;
+    TakeFailure(f, e, m.Outcome);
     RememberRounds(f, e, &m);
     return TStep::Done;
 }
@@ -438,10 +439,7 @@ TsxSyntaxParser::TStep TsxSyntaxParser::ResumeRepetition(TMatchFrame& f, const T
         FRounds.back().Outcome = failed;
     }
     if (!f.First) return EndRepetition(f, e, nullptr);
-    f.Outcome = failed.Result;
-    f.Pos = failed.InputPos;
-    f.SyntaxPos = e.Start + failed.SyntaxPos;
-    if (f.Suggest) f.Suggestion = failed.Suggestion;
+    TakeFailure(f, e, failed);
     if (f.Memo) RememberRounds(f, e, nullptr);
     return TStep::Done;
 }
