@@ -202,8 +202,9 @@ namespace kv {
 
 KV_REFLECT(TComponent) {
     c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
-    c.Published("Name", &TComponent::Name, &TComponent::SetName);
-    c.Published("Tag", &TComponent::Tag, &TComponent::SetTag);
+    // The name is the object line's, not a property line.
+    c.Published("Name", &TComponent::Name, &TComponent::SetName).Stored(false);
+    c.Published("Tag", &TComponent::Tag, &TComponent::SetTag).Default(0);
     c.Property("Owner", &TComponent::Owner);
     c.Property("ComponentCount", &TComponent::ComponentCount);
     c.Property("ComponentIndex", &TComponent::ComponentIndex, &TComponent::SetComponentIndex);

@@ -12,9 +12,16 @@
 #include "platform/rtl/persistent.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace kv {
+
+class TFormTextReader;
+class TComponent;
+
+// Receives the components a component streams as its children.
+using TGetChildProc = std::function<void(TComponent* child)>;
 
 enum TOperation { opInsert, opRemove };
 
@@ -93,6 +100,24 @@ public:
     virtual void ValidateRename(TComponent* component, const QString& curName, const QString& newName) const;
 
     void BeforeDestruction() override;
+
+    // Streaming. A component placed in another one (a control in its
+    // container) names that one as its parent component; the form-text
+    // reader places each child it creates with SetParentComponent, and the
+    // writer walks GetChildren.
+    virtual TComponent* GetParentComponent() const { return nullptr; }
+    virtual void SetParentComponent(TComponent* value) {}
+    virtual bool HasParent() const { return false; }
+    // The components written as this one's children, in order (root: the
+    // component the text is written for).
+    virtual void GetChildren(const TGetChildProc& proc, TComponent* root) {}
+    // Who owns, and where go, the children read for this component (nil
+    // owner: the root being read).
+    virtual TComponent* GetChildOwner() { return nullptr; }
+    virtual TComponent* GetChildParent() { return this; }
+    // Reads the component's properties and children from the reader's
+    // current object; overrides add their steps around it.
+    virtual void ReadState(TFormTextReader& reader);
 
 protected:
     virtual void ChangeName(const QString& newName) { FName = newName; }

@@ -4,6 +4,8 @@
 
 namespace kv {
 
+KV_REFLECT_EVENT(TNotifyEvent, "Sender")
+
 KV_REFLECT(TObject) {
     // Create builds the class it is called on, as a virtual constructor.
     c.VirtualConstructor("Create");

@@ -1,6 +1,16 @@
 #include "platform/rtl/persistent.h"
 
+#include "platform/rtl/form_text_reader.h"
+
 namespace kv {
+
+TPersistent::TPersistent() = default;
+TPersistent::~TPersistent() = default;
+
+TFormTextUnread& TPersistent::MutableFormTextUnread() {
+    if (!FUnread) FUnread = std::make_unique<TFormTextUnread>();
+    return *FUnread;
+}
 
 void TPersistent::Assign(TPersistent* source) {
     if (source) source->AssignTo(this);

@@ -100,6 +100,17 @@ struct TPropertyInfo {
     TCallTarget FGetTarget;
     TCallTarget FSetTarget;
 
+    // Streaming: form text carries a published property only when it is
+    // stored for the instance and differs from its default (an ordinal, set
+    // or Boolean default; a float default, 0 unless given).
+    static constexpr std::int64_t kNoDefault = INT64_MIN;
+    using TStoredProc = bool (*)(const TPropertyInfo& prop, TObject* instance);
+    std::int64_t FDefault = kNoDefault;
+    double FFloatDefault = 0;
+    bool FStoredConst = true;      // false: never stored
+    TStoredProc FStored = nullptr; // decides per instance when set
+    TCallTarget FStoredTarget;
+
     const QString& Name() const { return FName; }
     TMemberVisibility Visibility() const { return FVisibility; }
     const TTypeInfo* PropertyType() const { return FType; }
@@ -108,6 +119,8 @@ struct TPropertyInfo {
     bool IsWritable() const { return FSet || FSetMethod; }
     bool IsPublished() const { return FVisibility == mvPublished; }
     bool IsEvent() const { return Kind() == TTypeKind::tkMethod; }
+    bool HasDefault() const { return FDefault != kNoDefault; }
+    bool IsStored(TObject* instance) const { return FStoredConst && (!FStored || FStored(*this, instance)); }
 
     Variant GetValue(TObject* instance) const;
     void SetValue(TObject* instance, const Variant& value) const;

@@ -525,6 +525,33 @@ public:
         return *this;
     }
 
+    // Streaming marks of the property described last: its default value (an
+    // ordinal, enumeration, set or Boolean; or a float), whether it is
+    // stored at all, or a predicate that decides per instance.
+    template <class V> TClassBuilder& Default(V value) {
+        TPropertyInfo& p = LastProperty();
+        if constexpr (std::is_floating_point_v<V>)
+            p.FFloatDefault = value;
+        else if constexpr (requires { value.Mask(); })
+            p.FDefault = static_cast<std::int64_t>(value.Mask());
+        else
+            p.FDefault = static_cast<std::int64_t>(value);
+        return *this;
+    }
+    TClassBuilder& Stored(bool stored) {
+        LastProperty().FStoredConst = stored;
+        return *this;
+    }
+    template <class F> TClassBuilder& StoredIf(F predicate) {
+        using Fn = bool (*)(const T*);
+        TPropertyInfo& p = LastProperty();
+        p.FStoredTarget = TCallTarget::Of(static_cast<Fn>(predicate));
+        p.FStored = [](const TPropertyInfo& prop, TObject* instance) {
+            return prop.FStoredTarget.As<Fn>()(detail::InstanceOf<T>(instance));
+        };
+        return *this;
+    }
+
     // Shorthands: a published property; an event stored in a data member.
     template <class G, class S = std::nullptr_t>
     TClassBuilder& Published(const char* name, G getter, S setter = nullptr) {
@@ -562,6 +589,10 @@ public:
     }
 
 private:
+    TPropertyInfo& LastProperty() {
+        if (FLists.Properties.empty()) throw EArgumentException(QStringLiteral("No property to mark"));
+        return FLists.Properties.back();
+    }
     TMethodInfo& NewConstructor(const char* name, TMemberVisibility visibility) {
         TMethodInfo& m = NewMethod(name, visibility);
         m.FIsConstructor = true;

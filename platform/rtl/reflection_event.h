@@ -32,7 +32,22 @@ template <class E> struct TEventAccess<E, std::enable_if_t<std::is_base_of_v<TMe
     static void Set(E& event, const TMethod& method) { static_cast<TMethod&>(event) = method; }
 };
 
+#if __has_include("platform/rtl/method.h")
+// The platform's typed events hold their method reference.
+template <class R, class... A> struct TEventAccess<Event<R(A...)>, void> {
+    static constexpr bool kIsEvent = true;
+    static TMethod Get(const Event<R(A...)>& event) { return event.Method(); }
+    static void Set(Event<R(A...)>& event, const TMethod& method) {
+        event = Event<R(A...)>::FromMethod(method);
+    }
+};
+#endif
+
 template <class E> constexpr bool IsEventType = TEventAccess<E>::kIsEvent;
+
+struct TTypeInfo;
+// The type record of the platform's plain event type (Sender only).
+const TTypeInfo* KvTypeInfo(const Event<void(TObject*)>*);
 
 // The signature of a typed event: the template argument of Event<R(A...)>.
 template <class E> struct TEventSignatureOf;

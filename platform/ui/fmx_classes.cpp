@@ -1,0 +1,74 @@
+#include "platform/ui/fmx_classes.h"
+
+#include "platform/rtl/class_list.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/effects.h"
+#include "platform/ui/file_dialogs.h"
+#include "platform/ui/form.h"
+#include "platform/ui/frame.h"
+#include "platform/ui/grid_panel_layout.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
+#include "platform/ui/layouts.h"
+#include "platform/ui/panels.h"
+#include "platform/ui/scroll_box.h"
+#include "platform/ui/shapes.h"
+#include "platform/ui/text.h"
+#include "platform/ui/timer.h"
+
+namespace kv {
+
+void RegisterFmxClasses() {
+    static const bool registered = [] {
+        RegisterClasses({
+            TFmxObject::StaticClass(),
+            TControl::StaticClass(),
+            TStyledControl::StaticClass(),
+            TTextControl::StaticClass(),
+            TShape::StaticClass(),
+            TRectangle::StaticClass(),
+            TEllipse::StaticClass(),
+            TCircle::StaticClass(),
+            TLine::StaticClass(),
+            TText::StaticClass(),
+            TLabel::StaticClass(),
+            TImage::StaticClass(),
+            TPaintBox::StaticClass(),
+            TLayout::StaticClass(),
+            TScaledLayout::StaticClass(),
+            TGridLayout::StaticClass(),
+            TFlowLayout::StaticClass(),
+            TGridPanelLayout::StaticClass(),
+            TScrollBox::StaticClass(),
+            TVertScrollBox::StaticClass(),
+            THorzScrollBox::StaticClass(),
+            TFramedScrollBox::StaticClass(),
+            TFramedVertScrollBox::StaticClass(),
+            TPanel::StaticClass(),
+            TGroupBox::StaticClass(),
+            TToolBar::StaticClass(),
+            TExpander::StaticClass(),
+            TFrame::StaticClass(),
+            TForm::StaticClass(),
+            TTimer::StaticClass(),
+            TShadowEffect::StaticClass(),
+            TOpenDialog::StaticClass(),
+            TSaveDialog::StaticClass(),
+            TBitmap::StaticClass(),
+            TBrush::StaticClass(),
+            TStrokeBrush::StaticClass(),
+            TFont::StaticClass(),
+            TTextSettings::StaticClass(),
+            TBounds::StaticClass(),
+            TPosition::StaticClass(),
+            TControlSize::StaticClass(),
+            TCanvas::StaticClass(),
+            TPathData::StaticClass(),
+            TGradient::StaticClass(),
+        });
+        return true;
+    }();
+    (void)registered;
+}
+
+} // namespace kv
