@@ -547,6 +547,8 @@ private:
         return (std::uint64_t(std::uint32_t(sequence) | 0x80000000u) << 32) | std::uint32_t(pos);
     }
     void MergeFurthest(const TFurthest& furthest);
+    // The results as the remembered match left them.
+    void ReplayOutcome(const TMemoEntry& entry);
     // Hands the remarks of a remembered match out again, each once, in the
     // order they were last handed out; false when the handler changed what
     // the matcher reads.

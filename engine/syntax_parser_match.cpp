@@ -389,12 +389,7 @@ TsxSyntaxParser::TStep TsxSyntaxParser::StartRound(TMatchFrame& f, const TGramma
 
 TsxSyntaxParser::TStep TsxSyntaxParser::ApplyRounds(TMatchFrame& f, const TGrammarElement& e,
                                                     const TMemoEntry& m) {
-    MergeFurthest(m.Furthest);
-    TParsingResults& r = *FResults;
-    r.Result = m.Outcome.Result;
-    r.Suggestion = m.Outcome.Suggestion;
-    r.InputPos = m.Outcome.InputPos;
-    r.SyntaxPos = m.Outcome.SyntaxPos;
+    ReplayOutcome(m);
     if (m.Rounds > 0) {
         if (m.Node) {
             TNodePool::AddRef(m.Node);
@@ -469,12 +464,7 @@ TsxSyntaxParser::TStep TsxSyntaxParser::StartReference(TMatchFrame& f, const TGr
             if (!m.Succeeded) {
                 // The same failure as before, with the same traces in the
                 // results; the node it made and dropped is not made again.
-                MergeFurthest(m.Furthest);
-                TParsingResults& r = *FResults;
-                r.Result = m.Outcome.Result;
-                r.InputPos = m.Outcome.InputPos;
-                r.SyntaxPos = m.Outcome.SyntaxPos;
-                r.Suggestion = m.Outcome.Suggestion;
+                ReplayOutcome(m);
                 if (FLastRemarkFound > f.Pos) FLastRemarkFound = 0;
                 f.CurrentRule = target;
                 f.Outcome = m.Outcome.Result;
@@ -485,12 +475,7 @@ TsxSyntaxParser::TStep TsxSyntaxParser::StartReference(TMatchFrame& f, const TGr
             }
             if (reuse && ReplayRemarks(m.RemarkBegin, m.RemarkEnd)) {
                 // The same match as before: its node goes into this list too.
-                MergeFurthest(m.Furthest);
-                TParsingResults& r = *FResults;
-                r.Result = m.Outcome.Result;
-                r.InputPos = m.Outcome.InputPos;
-                r.SyntaxPos = m.Outcome.SyntaxPos;
-                r.Suggestion = m.Outcome.Suggestion;
+                ReplayOutcome(m);
                 TNodePool::AddRef(m.Node);
                 f.Owner->FNodes.FItems.push_back(m.Node);
                 f.Owner->FShared = true;

@@ -130,6 +130,15 @@ void TsxSyntaxParser::MergeFurthest(const TFurthest& furthest) {
     FFurthest = Later(FFurthest, furthest);
 }
 
+void TsxSyntaxParser::ReplayOutcome(const TMemoEntry& entry) {
+    MergeFurthest(entry.Furthest);
+    TParsingResults& r = *FResults;
+    r.Result = entry.Outcome.Result;
+    r.Suggestion = entry.Outcome.Suggestion;
+    r.InputPos = entry.Outcome.InputPos;
+    r.SyntaxPos = entry.Outcome.SyntaxPos;
+}
+
 bool TsxSyntaxParser::ReplayRemarks(int begin, int end) {
     if (begin >= end || !FOnExtractRemark) return true;
     // Each remark once, in the order of its last delivery.
