@@ -232,4 +232,11 @@ void TNodePool::Release(TNoTerminalNode* node) {
     }
 }
 
+void TNodePool::Trim() {
+    if (FFree.size() != FNodes.size()) return;
+    FFree = {};
+    FReleaseStack = {};
+    FNodes.clear();
+}
+
 } // namespace kv

@@ -157,6 +157,9 @@ public:
     // A new node like the given one, whose list refers to the same children.
     TNoTerminalNode* Copy(const TNoTerminalNode* node);
 
+    // Gives the storage back to the heap once every node is free.
+    void Trim();
+
     // The temporary list whose entries are cleared when their node is freed.
     void SetTempNodes(TTempNodeList* list) { FTempNodes = list; }
 

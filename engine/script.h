@@ -134,7 +134,9 @@ public:
 
     // Directives that make the unit a class or a form unit.
     void DeclareAsClass(const QString& className);
-    void DeclareAsForm(const QString& className, const QString& formFileName);
+    // A form file that cannot be read is reported at the 1-based source
+    // position of the directive (0: at the machine's instruction).
+    void DeclareAsForm(const QString& className, const QString& formFileName, int position = 0);
     const QString& DesignFormResource() const { return FDesignFormResource; }
     void SetDesignFormResource(const QString& text) { FDesignFormResource = text; }
 
@@ -207,7 +209,7 @@ protected:
 private:
     void CompileSequence(bool silent);
     void UnregisterAllLibraries();
-    QString LoadFormFile(const QString& fileName);
+    QString LoadFormFile(const QString& fileName, int position);
     void FreeInstructions();
     // Records are stable in memory.
     TStableStore<TSimplifiedCode> FRecords;

@@ -283,6 +283,13 @@ void TsxSyntaxParser::Clear() {
     UpdateInputView();
 }
 
+void TsxSyntaxParser::ReleaseTree() {
+    CheckNotParsing("Cannot clear parser when parsing");
+    FPool.Release(FNode);
+    FPool.Trim();
+    FNode = FPool.New(nullptr, 0);
+}
+
 // ---------------------------------------------------------------------------
 // Grammar loading
 

@@ -296,6 +296,9 @@ public:
 
     // Replaces the tree by an empty root; refused while parsing.
     void Clear();
+    // The same, giving the nodes' storage back: for a caller done with a
+    // tree, which is many times larger than the text it was made from.
+    void ReleaseTree();
     // Matches Input against rule 0 and builds the tree.
     TParsingResults CheckLanguage();
 

@@ -10,6 +10,8 @@
 #include "platform/rtl/numbers.h"
 #include "platform/rtl/strings.h"
 
+#include <cmath>
+
 namespace kv {
 
 void TsxNXOPascalScript::BeforeExpression(TNoTerminalNode*) {
@@ -97,8 +99,12 @@ double TsxNXOPascalScript::ParseFloatLiteral(const QString& token) {
         if (i < n && (token[i] == u'-' || token[i] == u'+')) text += char(token[i++].unicode());
         ok = digits();
     }
-    if (!ok || i != n) throw EConvertError(QStringLiteral("Invalid number \"%1\"").arg(token));
-    return ReadDecimalAscii(text.constData(), text.constData() + text.size());
+    // A literal too large for a double is no number either.
+    const double value =
+        ok && i == n ? ReadDecimalAscii(text.constData(), text.constData() + text.size()) : 0;
+    if (!ok || i != n || !std::isfinite(value))
+        throw EConvertError(QStringLiteral("Invalid number \"%1\"").arg(token));
+    return value;
 }
 
 void TsxNXOPascalScript::RealLiteral(TNoTerminalNode* node) {

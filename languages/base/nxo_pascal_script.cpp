@@ -187,9 +187,9 @@ void TsxNXOPascalScript::ErrorAtScan(const QString& message) {
 
 int TsxNXOPascalScript::RoutineIndex(const TsxRoutineInfo* routine) const {
     const TsxRoutinesInfo& routines = ScriptInfo()->Routines();
-    for (int i = 0; i < routines.Count(); ++i)
-        if (routines.Items(i) == routine) return i;
-    return -1;
+    if (!routine || routine->Index() >= routines.Count() || routines.Items(routine->Index()) != routine)
+        return -1;
+    return routine->Index();
 }
 
 QString TsxNXOPascalScript::EndSubLabel(const TsxRoutineInfo* routine) const {

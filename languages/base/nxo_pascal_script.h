@@ -92,6 +92,9 @@ private:
         int VarIndex = 0;
         bool Global = false;
         double Step = 1;
+        // A step written as a whole number: its exact value.
+        bool HasWholeStep = false;
+        std::int64_t WholeStep = 0;
     };
     struct TCaseContext {
         int Number = 0;

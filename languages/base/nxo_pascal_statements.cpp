@@ -96,18 +96,31 @@ void TsxNXOPascalScript::ForHead(TNoTerminalNode* node, bool downward) {
 }
 
 void TsxNXOPascalScript::ForStep(TNoTerminalNode* node) {
-    Innermost(FLoops).Step = ParseFloatLiteral(node->StrToken());
+    TLoopContext& loop = Innermost(FLoops);
+    const QString text = node->StrToken();
+    loop.Step = ParseFloatLiteral(text);
+    // A whole number written without fraction or exponent keeps its exact
+    // value, beyond what a double holds.
+    bool whole = false;
+    loop.WholeStep = text.toLongLong(&whole);
+    loop.HasWholeStep = whole;
+    // A loop that never advances would never end.
+    if (loop.Step == 0) ErrorAtScan(QStringLiteral("FOR loop step cannot be zero"));
 }
 
 void TsxNXOPascalScript::AfterFor(TNoTerminalNode*) {
     const TLoopContext loop = Innermost(FLoops);
     FLoops.pop_back();
     DefineLabel(Numbered("@ForStep", loop.Number));
-    if (loop.Step != std::floor(loop.Step)) {
-        Emit(inPushDouble)->vDouble = loop.Step;
-    } else {
+    // Steps with a fraction, and whole ones no 64-bit integer holds, are
+    // added as doubles.
+    constexpr double kInt64Bound = 9223372036854775808.0;
+    if (loop.HasWholeStep)
+        Emit(inPushInteger)->valueInt64 = loop.WholeStep;
+    else if (loop.Step == std::floor(loop.Step) && loop.Step >= -kInt64Bound && loop.Step < kInt64Bound)
         Emit(inPushInteger)->valueInt64 = static_cast<std::int64_t>(loop.Step);
-    }
+    else
+        Emit(inPushDouble)->vDouble = loop.Step;
     TSimplifiedCode* push = Emit(loop.Global ? inPushGlobalVar : inPushVar);
     push->vInteger = loop.VarIndex;
     push->vString = loop.VarName;
