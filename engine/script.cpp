@@ -49,11 +49,24 @@ void TsxScript::SetSourceCode(const QStringList& lines) {
 }
 
 void TsxScript::SetSourceText(const QString& text) {
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(u'\r', u'\n');
-    QStringList lines = t.split(u'\n');
-    if (!lines.isEmpty() && lines.back().isEmpty() && t.endsWith(u'\n')) lines.removeLast();
+    // One pass: CR LF, CR and LF each end a line; a break at the very end
+    // adds no empty line, an empty text is one empty line.
+    QStringList lines;
+    const qsizetype n = text.size();
+    const QChar* chars = text.constData();
+    qsizetype breaks = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        if (chars[i] == u'\n' || (chars[i] == u'\r' && (i + 1 == n || chars[i + 1] != u'\n'))) ++breaks;
+    lines.reserve(breaks + 1);
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = chars[i].unicode();
+        if (c != u'\r' && c != u'\n') continue;
+        lines.push_back(text.mid(begin, i - begin));
+        if (c == u'\r' && i + 1 < n && chars[i + 1] == u'\n') ++i;
+        begin = i + 1;
+    }
+    if (begin < n || n == 0) lines.push_back(text.mid(begin));
     SetSourceCode(lines);
 }
 

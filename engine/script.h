@@ -6,6 +6,7 @@
 #include "engine/compile_stacks.h"
 #include "engine/instruction.h"
 #include "engine/script_info.h"
+#include "engine/stable_store.h"
 #include "engine/syntax_parser.h"
 #include "engine/unit_machine_host.h"
 #include "engine/virtual_machine.h"
@@ -14,7 +15,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -154,7 +154,9 @@ public:
 
     // Directives that make the unit a class or a form unit.
     void DeclareAsClass(const QString& className);
-    void DeclareAsForm(const QString& className, const QString& formFileName);
+    // A form file that cannot be read is reported at the 1-based source
+    // position of the directive (0: at the machine's instruction).
+    void DeclareAsForm(const QString& className, const QString& formFileName, int position = 0);
     const QString& DesignFormResource() const { return FDesignFormResource; }
     void SetDesignFormResource(const QString& text) { FDesignFormResource = text; }
 
@@ -233,10 +235,10 @@ private:
     void LoadUsedUnits();
     void UnregisterAllLibraries();
     void RemoveExternalRoutines();
-    QString LoadFormFile(const QString& fileName);
+    QString LoadFormFile(const QString& fileName, int position);
     void FreeInstructions();
-    // Records are stable in memory: a deque never moves what it holds.
-    std::deque<TSimplifiedCode> FRecords;
+    // Records are stable in memory.
+    TStableStore<TSimplifiedCode> FRecords;
     std::vector<TSimplifiedCode*> FOrder;
     // The libraries through which the unit is registered in scripters.
     std::vector<std::unique_ptr<TsxScriptBasedLibrary>> FLibraries;

@@ -146,7 +146,7 @@ void TsxNXOPascalScript::DeclareRoutine(const QString& name, TNoTerminalNode* na
                             .arg(name));
         } else {
             // The forward prototype stays in the list under another name.
-            existing->Name = QStringLiteral("#") + name;
+            info->Routines().Rename(existing, QStringLiteral("#") + name);
             routine = info->DeclareRoutine(name, prepare, isFunction);
             routine->Prototype = existing;
         }
@@ -236,7 +236,7 @@ void TsxNXOPascalScript::ExternalDeclaration(TNoTerminalNode* node) {
         ErrorAtScan(e.Message());
     }
     // Calls must not reach the routine as a script routine: it has no body.
-    routine->Name = QStringLiteral("@") + routine->Name;
+    ScriptInfo()->Routines().Rename(routine, QStringLiteral("@") + routine->Name);
 }
 
 void TsxNXOPascalScript::EndRoutine(TNoTerminalNode*) {
