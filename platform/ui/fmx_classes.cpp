@@ -1,6 +1,7 @@
 #include "platform/ui/fmx_classes.h"
 
 #include "platform/rtl/class_list.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/effects.h"
 #include "platform/ui/file_dialogs.h"
@@ -52,6 +53,10 @@ void RegisterFmxClasses() {
             TForm::StaticClass(),
             TTimer::StaticClass(),
             TShadowEffect::StaticClass(),
+            TFloatAnimation::StaticClass(),
+            TColorAnimation::StaticClass(),
+            TBitmapListAnimation::StaticClass(),
+            TBitmapAnimation::StaticClass(),
             TOpenDialog::StaticClass(),
             TSaveDialog::StaticClass(),
             TBitmap::StaticClass(),
