@@ -589,6 +589,15 @@ void TControl::MouseDown(TMouseButton button, TShiftState shift, float x, float 
     }
 }
 
+void TControl::DialogKey(std::uint16_t& key, TShiftState shift) {
+    const std::vector<TFmxObject*> children = ChildList();
+    for (TFmxObject* child : children) {
+        if (key == 0) return;
+        if (auto* c = ObjectAs<TControl>(child); c && IsLiveObject(c) && c->Visible() && c->Enabled())
+            c->DialogKey(key, shift);
+    }
+}
+
 void TControl::MouseMove(TShiftState shift, float x, float y) {
     OnMouseMove(this, shift, x, y);
 }
