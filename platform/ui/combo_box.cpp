@@ -32,8 +32,8 @@ QComboBox* TCustomComboBox::Combo() const {
     return static_cast<QComboBox*>(FHost->Widget());
 }
 
-QWidget* TCustomComboBox::EmbeddedWidget() const {
-    return FHost->Widget();
+TWidgetHost* TCustomComboBox::WidgetHost() const {
+    return FHost.get();
 }
 
 void TCustomComboBox::ItemsChanged(TObject*) {
@@ -90,26 +90,6 @@ void TCustomComboBox::DoChange() {
 void TCustomComboBox::Loaded() {
     TStyledControl::Loaded();
     ItemsChanged(nullptr);
-}
-
-void TCustomComboBox::DoEnter() {
-    TStyledControl::DoEnter();
-    FHost->SetFocused(true);
-}
-
-void TCustomComboBox::DoExit() {
-    FHost->SetFocused(false);
-    TStyledControl::DoExit();
-}
-
-void TCustomComboBox::BoundsChanged() {
-    TStyledControl::BoundsChanged();
-    FHost->UpdateGeometry();
-}
-
-void TCustomComboBox::EnabledChanged() {
-    TStyledControl::EnabledChanged();
-    FHost->UpdateEnabled();
 }
 
 TComboEdit::TComboEdit(TComponent* owner) : TCustomComboBox(owner, true) {

@@ -35,14 +35,10 @@ public:
     TNotifyEvent OnPopup;
 
     void Loaded() override;
-    QWidget* EmbeddedWidget() const override;
+    TWidgetHost* WidgetHost() const override;
 
 protected:
     TCustomComboBox(TComponent* owner, bool editable);
-    void DoEnter() override;
-    void DoExit() override;
-    void BoundsChanged() override;
-    void EnabledChanged() override;
     virtual void DoChange();
     QComboBox* Combo() const;
     bool FSetting = false;

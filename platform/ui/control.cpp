@@ -8,6 +8,7 @@
 #include "platform/ui/control_item.h"
 #include "platform/ui/effects.h"
 #include "platform/ui/form.h"
+#include "platform/ui/widget_host.h"
 
 #include <QGraphicsScene>
 #include <QPainter>
@@ -116,6 +117,7 @@ void TControl::SetBounds(float x, float y, float width, float height) {
             FInResize = false;
         }
     }
+    if (TWidgetHost* host = WidgetHost()) host->UpdateGeometry();
     BoundsChanged();
 }
 
@@ -412,6 +414,7 @@ void TControl::SetEnabled(bool value) {
     FEnabled = value;
     RecalcOpacity();
     if (!value && IsFocused()) ResetFocus();
+    if (TWidgetHost* host = WidgetHost()) host->UpdateEnabled();
     EnabledChanged();
     Repaint();
 }
@@ -646,11 +649,18 @@ void TControl::KeyUp(std::uint16_t& key, QChar& keyChar, TShiftState shift) {
 }
 
 void TControl::DoEnter() {
+    if (TWidgetHost* host = WidgetHost()) host->SetFocused(true);
     OnEnter(this);
 }
 
 void TControl::DoExit() {
+    if (TWidgetHost* host = WidgetHost()) host->SetFocused(false);
     OnExit(this);
+}
+
+QWidget* TControl::EmbeddedWidget() const {
+    TWidgetHost* host = WidgetHost();
+    return host ? host->Widget() : nullptr;
 }
 
 void TControl::Tap(const TPointF& point) {

@@ -32,6 +32,7 @@ class TBitmap;
 class TCanvas;
 class TEffect;
 class TControlItem;
+class TWidgetHost;
 
 // The touch settings of a control or form (gestures are recognised by the
 // input layer).
@@ -237,8 +238,10 @@ public:
     // The area painting may touch, in local coordinates.
     virtual TRectF PaintRect() const;
     // The Qt widget an input control hosts (widget_host.h), which gets the
-    // mouse over the control and the keys its handlers leave alone.
-    virtual QWidget* EmbeddedWidget() const { return nullptr; }
+    // mouse over the control and the keys its handlers leave alone; the
+    // control keeps it sized, enabled and focused with itself.
+    virtual TWidgetHost* WidgetHost() const { return nullptr; }
+    QWidget* EmbeddedWidget() const;
 
 protected:
     // Constructors of subclasses give their default size with this.

@@ -31,8 +31,8 @@ QDateTimeEdit* TCustomDateTimeEdit::Editor() const {
     return static_cast<QDateTimeEdit*>(FHost->Widget());
 }
 
-QWidget* TCustomDateTimeEdit::EmbeddedWidget() const {
-    return FHost->Widget();
+TWidgetHost* TCustomDateTimeEdit::WidgetHost() const {
+    return FHost.get();
 }
 
 void TCustomDateTimeEdit::UpdateWidget() {
@@ -83,26 +83,6 @@ void TCustomDateTimeEdit::SetFormat(const QString& value) {
 void TCustomDateTimeEdit::SetReadOnly(bool value) {
     FReadOnly = value;
     UpdateWidget();
-}
-
-void TCustomDateTimeEdit::DoEnter() {
-    TStyledControl::DoEnter();
-    FHost->SetFocused(true);
-}
-
-void TCustomDateTimeEdit::DoExit() {
-    FHost->SetFocused(false);
-    TStyledControl::DoExit();
-}
-
-void TCustomDateTimeEdit::BoundsChanged() {
-    TStyledControl::BoundsChanged();
-    FHost->UpdateGeometry();
-}
-
-void TCustomDateTimeEdit::EnabledChanged() {
-    TStyledControl::EnabledChanged();
-    FHost->UpdateEnabled();
 }
 
 TDateEdit::TDateEdit(TComponent* owner) : TCustomDateTimeEdit(owner, true) {}

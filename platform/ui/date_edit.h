@@ -29,15 +29,11 @@ public:
 
     TNotifyEvent OnChange;
 
-    QWidget* EmbeddedWidget() const override;
+    TWidgetHost* WidgetHost() const override;
 
 protected:
     // A date editor (date part only) or a time editor (time part only).
     TCustomDateTimeEdit(TComponent* owner, bool date);
-    void DoEnter() override;
-    void DoExit() override;
-    void BoundsChanged() override;
-    void EnabledChanged() override;
 
 private:
     void Edited();

@@ -57,8 +57,8 @@ QLineEdit* TCustomEdit::Line() const {
     return static_cast<QLineEdit*>(FHost->Widget());
 }
 
-QWidget* TCustomEdit::EmbeddedWidget() const {
-    return FHost->Widget();
+TWidgetHost* TCustomEdit::WidgetHost() const {
+    return FHost.get();
 }
 
 void TCustomEdit::SetText(const QString& value) {
@@ -119,13 +119,7 @@ void TCustomEdit::KeyDown(std::uint16_t& key, QChar& keyChar, TShiftState shift)
     if (key == vkReturn) Commit();
 }
 
-void TCustomEdit::DoEnter() {
-    TTextControl::DoEnter();
-    FHost->SetFocused(true);
-}
-
 void TCustomEdit::DoExit() {
-    FHost->SetFocused(false);
     TTextControl::DoExit();
     Commit();
 }
@@ -134,16 +128,6 @@ void TCustomEdit::Loaded() {
     TTextControl::Loaded();
     FCommitted = Text();
     UpdateWidget();
-}
-
-void TCustomEdit::BoundsChanged() {
-    TTextControl::BoundsChanged();
-    FHost->UpdateGeometry();
-}
-
-void TCustomEdit::EnabledChanged() {
-    TTextControl::EnabledChanged();
-    FHost->UpdateEnabled();
 }
 
 void TCustomEdit::DoTextChanged() {

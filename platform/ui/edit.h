@@ -78,13 +78,10 @@ public:
 
     void KeyDown(std::uint16_t& key, QChar& keyChar, TShiftState shift) override;
     void Loaded() override;
-    QWidget* EmbeddedWidget() const override;
+    TWidgetHost* WidgetHost() const override;
 
 protected:
-    void DoEnter() override;
     void DoExit() override;
-    void BoundsChanged() override;
-    void EnabledChanged() override;
     void DoTextChanged() override;
     // The user confirmed the text: validation, then OnChange when it changed.
     virtual void Commit();

@@ -32,8 +32,8 @@ QPlainTextEdit* TCustomMemo::Editor() const {
     return static_cast<QPlainTextEdit*>(FHost->Widget());
 }
 
-QWidget* TCustomMemo::EmbeddedWidget() const {
-    return FHost->Widget();
+TWidgetHost* TCustomMemo::WidgetHost() const {
+    return FHost.get();
 }
 
 void TCustomMemo::SetText(const QString& value) {
@@ -73,13 +73,7 @@ void TCustomMemo::Edited() {
     OnChangeTracking(this);
 }
 
-void TCustomMemo::DoEnter() {
-    TTextControl::DoEnter();
-    FHost->SetFocused(true);
-}
-
 void TCustomMemo::DoExit() {
-    FHost->SetFocused(false);
     TTextControl::DoExit();
     if (Text() == FCommitted) return;
     FCommitted = Text();
@@ -90,16 +84,6 @@ void TCustomMemo::Loaded() {
     TTextControl::Loaded();
     FCommitted = Text();
     UpdateWidget();
-}
-
-void TCustomMemo::BoundsChanged() {
-    TTextControl::BoundsChanged();
-    FHost->UpdateGeometry();
-}
-
-void TCustomMemo::EnabledChanged() {
-    TTextControl::EnabledChanged();
-    FHost->UpdateEnabled();
 }
 
 void TCustomMemo::DoTextChanged() {

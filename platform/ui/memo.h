@@ -37,13 +37,10 @@ public:
     TNotifyEvent OnChangeTracking;
 
     void Loaded() override;
-    QWidget* EmbeddedWidget() const override;
+    TWidgetHost* WidgetHost() const override;
 
 protected:
-    void DoEnter() override;
     void DoExit() override;
-    void BoundsChanged() override;
-    void EnabledChanged() override;
     void DoTextChanged() override;
 
 private:

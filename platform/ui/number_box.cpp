@@ -28,8 +28,8 @@ QDoubleSpinBox* TCustomNumberBox::Spin() const {
     return static_cast<QDoubleSpinBox*>(FHost->Widget());
 }
 
-QWidget* TCustomNumberBox::EmbeddedWidget() const {
-    return FHost->Widget();
+TWidgetHost* TCustomNumberBox::WidgetHost() const {
+    return FHost.get();
 }
 
 void TCustomNumberBox::UpdateWidget() {
@@ -109,26 +109,6 @@ void TCustomNumberBox::Loaded() {
     TStyledControl::Loaded();
     FValue = std::clamp(FValue, FMin, FMax);
     UpdateWidget();
-}
-
-void TCustomNumberBox::DoEnter() {
-    TStyledControl::DoEnter();
-    FHost->SetFocused(true);
-}
-
-void TCustomNumberBox::DoExit() {
-    FHost->SetFocused(false);
-    TStyledControl::DoExit();
-}
-
-void TCustomNumberBox::BoundsChanged() {
-    TStyledControl::BoundsChanged();
-    FHost->UpdateGeometry();
-}
-
-void TCustomNumberBox::EnabledChanged() {
-    TStyledControl::EnabledChanged();
-    FHost->UpdateEnabled();
 }
 
 KV_REFLECT_ENUM(TNumValueType, "Integer", "Float")

@@ -46,14 +46,10 @@ public:
     TNotifyEvent OnChange;
 
     void Loaded() override;
-    QWidget* EmbeddedWidget() const override;
+    TWidgetHost* WidgetHost() const override;
 
 protected:
     TCustomNumberBox(TComponent* owner, bool buttons);
-    void DoEnter() override;
-    void DoExit() override;
-    void BoundsChanged() override;
-    void EnabledChanged() override;
 
 private:
     void Edited(double value);
