@@ -15,14 +15,10 @@ void ReadIndices(TsxVirtualMachine& m, int first, int d, int* out) {
     for (int i = 0; i < d; ++i) out[i] = m.StackSlot(first + i).Deref().AsInteger();
 }
 
-[[noreturn]] void ElementError(TsxVirtualMachine& m, const QString& message) {
-    m.RuntimeError(message);
-    throw EsxRuntimeError(message);
-}
 } // namespace
 
-TScriptValue TsxMachineOps::GetArrayElement(TsxVirtualMachine& m, const TScriptValue& source, int p, int n,
-                                            int indexBase) {
+TScriptValue TsxMachineOps::GetArrayElement(TsxVirtualMachine& m, const TSimplifiedCode& at,
+                                            const TScriptValue& source, int p, int n, int indexBase) {
     const TScriptValue& v = source.Deref();
     if (v.IsArray()) {
         const int d = v.ArrayDimCount();
@@ -31,21 +27,21 @@ TScriptValue TsxMachineOps::GetArrayElement(TsxVirtualMachine& m, const TScriptV
         int idx[kMaxDims];
         ReadIndices(m, indexBase + p - 1, d, idx);
         TScriptValue e = v.ArrayGet(idx, d);
-        if (p + d != n + 1) return GetArrayElement(m, e, p + d, n, indexBase);
+        if (p + d != n + 1) return GetArrayElement(m, at, e, p + d, n, indexBase);
         return e;
     }
     if (v.IsStringKind()) {
-        if (p != n) ElementError(m, QStringLiteral("String variable has only one dimension"));
+        if (p != n) Report(m, at, QStringLiteral("String variable has only one dimension"));
         int i = m.StackSlot(indexBase + p - 1).Deref().AsInteger();
         const QString s = v.AsString();
         if (i < 1) i = 1;
         return i > s.size() ? TScriptValue(QString()) : TScriptValue(QString(s[i - 1]));
     }
-    ElementError(m, QStringLiteral("Variable is not an array"));
+    Report(m, at, QStringLiteral("Variable is not an array"));
 }
 
-void TsxMachineOps::SetArrayElement(TsxVirtualMachine& m, TScriptValue& target, int p, int n, int indexBase,
-                                    const TScriptValue& value) {
+void TsxMachineOps::SetArrayElement(TsxVirtualMachine& m, const TSimplifiedCode& at, TScriptValue& target,
+                                    int p, int n, int indexBase, const TScriptValue& value) {
     TScriptValue& t = target.Deref();
     if (t.IsArray()) {
         const int d = t.ArrayDimCount();
@@ -58,12 +54,12 @@ void TsxMachineOps::SetArrayElement(TsxVirtualMachine& m, TScriptValue& target, 
             // The inner value is changed where it lies: the outer array is
             // made unshared first, which is the copy and write-back.
             TScriptValue& e = t.ArrayElement(idx, d);
-            SetArrayElement(m, e, p + d, n, indexBase, value);
+            SetArrayElement(m, at, e, p + d, n, indexBase, value);
         }
         return;
     }
     if (t.IsStringKind()) {
-        if (p != n) ElementError(m, QStringLiteral("String variable has only one dimension"));
+        if (p != n) Report(m, at, QStringLiteral("String variable has only one dimension"));
         const int i = m.StackSlot(indexBase + p).Deref().AsInteger();
         QString s = t.AsString();
         if (i >= 1 && i <= s.size()) s.remove(i - 1, 1);
@@ -72,7 +68,7 @@ void TsxMachineOps::SetArrayElement(TsxVirtualMachine& m, TScriptValue& target, 
         t.SetString(s);
         return;
     }
-    ElementError(m, QStringLiteral("Variable is not an array"));
+    Report(m, at, QStringLiteral("Variable is not an array"));
 }
 
 } // namespace kv

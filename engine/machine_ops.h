@@ -10,24 +10,27 @@ namespace kv {
 
 struct TsxMachineOps {
     struct Handlers; // the handlers themselves, defined with the opcodes
+    struct Fused;    // the handlers of the execution form's fused records
 
     static TComputeProc Handler(int opcode);
 
-    // Binds a host-call or class record to the scripter's registry.
-    static void ResolveHostInstruction(TsxVirtualMachine& m, TSimplifiedCode& c);
     // The registry class a class value stands for; nullptr for nil. A
     // number that is no class of the registry is an error.
     static TsxClass* ClassOfValue(TsxVirtualMachine& m, const TScriptValue& value);
 
     // Element access of the indexed opcodes; p is the 1-based number of the
     // first index value this level consumes, n the record's index count.
-    static TScriptValue GetArrayElement(TsxVirtualMachine& m, const TScriptValue& source, int p, int n, int indexBase);
-    static void SetArrayElement(TsxVirtualMachine& m, TScriptValue& target, int p, int n, int indexBase,
-                                const TScriptValue& value);
+    static TScriptValue GetArrayElement(TsxVirtualMachine& m, const TSimplifiedCode& at,
+                                        const TScriptValue& source, int p, int n, int indexBase);
+    static void SetArrayElement(TsxVirtualMachine& m, const TSimplifiedCode& at, TScriptValue& target, int p,
+                                int n, int indexBase, const TScriptValue& value);
 
-    // Runs records from the current one while it lies in the index range
-    // [first, limit), with the run loop's per-instruction steps.
-    static void RunBlock(TsxVirtualMachine& m, int first, int limit);
+    // Hands a message to the run-time error report at the record and raises.
+    [[noreturn]] static void Report(TsxVirtualMachine& m, const TSimplifiedCode& at, const QString& text);
+    // The same with the record's source position appended and a name put in
+    // for "%1".
+    [[noreturn]] static void ReportWithPosition(TsxVirtualMachine& m, const TSimplifiedCode& at,
+                                                const QString& messageTemplate, const QString& name);
 };
 
 } // namespace kv

@@ -1,15 +1,17 @@
-// The handlers of the machine's opcodes.
+// The handlers of the machine's opcodes. Each runs its record and answers
+// the record to run next: the record's Next, a jump's target, the entry of a
+// called routine, or nullptr when the routine ends.
 //
 // Binary operators read a (below the top) and b (the top), both
 // dereferenced, write the result into a's slot and pop one. Numbers and
 // texts take fast paths here; everything else goes through the variant
-// operators of the run-time layer.
+// operators of the run-time layer. A value popped into a variable is moved
+// there: the popped slot keeps no second reference to a text or an array.
 
 #include "engine/class_registry.h"
 #include "engine/engine_errors.h"
 #include "engine/machine_ops.h"
-#include "engine/script.h"
-#include "engine/scripter.h"
+#include "engine/operand_paths.h"
 #include "platform/rtl/numbers.h"
 #include "platform/rtl/variant_ops.h"
 
@@ -21,20 +23,17 @@ namespace kv {
 using M = TsxVirtualMachine;
 using C = TSimplifiedCode;
 using V = TScriptValue;
+using namespace operand_paths;
+
+bool operand_paths::Equal(const V& a, const V& b) {
+    if (IsInt(a) && IsInt(b)) return IntOf(a) == IntOf(b);
+    if (a.VType() == varDouble && b.VType() == varDouble) return a.RawDouble() == b.RawDouble();
+    if (a.VType() == varUString && b.VType() == varUString) return a.RawString() == b.RawString();
+    if (a.VType() == varBoolean && b.VType() == varBoolean) return a.RawBool() == b.RawBool();
+    return VarEquals(a, b);
+}
 
 namespace {
-
-// ---------------------------------------------------------------- helpers
-
-inline bool IsInt(const V& v) { return v.VType() == varInt64 || v.VType() == varInteger; }
-inline std::int64_t IntOf(const V& v) { return v.VType() == varInt64 ? v.RawInt64() : v.RawInt(); }
-
-[[gnu::always_inline]] inline void SetIntResult(V& slot, std::int64_t r, bool bothNarrow) {
-    if (bothNarrow && r >= std::numeric_limits<std::int32_t>::min() && r <= std::numeric_limits<std::int32_t>::max())
-        slot.SetInteger(static_cast<std::int32_t>(r));
-    else
-        slot.SetInt64(r);
-}
 
 // The two operands of a binary operator.
 struct Operands {
@@ -42,20 +41,6 @@ struct Operands {
     const V& a;
     const V& b;
 };
-
-inline bool VariantTrue(const V& value) {
-    const V& v = value.Deref();
-    if (v.VType() == varBoolean) return v.RawBool();
-    return v.AsBoolean();
-}
-
-bool Equal(const V& a, const V& b) {
-    if (IsInt(a) && IsInt(b)) return IntOf(a) == IntOf(b);
-    if (a.VType() == varDouble && b.VType() == varDouble) return a.RawDouble() == b.RawDouble();
-    if (a.VType() == varUString && b.VType() == varUString) return a.RawString() == b.RawString();
-    if (a.VType() == varBoolean && b.VType() == varBoolean) return a.RawBool() == b.RawBool();
-    return VarEquals(a, b);
-}
 
 // Integer operands of the integer operators: integer kinds are taken as they
 // are, everything else as its rounded double.
@@ -96,88 +81,115 @@ struct TsxMachineOps::Handlers {
     return {slotA, slotA.Deref(), b};
 }
 
-// The position text of a record, appended to messages that carry it.
-static QString PositionOf(M& m, C& c) { return m.Script() ? m.Script()->SourcePositionText(&c) : QString(); }
-
-// Reports "template + position" with the name put in, through the machine.
-[[noreturn]] static void ReportWithPosition(M& m, C& c, const QString& messageTemplate, const QString& name) {
-    QString text = messageTemplate + PositionOf(m, c);
-    if (text.contains(QLatin1String("%1"))) text = text.arg(name);
-    m.RuntimeError(text);
-    throw EsxRuntimeError(text);
-}
-
 static inline void PopN(M& m, int n) {
     if (n < 0 || m.FStackTop < n) M::StackUnderflow();
     m.FStackTop -= n;
 }
 
+// Popped slots keep no second reference to a text or an array (a copy of an
+// array would then have to copy it on its next change).
+static inline void Release(V& slot) {
+    if (slot.OwnsData()) slot.Clear();
+}
+static inline void ReleaseSlots(M& m, int from, int to) {
+    for (int i = from; i < to; ++i) Release(m.FProcStack[i]);
+}
+// Pops the top, an operand whose value was used.
+static inline void Drop1(M& m) { Release(m.FProcStack[--m.FStackTop]); }
+
 // ---------------------------------------------------------------- stack and constants
 
-static void opPrepare(M& m, C& c) {
-    const int n = c.vInteger;
+static C* opPrepare(M& m, C& c) {
+    const int n = c.LocalCount();
     if (n < 0 || m.FStackTop + n > M::kStackSize) M::StackOverflow();
     for (int i = 0; i < n; ++i) m.FProcStack[m.FStackTop + i].SetNull();
     m.FStackTop += n;
-    m.FPrepareInstruction = &c;
+    m.FPrepareInstruction = c.Canonical();
+    return c.Next;
 }
 
-static void opGlobalPrepare(M& m, C& c) {
-    const int n = c.vInteger;
+static C* opGlobalPrepare(M& m, C& c) {
+    const int n = c.LocalCount();
     if (n < 0 || m.FStackTop + n > M::kStackSize) M::StackOverflow();
     m.FStackTop += n;
+    return c.Next;
 }
 
-static void opPushInteger(M& m, C& c) {
-    if (c.vByte) m.Push().SetUInt64(c.valueUInt64);
-    else m.Push().SetInt64(c.valueInt64);
+static C* opPushInteger(M& m, C& c) {
+    if (c.Unsigned())
+        m.Push().SetUInt64(c.UIntValue());
+    else
+        m.Push().SetInt64(c.IntValue());
+    return c.Next;
 }
 
-static void opPushDouble(M& m, C& c) { m.Push().SetDouble(c.vDouble); }
-
-static void opPushString(M& m, C& c) { m.Push().SetString(c.vString); }
-
-static void opPushConst(M& m, C& c) {
-    if (c.vByte >= kScriptConstantCount) throw EsxRuntimeError(QStringLiteral("Invalid constant number %1").arg(c.vByte));
-    m.Push() = ScriptConstant(c.vByte);
+static C* opPushDouble(M& m, C& c) {
+    m.Push().SetDouble(c.DoubleValue());
+    return c.Next;
 }
 
-static void opPushOutput(M& m, C& c) {
-    const V& out = SLOT(m.FOutputBase + c.vInteger);
+static C* opPushString(M& m, C& c) {
+    m.Push().SetString(c.Text());
+    return c.Next;
+}
+
+static const V& ConstantOf(const C& c) {
+    if (c.ConstantIndex() >= kScriptConstantCount)
+        throw EsxRuntimeError(QStringLiteral("Invalid constant number %1").arg(c.ConstantIndex()));
+    return ScriptConstant(c.ConstantIndex());
+}
+
+static C* opPushConst(M& m, C& c) {
+    m.Push() = ConstantOf(c);
+    return c.Next;
+}
+
+static C* opPushOutput(M& m, C& c) {
+    const V& out = SLOT(m.FOutputBase + c.OutputIndex());
     V copy = out; // the slot may be the one being pushed into
     m.Push() = std::move(copy);
+    return c.Next;
 }
 
-static void opDuplicate(M& m, C&) {
+static C* opDuplicate(M& m, C& c) {
     if (TOP < 1) M::StackUnderflow();
     V copy = m.FProcStack[TOP - 1];
     m.Push() = std::move(copy);
+    return c.Next;
 }
 
-static void opDuplicate2(M& m, C&) {
+static C* opDuplicate2(M& m, C& c) {
     if (TOP < 2) M::StackUnderflow();
     V a = m.FProcStack[TOP - 2];
     V b = m.FProcStack[TOP - 1];
     m.Push() = std::move(a);
     m.Push() = std::move(b);
+    return c.Next;
 }
 
-static void opDrop(M& m, C& c) { PopN(m, c.vInteger); }
+static C* opDrop(M& m, C& c) {
+    PopN(m, c.Count());
+    ReleaseSlots(m, m.FStackTop, m.FStackTop + c.Count());
+    return c.Next;
+}
 
-static void opSwap2(M& m, C&) {
+static C* opSwap2(M& m, C& c) {
     if (TOP < 2) M::StackUnderflow();
     m.FProcStack[TOP - 1].Swap(m.FProcStack[TOP - 2]);
+    return c.Next;
 }
 
-static void opArrayOf(M& m, C& c) {
-    const int count = c.vInteger;
+static C* opArrayOf(M& m, C& c) {
+    const int count = c.Count();
     if (count < 0 || count > TOP) M::StackUnderflow();
-    std::vector<V> items(m.FProcStack + TOP - count, m.FProcStack + TOP);
+    std::vector<V> items(std::make_move_iterator(m.FProcStack + TOP - count),
+                         std::make_move_iterator(m.FProcStack + TOP));
     m.FStackTop -= count;
     m.Push() = V::ArrayOf(items);
+    return c.Next;
 }
 
-static void opInitArray(M& m, C&) {
+static C* opInitArray(M& m, C& c) {
     if (TOP < 1) M::StackUnderflow();
     const std::int64_t n = RoundHalfEven(m.FProcStack[TOP - 1].Deref().AsDouble());
     // A size of -1 gives an empty array; anything smaller is an error, and
@@ -186,23 +198,26 @@ static void opInitArray(M& m, C&) {
     if (n >= (1 << 24)) throw EsxRuntimeError(QStringLiteral("Array too large (%1 elements)").arg(n + 1));
     V array = V::CreateArray({{0, static_cast<int>(n)}}, varVariant);
     m.Push() = std::move(array);
+    return c.Next;
 }
 
-static void opSaveStackValue(M& m, C& c) {
-    const int count = c.vInteger;
+static C* opSaveStackValue(M& m, C& c) {
+    const int count = c.Count();
     if (count < 0 || count > TOP) M::StackUnderflow();
     if (m.FTempStackTop + count > M::kTempStackSize)
         throw EsxRuntimeError(QStringLiteral("Temporary stack overflow"));
-    for (int i = 0; i < count; ++i) m.FTempStack[m.FTempStackTop++] = m.FProcStack[--m.FStackTop];
+    for (int i = 0; i < count; ++i) m.FTempStack[m.FTempStackTop++] = std::move(m.FProcStack[--m.FStackTop]);
+    return c.Next;
 }
 
-static void opLoadStackValue(M& m, C& c) {
-    const int count = c.vInteger;
+static C* opLoadStackValue(M& m, C& c) {
+    const int count = c.Count();
     if (count < 0 || count > m.FTempStackTop) throw EsxRuntimeError(QStringLiteral("Temporary stack underflow"));
     for (int i = 0; i < count; ++i) {
         V& src = m.FTempStack[--m.FTempStackTop];
         m.Push() = std::move(src);
     }
+    return c.Next;
 }
 
 // ---------------------------------------------------------------- variables
@@ -214,201 +229,227 @@ static void opLoadStackValue(M& m, C& c) {
     dst = source;
 }
 
-static void opPushVar(M& m, C& c) { PushCopy(m, LOCAL(c.vInteger).Deref()); }
+static C* opPushVar(M& m, C& c) {
+    PushCopy(m, LOCAL(c.VarIndex()).Deref());
+    return c.Next;
+}
 
-static void opPushGlobalVar(M& m, C& c) { PushCopy(m, GLOBAL(c.vInteger).Deref()); }
+static C* opPushGlobalVar(M& m, C& c) {
+    PushCopy(m, GLOBAL(c.VarIndex()).Deref());
+    return c.Next;
+}
 
-static void opPushVarByRef(M& m, C& c) {
-    V ref = ScriptValueReference(&LOCAL(c.vInteger));
+static C* opPushVarByRef(M& m, C& c) {
+    V ref = ScriptValueReference(&LOCAL(c.VarIndex()));
     m.Push() = ref;
+    return c.Next;
 }
 
-static void opPushGlobalVarByRef(M& m, C& c) {
-    V ref = ScriptValueReference(&GLOBAL(c.vInteger));
+static C* opPushGlobalVarByRef(M& m, C& c) {
+    V ref = ScriptValueReference(&GLOBAL(c.VarIndex()));
     m.Push() = ref;
+    return c.Next;
 }
 
-static void opStoreVar(M& m, C& c) {
+static C* opStoreVar(M& m, C& c) {
     if (TOP < 1) M::StackUnderflow();
-    V& dst = LOCAL(c.vInteger);
-    dst = m.FProcStack[--m.FStackTop];
+    V& dst = LOCAL(c.VarIndex());
+    dst = std::move(m.FProcStack[--m.FStackTop]);
+    return c.Next;
 }
 
-static void opStoreGlobalVar(M& m, C& c) {
+static C* opStoreGlobalVar(M& m, C& c) {
     if (TOP < 1) M::StackUnderflow();
-    V& dst = GLOBAL(c.vInteger);
-    dst = m.FProcStack[--m.FStackTop];
+    V& dst = GLOBAL(c.VarIndex());
+    dst = std::move(m.FProcStack[--m.FStackTop]);
+    return c.Next;
 }
 
 // Stores through a reference held in the slot, or into the slot itself.
 static inline V& RefTarget(V& slot) { return slot.IsRef() ? slot.Deref() : slot; }
 
-static void opStoreVarRef(M& m, C& c) {
+static C* opStoreVarRef(M& m, C& c) {
     if (TOP < 1) M::StackUnderflow();
-    V& dst = RefTarget(LOCAL(c.vInteger));
-    V value = m.FProcStack[--m.FStackTop].Deref();
-    dst = std::move(value);
+    V& dst = RefTarget(LOCAL(c.VarIndex()));
+    V& top = m.FProcStack[--m.FStackTop];
+    if (top.IsRef()) {
+        V value = top.Deref();
+        dst = std::move(value);
+    } else if (&top != &dst) {
+        dst = std::move(top);
+    }
+    return c.Next;
 }
 
-static void opStoreInput(M& m, C& c) {
+static C* opStoreInput(M& m, C& c) {
     V value = SLOT(m.FInputBase + m.FInputOffset).Deref();
-    LOCAL(c.vInteger) = std::move(value);
+    LOCAL(c.VarIndex()) = std::move(value);
     ++m.FInputOffset;
+    return c.Next;
 }
 
-static void opStoreVarInteger(M& m, C& c) {
-    V& dst = LOCAL(c.vInteger);
-    if (c.vByte) dst.SetUInt64(c.valueUInt64);
-    else dst.SetInt64(c.valueInt64);
+static C* opStoreVarInteger(M& m, C& c) {
+    V& dst = LOCAL(c.VarIndex());
+    if (c.Unsigned())
+        dst.SetUInt64(c.UIntValue());
+    else
+        dst.SetInt64(c.IntValue());
+    return c.Next;
 }
-static void opStoreVarRefInteger(M& m, C& c) {
-    V& dst = RefTarget(LOCAL(c.vInteger));
-    if (c.vByte) dst.SetUInt64(c.valueUInt64);
-    else dst.SetInt64(c.valueInt64);
+static C* opStoreVarRefInteger(M& m, C& c) {
+    V& dst = RefTarget(LOCAL(c.VarIndex()));
+    if (c.Unsigned())
+        dst.SetUInt64(c.UIntValue());
+    else
+        dst.SetInt64(c.IntValue());
+    return c.Next;
 }
-static void opStoreVarDouble(M& m, C& c) { LOCAL(c.vInteger).SetDouble(c.vDouble); }
-static void opStoreVarRefDouble(M& m, C& c) { RefTarget(LOCAL(c.vInteger)).SetDouble(c.vDouble); }
-static void opStoreVarString(M& m, C& c) { LOCAL(c.vInteger).SetString(c.FPackedText); }
-static void opStoreVarRefString(M& m, C& c) { RefTarget(LOCAL(c.vInteger)).SetString(c.FPackedText); }
+static C* opStoreVarDouble(M& m, C& c) {
+    LOCAL(c.VarIndex()).SetDouble(c.DoubleValue());
+    return c.Next;
+}
+static C* opStoreVarRefDouble(M& m, C& c) {
+    RefTarget(LOCAL(c.VarIndex())).SetDouble(c.DoubleValue());
+    return c.Next;
+}
+static C* opStoreVarString(M& m, C& c) {
+    LOCAL(c.VarIndex()).SetString(c.FPackedText);
+    return c.Next;
+}
+static C* opStoreVarRefString(M& m, C& c) {
+    RefTarget(LOCAL(c.VarIndex())).SetString(c.FPackedText);
+    return c.Next;
+}
+static C* opStoreVarConst(M& m, C& c) {
+    LOCAL(c.VarIndex()) = ConstantOf(c);
+    return c.Next;
+}
+static C* opStoreVarRefConst(M& m, C& c) {
+    RefTarget(LOCAL(c.VarIndex())) = ConstantOf(c);
+    return c.Next;
+}
 
-static const V& ConstantOf(const C& c) {
-    if (c.vByte >= kScriptConstantCount) throw EsxRuntimeError(QStringLiteral("Invalid constant number %1").arg(c.vByte));
-    return ScriptConstant(c.vByte);
+static C* opCopyVar(M& m, C& c) {
+    V value = LOCAL(c.VarIndex()).Deref();
+    LOCAL(c.SecondVarIndex()) = std::move(value);
+    return c.Next;
 }
-static void opStoreVarConst(M& m, C& c) { LOCAL(c.vInteger) = ConstantOf(c); }
-static void opStoreVarRefConst(M& m, C& c) { RefTarget(LOCAL(c.vInteger)) = ConstantOf(c); }
-
-static void opCopyVar(M& m, C& c) {
-    V value = LOCAL(c.vInteger).Deref();
-    LOCAL(c.vInteger2) = std::move(value);
+static C* opCopyVarRef(M& m, C& c) {
+    V value = LOCAL(c.VarIndex()).Deref();
+    RefTarget(LOCAL(c.SecondVarIndex())) = std::move(value);
+    return c.Next;
 }
-static void opCopyVarRef(M& m, C& c) {
-    V value = LOCAL(c.vInteger).Deref();
-    RefTarget(LOCAL(c.vInteger2)) = std::move(value);
-}
-static void opCopyGlobalVar(M& m, C& c) {
-    V value = GLOBAL(c.vInteger).Deref();
-    GLOBAL(c.vInteger2) = std::move(value);
+static C* opCopyGlobalVar(M& m, C& c) {
+    V value = GLOBAL(c.VarIndex()).Deref();
+    GLOBAL(c.SecondVarIndex()) = std::move(value);
+    return c.Next;
 }
 
 // Indexed forms: the index values lie above the value (stores) or alone (reads).
-static void opPushIdxVar(M& m, C& c) {
-    const int n = c.vByte;
+static C* opPushIdxVar(M& m, C& c) {
+    const int n = c.IndexCount();
     PopN(m, n);
-    V element = TsxMachineOps::GetArrayElement(m, LOCAL(c.vInteger).Deref(), 1, n, TOP);
+    V element = TsxMachineOps::GetArrayElement(m, c, LOCAL(c.VarIndex()).Deref(), 1, n, TOP);
+    ReleaseSlots(m, TOP, TOP + n);
     m.Push() = std::move(element);
+    return c.Next;
 }
-static void opPushGlobalIdxVar(M& m, C& c) {
-    const int n = c.vByte;
+static C* opPushGlobalIdxVar(M& m, C& c) {
+    const int n = c.IndexCount();
     PopN(m, n);
-    V element = TsxMachineOps::GetArrayElement(m, GLOBAL(c.vInteger).Deref(), 1, n, TOP);
+    V element = TsxMachineOps::GetArrayElement(m, c, GLOBAL(c.VarIndex()).Deref(), 1, n, TOP);
+    ReleaseSlots(m, TOP, TOP + n);
     m.Push() = std::move(element);
+    return c.Next;
 }
-static void opStoreIdxVar(M& m, C& c) {
-    const int n = c.vByte;
-    PopN(m, n + 1);
-    V value = m.FProcStack[TOP].Deref();
-    TsxMachineOps::SetArrayElement(m, LOCAL(c.vInteger).Deref(), 1, n, TOP, value);
+// The value lies below its index values; both are released once stored.
+static inline V TakeStoredValue(V& slot) {
+    if (slot.IsRef()) return slot.Deref();
+    return std::move(slot);
 }
-static void opStoreGlobalIdxVar(M& m, C& c) {
-    const int n = c.vByte;
+static C* opStoreIdxVar(M& m, C& c) {
+    const int n = c.IndexCount();
     PopN(m, n + 1);
-    V value = m.FProcStack[TOP].Deref();
-    TsxMachineOps::SetArrayElement(m, GLOBAL(c.vInteger).Deref(), 1, n, TOP, value);
+    V value = TakeStoredValue(m.FProcStack[TOP]);
+    TsxMachineOps::SetArrayElement(m, c, LOCAL(c.VarIndex()).Deref(), 1, n, TOP, value);
+    ReleaseSlots(m, TOP + 1, TOP + n + 1);
+    return c.Next;
+}
+// The element's variable is dereferenced either way.
+static C* opStoreIdxVarRef(M& m, C& c) { return opStoreIdxVar(m, c); }
+static C* opStoreGlobalIdxVar(M& m, C& c) {
+    const int n = c.IndexCount();
+    PopN(m, n + 1);
+    V value = TakeStoredValue(m.FProcStack[TOP]);
+    TsxMachineOps::SetArrayElement(m, c, GLOBAL(c.VarIndex()).Deref(), 1, n, TOP, value);
+    ReleaseSlots(m, TOP + 1, TOP + n + 1);
+    return c.Next;
 }
 
 // ---------------------------------------------------------------- comparisons
 
-template <class IntCmp, class DblCmp, class StrCmp>
-static inline void Compare(M& m, IntCmp intCmp, DblCmp dblCmp, StrCmp strCmp, bool (*general)(const V&, const V&)) {
+static inline C* CompareOp(M& m, C& c, TCompare op, bool (*general)(const V&, const V&)) {
     Operands o = Binary(m);
     bool r;
-    if (IsInt(o.a) && IsInt(o.b)) r = intCmp(IntOf(o.a), IntOf(o.b));
-    else if (o.a.VType() == varDouble && o.b.VType() == varDouble) r = dblCmp(o.a.RawDouble(), o.b.RawDouble());
-    else if (o.a.VType() == varUString && o.b.VType() == varUString) r = strCmp(QString::compare(o.a.RawString(), o.b.RawString(), Qt::CaseSensitive));
+    if (IsInt(o.a) && IsInt(o.b))
+        r = Compare(op, IntOf(o.a), IntOf(o.b));
+    else if (o.a.VType() == varDouble && o.b.VType() == varDouble)
+        r = Compare(op, o.a.RawDouble(), o.b.RawDouble());
+    else if (o.a.VType() == varUString && o.b.VType() == varUString)
+        r = Compare(op, QString::compare(o.a.RawString(), o.b.RawString(), Qt::CaseSensitive), 0);
     else r = general(o.a, o.b);
     o.slotA.SetBoolean(r);
-    --m.FStackTop;
+    Drop1(m);
+    return c.Next;
 }
 
 static bool GeneralNE(const V& a, const V& b) { return !Equal(a, b); }
 static bool GeneralEQ(const V& a, const V& b) { return Equal(a, b); }
 
-static void opOperEqual(M& m, C&) {
-    Compare(m, [](auto x, auto y) { return x == y; }, [](double x, double y) { return x == y; },
-            [](int r) { return r == 0; }, GeneralEQ);
-}
-static void opOperNE(M& m, C&) {
-    Compare(m, [](auto x, auto y) { return x != y; }, [](double x, double y) { return !(x == y); },
-            [](int r) { return r != 0; }, GeneralNE);
-}
-static void opOperGreater(M& m, C&) {
-    Compare(m, [](auto x, auto y) { return x > y; }, [](double x, double y) { return x > y; },
-            [](int r) { return r > 0; }, VarGreater);
-}
-static void opOperGE(M& m, C&) {
-    Compare(m, [](auto x, auto y) { return x >= y; }, [](double x, double y) { return x >= y; },
-            [](int r) { return r >= 0; }, VarGreaterEqual);
-}
-static void opOperLess(M& m, C&) {
-    Compare(m, [](auto x, auto y) { return x < y; }, [](double x, double y) { return x < y; },
-            [](int r) { return r < 0; }, VarLess);
-}
-static void opOperLE(M& m, C&) {
-    Compare(m, [](auto x, auto y) { return x <= y; }, [](double x, double y) { return x <= y; },
-            [](int r) { return r <= 0; }, VarLessEqual);
-}
+static C* opOperEqual(M& m, C& c) { return CompareOp(m, c, TCompare::EQ, GeneralEQ); }
+static C* opOperNE(M& m, C& c) { return CompareOp(m, c, TCompare::NE, GeneralNE); }
+static C* opOperGreater(M& m, C& c) { return CompareOp(m, c, TCompare::GT, VarGreater); }
+static C* opOperGE(M& m, C& c) { return CompareOp(m, c, TCompare::GE, VarGreaterEqual); }
+static C* opOperLess(M& m, C& c) { return CompareOp(m, c, TCompare::LT, VarLess); }
+static C* opOperLE(M& m, C& c) { return CompareOp(m, c, TCompare::LE, VarLessEqual); }
 
 // ---------------------------------------------------------------- arithmetic
 
-static inline bool BothNarrow(const V& a, const V& b) { return a.VType() == varInteger && b.VType() == varInteger; }
-
 // Integer and double operands take the fast path; an integer overflow, a
 // result that is not finite and every other kind go to the variant operator.
-template <class IntOp, class DblOp>
-static inline void Arithmetic(M& m, IntOp intOp, DblOp dblOp, V (*general)(const V&, const V&)) {
+static inline C* ArithmeticOp(M& m, C& c, TArith op, V (*general)(const V&, const V&)) {
     Operands o = Binary(m);
     if (IsInt(o.a) && IsInt(o.b)) {
         std::int64_t r;
-        if (!intOp(IntOf(o.a), IntOf(o.b), &r)) {
+        if (IntArith(op, IntOf(o.a), IntOf(o.b), &r)) {
             SetIntResult(o.slotA, r, BothNarrow(o.a, o.b));
-            --m.FStackTop;
-            return;
+            Drop1(m);
+            return c.Next;
         }
     } else if (o.a.VType() == varDouble && o.b.VType() == varDouble) {
-        const double r = dblOp(o.a.RawDouble(), o.b.RawDouble());
+        const double r = DoubleArith(op, o.a.RawDouble(), o.b.RawDouble());
         if (std::isfinite(r)) {
             o.slotA.SetDouble(r);
-            --m.FStackTop;
-            return;
+            Drop1(m);
+            return c.Next;
         }
-    } else if (general == VarAdd && o.a.VType() == varUString && o.b.VType() == varUString) {
+    } else if (op == TArith::Add && o.a.VType() == varUString && o.b.VType() == varUString) {
         QString r = o.a.RawString() + o.b.RawString();
         o.slotA.SetString(r);
-        --m.FStackTop;
-        return;
+        Drop1(m);
+        return c.Next;
     }
     V r = general(o.a, o.b);
     o.slotA = std::move(r);
-    --m.FStackTop;
+    Drop1(m);
+    return c.Next;
 }
 
-static void opOperAdd(M& m, C&) {
-    Arithmetic(m, [](std::int64_t x, std::int64_t y, std::int64_t* r) { return __builtin_add_overflow(x, y, r); },
-               [](double x, double y) { return x + y; }, VarAdd);
-}
+static C* opOperAdd(M& m, C& c) { return ArithmeticOp(m, c, TArith::Add, VarAdd); }
+static C* opOperSub(M& m, C& c) { return ArithmeticOp(m, c, TArith::Sub, VarSub); }
+static C* opOperMul(M& m, C& c) { return ArithmeticOp(m, c, TArith::Mul, VarMul); }
 
-static void opOperSub(M& m, C&) {
-    Arithmetic(m, [](std::int64_t x, std::int64_t y, std::int64_t* r) { return __builtin_sub_overflow(x, y, r); },
-               [](double x, double y) { return x - y; }, VarSub);
-}
-
-static void opOperMul(M& m, C&) {
-    Arithmetic(m, [](std::int64_t x, std::int64_t y, std::int64_t* r) { return __builtin_mul_overflow(x, y, r); },
-               [](double x, double y) { return x * y; }, VarMul);
-}
-
-static void opOperSlash(M& m, C&) {
+static C* opOperSlash(M& m, C& c) {
     Operands o = Binary(m);
     const bool numeric = (IsInt(o.a) || o.a.VType() == varDouble) && (IsInt(o.b) || o.b.VType() == varDouble);
     if (numeric) {
@@ -418,47 +459,56 @@ static void opOperSlash(M& m, C&) {
             const double r = x / y;
             if (std::isfinite(r)) {
                 o.slotA.SetDouble(r);
-                --m.FStackTop;
-                return;
+                Drop1(m);
+                return c.Next;
             }
         }
     }
     V r = VarDivide(o.a, o.b);
     o.slotA = std::move(r);
-    --m.FStackTop;
+    Drop1(m);
+    return c.Next;
 }
 
-static void opOperConcat(M& m, C&) {
+static C* opOperConcat(M& m, C& c) {
     Operands o = Binary(m);
     QString r = (o.a.VType() == varUString ? o.a.RawString() : ScriptValueToString(o.a)) +
                 (o.b.VType() == varUString ? o.b.RawString() : ScriptValueToString(o.b));
     o.slotA.SetString(r);
-    --m.FStackTop;
+    Drop1(m);
+    return c.Next;
 }
 
-template <class Op> static inline void IntegerOperator(M& m, Op op) {
+template <class Op> static inline C* IntegerOperator(M& m, C& c, Op op) {
     Operands o = Binary(m);
     const std::int64_t x = IntegerOperand(o.a);
     const std::int64_t y = IntegerOperand(o.b);
     const std::int64_t r = op(x, y);
     SetWordResult(o.slotA, r);
-    --m.FStackTop;
+    Drop1(m);
+    return c.Next;
 }
 
-static void opOperOr(M& m, C&) { IntegerOperator(m, [](std::int64_t x, std::int64_t y) { return x | y; }); }
-static void opOperXor(M& m, C&) { IntegerOperator(m, [](std::int64_t x, std::int64_t y) { return x ^ y; }); }
-static void opOperAnd(M& m, C&) { IntegerOperator(m, [](std::int64_t x, std::int64_t y) { return x & y; }); }
+static C* opOperOr(M& m, C& c) {
+    return IntegerOperator(m, c, [](std::int64_t x, std::int64_t y) { return x | y; });
+}
+static C* opOperXor(M& m, C& c) {
+    return IntegerOperator(m, c, [](std::int64_t x, std::int64_t y) { return x ^ y; });
+}
+static C* opOperAnd(M& m, C& c) {
+    return IntegerOperator(m, c, [](std::int64_t x, std::int64_t y) { return x & y; });
+}
 
-static void opOperDiv(M& m, C&) {
-    IntegerOperator(m, [](std::int64_t x, std::int64_t y) {
+static C* opOperDiv(M& m, C& c) {
+    return IntegerOperator(m, c, [](std::int64_t x, std::int64_t y) {
         if (y == 0) throw EDivByZero();
         if (x == std::numeric_limits<std::int64_t>::min() && y == -1) throw EIntOverflow();
         return x / y;
     });
 }
 
-static void opOperMod(M& m, C&) {
-    IntegerOperator(m, [](std::int64_t x, std::int64_t y) -> std::int64_t {
+static C* opOperMod(M& m, C& c) {
+    return IntegerOperator(m, c, [](std::int64_t x, std::int64_t y) -> std::int64_t {
         if (y == 0) throw EDivByZero();
         if (y == -1) return 0;
         return x % y;
@@ -467,20 +517,22 @@ static void opOperMod(M& m, C&) {
 
 // Shifts keep the platform's 32-bit results: the 64-bit value shifted, then
 // its low 32 bits.
-static void opOperShl(M& m, C&) {
+static C* opOperShl(M& m, C& c) {
     Operands o = Binary(m);
     const std::uint64_t x = static_cast<std::uint64_t>(IntegerOperand(o.a));
     const int y = static_cast<int>(IntegerOperand(o.b) & 63);
     o.slotA.SetInteger(static_cast<std::int32_t>(static_cast<std::uint32_t>(x << y)));
-    --m.FStackTop;
+    Drop1(m);
+    return c.Next;
 }
 
-static void opOperShr(M& m, C&) {
+static C* opOperShr(M& m, C& c) {
     Operands o = Binary(m);
     const std::uint64_t x = static_cast<std::uint64_t>(IntegerOperand(o.a));
     const int y = static_cast<int>(IntegerOperand(o.b) & 63);
     o.slotA.SetInteger(static_cast<std::int32_t>(static_cast<std::uint32_t>(x >> y)));
-    --m.FStackTop;
+    Drop1(m);
+    return c.Next;
 }
 
 static double Power(double x, double e) {
@@ -508,14 +560,15 @@ static double Power(double x, double e) {
     return r;
 }
 
-static void opOperExp(M& m, C&) {
+static C* opOperExp(M& m, C& c) {
     Operands o = Binary(m);
     const double r = Power(o.a.AsDouble(), o.b.AsDouble());
     o.slotA.SetDouble(r);
-    --m.FStackTop;
+    Drop1(m);
+    return c.Next;
 }
 
-static void opOperNeg(M& m, C&) {
+static C* opOperNeg(M& m, C& c) {
     if (TOP < 1) M::StackUnderflow();
     V& slot = m.FProcStack[TOP - 1];
     const V& a = slot.Deref();
@@ -529,9 +582,10 @@ static void opOperNeg(M& m, C&) {
         V r = VarNeg(a);
         slot = std::move(r);
     }
+    return c.Next;
 }
 
-static void opOperNot(M& m, C&) {
+static C* opOperNot(M& m, C& c) {
     if (TOP < 1) M::StackUnderflow();
     V& slot = m.FProcStack[TOP - 1];
     const V& a = slot.Deref();
@@ -540,97 +594,85 @@ static void opOperNot(M& m, C&) {
     else if (IsInt(a)) r = IntOf(a) == 0;
     else r = RoundHalfEven(a.AsDouble()) == 0;
     slot.SetBoolean(r);
+    return c.Next;
 }
 
 // ---------------------------------------------------------------- jumps and tests
 
-static void opJump(M& m, C& c) { m.FNextInstruction = static_cast<C*>(c.vPointer); }
+static C* opJump(M&, C& c) { return c.Target(); }
 
-static void opJumpIfFalse(M& m, C& c) {
+static C* opJumpIfFalse(M& m, C& c) {
     if (TOP < 1) M::StackUnderflow();
     const bool b = VariantTrue(m.FProcStack[TOP - 1]);
-    --m.FStackTop;
-    if (!b) m.FNextInstruction = static_cast<C*>(c.vPointer);
+    Drop1(m);
+    return b ? c.Next : c.Target();
 }
 
-static void opJumpIfTrue(M& m, C& c) {
+static C* opJumpIfTrue(M& m, C& c) {
     if (TOP < 1) M::StackUnderflow();
     const bool b = VariantTrue(m.FProcStack[TOP - 1]);
-    --m.FStackTop;
-    if (b) m.FNextInstruction = static_cast<C*>(c.vPointer);
+    Drop1(m);
+    return b ? c.Target() : c.Next;
 }
 
-static void opTestIfFalse(M& m, C& c) {
+static C* opTestIfFalse(M& m, C& c) {
     if (TOP < 1) M::StackUnderflow();
-    if (!VariantTrue(m.FProcStack[TOP - 1])) m.FNextInstruction = static_cast<C*>(c.vPointer);
+    return VariantTrue(m.FProcStack[TOP - 1]) ? c.Next : c.Target();
 }
 
-static void opTestIfTrue(M& m, C& c) {
+static C* opTestIfTrue(M& m, C& c) {
     if (TOP < 1) M::StackUnderflow();
-    if (VariantTrue(m.FProcStack[TOP - 1])) m.FNextInstruction = static_cast<C*>(c.vPointer);
+    return VariantTrue(m.FProcStack[TOP - 1]) ? c.Target() : c.Next;
 }
 
-static inline void TestJump(M& m, C& c, bool equal) {
-    if (equal == (c.vByte != 0)) m.FNextInstruction = static_cast<C*>(c.vPointer);
-}
+static inline C* TestJump(C& c, bool equal) { return equal == c.JumpWhenEqual() ? c.Target() : c.Next; }
 
-static void opVarTest(M& m, C& c) {
+static C* opVarTest(M& m, C& c) {
     if (TOP < 1) M::StackUnderflow();
-    const bool e = Equal(LOCAL(c.vInteger2).Deref(), m.FProcStack[TOP - 1].Deref());
-    --m.FStackTop;
-    TestJump(m, c, e);
+    const bool e = Equal(LOCAL(c.TestVarIndex()).Deref(), m.FProcStack[TOP - 1].Deref());
+    Drop1(m);
+    return TestJump(c, e);
 }
 
-static void opVarTestInteger(M& m, C& c) {
-    const V& v = LOCAL(c.vInteger2).Deref();
-    const bool e = IsInt(v) ? IntOf(v) == c.vInteger3 : Equal(v, V(c.vInteger3));
-    TestJump(m, c, e);
+static C* opVarTestInteger(M& m, C& c) {
+    const V& v = LOCAL(c.TestVarIndex()).Deref();
+    const bool e = IsInt(v) ? IntOf(v) == c.TestValue() : Equal(v, V(c.TestValue()));
+    return TestJump(c, e);
 }
 
-static void opVarTestDouble(M& m, C& c) {
-    const V& v = LOCAL(c.vInteger1).Deref();
-    const bool e = v.VType() == varDouble ? v.RawDouble() == c.vDouble : Equal(v, V(c.vDouble));
-    TestJump(m, c, e);
+static C* opVarTestDouble(M& m, C& c) {
+    const V& v = LOCAL(c.DoubleTestVarIndex()).Deref();
+    const bool e = v.VType() == varDouble ? v.RawDouble() == c.DoubleValue() : Equal(v, V(c.DoubleValue()));
+    return TestJump(c, e);
 }
 
-static void opVarTestString(M& m, C& c) {
-    const V& v = LOCAL(c.vInteger2).Deref();
+static C* opVarTestString(M& m, C& c) {
+    const V& v = LOCAL(c.TestVarIndex()).Deref();
     const bool e = v.VType() == varUString ? v.RawString() == c.FPackedText : Equal(v, V(c.FPackedText));
-    TestJump(m, c, e);
+    return TestJump(c, e);
 }
 
-static void opVarTestVar(M& m, C& c) {
-    const bool e = Equal(LOCAL(c.vInteger2).Deref(), LOCAL(c.vInteger3).Deref());
-    TestJump(m, c, e);
+static C* opVarTestVar(M& m, C& c) {
+    const bool e = Equal(LOCAL(c.TestVarIndex()).Deref(), LOCAL(c.vInteger3).Deref());
+    return TestJump(c, e);
 }
 
 // ---------------------------------------------------------------- calls
 
-static void opCall(M& m, C& c) {
-    C* target = static_cast<C*>(c.vPointer);
-    if (!target || target->OpCode != inPrepare)
-        throw EsxRuntimeError(QStringLiteral("Invalid subroutine call. Entry point should be a \"Prepare\" instruction"));
-    const int argc = c.vByte;
-    if (argc > TOP) M::StackUnderflow();
-    m.FCurrentInstruction = target;
-    m.FOutputBase = TOP + target->vInteger;
-    m.RunInstructions(argc);
-    PopN(m, argc);
-}
+static C* opCall(M& m, C& c) { return m.EnterCall(c); }
 
-static void opRet(M& m, C&) { m.FNextInstruction = nullptr; }
+static C* opRet(M&, C&) { return nullptr; }
 
-static void opExecFun(M& m, C&) {
-    m.RuntimeError(QStringLiteral("Use methods instead of obsolete user functions"));
-    throw EsxRuntimeError(QStringLiteral("Use methods instead of obsolete user functions"));
+static C* opExecFun(M& m, C& c) {
+    TsxMachineOps::Report(m, c, QStringLiteral("Use methods instead of obsolete user functions"));
 }
 
 // Takes the object of a host call from the stack.
 static void TakeObject(M& m, C& c) {
-    if (c.vPointer) {
+    if (c.BoundObject()) {
         // A default instance bound from the registry, not a number a
         // script produced.
-        m.FCurrentObject = static_cast<TObject*>(c.vPointer);
+        m.FCurrentObject = static_cast<TObject*>(c.BoundObject());
         return;
     }
     PopN(m, 1);
@@ -642,174 +684,113 @@ static void TakeObject(M& m, C& c) {
     else m.FCurrentObject = ScriptValueToObject(v);
 }
 
-static inline void CallHost(M& m, C& c) {
-    if (!c.vProc.Assigned()) throw EsxRuntimeError(QStringLiteral("Method '%1' was not defined").arg(c.vString));
-    c.vProc(m);
+// Calls the host routine of the record; the routine sees the record as the
+// current instruction and may halt the machine.
+static inline C* CallHost(M& m, C& c) {
+    if (!c.Routine().Assigned())
+        throw EsxRuntimeError(QStringLiteral("Method '%1' was not defined").arg(c.Text()));
+    m.FCurrentInstruction = c.Canonical();
+    c.Routine()(m);
+    return m.FHalted ? nullptr : c.Next;
 }
 
-static void opCallProc(M& m, C& c) {
+static C* opCallProc(M& m, C& c) {
     m.FCurrentOutputArgIndex = m.FOutputBase = TOP;
-    PopN(m, c.vInteger1);
+    PopN(m, c.MemberIndexCount());
     m.FCurrentArrayIndexBase = TOP;
-    if (c.vByte == 255) {
+    if (c.ArgCount() == 255) {
         TakeObject(m, c);
         PopN(m, 1);
         m.FCurrentInputArgBase = TOP;
     } else {
-        PopN(m, c.vByte);
+        PopN(m, c.ArgCount());
         m.FCurrentInputArgBase = TOP;
         TakeObject(m, c);
     }
     m.FCurrentClass = nullptr;
-    CallHost(m, c);
+    return CallHost(m, c);
 }
 
-static void opCallClassProc(M& m, C& c) {
+static C* opCallClassProc(M& m, C& c) {
     m.FCurrentOutputArgIndex = m.FOutputBase = TOP;
-    PopN(m, c.vInteger1);
+    PopN(m, c.MemberIndexCount());
     m.FCurrentArrayIndexBase = TOP;
     m.FCurrentObject = nullptr;
     m.FCurrentOleObject.Clear();
     m.FCurrentOleObject.SetNull();
-    m.FCurrentClass = static_cast<TsxClass*>(c.vPointer);
-    PopN(m, c.vByte);
+    m.FCurrentClass = c.BoundClass();
+    PopN(m, c.ArgCount());
     m.FCurrentInputArgBase = TOP;
-    CallHost(m, c);
+    return CallHost(m, c);
 }
 
-static void opBreakPoint(M& m, C& c) {
-    if (c.vProc.Assigned()) c.vProc(m);
+static C* opBreakPoint(M& m, C& c) {
+    if (!c.Routine().Assigned()) return c.Next;
+    m.FCurrentInstruction = c.Canonical();
+    c.Routine()(m);
+    return m.FHalted ? nullptr : c.Next;
 }
 
-static void opAbort(M&, C&) { throw EAbort(); }
+static C* opAbort(M&, C&) { throw EAbort(); }
 
-static void opWithObject(M& m, C& c) {
-    TObject* obj = ScriptValueToObject(LOCAL(c.vInteger).Deref());
+// The object goes to the host call that follows, in both forms of the code.
+static C* opWithObject(M& m, C& c) {
+    TObject* obj = ScriptValueToObject(LOCAL(c.VarIndex()).Deref());
     if (!obj) throw EsxRuntimeError(QStringLiteral("Object of with statement is nil"));
-    if (c.Next) c.Next->vPointer = obj;
+    if (C* next = c.Next) {
+        next->vPointer = obj;
+        if (next->FTwin) next->FTwin->vPointer = obj;
+    }
+    return c.Next;
 }
 
 // Class values are the registry's class entries, held as their identity.
-static void opPushClass(M& m, C& c) {
-    if (!c.vPointer && m.Scripter()) c.vPointer = m.Scripter()->ClassByName(c.vString);
-    if (!c.vPointer) {
-        ReportWithPosition(m, c, QStringLiteral("Invalid class reference '%1'"), c.vString);
-    }
-    m.Push().SetInt64(reinterpret_cast<std::intptr_t>(c.vPointer));
+static TsxClass* ClassOf(M& m, C& c) {
+    if (!c.vPointer && m.FHost) c.vPointer = m.FHost->ClassByName(c.Text());
+    return c.BoundClass();
 }
 
-static void opCastClass(M& m, C& c) {
-    if (!c.vPointer && m.Scripter()) c.vPointer = m.Scripter()->ClassByName(c.vString);
-    auto* cls = static_cast<TsxClass*>(c.vPointer);
-    if (!cls) ReportWithPosition(m, c, QStringLiteral("Invalid type cast. Class '%1' is not valid"), c.vString);
+static C* opPushClass(M& m, C& c) {
+    TsxClass* cls = ClassOf(m, c);
+    if (!cls)
+        TsxMachineOps::ReportWithPosition(m, c, QStringLiteral("Invalid class reference '%1'"), c.Text());
+    m.Push().SetInt64(reinterpret_cast<std::intptr_t>(cls));
+    return c.Next;
+}
+
+static C* opCastClass(M& m, C& c) {
+    TsxClass* cls = ClassOf(m, c);
+    if (!cls)
+        TsxMachineOps::ReportWithPosition(m, c, QStringLiteral("Invalid type cast. Class '%1' is not valid"),
+                                          c.Text());
     if (TOP < 1) M::StackUnderflow();
     TObject* obj = ScriptValueToObject(m.FProcStack[TOP - 1].Deref());
-    if (!obj) ReportWithPosition(m, c, QStringLiteral("Invalid object to type cast (nil)"), QString());
+    if (!obj)
+        TsxMachineOps::ReportWithPosition(m, c, QStringLiteral("Invalid object to type cast (nil)"),
+                                          QString());
     if (!cls->ClassRef() || !obj->InheritsFrom(cls->ClassRef()))
-        ReportWithPosition(m, c, QStringLiteral("Object is not of expected class '%1'"), c.vString);
+        TsxMachineOps::ReportWithPosition(m, c, QStringLiteral("Object is not of expected class '%1'"),
+                                          c.Text());
+    return c.Next;
 }
 
-static void opOperIs(M& m, C&) {
+static C* opOperIs(M& m, C& c) {
     Operands o = Binary(m);
     TObject* obj = ScriptValueToObject(o.a);
     TsxClass* cls = TsxMachineOps::ClassOfValue(m, o.b);
     const bool r = obj && cls && cls->ClassRef() && obj->InheritsFrom(cls->ClassRef());
     o.slotA.SetBoolean(r);
-    --m.FStackTop;
+    Drop1(m);
+    return c.Next;
 }
 
 // ---------------------------------------------------------------- protected blocks
 
-// A protected part or handler block runs while the current record lies in
-// its range of indices: it ends when it reaches the next block, when the
-// routine ends (exit, halt) and when a jump leaves it (break, continue),
-// which then goes on at its target once the block has been left.
-struct BlockRange {
-    int First, Limit; // [First, Limit)
-};
-static BlockRange RangeOf(M& m, C* first, C* limit) {
-    const int end = m.InstructionCount();
-    return {first ? first->FIndex : end, limit ? limit->FIndex : end};
-}
-
-static void opTryFinally(M& m, C& c) {
-    C* finallyStart = static_cast<C*>(c.vPointer);
-    C* blockEnd = static_cast<C*>(c.vPointer2);
-    const BlockRange protectedPart{c.FIndex + 1, RangeOf(m, finallyStart, blockEnd).First};
-    const BlockRange finallyBlock = RangeOf(m, finallyStart, blockEnd);
-    const int savedTop = TOP;
-    m.FCurrentInstruction = m.FNextInstruction;
-    m.FStopInstruction = finallyStart;
-    auto runFinally = [&]() {
-        m.FNextInstruction = finallyStart;
-        m.FCurrentInstruction = finallyStart;
-        m.FStopInstruction = blockEnd;
-        TsxMachineOps::RunBlock(m, finallyBlock.First, finallyBlock.Limit);
-        m.FStopInstruction = nullptr;
-    };
-    try {
-        TsxMachineOps::RunBlock(m, protectedPart.First, protectedPart.Limit);
-        m.FStopInstruction = nullptr;
-    } catch (const Exception& error) {
-        C* failing = m.FCurrentInstruction;
-        m.FStopInstruction = nullptr;
-        m.RecordLastError(error);
-        m.FStackTop = savedTop;
-        runFinally();
-        // The error goes on from the record that raised it.
-        m.FCurrentInstruction = failing;
-        throw;
-    }
-    m.ClearLastError();
-    C* left = m.FCurrentInstruction; // the finally block, none, or a jump's target
-    runFinally();
-    C* afterFinally = m.FCurrentInstruction;
-    if (!left || !afterFinally) m.FNextInstruction = nullptr;
-    else if (afterFinally != blockEnd) m.FNextInstruction = afterFinally; // the finally block jumped out
-    else m.FNextInstruction = left == finallyStart ? blockEnd : left;
-}
-
-static void opTryExcept(M& m, C& c) {
-    C* exceptStart = static_cast<C*>(c.vPointer);
-    C* blockEnd = static_cast<C*>(c.vPointer2);
-    const BlockRange exceptBlock = RangeOf(m, exceptStart, blockEnd);
-    const BlockRange protectedPart{c.FIndex + 1, exceptBlock.First};
-    const int savedTop = TOP;
-    ++m.FInTryExcept;
-    m.FCurrentInstruction = m.FNextInstruction;
-    m.FStopInstruction = exceptStart;
-    auto handle = [&](const Exception& error) {
-        --m.FInTryExcept;
-        m.RecordLastError(error);
-        m.FStackTop = savedTop;
-        m.FNextInstruction = exceptStart;
-        m.FCurrentInstruction = exceptStart;
-        m.FStopInstruction = blockEnd;
-        TsxMachineOps::RunBlock(m, exceptBlock.First, exceptBlock.Limit);
-        m.FStopInstruction = nullptr;
-        m.FNextInstruction = m.FCurrentInstruction;
-    };
-    while (C* cur = m.FCurrentInstruction) {
-        if (cur->FIndex < protectedPart.First || cur->FIndex >= protectedPart.Limit) break;
-        try {
-            m.FNextInstruction = cur->Next;
-            cur->Compute(m, *cur);
-            if (m.FStepChecks) m.RunOneStep();
-            m.FCurrentInstruction = m.FNextInstruction;
-        } catch (const Exception& error) {
-            handle(error);
-            return;
-        } catch (const std::bad_alloc&) {
-            handle(EOutOfMemory());
-            return;
-        }
-    }
-    m.FStopInstruction = nullptr;
-    --m.FInTryExcept;
-    C* left = m.FCurrentInstruction;
-    m.FNextInstruction = !left ? nullptr : (left == exceptStart ? blockEnd : left);
-}
-
+// A protected block is a frame: its protected part runs while the running
+// record lies in the part's range of indices, then the handler's range
+// runs (see TsxVirtualMachine::EndBlock and Unwind).
+static C* opTryFinally(M& m, C& c) { return m.EnterBlock(c, M::TFrameKind::Finally); }
+static C* opTryExcept(M& m, C& c) { return m.EnterBlock(c, M::TFrameKind::Except); }
 };
 
 namespace {
@@ -818,23 +799,13 @@ namespace {
 
 using H = TsxMachineOps::Handlers;
 
-const TComputeProc kHandlers[kInstructionCount] = {
-    H::opPrepare, H::opPushInteger, H::opPushDouble, H::opPushString, H::opPushConst, H::opPushOutput, H::opPushClass,
-    H::opDuplicate, H::opDuplicate2, H::opDrop, H::opSwap2, H::opOperNE, H::opOperGE, H::opOperLE, H::opOperEqual,
-    H::opOperGreater, H::opOperLess, H::opOperAdd, H::opOperConcat, H::opOperSub, H::opOperOr, H::opOperXor, H::opOperMul,
-    H::opOperSlash, H::opOperDiv, H::opOperMod, H::opOperAnd, H::opOperShl, H::opOperShr, H::opOperExp, H::opOperIs,
-    H::opOperNeg, H::opOperNot, H::opJumpIfFalse, H::opJumpIfTrue, H::opJump, H::opStoreVar, H::opStoreVarRef,
-    H::opStoreIdxVar, H::opStoreIdxVar, H::opStoreVarInteger, H::opStoreVarRefInteger, H::opStoreVarDouble,
-    H::opStoreVarRefDouble, H::opStoreVarString, H::opStoreVarRefString, H::opStoreVarConst, H::opStoreVarRefConst,
-    H::opCopyVar, H::opCopyVarRef, H::opStoreInput, H::opPushVar, H::opPushIdxVar, H::opPushVarByRef, H::opVarTest,
-    H::opVarTestInteger, H::opVarTestDouble, H::opVarTestString, H::opVarTestVar, H::opStoreGlobalVar,
-    H::opStoreGlobalIdxVar, H::opPushGlobalVar, H::opPushGlobalIdxVar, H::opPushGlobalVarByRef, H::opCall, H::opRet,
-    H::opExecFun, H::opCallProc, H::opTryFinally, H::opTryExcept, H::opCallClassProc, H::opBreakPoint, H::opAbort,
-    H::opArrayOf, H::opCastClass, H::opWithObject, H::opGlobalPrepare, H::opTestIfFalse, H::opTestIfTrue,
-    H::opSaveStackValue, H::opLoadStackValue, H::opInitArray, H::opCopyGlobalVar,
-};
+#define KV_OPCODE_HANDLER(name, fields) H::op##name,
+const TComputeProc kHandlers[kInstructionCount] = {KV_OPCODES(KV_OPCODE_HANDLER)};
+#undef KV_OPCODE_HANDLER
 
-void opInvalid(M&, C& c) { throw EsxRuntimeError(QStringLiteral("Invalid opcode %1").arg(static_cast<int>(c.OpCode))); }
+C* opInvalid(M&, C& c) {
+    throw EsxRuntimeError(QStringLiteral("Invalid opcode %1").arg(static_cast<int>(c.OpCode)));
+}
 
 } // namespace
 
@@ -848,15 +819,27 @@ TComputeProc TsxMachineOps::Handler(int opcode) {
     return kHandlers[opcode];
 }
 
-void TsxMachineOps::RunBlock(M& m, int first, int limit) {
-    while (C* cur = m.FCurrentInstruction) {
-        if (cur->FIndex < first || cur->FIndex >= limit) break;
-        m.FNextInstruction = cur->Next;
-        cur->Compute(m, *cur);
-        if (m.FStepChecks) m.RunOneStep();
-        m.FCurrentInstruction = m.FNextInstruction;
-    }
+TsxClass* TsxMachineOps::ClassOfValue(M& m, const V& value) {
+    const V& v = value.Deref();
+    if (!v.IsOrdinalKind()) return nullptr;
+    auto* candidate = reinterpret_cast<TsxClass*>(static_cast<std::intptr_t>(v.AsInt64()));
+    if (!candidate) return nullptr;
+    // A class value is only ever compared with the known entries.
+    if (candidate == GenericClass() || (m.FHost && m.FHost->IsRegisteredClass(candidate))) return candidate;
+    throw EsxRuntimeError(QStringLiteral("Invalid class reference"));
 }
 
+void TsxMachineOps::Report(M& m, const C& c, const QString& text) {
+    m.FCurrentInstruction = const_cast<C*>(c.Canonical());
+    m.RuntimeError(text);
+    throw EsxRuntimeError(text);
+}
+
+void TsxMachineOps::ReportWithPosition(M& m, const C& c, const QString& messageTemplate,
+                                       const QString& name) {
+    QString text = messageTemplate + (m.FHost ? m.FHost->SourcePositionText(c.Canonical()) : QString());
+    if (text.contains(QLatin1String("%1"))) text = text.arg(name);
+    Report(m, c, text);
+}
 
 } // namespace kv

@@ -1,6 +1,7 @@
 #include "engine/script.h"
 
 #include "engine/engine_errors.h"
+#include "engine/execution_form.h"
 #include "engine/internal_object.h"
 #include "engine/scripter.h"
 #include "engine/unit_registry.h"
@@ -10,7 +11,8 @@ namespace kv {
 TsxScript::TsxScript(TsxCustomScripter* scripter)
     : FScripter(scripter), FScriptInfo(std::make_unique<TsxScriptInfo>(this)), FUnitId(RegisterScriptUnit(this)),
       FParser(std::make_unique<TsxSyntaxParser>()) {
-    FVirtualMachines = std::make_unique<TsxVirtualMachines>(this, scripter ? scripter->MachineFactory() : nullptr);
+    FVirtualMachines = std::make_unique<TsxVirtualMachines>(
+        this, scripter ? scripter->MachineFactory() : nullptr, &FMachineHost, scripter);
     FVirtualMachine = FVirtualMachines->Add();
     if (scripter) {
         // The internal instance's class is the unit's own: a number that no
@@ -80,6 +82,7 @@ void TsxScript::AppendInstruction(TSimplifiedCode* code) {
 }
 
 void TsxScript::FreeInstructions() {
+    FExecutionForm.reset();
     FOrder.clear();
     FRecords.clear();
 }
@@ -111,7 +114,7 @@ void TsxScript::ExpandDebugInfo(bool requireCompilation) {
     if (!FExpandedDebugInfo) {
         if (requireCompilation) {
             if (!FCompiled) Compile();
-            if (!FSolvedAddressing) FVirtualMachine->SolveAbsoluteAddressing();
+            if (!FSolvedAddressing) BindCode(*FVirtualMachine);
         }
         // A cursor walks the input to each instruction's position.
         const QString input = InputText();

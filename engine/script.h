@@ -7,6 +7,7 @@
 #include "engine/instruction.h"
 #include "engine/script_info.h"
 #include "engine/syntax_parser.h"
+#include "engine/unit_machine_host.h"
 #include "engine/virtual_machine.h"
 #include "platform/rtl/object.h"
 
@@ -19,6 +20,7 @@
 namespace kv {
 
 class TsxCustomScripter;
+class TsxExecutionForm;
 
 class TsxScript : public TObject {
     KV_OBJECT(TsxScript, TObject)
@@ -67,6 +69,10 @@ public:
     bool ExpandedDebugInfo() const { return FExpandedDebugInfo; }
     // For code that was built or loaded rather than compiled from source.
     void MarkAsCompiled();
+    // Binds the records before they run (compiling first when needed):
+    // handlers, indices, jump targets, host members; then builds the
+    // execution form the machines run.
+    void BindCode(TsxVirtualMachine& machine);
 
     virtual void Compile();
     void SilentCompile();
@@ -142,6 +148,7 @@ public:
 
 protected:
     TsxCustomScripter* FScripter;
+    TsxUnitMachineHost FMachineHost{*this};
     std::unique_ptr<TsxVirtualMachines> FVirtualMachines;
     TsxVirtualMachine* FVirtualMachine = nullptr;
     std::unique_ptr<TsxScriptInfo> FScriptInfo;
@@ -175,6 +182,7 @@ private:
     // Records are stable in memory: a deque never moves what it holds.
     std::deque<TSimplifiedCode> FRecords;
     std::vector<TSimplifiedCode*> FOrder;
+    std::unique_ptr<TsxExecutionForm> FExecutionForm;
 };
 
 } // namespace kv

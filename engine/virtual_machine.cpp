@@ -1,23 +1,52 @@
-#include "platform/rtl/names.h"
 #include "engine/virtual_machine.h"
 
 #include "engine/class_registry.h"
 #include "engine/engine_errors.h"
 #include "engine/machine_ops.h"
-#include "engine/script.h"
-#include "engine/scripter.h"
-#include "platform/rtl/date_time.h"
-#include "platform/rtl/numbers.h"
+#include "platform/rtl/names.h"
+
+#include <new>
 
 namespace kv {
+
+namespace {
+
+// Frames of all kinds that may be active at once; calls are bounded by
+// kMaxCallDepth long before, protected blocks by the nesting in the code.
+constexpr int kMaxFrames = 1 << 16;
+
+// The exception object an exception pointer holds, when it is one of ours.
+const Exception* ExceptionOf(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const Exception& e) {
+        return &e;
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+const TSimplifiedCode* CanonicalOf(const TSimplifiedCode* code) {
+    return code ? code->Canonical() : nullptr;
+}
+TSimplifiedCode* CanonicalOf(TSimplifiedCode* code) {
+    return code ? code->Canonical() : nullptr;
+}
+bool SameRecord(const TSimplifiedCode* a, const TSimplifiedCode* b) {
+    return CanonicalOf(a) == CanonicalOf(b);
+}
+
+} // namespace
 
 // ---------------------------------------------------------------- construction
 
 TsxVirtualMachine::TsxVirtualMachine(TsxVirtualMachines* collection) {
     if (collection) {
         FScript = collection->Owner();
-        FScripter = FScript ? FScript->Scripter() : nullptr;
+        FScripter = collection->Scripter();
+        FHost = collection->Host();
     }
+    FFrames.resize(16);
     // A new machine's slots are empty (Clear sets them to Null).
 }
 
@@ -45,7 +74,7 @@ void TsxVirtualMachine::DoPausedWait() {
 
 void TsxVirtualMachine::DoRunningChanged() {
     OnRunningChanged(*this);
-    if (FScripter && !(FScript && FScript->IsDebugScript())) FScripter->UpdateRunningState(*this);
+    if (FHost) FHost->RunningChanged(*this);
 }
 
 // ---------------------------------------------------------------- state and control
@@ -67,7 +96,7 @@ void TsxVirtualMachine::SetPaused(bool value) {
     if (value == FPaused) return;
     FPaused = value;
     UpdateStepFlag();
-    if (FScripter) FScripter->SetPaused(value);
+    if (FHost) FHost->PausedChanged(value);
     OnPauseChanged(*this);
 }
 
@@ -83,16 +112,38 @@ void TsxVirtualMachine::SetAutoPause(bool value, int currentLine, int maxLevel) 
     UpdateStepFlag();
 }
 
+void TsxVirtualMachine::SetBreakpointsActive(bool value) {
+    FBreakpointsActive = value;
+    UpdateStepFlag();
+}
+
+void TsxVirtualMachine::SetUseExecutionForm(bool value) {
+    FUseExecutionForm = value;
+    UpdateStepFlag();
+}
+
+void TsxVirtualMachine::UpdateStepFlag() {
+    FStepChecks = FAutoPause || FPaused || FCallExecHookEvent;
+    UpdateRunForm();
+    UpdateSlowPath();
+}
+
+void TsxVirtualMachine::UpdateRunForm() {
+    // The execution form runs only while nothing watches single records.
+    const TSimplifiedCode* first = FHost ? FHost->FirstInstruction() : nullptr;
+    FWantDerived = FUseExecutionForm && !FStepChecks && !FBreakpointsActive && first && first->FTwin;
+}
+
 void TsxVirtualMachine::DoDebugHook() {
-    if (FScripter) FScripter->DoDebugHook();
+    if (FHost) FHost->DebugHook();
 }
 
 void TsxVirtualMachine::DoSingleDebugHook() {
-    if (FScripter) FScripter->DoSingleDebugHook();
+    if (FHost) FHost->SingleDebugHook();
 }
 
 void TsxVirtualMachine::RuntimeError(const QString& message) {
-    if (FScript && FScripter) FScript->RuntimeError(message);
+    if (FHost) FHost->RuntimeError(message);
 }
 
 QString TsxVirtualMachine::CurrentMethodName() const {
@@ -112,7 +163,7 @@ QString TsxVirtualMachine::CurrentPropertyName() const {
 
 TsxClass* TsxVirtualMachine::GetCurrentClass() const {
     if (FCurrentClass) return FCurrentClass;
-    if (FCurrentObject && FScript) return FScript->FindScripterClass(FCurrentObject->ClassName());
+    if (FCurrentObject && FHost) return FHost->ClassByName(FCurrentObject->ClassName());
     return nullptr;
 }
 
@@ -140,76 +191,51 @@ const TScriptValue& TsxVirtualMachine::StackSlot(int index) const {
 
 TScriptValue& TsxVirtualMachine::StackSlot(int index) { return Slot(index); }
 
-int TsxVirtualMachine::InstructionCount() const { return FScript ? FScript->InstructionCount() : 0; }
+int TsxVirtualMachine::InstructionCount() const {
+    return FHost ? FHost->InstructionCount() : 0;
+}
 
 // ---------------------------------------------------------------- resolution
 
 void TsxVirtualMachine::SolveAbsoluteAddressing() {
-    if (!FScript) return;
-    if (FScript->SolvedAddressing()) return;
-    if (!FScript->Compiled()) FScript->Compile();
-    const int count = FScript->InstructionCount();
-    for (int i = 0; i < count; ++i) {
-        TSimplifiedCode& c = *FScript->InstructionAt(i);
-        c.Compute = TsxMachineOps::Handler(c.OpCode);
-        c.FIndex = i;
-        c.vPointer = nullptr;
-        switch (c.OpCode) {
-        case inJumpIfFalse:
-        case inJumpIfTrue:
-        case inJump:
-        case inVarTest:
-        case inVarTestInteger:
-        case inVarTestDouble:
-        case inVarTestString:
-        case inVarTestVar:
-        case inCall:
-        case inTestIfFalse:
-        case inTestIfTrue:
-            c.vPointer = FScript->InstructionAt(c.vInteger);
-            if (c.OpCode == inVarTestString) c.FPackedText = c.PackedText();
-            break;
-        case inTryFinally:
-        case inTryExcept:
-            c.vPointer = FScript->InstructionAt(c.vInteger);
-            c.vPointer2 = FScript->InstructionAt(c.vInteger2);
-            break;
-        case inStoreVarString:
-        case inStoreVarRefString: c.FPackedText = c.PackedText(); break;
-        case inPushClass:
-        case inCastClass:
-        case inCallProc:
-        case inCallClassProc: TsxMachineOps::ResolveHostInstruction(*this, c); break;
-        default: break;
-        }
-    }
-    FScript->SetSolvedAddressing(true);
-    FFastSolving = true;
+    if (FHost) FHost->BindCode(*this);
 }
 
 // ---------------------------------------------------------------- initialization
 
 void TsxVirtualMachine::RunInitialization(bool fireBeforeExecute) {
-    if (FInitialized || !FScript || !FScript->Compiled() || FPrepareInstruction) return;
-    if (fireBeforeExecute && FScripter) FScripter->DoBeforeExecute(*this, QString());
+    if (FInitialized || !FHost || !FHost->CodeCompiled() || FPrepareInstruction) return;
+    if (fireBeforeExecute) FHost->BeforeExecute(*this, QString());
     CheckNotHalted();
-    if (!FScript->SolvedAddressing()) SolveAbsoluteAddressing();
-    FScript->ExpandDebugInfo(false);
+    FHost->PrepareCode(*this, false);
     FNextInstruction = nullptr;
-    FCurrentInstruction = FScript->FirstInstruction();
-    while (FCurrentInstruction && FCurrentInstruction->OpCode != inPrepare) {
-        FNextInstruction = FCurrentInstruction->Next;
-        FCurrentInstruction->Compute(*this, *FCurrentInstruction);
-        FCurrentInstruction = FNextInstruction;
+    // The records before the first routine entry initialize the globals;
+    // their errors are not reported as run-time errors.
+    TSimplifiedCode* first = FHost->FirstInstruction();
+    FMainBegin = first;
+    if (first && first->OpCode != inPrepare) {
+        const bool savedDerived = FRunDerived;
+        UpdateRunForm();
+        FRunDerived = FWantDerived;
+        PushFrame(TFrameKind::Initialization).EntryTop = FStackTop;
+        try {
+            Run(first);
+        } catch (...) {
+            FRunDerived = savedDerived;
+            UpdateSlowPath();
+            throw;
+        }
+        FRunDerived = savedDerived;
+        UpdateSlowPath();
     }
-    FMainBegin = FCurrentInstruction;
+    FCurrentInstruction = FMainBegin;
     FInitialStackTop = FStackTop;
     FInitialized = true;
 }
 
 TSimplifiedCode* TsxVirtualMachine::EntryPoint(const QString& label) {
-    if (FScript)
-        for (TSimplifiedCode* c = FScript->FirstInstruction(); c; c = c->Next)
+    if (FHost)
+        for (TSimplifiedCode* c = FHost->FirstInstruction(); c; c = c->Next)
             if (c->OpCode == inPrepare && SameName(c->vString, label)) return c;
     RuntimeError(QStringLiteral("Subroutine '%1' does not exist in script").arg(label));
     return nullptr;
@@ -226,13 +252,11 @@ TScriptValue TsxVirtualMachine::ExecuteSubroutine(const QString& label) {
 }
 
 void TsxVirtualMachine::PrepareExecution(const QString& label) {
-    if (FScripter) FScripter->DoBeforeExecute(*this, label);
+    if (FHost) FHost->BeforeExecute(*this, label);
     CheckNotHalted();
-    if (!FScript) return;
-    if (!FScript->Compiled()) FScript->Compile();
-    if (!FScript->SolvedAddressing()) SolveAbsoluteAddressing();
-    FScript->ExpandDebugInfo(true);
-    if (!label.isEmpty() && !FScript->ScriptInfo()->RoutineByName(label))
+    if (!FHost) return;
+    FHost->PrepareCode(*this, true);
+    if (!label.isEmpty() && !FHost->HasRoutine(label))
         RuntimeError(QStringLiteral("Subroutine '%1' does not exist in script").arg(label));
 }
 
@@ -258,19 +282,20 @@ TScriptValue TsxVirtualMachine::ExecuteSubroutine(const QString& label, const st
     auto temps = std::make_shared<std::vector<TScriptValue>>();
     temps->reserve(input.size());
     for (const TVarRec& rec : input) temps->push_back(VarRecToScriptValue(rec));
-    const TsxRoutineInfo* routine = label.isEmpty() || !FScript ? nullptr : FScript->ScriptInfo()->RoutineByName(label);
     std::vector<TScriptValue> args;
     args.reserve(temps->size());
     for (std::size_t i = 0; i < temps->size(); ++i) {
-        if (routine && routine->IsByRefArg(static_cast<int>(i))) args.push_back(ScriptValueReference(&(*temps)[i]));
-        else args.push_back((*temps)[i]);
+        if (!label.isEmpty() && FHost && FHost->IsByRefArgument(label, static_cast<int>(i)))
+            args.push_back(ScriptValueReference(&(*temps)[i]));
+        else
+            args.push_back((*temps)[i]);
     }
     // Kept alive until the top-level execution ends: references to the
     // temporaries may have been stored by the script.
     FOpenArrayTemps.push_back(temps);
     // A unit without code or without a main block returns Null before the
     // execution starts.
-    if (!FScript || FScript->InstructionCount() == 0 || (label.isEmpty() && FInitialized && !FMainBegin))
+    if (!FHost || FHost->InstructionCount() == 0 || (label.isEmpty() && FInitialized && !FMainBegin))
         return TScriptValue::Null();
     TScriptValue result = RunFromEntry(label, args.data(), static_cast<int>(args.size()));
     for (std::size_t i = 0; i < input.size(); ++i)
@@ -279,27 +304,53 @@ TScriptValue TsxVirtualMachine::ExecuteSubroutine(const QString& label, const st
 }
 
 TScriptValue TsxVirtualMachine::RunFromEntry(const QString& label, const TScriptValue* args, int argCount) {
-    // Step 3: the execution starts.
+    // The execution starts.
     ClearLastError();
-    TSimplifiedCode* savedNext = FNextInstruction;
-    TSimplifiedCode* savedCurrent = FCurrentInstruction;
-    const bool scripterWasRunning = FScripter && FScripter->Running();
+    // What the run changes and a nested run puts back when it ends.
+    struct TSaved {
+        int StackTop, StackBase, InputBase, OutputBase, InputOffset, OutputOffset;
+        int InputArgBase, ArrayIndexBase, OutputArgIndex, FrameCount;
+        TSimplifiedCode *Prepare, *Next, *Current;
+        bool RunDerived;
+    } const saved{FStackTop,
+                  FStackBase,
+                  FInputBase,
+                  FOutputBase,
+                  FInputOffset,
+                  FOutputOffset,
+                  FCurrentInputArgBase,
+                  FCurrentArrayIndexBase,
+                  FCurrentOutputArgIndex,
+                  FFrameCount,
+                  FPrepareInstruction,
+                  FNextInstruction,
+                  FCurrentInstruction,
+                  FRunDerived};
     const bool nested = FPrepareInstruction != nullptr;
-    TsxScript* savedCurrentScript = FScripter ? FScripter->CurrentScript() : nullptr;
+    const TsxMachineHost::TRunContext context = FHost ? FHost->EnterRun() : TsxMachineHost::TRunContext{};
     const bool wasRunning = FRunning;
     FRunning = true;
-    if (FScripter) FScripter->SetCurrentScript(FScript);
-    int savedTop = FStackTop;
 
     auto finish = [&]() {
+        FFrameCount = saved.FrameCount;
+        FStackBase = saved.StackBase;
+        FInputBase = saved.InputBase;
+        FOutputBase = saved.OutputBase;
+        FInputOffset = saved.InputOffset;
+        FOutputOffset = saved.OutputOffset;
+        FCurrentInputArgBase = saved.InputArgBase;
+        FCurrentArrayIndexBase = saved.ArrayIndexBase;
+        FCurrentOutputArgIndex = saved.OutputArgIndex;
+        FPrepareInstruction = saved.Prepare;
+        FRunDerived = saved.RunDerived;
         if (nested) {
-            FNextInstruction = savedNext;
-            FCurrentInstruction = savedCurrent;
-            FStackTop = savedTop;
+            FNextInstruction = saved.Next;
+            FCurrentInstruction = saved.Current;
+            FStackTop = saved.StackTop;
         } else {
             FNextInstruction = nullptr;
-            if (FScripter == nullptr || !FScripter->PreventStackInitialization) {
-                const int globals = FScript ? FScript->ScriptInfo()->Globals().Count() : 0;
+            if (!FHost || !FHost->PreventStackInitialization()) {
+                const int globals = FHost ? FHost->GlobalCount() : 0;
                 for (int i = kStackSize - 1; i >= globals && i >= 0; --i)
                     if (!FProcStack[i].IsEmpty()) FProcStack[i].Clear();
             }
@@ -310,19 +361,20 @@ TScriptValue TsxVirtualMachine::RunFromEntry(const QString& label, const TScript
             FOpenArrayTemps.clear();
             DoRunningChanged();
         }
-        if (!scripterWasRunning) SetPaused(false);
-        if (FScripter) FScripter->SetCurrentScript(savedCurrentScript);
+        UpdateSlowPath();
+        if (!context.ScripterWasRunning) SetPaused(false);
+        if (FHost) FHost->LeaveRun(context);
     };
 
     TScriptValue result = TScriptValue::Null();
     try {
-        // Step 4: where the run's stack starts.
+        // Where the run's stack starts.
         if (nested) {
             FStackTop = FOutputBase;
         } else {
             DoRunningChanged();
-            if (!FScripter || !FScripter->PreventStackInitialization) {
-                const int globals = FScript ? FScript->ScriptInfo()->Globals().Count() : 0;
+            if (!FHost || !FHost->PreventStackInitialization()) {
+                const int globals = FHost ? FHost->GlobalCount() : 0;
                 for (int i = std::max(globals, 0); i < kStackSize; ++i)
                     if (!FProcStack[i].IsNull()) FProcStack[i].SetNull();
             }
@@ -333,22 +385,31 @@ TScriptValue TsxVirtualMachine::RunFromEntry(const QString& label, const TScript
                 RunInitialization(false);
             }
         }
-        // Step 5 and 6: the entry.
-        FCurrentInstruction = label.isEmpty() ? FMainBegin : EntryPoint(label);
-        if (FCurrentInstruction && InstructionCount() > 0) {
-            TSimplifiedCode* entry = FCurrentInstruction;
+        // The entry.
+        TSimplifiedCode* entry = label.isEmpty() ? FMainBegin : EntryPoint(label);
+        FCurrentInstruction = entry;
+        if (entry && InstructionCount() > 0) {
             if (entry->OpCode != inPrepare) {
                 RuntimeError(QStringLiteral("Invalid subroutine call. Entry point should be a \"Prepare\" instruction"));
                 throw EAbort();
             }
-            // Step 8: arguments, run, results.
+            // Arguments, run, results.
             const int base = FStackTop;
             if (base + argCount > kStackSize) StackOverflow();
+            if (FDebugStackLevel >= kMaxCallDepth) StackOverflow();
             for (int i = 0; i < argCount; ++i) FProcStack[base + i] = args[i];
             FStackTop = base + argCount;
-            const int m = entry->vInteger;
-            const int n = RunInstructions(argCount) - m;
-            // The run loop restored the top to just above the arguments.
+            const int m = entry->LocalCount();
+            const int top = FStackTop;
+            PushFrame(TFrameKind::Entry).EntryTop = top;
+            FInputBase = top - argCount;
+            FInputOffset = 0;
+            FStackBase = top;
+            UpdateRunForm();
+            FRunDerived = FWantDerived;
+            const int n = Run(entry) - m;
+            // The run ends with the top just above the arguments.
+            FStackTop = top;
             const int first = FStackTop + m;
             if (n == 1) {
                 result = StackSlot(first);
@@ -370,23 +431,345 @@ TScriptValue TsxVirtualMachine::RunFromEntry(const QString& label, const TScript
     return result;
 }
 
-// ---------------------------------------------------------------- run loop
+// ---------------------------------------------------------------- frames
 
-int TsxVirtualMachine::RestoreFrame(const TFrame& f) {
-    if (!FHalted) FNextInstruction = f.NextInstruction;
-    const int result = FStackTop - f.StackTop;
-    --FDebugStackLevel;
-    FStackTop = f.StackTop;
+void TsxVirtualMachine::GrowFrames() {
+    if (FFrameCount >= kMaxFrames) StackOverflow();
+    FFrames.resize(FFrames.size() * 2);
+}
+
+TsxVirtualMachine::TFrame& TsxVirtualMachine::PushFrame(TFrameKind kind) {
+    if (FFrameCount == static_cast<int>(FFrames.size())) GrowFrames();
+    TFrame& f = FFrames.data()[FFrameCount++];
+    f.Kind = kind;
+    f.Phase = TBlockPhase::Protected;
+    if (kind <= TFrameKind::Call) ++FDebugStackLevel;
+    UpdateSlowPath();
+    return f;
+}
+
+void TsxVirtualMachine::PopFrame() {
+    TFrame& f = FFrames.data()[--FFrameCount];
+    if (f.Kind <= TFrameKind::Call) --FDebugStackLevel;
+    if (f.Pending) f.Pending = nullptr;
+    UpdateSlowPath();
+}
+
+TSimplifiedCode* TsxVirtualMachine::EnterCall(TSimplifiedCode& call, TSimplifiedCode* returnTo,
+                                              TSimplifiedCode* result) {
+    TSimplifiedCode* target = call.Target();
+    if (!target || target->OpCode != inPrepare)
+        throw EsxRuntimeError(
+            QStringLiteral("Invalid subroutine call. Entry point should be a \"Prepare\" instruction"));
+    const int argc = call.ArgCount();
+    if (argc > FStackTop) StackUnderflow();
+    if (FDebugStackLevel >= kMaxCallDepth) StackOverflow();
+    if (FFrameCount == static_cast<int>(FFrames.size())) GrowFrames();
+    TFrame& f = FFrames.data()[FFrameCount++];
+    f.Kind = TFrameKind::Call;
+    ++FDebugStackLevel;
+    FSlowPath = FBaseSlow;
+    f.PushResult = result != nullptr;
+    f.Result = result;
+    f.ReturnTo = returnTo;
+    f.EntryTop = FStackTop;
+    f.ArgCount = argc;
+    f.StackBase = FStackBase;
+    f.InputBase = FInputBase;
+    f.InputOffset = FInputOffset;
+    f.Prepare = FPrepareInstruction;
+    // The callee's frame starts at the top, above its arguments; its
+    // results lie above its locals.
+    FOutputBase = f.OutputBase = FStackTop + target->LocalCount();
+    FInputBase = FStackTop - argc;
+    FInputOffset = 0;
+    FStackBase = FStackTop;
+    return target;
+}
+
+void TsxVirtualMachine::LeaveRoutineFrame(const TFrame& f) {
+    FStackTop = f.EntryTop;
+    if (f.Kind != TFrameKind::Call) return;
     FStackBase = f.StackBase;
     FInputBase = f.InputBase;
-    FOutputBase = f.OutputBase;
     FInputOffset = f.InputOffset;
-    FOutputOffset = f.OutputOffset;
-    FPrepareInstruction = f.PrepareInstruction;
-    FCurrentInputArgBase = f.CurrentInputArgBase;
-    FCurrentArrayIndexBase = f.CurrentArrayIndexBase;
-    FCurrentOutputArgIndex = f.CurrentOutputArgIndex;
-    return result;
+    FOutputBase = f.OutputBase;
+    FPrepareInstruction = f.Prepare;
+}
+
+inline TSimplifiedCode* TsxVirtualMachine::ReturnFromCall() {
+    const TFrame& f = TopFrame();
+    TSimplifiedCode* to = f.ReturnTo;
+    FStackTop = f.EntryTop - f.ArgCount;
+    // The arguments and locals go; the results above them stay for the
+    // caller's output reads.
+    for (int i = FStackTop; i < f.OutputBase; ++i)
+        if (FProcStack[i].OwnsData()) FProcStack[i].Clear();
+    FStackBase = f.StackBase;
+    FInputBase = f.InputBase;
+    FInputOffset = f.InputOffset;
+    FOutputBase = f.OutputBase;
+    FPrepareInstruction = f.Prepare;
+    if (f.PushResult) {
+        // The push of the result, unless hooks now watch every record or
+        // the stack is full: then the push record runs itself.
+        if (FBaseSlow || FStackTop >= kStackSize || f.OutputBase >= kStackSize) {
+            to = f.Result;
+        } else {
+            FProcStack[FStackTop] = FProcStack[f.OutputBase];
+            ++FStackTop;
+        }
+    }
+    --FFrameCount;
+    --FDebugStackLevel;
+    FSlowPath = FBaseSlow || TopFrame().Kind > TFrameKind::Call;
+    // A halt ends the callers too, running their finally blocks.
+    return FHalted ? nullptr : to;
+}
+
+TSimplifiedCode* TsxVirtualMachine::EnterBlock(TSimplifiedCode& tryRecord, TFrameKind kind) {
+    TSimplifiedCode* handler = tryRecord.HandlerStart();
+    TSimplifiedCode* end = tryRecord.BlockEnd();
+    const int top = FStackTop;
+    if (kind == TFrameKind::Except) ++FInTryExcept;
+    TFrame& f = PushFrame(kind);
+    f.First = tryRecord.FIndex + 1;
+    f.Limit = IndexOrEnd(handler);
+    f.SavedTop = top;
+    f.Handler = handler;
+    f.End = end;
+    f.Left = nullptr;
+    FStopInstruction = CanonicalOf(handler);
+    return tryRecord.Next;
+}
+
+// ---------------------------------------------------------------- run loop
+
+int TsxVirtualMachine::Run(TSimplifiedCode* start) {
+    const int entry = FFrameCount;
+    TSimplifiedCode* c = InRunForm(start);
+    UpdateSlowPath();
+    std::exception_ptr error;
+    for (;;) {
+        try {
+            if (error) {
+                // Unwinding runs outside the handler: a finally block it
+                // ends raises the error again, from its failing record.
+                TSimplifiedCode* at = FRethrowAt ? FRethrowAt : c;
+                FRethrowAt = nullptr;
+                const std::exception_ptr raised = std::move(error);
+                error = nullptr;
+                c = Unwind(raised, at);
+                if (!c) return FRunCount;
+            }
+            for (;;) {
+                TSimplifiedCode* next = c->Compute(*this, *c);
+                if (FSlowPath || next == nullptr) [[unlikely]] {
+                    if (!FSlowPath && TopFrame().Kind == TFrameKind::Call) {
+                        // A routine returns.
+                        next = ReturnFromCall();
+                        if (FSlowPath || !next) next = Continue(next);
+                    } else {
+                        next = Resume(c, next);
+                    }
+                    if (!next) return FRunCount;
+                }
+                c = next;
+            }
+        } catch (...) {
+            // An error that already left this run's entry frame goes on to
+            // whoever started the run.
+            if (FFrameCount < entry) throw;
+            error = std::current_exception();
+            try {
+                throw;
+            } catch (const std::bad_alloc&) {
+                error = std::make_exception_ptr(EOutOfMemory());
+            } catch (...) {
+            }
+        }
+    }
+}
+
+TSimplifiedCode* TsxVirtualMachine::Resume(TSimplifiedCode* ran, TSimplifiedCode* next) {
+    if (FStepChecks) {
+        // Hooks, pauses and the debugger see the records as the compiler
+        // emitted them; a hook may halt or move the next record.
+        FCurrentInstruction = ran->Canonical();
+        FNextInstruction = CanonicalOf(next);
+        RunOneStep();
+        next = FNextInstruction;
+    }
+    return Continue(next);
+}
+
+TSimplifiedCode* TsxVirtualMachine::Continue(TSimplifiedCode* next) {
+    for (bool checked = false; !checked;) {
+        const TFrame& f = TopFrame();
+        switch (f.Kind) {
+        case TFrameKind::Entry:
+            if (next) {
+                checked = true;
+                break;
+            }
+            FRunCount = FStackTop - f.EntryTop;
+            PopFrame();
+            return nullptr;
+        case TFrameKind::Call:
+            if (next)
+                checked = true;
+            else
+                next = ReturnFromCall();
+            break;
+        case TFrameKind::Initialization:
+            // The initialization ends at the first routine entry it reaches.
+            if (next && next->OpCode != inPrepare) {
+                checked = true;
+                break;
+            }
+            FMainBegin = CanonicalOf(next);
+            FRunCount = 0;
+            PopFrame();
+            return nullptr;
+        case TFrameKind::Finally:
+        case TFrameKind::Except:
+            if (next && next->FIndex >= f.First && next->FIndex < f.Limit)
+                checked = true;
+            else
+                next = EndBlock(next);
+            break;
+        }
+    }
+    FRunDerived = FWantDerived;
+    next = InRunForm(next);
+    UpdateSlowPath();
+    return next;
+}
+
+TSimplifiedCode* TsxVirtualMachine::EndBlock(TSimplifiedCode* next) {
+    TFrame& f = TopFrame();
+    if (f.Kind == TFrameKind::Finally) {
+        switch (f.Phase) {
+        case TBlockPhase::Protected:
+            // The protected part is left: the finally block runs, then
+            // control goes where it was going.
+            ClearLastError();
+            f.Left = next;
+            f.Phase = TBlockPhase::Handler;
+            f.First = IndexOrEnd(f.Handler);
+            f.Limit = IndexOrEnd(f.End);
+            FStopInstruction = CanonicalOf(f.End);
+            return f.Handler;
+        case TBlockPhase::Handler: {
+            TSimplifiedCode* left = f.Left;
+            TSimplifiedCode* handler = f.Handler;
+            TSimplifiedCode* end = f.End;
+            PopFrame();
+            FStopInstruction = nullptr;
+            // An exit or a halt ends the routine; a jump out of the finally
+            // block goes where it jumps.
+            if (!left || !next) return nullptr;
+            if (!SameRecord(next, end)) return next;
+            return SameRecord(left, handler) ? end : left;
+        }
+        case TBlockPhase::HandlerAfterError: {
+            // The error goes on from the record that raised it.
+            const std::exception_ptr error = f.Pending;
+            FRethrowAt = f.Left;
+            PopFrame();
+            FStopInstruction = nullptr;
+            std::rethrow_exception(error);
+        }
+        }
+    }
+    FStopInstruction = nullptr;
+    if (f.Phase == TBlockPhase::Protected) {
+        // The protected part of a try-except is left without an error.
+        --FInTryExcept;
+        TSimplifiedCode* handler = f.Handler;
+        TSimplifiedCode* end = f.End;
+        PopFrame();
+        if (!next) return nullptr;
+        return SameRecord(next, handler) ? end : next;
+    }
+    // The except block ended.
+    PopFrame();
+    return next;
+}
+
+// ---------------------------------------------------------------- errors
+
+TSimplifiedCode* TsxVirtualMachine::Unwind(std::exception_ptr error, TSimplifiedCode* at) {
+    at = CanonicalOf(at);
+    const Exception* e = ExceptionOf(error);
+    for (;;) {
+        FCurrentInstruction = at;
+        TFrame& f = TopFrame();
+        if (!e) {
+            // Not an error of the platform: no handler runs, the run is left.
+            if (f.Kind == TFrameKind::Except && f.Phase == TBlockPhase::Protected) --FInTryExcept;
+            const bool entry = f.Kind == TFrameKind::Entry || f.Kind == TFrameKind::Initialization;
+            if (f.Kind <= TFrameKind::Initialization) LeaveRoutineFrame(f);
+            PopFrame();
+            if (entry) std::rethrow_exception(error);
+            continue;
+        }
+        switch (f.Kind) {
+        case TFrameKind::Finally:
+        case TFrameKind::Except:
+            if (f.Phase != TBlockPhase::Protected) {
+                // An error inside the handler block leaves the block.
+                PopFrame();
+                FStopInstruction = nullptr;
+                continue;
+            }
+            // An error in the protected part: the handler block runs with
+            // the stack as it was when the block was entered.
+            if (f.Kind == TFrameKind::Except) --FInTryExcept;
+            RecordLastError(*e);
+            FStackTop = f.SavedTop;
+            f.Phase = f.Kind == TFrameKind::Except ? TBlockPhase::Handler : TBlockPhase::HandlerAfterError;
+            if (f.Kind == TFrameKind::Finally) {
+                f.Pending = error;
+                f.Left = at;
+            }
+            f.First = IndexOrEnd(f.Handler);
+            f.Limit = IndexOrEnd(f.End);
+            FStopInstruction = CanonicalOf(f.End);
+            return Continue(f.Handler);
+        case TFrameKind::Call: {
+            // The error leaves the routine: its caller's registers come back
+            // before the report, which lists the stack above the caller's.
+            TSimplifiedCode* to = f.PushResult ? f.Result : f.ReturnTo;
+            const int argc = f.ArgCount;
+            LeaveRoutineFrame(f);
+            PopFrame();
+            const std::exception_ptr goesOn = ErrorLeavingRoutine(error, at);
+            if (!goesOn) {
+                // Nobody to report to: the call ends as if it returned.
+                FStackTop -= argc;
+                return Continue(FHalted ? nullptr : to);
+            }
+            error = goesOn;
+            e = ExceptionOf(error);
+            continue;
+        }
+        case TFrameKind::Entry:
+        case TFrameKind::Initialization: {
+            const bool initialization = f.Kind == TFrameKind::Initialization;
+            LeaveRoutineFrame(f);
+            PopFrame();
+            // The initialization's errors go on as they were raised.
+            if (initialization) std::rethrow_exception(error);
+            const std::exception_ptr goesOn = ErrorLeavingRoutine(error, at);
+            if (!goesOn) {
+                FRunCount = 0;
+                return nullptr;
+            }
+            std::rethrow_exception(goesOn);
+        }
+        }
+    }
 }
 
 void TsxVirtualMachine::RunOneStep() {
@@ -402,40 +785,6 @@ void TsxVirtualMachine::RunOneStep() {
     if (FCallExecHookEvent) OnExecHook(*this);
 }
 
-int TsxVirtualMachine::RunInstructions(int argCount) {
-    const TFrame saved{FStackTop,           FStackBase,           FInputBase,
-                       FOutputBase,         FInputOffset,         FOutputOffset,
-                       FPrepareInstruction, FCurrentInputArgBase, FCurrentArrayIndexBase,
-                       FCurrentOutputArgIndex, FNextInstruction};
-    FInputBase = FStackTop - argCount;
-    FInputOffset = 0;
-    ++FDebugStackLevel;
-    FStackBase = FStackTop;
-    try {
-        while (TSimplifiedCode* c = FCurrentInstruction) {
-            FNextInstruction = c->Next;
-            c->Compute(*this, *c);
-            if (FStepChecks) RunOneStep();
-            FCurrentInstruction = FNextInstruction;
-        }
-    } catch (const Exception& error) {
-        const int result = RestoreFrame(saved);
-        if (!RecordRuntimeException(error)) throw;
-        return result;
-    } catch (const std::bad_alloc&) {
-        const int result = RestoreFrame(saved);
-        const EOutOfMemory error;
-        if (!RecordRuntimeException(error)) throw error;
-        return result;
-    } catch (...) {
-        RestoreFrame(saved);
-        throw;
-    }
-    return RestoreFrame(saved);
-}
-
-// ---------------------------------------------------------------- errors
-
 void TsxVirtualMachine::ClearLastError() {
     FLastExceptionMessage.clear();
     FLastExceptionHelpContext = 0;
@@ -448,8 +797,8 @@ void TsxVirtualMachine::RecordLastError(const Exception& error) {
     FLastExceptionMessage = error.Message();
     FLastExceptionHelpContext = error.HelpContext();
     FLastExceptionClassName = error.ClassName();
-    if (FCurrentInstruction && FLastExceptionLine == 0 && FLastExceptionCol == 0 && FScript)
-        FScript->InstructionPosition(FCurrentInstruction, FLastExceptionLine, FLastExceptionCol);
+    if (FCurrentInstruction && FLastExceptionLine == 0 && FLastExceptionCol == 0 && FHost)
+        FHost->InstructionPosition(FCurrentInstruction, FLastExceptionLine, FLastExceptionCol);
 }
 
 QString TsxVirtualMachine::StackContentText() const {
@@ -473,23 +822,33 @@ QString TsxVirtualMachine::StackContentText() const {
     return text;
 }
 
-bool TsxVirtualMachine::RecordRuntimeException(const Exception& error) {
-    if (FInTryExcept > 0) return false;
-    RecordLastError(error);
-    if (error.InheritsFrom(EsxScripterRuntime::StaticClass()) || error.InheritsFrom(EAbort::StaticClass()))
-        return false;
-    const TSimplifiedCode* c = FCurrentInstruction;
-    if (c) {
-        auto hex = [](std::int32_t v) { return QString::number(static_cast<std::uint32_t>(v), 16).toUpper(); };
-        QString text = QStringLiteral("%1 when evaluating instruction %2 ($%3,$%4,$%5,$%6,'%7').\r\nStack content is: [%8]")
-                           .arg(error.Message(), InstructionName(c->OpCode), hex(c->vInteger), hex(c->vByte),
-                                hex(c->vInteger2), hex(c->vInteger3), c->vString, StackContentText());
-        if (FScript) text += FScript->SourcePositionText(c);
-        RuntimeError(text);
-    } else {
-        RuntimeError(QStringLiteral("Undefined instruction"));
+std::exception_ptr TsxVirtualMachine::ErrorLeavingRoutine(std::exception_ptr error,
+                                                          const TSimplifiedCode* at) {
+    const Exception* e = ExceptionOf(error);
+    if (!e || FInTryExcept > 0) return error;
+    FCurrentInstruction = const_cast<TSimplifiedCode*>(at);
+    RecordLastError(*e);
+    if (e->InheritsFrom(EsxScripterRuntime::StaticClass()) || e->InheritsFrom(EAbort::StaticClass()))
+        return error;
+    try {
+        if (at) {
+            auto hex = [](std::int32_t v) {
+                return QString::number(static_cast<std::uint32_t>(v), 16).toUpper();
+            };
+            QString text =
+                QStringLiteral(
+                    "%1 when evaluating instruction %2 ($%3,$%4,$%5,$%6,'%7').\r\nStack content is: [%8]")
+                    .arg(e->Message(), InstructionName(at->OpCode), hex(at->vInteger), hex(at->vByte),
+                         hex(at->vInteger2), hex(at->vInteger3), at->vString, StackContentText());
+            if (FHost) text += FHost->SourcePositionText(at);
+            RuntimeError(text);
+        } else {
+            RuntimeError(QStringLiteral("Undefined instruction"));
+        }
+    } catch (...) {
+        return std::current_exception();
     }
-    return true;
+    return nullptr;
 }
 
 // ---------------------------------------------------------------- argument interface
@@ -615,7 +974,9 @@ TScriptValue TsxVirtualMachine::CallHostRoutine(const TMachineProc& routine, TOb
 
 // ---------------------------------------------------------------- machines
 
-TsxVirtualMachines::TsxVirtualMachines(TsxScript* owner, TMachineFactory factory) : FOwner(owner), FFactory(factory) {}
+TsxVirtualMachines::TsxVirtualMachines(TsxScript* owner, TMachineFactory factory, TsxMachineHost* host,
+                                       TsxCustomScripter* scripter)
+    : FOwner(owner), FHost(host), FScripter(scripter), FFactory(factory) {}
 
 TsxVirtualMachines::~TsxVirtualMachines() = default;
 

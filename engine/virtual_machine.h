@@ -3,17 +3,25 @@
 //
 // All values of a unit live on one fixed stack of 3000 slots: the unit's
 // globals at the bottom, then one frame per active routine (arguments,
-// locals, temporaries). A script routine call nests a run loop on the host's
-// call stack; host routines read their arguments and return their result
-// through the machine. Every push and reservation is checked against the
-// stack size, so no script and no loaded code can write outside it.
+// locals, temporaries). Routine calls and protected blocks are frames on
+// the machine's own frame stack, run by one loop: a script call does not
+// nest a C++ call. Host routines read their arguments and return their
+// result through the machine; one that starts an execution on the machine
+// nests a run of the loop. Every push and reservation is checked against
+// the stack size, so no script and no loaded code can write outside it.
+//
+// The machine runs the unit's execution form (records fused and specialised
+// when the unit was bound) and switches to the records as the compiler
+// emitted them whenever a hook, a pause, stepping or breakpoints are on.
 
 #include "engine/instruction.h"
+#include "engine/machine_host.h"
 #include "engine/script_value.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/object.h"
 
 #include <QString>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -40,6 +48,9 @@ class TsxVirtualMachine : public TObject {
 public:
     static constexpr int kStackSize = 3000;
     static constexpr int kTempStackSize = 50;
+    // Routine calls that may be active at once, nested executions included.
+    // A routine that uses stack slots runs out of slots first.
+    static constexpr int kMaxCallDepth = kStackSize;
 
     explicit TsxVirtualMachine(TsxVirtualMachines* collection = nullptr);
     ~TsxVirtualMachine() override;
@@ -49,6 +60,7 @@ public:
     virtual bool DoInputQuery(const QString& caption, const QString& prompt, QString& value);
     virtual void DoPausedWait();
     virtual void DoRunningChanged();
+    // Binds the unit's records before a run (through the unit).
     virtual void SolveAbsoluteAddressing();
 
     // Execution.
@@ -72,6 +84,13 @@ public:
     bool CallExecHookEvent() const { return FCallExecHookEvent; }
     void SetCallExecHookEvent(bool value);
     void SetAutoPause(bool value, int currentLine, int maxLevel);
+    // Set by the debugger while breakpoints are placed in the unit's records.
+    bool BreakpointsActive() const { return FBreakpointsActive; }
+    void SetBreakpointsActive(bool value);
+    // Whether runs use the unit's execution form when nothing needs the
+    // emitted records (on by default; off runs the emitted records only).
+    bool UseExecutionForm() const { return FUseExecutionForm; }
+    void SetUseExecutionForm(bool value);
     void DoDebugHook();
     void DoSingleDebugHook();
     // Hands the message to the unit's run-time error report, which raises;
@@ -85,8 +104,12 @@ public:
     const TScriptValue& CurrentOleObject() const { return FCurrentOleObject; }
     void InProcessExecute(const QString& scriptText);
 
+    // The unit and scripter this machine belongs to, for host routines; the
+    // machine itself reaches them through its host only.
     TsxScript* Script() const { return FScript; }
     TsxCustomScripter* Scripter() const { return FScripter; }
+    TsxMachineHost* Host() const { return FHost; }
+    // The record running, as the compiler emitted it.
     TSimplifiedCode* CurrentInstruction() const { return FCurrentInstruction; }
     TSimplifiedCode* PrepareInstruction() const { return FPrepareInstruction; }
     TSimplifiedCode* NextInstruction() const { return FNextInstruction; }
@@ -156,21 +179,88 @@ private:
     friend struct TsxMachineOps;
     friend class TsxVirtualMachines;
 
+    // A routine call or a protected block on the frame stack. An entry
+    // frame starts each run of the loop (a top-level or nested execution,
+    // the unit's initialization); a run ends when its entry frame is left.
+    // Entry and call frames need no look at each record; the others do.
+    enum class TFrameKind : std::uint8_t { Entry, Call, Initialization, Finally, Except };
+    enum class TBlockPhase : std::uint8_t {
+        Protected,         // the protected part runs
+        Handler,           // the finally or except block runs
+        HandlerAfterError, // the finally block runs for an error that goes on afterwards
+    };
     struct TFrame {
-        int StackTop, StackBase, InputBase, OutputBase, InputOffset, OutputOffset;
-        TSimplifiedCode* PrepareInstruction;
-        int CurrentInputArgBase, CurrentArrayIndexBase, CurrentOutputArgIndex;
-        TSimplifiedCode* NextInstruction;
+        TFrameKind Kind;
+        TBlockPhase Phase;
+        // A call whose result the return pushes (the call and the push of
+        // its output were fused); Result is the push record itself.
+        bool PushResult;
+        // Entry and call frames: the top when the routine was entered (its
+        // frame base); calls also what the caller gets back on return.
+        int EntryTop;
+        int ArgCount, StackBase, InputBase, InputOffset, OutputBase;
+        TSimplifiedCode* ReturnTo;
+        TSimplifiedCode* Result;
+        TSimplifiedCode* Prepare;
+        // Protected blocks: the index range [First, Limit) that runs, the
+        // top to reset to on an error, the handler and the block's end; the
+        // record control left the protected part for, or the failing record
+        // and the error that go on after the finally block.
+        int First, Limit, SavedTop;
+        TSimplifiedCode* Handler;
+        TSimplifiedCode* End;
+        TSimplifiedCode* Left;
+        std::exception_ptr Pending;
     };
 
-    int RunInstructions(int argCount);
-    int RestoreFrame(const TFrame& frame);
-    void RunOneStep(); // the per-instruction steps after the handler (pause, hooks)
-    bool RecordRuntimeException(const Exception& error);
+    // The run loop: runs from `start` until the entry frame on top of the
+    // frame stack is left; answers the number of values left above the
+    // entry top. Errors that leave the run propagate.
+    int Run(TSimplifiedCode* start);
+    // After a record: the steps of hooks and pauses, the ends of protected
+    // blocks, routine returns; answers the record to run next, nullptr when
+    // the run's entry frame was left.
+    TSimplifiedCode* Resume(TSimplifiedCode* ran, TSimplifiedCode* next);
+    // An error raised at a record: unwinds frame by frame to a handler
+    // (answering where the run goes on) or out of the run (raising).
+    TSimplifiedCode* Unwind(std::exception_ptr error, TSimplifiedCode* at);
+    // The frame-stack part of Resume: `next` against the frame on top.
+    TSimplifiedCode* Continue(TSimplifiedCode* next);
+    TSimplifiedCode* EndBlock(TSimplifiedCode* next);
+    TSimplifiedCode* ReturnFromCall();
+    // The error that goes on when an error leaves a routine: the unit's
+    // report of it, or the error itself inside a try-except and when it was
+    // reported already; nullptr when the report did not raise.
+    std::exception_ptr ErrorLeavingRoutine(std::exception_ptr error, const TSimplifiedCode* at);
+    // Puts back the caller's registers of a call frame or an entry frame's top.
+    void LeaveRoutineFrame(const TFrame& frame);
+    TFrame& PushFrame(TFrameKind kind);
+    void PopFrame();
+    TFrame& TopFrame() { return FFrames.data()[FFrameCount - 1]; }
+    void GrowFrames();
+    // The handlers of calls and protected blocks: push their frame and
+    // answer the record to run next.
+    TSimplifiedCode* EnterCall(TSimplifiedCode& call) { return EnterCall(call, call.Next, nullptr); }
+    // A call whose return pushes its first result and goes on at returnTo;
+    // result is the record that would push it.
+    TSimplifiedCode* EnterCall(TSimplifiedCode& call, TSimplifiedCode* returnTo, TSimplifiedCode* result);
+    TSimplifiedCode* EnterBlock(TSimplifiedCode& tryRecord, TFrameKind kind);
+    int IndexOrEnd(const TSimplifiedCode* code) const { return code ? code->FIndex : InstructionCount(); }
+    void RunOneStep(); // the per-instruction steps of hooks and pauses
+    // The record in the form the machine runs now.
+    TSimplifiedCode* InRunForm(TSimplifiedCode* code) const {
+        if (code && code->FDerived != FRunDerived && code->FTwin) return code->FTwin;
+        return code;
+    }
+    void UpdateRunForm();
+    void UpdateSlowPath() {
+        FSlowPath = FStepChecks || FRunDerived != FWantDerived ||
+                    (FFrameCount > 0 && TopFrame().Kind > TFrameKind::Call);
+    }
     void RecordLastError(const Exception& error);
     void ClearLastError();
     void CheckNotHalted() const;
-    void UpdateStepFlag() { FStepChecks = FAutoPause || FPaused || FCallExecHookEvent; }
+    void UpdateStepFlag();
     TScriptValue RunFromEntry(const QString& label, const TScriptValue* args, int argCount);
     void PrepareExecution(const QString& label);
     QString StackContentText() const;
@@ -185,6 +275,7 @@ private:
         return FProcStack[FStackTop++];
     }
 
+    TsxMachineHost* FHost = nullptr;
     TsxScript* FScript = nullptr;
     TsxCustomScripter* FScripter = nullptr;
     TObject* FCurrentObject = nullptr;
@@ -199,6 +290,8 @@ private:
     int FCurrentInputArgBase = 0;
     int FCurrentArrayIndexBase = 0;
     int FCurrentOutputArgIndex = 0;
+    // Written by the run loop only where hooks, host routines and error
+    // reports read them; the loop keeps the running record in a local.
     TSimplifiedCode* FNextInstruction = nullptr;
     TSimplifiedCode* FCurrentInstruction = nullptr;
     QString FLastExceptionMessage;
@@ -212,6 +305,15 @@ private:
     bool FPaused = false;
     bool FCallExecHookEvent = false;
     bool FStepChecks = false; // any of auto-pause, paused, exec hook
+    bool FBreakpointsActive = false;
+    bool FUseExecutionForm = true;
+    // The form records run in now, the form they should run in, and
+    // whether the loop has to look after a record (steps, a protected block
+    // on top, a change of form).
+    bool FRunDerived = false;
+    bool FWantDerived = false;
+    bool FSlowPath = false;
+    bool FBaseSlow = false; // the slow path whatever the frame on top
     TSimplifiedCode* FMainBegin = nullptr;
     int FInitialStackTop = 0;
     TSimplifiedCode* FStopInstruction = nullptr;
@@ -230,6 +332,10 @@ private:
     // Temporaries of open-array executions: kept until the top-level run
     // ends, because references to them may have been stored.
     std::vector<std::shared_ptr<std::vector<TScriptValue>>> FOpenArrayTemps;
+    std::vector<TFrame> FFrames;
+    int FFrameCount = 0;
+    int FRunCount = 0;                     // what the last run left above its entry top
+    TSimplifiedCode* FRethrowAt = nullptr; // the failing record of an error raised again
 
     TScriptValue FProcStack[kStackSize];
     TScriptValue FTempStack[kTempStackSize];
@@ -241,7 +347,9 @@ class TsxVirtualMachines : public TObject {
 public:
     using TMachineFactory = TsxVirtualMachine* (*)(TsxVirtualMachines* collection);
 
-    explicit TsxVirtualMachines(TsxScript* owner = nullptr, TMachineFactory factory = nullptr);
+    // The unit's machines reach the unit and its scripter through the host.
+    explicit TsxVirtualMachines(TsxScript* owner = nullptr, TMachineFactory factory = nullptr,
+                                TsxMachineHost* host = nullptr, TsxCustomScripter* scripter = nullptr);
     ~TsxVirtualMachines() override;
 
     TsxVirtualMachine* Add();
@@ -250,9 +358,13 @@ public:
     // Frees every machine but the first and clears the first.
     void ClearKeepFirst();
     TsxScript* Owner() const { return FOwner; }
+    TsxMachineHost* Host() const { return FHost; }
+    TsxCustomScripter* Scripter() const { return FScripter; }
 
 private:
     TsxScript* FOwner;
+    TsxMachineHost* FHost;
+    TsxCustomScripter* FScripter;
     TMachineFactory FFactory;
     std::vector<std::unique_ptr<TsxVirtualMachine>> FItems;
 };

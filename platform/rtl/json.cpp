@@ -487,7 +487,13 @@ void TJSONPair::SetJsonValue(TJSONValue* value) {
 // ------------------------------------------------------------ objects
 
 TJSONObject::~TJSONObject() {
-    for (TMember& m : FMembers) {
+    Clear();
+}
+
+void TJSONObject::Clear() {
+    std::vector<TMember> members;
+    members.swap(FMembers);
+    for (TMember& m : members) {
         if (m.FPair)
             ReleaseHeld(m.FPair);
         else
@@ -586,7 +592,13 @@ TJSONPair* TJSONObject::RemovePair(const QString& name) {
 // ------------------------------------------------------------ arrays
 
 TJSONArray::~TJSONArray() {
-    for (TJSONValue* e : FElements) ReleaseHeld(e);
+    Clear();
+}
+
+void TJSONArray::Clear() {
+    std::vector<TJSONValue*> elements;
+    elements.swap(FElements);
+    for (auto e = elements.rbegin(); e != elements.rend(); ++e) ReleaseHeld(*e);
 }
 
 TJSONValue* TJSONArray::Items(int index) const {

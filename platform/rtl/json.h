@@ -248,6 +248,8 @@ public:
     // Takes out the first member of that key and gives it to the caller
     // (nil when there is none).
     TJSONPair* RemovePair(const QString& name);
+    // Lets go of every member (each is freed unless held elsewhere).
+    void Clear();
 
     // For builders that made the value themselves (no checks).
     void AppendParsedMember(const QString& key, TJSONValue* value) {
@@ -293,6 +295,8 @@ public:
     TJSONArray* Add(TJSONArray* element);
     // Takes out the element and gives it to the caller.
     TJSONValue* Remove(int index);
+    // Lets go of every element, the last first.
+    void Clear();
 
     void AppendParsedElement(TJSONValue* element) {
         Hold(element);

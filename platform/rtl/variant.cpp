@@ -11,41 +11,43 @@ namespace kv {
 
 // ---------------------------------------------------------------- lifetime
 
-void Variant::CopyFrom(const Variant& other) noexcept {
-    FType = other.FType;
-    switch (FType) {
-    case varUString:
-    case varOleStr: new (FPayload) QString(other.RawString()); return;
-    case varString: new (FPayload) QByteArray(other.RawAnsiString()); return;
-    case varDispatch:
-    case varUnknown:
-        FIntf = other.FIntf;
+void Variant::AddRef() const noexcept {
+    switch (FOwner) {
+    case ownUText: FUText->FRefCount.fetch_add(1, std::memory_order_relaxed); return;
+    case ownAText: FAText->FRefCount.fetch_add(1, std::memory_order_relaxed); return;
+    case ownInterface:
         if (FIntf) FIntf->AddRef();
         return;
-    default:
-        if ((FType & varArray) && !(FType & varByRef)) {
-            FArray = other.FArray;
-            if (FArray) FArray->FRefCount.fetch_add(1, std::memory_order_relaxed);
-            return;
-        }
-        std::memcpy(FPayload, other.FPayload, sizeof FPayload);
+    case ownArray:
+        if (FArray) FArray->FRefCount.fetch_add(1, std::memory_order_relaxed);
+        return;
+    default: return;
     }
 }
 
-void Variant::ReleaseManaged() noexcept {
-    switch (FType) {
-    case varUString:
-    case varOleStr: RawString().~QString(); break;
-    case varString: reinterpret_cast<QByteArray*>(FPayload)->~QByteArray(); break;
-    case varDispatch:
-    case varUnknown:
+void Variant::Release() noexcept {
+    switch (FOwner) {
+    case ownUText:
+        if (FUText->FRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) delete FUText;
+        break;
+    case ownAText:
+        if (FAText->FRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) delete FAText;
+        break;
+    case ownInterface:
         if (FIntf) FIntf->Release();
         break;
-    default:
-        if ((FType & varArray) && FArray && FArray->FRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
-            delete FArray;
+    case ownArray:
+        if (FArray && FArray->FRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) delete FArray;
+        break;
+    default: break;
     }
-    FType = varEmpty;
+    FWord0 = 0;
+}
+
+void Variant::UnshareText() {
+    auto* own = new VarTextBody<QString>(FUText->FText);
+    if (FUText->FRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) delete FUText;
+    FUText = own;
 }
 
 Variant Variant::FromCurrency(double v) {
@@ -56,7 +58,7 @@ Variant Variant::FromCurrency(double v) {
 
 Variant Variant::FromInterface(IInterface* intf, TVarType kind) {
     Variant r;
-    r.FType = kind;
+    r.SetKind(kind);
     r.FIntf = intf;
     if (intf) intf->AddRef();
     return r;
@@ -65,7 +67,7 @@ Variant Variant::FromInterface(IInterface* intf, TVarType kind) {
 Variant Variant::Reference(Variant* target) noexcept {
     while (target->FType & varByRef) target = target->FRef;
     Variant r;
-    r.FType = varVariantRef;
+    r.SetKind(varVariantRef);
     r.FRef = target;
     return r;
 }
@@ -435,7 +437,7 @@ Variant Variant::CreateArray(const std::vector<std::pair<int, int>>& bounds, TVa
     else if (elementType != varVariant && elementType != varEmpty) initial = Variant(0).CastTo(elementType);
     data->FItems.assign(static_cast<std::size_t>(total), initial);
     Variant r;
-    r.FType = varArray | elementType;
+    r.SetKind(varArray | elementType);
     r.FArray = data.release();
     return r;
 }
@@ -449,7 +451,7 @@ Variant Variant::ArrayOf(const std::vector<Variant>& items) {
     data->FBounds.push_back({0, static_cast<int>(items.size())});
     data->FItems = items;
     Variant r;
-    r.FType = varArray | varVariant;
+    r.SetKind(varArray | varVariant);
     r.FArray = data;
     return r;
 }

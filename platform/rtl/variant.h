@@ -2,17 +2,20 @@
 // Variant: the platform's tagged value with the OLE Automation kind codes and
 // the two platform string kinds.
 //
-// Layout: a 16-bit kind and a 24-byte payload (32 bytes in all). Numbers are
-// stored inline; UTF-16 texts are QString (copying shares the data, it never
-// allocates); 8-bit texts are QByteArray read as Latin-1; arrays are shared
-// copy-on-write, so a copy behaves as a deep copy; references point at a
-// value and do not own it.
+// Layout: a 16-bit kind, a byte telling what shared data the value holds,
+// and an 8-byte payload (16 bytes in all). Numbers, Booleans and references
+// are stored inline, so copying and moving them copies the two words;
+// UTF-16 texts (a QString) and 8-bit texts (a QByteArray read as Latin-1)
+// live in a shared text body, so copying a text never allocates; arrays are
+// shared copy-on-write, so a copy behaves as a deep copy; references point at
+// a value and do not own it.
 
 #include "platform/rtl/exceptions.h"
 
 #include <QByteArray>
 #include <QString>
 #include <atomic>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -82,89 +85,150 @@ struct VarArrayData {
     std::vector<Variant> FItems;
 };
 
+// The shared body of a text value: copies of the value share it, a change
+// is made to a body of its own.
+template <class TText> struct VarTextBody {
+    std::atomic<int> FRefCount{1};
+    TText FText;
+    explicit VarTextBody(const TText& text) : FText(text) {}
+    explicit VarTextBody(TText&& text) noexcept : FText(std::move(text)) {}
+};
+
 class Variant {
 public:
-    Variant() noexcept : FType(varEmpty) { FBits = 0; }
+    Variant() noexcept {
+        FWord0 = 0;
+        FBits = 0;
+    }
     Variant(const Variant& other) noexcept {
-        if (!IsManagedKind(other.FType)) [[likely]] {
-            // Numbers, Booleans and references live in the first word.
-            FType = other.FType;
-            FBits = other.FBits;
-        } else {
-            CopyFrom(other);
-        }
+        FWord0 = other.FWord0;
+        FBits = other.FBits;
+        if (FOwner) [[unlikely]]
+            AddRef();
     }
     Variant(Variant&& other) noexcept {
-        FType = other.FType;
-        std::memcpy(FPayload, other.FPayload, sizeof FPayload);
-        other.FType = varEmpty;
+        FWord0 = other.FWord0;
+        FBits = other.FBits;
+        other.FWord0 = 0;
     }
     ~Variant() {
-        if (IsManagedKind(FType)) ReleaseManaged();
+        if (FOwner) Release();
     }
     Variant& operator=(const Variant& other) noexcept {
-        if (!IsManagedKind(FType) && !IsManagedKind(other.FType)) [[likely]] {
-            FType = other.FType;
+        if (!(FOwner | other.FOwner)) [[likely]] {
+            // Numbers, Booleans and references: the two words.
+            FWord0 = other.FWord0;
             FBits = other.FBits;
-        } else if (this != &other) {
-            Variant copy(other);
-            Swap(copy);
+        } else {
+            if (other.FOwner) other.AddRef();
+            if (FOwner) Release();
+            FWord0 = other.FWord0;
+            FBits = other.FBits;
         }
         return *this;
     }
     Variant& operator=(Variant&& other) noexcept {
         if (this != &other) {
-            Variant moved(std::move(other));
-            Swap(moved);
+            if (FOwner) Release();
+            FWord0 = other.FWord0;
+            FBits = other.FBits;
+            other.FWord0 = 0;
         }
         return *this;
     }
     void Swap(Variant& other) noexcept {
-        unsigned char tmp[sizeof FPayload];
-        std::memcpy(tmp, FPayload, sizeof FPayload);
-        std::memcpy(FPayload, other.FPayload, sizeof FPayload);
-        std::memcpy(other.FPayload, tmp, sizeof FPayload);
-        std::swap(FType, other.FType);
+        std::swap(FWord0, other.FWord0);
+        std::swap(FBits, other.FBits);
     }
 
     // Construction from host values. Integers keep their width: int is kind
     // 3, int64 kind 20; Boolean kind 11; double kind 5; QString kind 258.
-    Variant(bool v) noexcept : FType(varBoolean) { FBits = 0; FBool = v; }
-    Variant(int v) noexcept : FType(varInteger) { FBits = 0; FInt = v; }
-    Variant(unsigned v) noexcept : FType(varLongWord) { FBits = 0; FUInt = v; }
-    Variant(long v) noexcept : FType(varInt64) { FInt64 = v; }
-    Variant(long long v) noexcept : FType(varInt64) { FInt64 = v; }
-    Variant(unsigned long v) noexcept : FType(varUInt64) { FUInt64 = v; }
-    Variant(unsigned long long v) noexcept : FType(varUInt64) { FUInt64 = v; }
-    Variant(double v) noexcept : FType(varDouble) { FDouble = v; }
-    Variant(float v) noexcept : FType(varSingle) { FBits = 0; FSingle = v; }
-    Variant(const QString& v) noexcept : FType(varUString) { new (FPayload) QString(v); }
-    Variant(QString&& v) noexcept : FType(varUString) { new (FPayload) QString(std::move(v)); }
+    Variant(bool v) noexcept : Variant() {
+        SetKind(varBoolean);
+        FBool = v;
+    }
+    Variant(int v) noexcept : Variant() {
+        SetKind(varInteger);
+        FInt = v;
+    }
+    Variant(unsigned v) noexcept : Variant() {
+        SetKind(varLongWord);
+        FUInt = v;
+    }
+    Variant(long v) noexcept : Variant() {
+        SetKind(varInt64);
+        FInt64 = v;
+    }
+    Variant(long long v) noexcept : Variant() {
+        SetKind(varInt64);
+        FInt64 = v;
+    }
+    Variant(unsigned long v) noexcept : Variant() {
+        SetKind(varUInt64);
+        FUInt64 = v;
+    }
+    Variant(unsigned long long v) noexcept : Variant() {
+        SetKind(varUInt64);
+        FUInt64 = v;
+    }
+    Variant(double v) noexcept : Variant() {
+        SetKind(varDouble);
+        FDouble = v;
+    }
+    Variant(float v) noexcept : Variant() {
+        SetKind(varSingle);
+        FSingle = v;
+    }
+    Variant(const QString& v) : Variant() { TakeText(varUString, new VarTextBody<QString>(v)); }
+    Variant(QString&& v) : Variant() { TakeText(varUString, new VarTextBody<QString>(std::move(v))); }
     Variant(const char16_t* v) : Variant(QString::fromUtf16(v)) {}
     Variant(const char* v) : Variant(QString::fromUtf8(v)) {}
     Variant(QChar v) : Variant(QString(v)) {}
     Variant(std::nullptr_t) = delete;
 
     // Named constructors for the kinds that share a host type.
-    static Variant Null() noexcept { Variant v; v.FType = varNull; return v; }
+    static Variant Null() noexcept {
+        Variant v;
+        v.SetKind(varNull);
+        return v;
+    }
     static Variant Empty() noexcept { return Variant(); }
     static Variant FromSmallint(std::int16_t v) noexcept { return FromInt(varSmallint, v); }
     static Variant FromShortInt(std::int8_t v) noexcept { return FromInt(varShortInt, v); }
     static Variant FromByte(std::uint8_t v) noexcept { return FromInt(varByte, v); }
     static Variant FromWord(std::uint16_t v) noexcept { return FromInt(varWord, v); }
     static Variant FromLongWord(std::uint32_t v) noexcept { Variant r(v); return r; }
-    static Variant FromInt64(std::int64_t v) noexcept { Variant r; r.FType = varInt64; r.FInt64 = v; return r; }
-    static Variant FromUInt64(std::uint64_t v) noexcept { Variant r; r.FType = varUInt64; r.FUInt64 = v; return r; }
-    static Variant FromDateTime(double v) noexcept { Variant r(v); r.FType = varDate; return r; }
+    static Variant FromInt64(std::int64_t v) noexcept {
+        Variant r;
+        r.SetKind(varInt64);
+        r.FInt64 = v;
+        return r;
+    }
+    static Variant FromUInt64(std::uint64_t v) noexcept {
+        Variant r;
+        r.SetKind(varUInt64);
+        r.FUInt64 = v;
+        return r;
+    }
+    static Variant FromDateTime(double v) noexcept {
+        Variant r(v);
+        r.SetKind(varDate);
+        return r;
+    }
     // Currency: the value times 10000, as the platform stores it.
     static Variant FromCurrencyScaled(std::int64_t scaled) noexcept {
-        Variant r; r.FType = varCurrency; r.FInt64 = scaled; return r;
+        Variant r;
+        r.SetKind(varCurrency);
+        r.FInt64 = scaled;
+        return r;
     }
     static Variant FromCurrency(double v);
     static Variant FromError(std::int32_t code) noexcept { return FromInt(varError, code); }
     static Variant FromOleStr(const QString& v) { Variant r(v); r.FType = varOleStr; return r; }
     static Variant FromAnsiString(const QByteArray& v) {
-        Variant r; r.FType = varString; new (r.FPayload) QByteArray(v); return r;
+        Variant r;
+        r.TakeText(varString, new VarTextBody<QByteArray>(v));
+        return r;
     }
     static Variant FromInterface(IInterface* intf, TVarType kind = varUnknown);
     // A reference to a value (kind 0x400C). References never chain: a
@@ -189,6 +253,9 @@ public:
     bool IsOrdinalKind() const noexcept;
     bool IsFloatKind() const noexcept { return FType >= varSingle && FType <= varDate; }
     bool IsNumericKind() const noexcept { return IsOrdinalKind() || IsFloatKind(); }
+    // Whether the value holds shared data (a text, an array, an interface)
+    // that copies count and releasing frees.
+    bool OwnsData() const noexcept { return FOwner != ownNone; }
 
     // The referenced value for a reference, this value otherwise.
     const Variant& Deref() const noexcept {
@@ -210,31 +277,57 @@ public:
     double RawDouble() const noexcept { return FDouble; }
     float RawSingle() const noexcept { return FSingle; }
     bool RawBool() const noexcept { return FBool; }
-    const QString& RawString() const noexcept { return *reinterpret_cast<const QString*>(FPayload); }
-    QString& RawString() noexcept { return *reinterpret_cast<QString*>(FPayload); }
-    const QByteArray& RawAnsiString() const noexcept { return *reinterpret_cast<const QByteArray*>(FPayload); }
+    const QString& RawString() const noexcept { return FUText->FText; }
+    // The text to change in place: the value gets a text body of its own.
+    QString& RawString() noexcept {
+        if (FUText->FRefCount.load(std::memory_order_acquire) != 1) UnshareText();
+        return FUText->FText;
+    }
+    const QByteArray& RawAnsiString() const noexcept { return FAText->FText; }
     IInterface* RawInterface() const noexcept { return FIntf; }
     VarArrayData* RawArray() const noexcept { return FArray; }
 
-    // In-place setters (cheap: reuse the string buffer when possible).
-    void SetInt64(std::int64_t v) noexcept { Clear(); FType = varInt64; FInt64 = v; }
-    void SetInteger(std::int32_t v) noexcept { Clear(); FType = varInteger; FBits = 0; FInt = v; }
-    void SetDouble(double v) noexcept { Clear(); FType = varDouble; FDouble = v; }
-    void SetBoolean(bool v) noexcept { Clear(); FType = varBoolean; FBits = 0; FBool = v; }
-    void SetNull() noexcept { Clear(); FType = varNull; }
-    void SetString(const QString& v) noexcept {
-        if (FType == varUString) {
-            RawString() = v;
+    // In-place setters (cheap: reuse the text body when the value is its
+    // only holder).
+    void SetInt64(std::int64_t v) noexcept {
+        SetPlain(varInt64);
+        FInt64 = v;
+    }
+    void SetInteger(std::int32_t v) noexcept {
+        SetPlain(varInteger);
+        FBits = 0;
+        FInt = v;
+    }
+    void SetDouble(double v) noexcept {
+        SetPlain(varDouble);
+        FDouble = v;
+    }
+    void SetBoolean(bool v) noexcept {
+        SetPlain(varBoolean);
+        FBits = 0;
+        FBool = v;
+    }
+    void SetNull() noexcept {
+        SetPlain(varNull);
+        FBits = 0;
+    }
+    void SetString(const QString& v) {
+        if (FType == varUString && FUText->FRefCount.load(std::memory_order_acquire) == 1) {
+            FUText->FText = v;
             return;
         }
+        auto* body = new VarTextBody<QString>(v);
         Clear();
-        new (FPayload) QString(v);
-        FType = varUString;
+        TakeText(varUString, body);
     }
-    void SetUInt64(std::uint64_t v) noexcept { Clear(); FType = varUInt64; FUInt64 = v; }
+    void SetUInt64(std::uint64_t v) noexcept {
+        SetPlain(varUInt64);
+        FUInt64 = v;
+    }
     [[gnu::always_inline]] void Clear() noexcept {
-        if (IsManagedKind(FType)) [[unlikely]] ReleaseManaged();
-        FType = varEmpty;
+        if (FOwner) [[unlikely]]
+            Release();
+        FWord0 = 0;
         FBits = 0;
     }
 
@@ -273,21 +366,64 @@ public:
     static QString TypeName(TVarType kind);
 
 private:
-    static bool IsManagedKind(TVarType t) noexcept {
-        // Strings (8, 256, 258), interfaces (9, 13) and arrays own data;
-        // references and numbers do not.
-        return t < 32 ? ((0x2300u >> t) & 1u) != 0 : (t & varByRef) == 0;
+    // What shared data a value holds.
+    enum : std::uint8_t { ownNone, ownUText, ownAText, ownInterface, ownArray };
+    static std::uint8_t OwnerOf(TVarType t) noexcept {
+        if (t & varByRef) return ownNone;
+        if (t & varArray) return ownArray;
+        switch (t) {
+        case varUString:
+        case varOleStr: return ownUText;
+        case varString: return ownAText;
+        case varDispatch:
+        case varUnknown: return ownInterface;
+        default: return ownNone;
+        }
+    }
+    // Sets the kind of a value that holds no shared data.
+    void SetKind(TVarType t) noexcept {
+        FType = t;
+        FOwner = OwnerOf(t);
+    }
+    [[gnu::always_inline]] void SetPlain(TVarType t) noexcept {
+        if (FOwner) [[unlikely]]
+            Release();
+        FWord0 = t;
+    }
+    void TakeText(TVarType kind, VarTextBody<QString>* body) noexcept {
+        FWord0 = 0;
+        FType = kind;
+        FOwner = ownUText;
+        FUText = body;
+    }
+    void TakeText(TVarType kind, VarTextBody<QByteArray>* body) noexcept {
+        FWord0 = 0;
+        FType = kind;
+        FOwner = ownAText;
+        FAText = body;
     }
     static Variant FromInt(TVarType kind, std::int32_t v) noexcept {
-        Variant r; r.FType = kind; r.FInt = v; return r;
+        Variant r;
+        r.SetKind(kind);
+        r.FInt = v;
+        return r;
     }
-    void CopyFrom(const Variant& other) noexcept;
-    void ReleaseManaged() noexcept;
+    void AddRef() const noexcept;
+    // Drops the value's hold on its shared data; the value is then Empty.
+    void Release() noexcept;
+    void UnshareText();
     VarArrayData& MutableArray();
     const VarArrayData& CheckedArray() const;
     std::size_t FlatIndex(const VarArrayData& a, const int* indices, int count) const;
 
-    TVarType FType;
+    // The first word: the kind, what shared data the value holds, padding.
+    union {
+        std::uint64_t FWord0;
+        struct {
+            TVarType FType;
+            std::uint8_t FOwner;
+        };
+    };
     union {
         std::int32_t FInt;
         std::uint32_t FUInt;
@@ -300,12 +436,13 @@ private:
         Variant* FRef;
         VarArrayData* FArray;
         IInterface* FIntf;
-        alignas(QString) unsigned char FPayload[sizeof(QString)];
+        VarTextBody<QString>* FUText;
+        VarTextBody<QByteArray>* FAText;
     };
-    static_assert(sizeof(QString) >= sizeof(QByteArray), "payload holds either string kind");
 };
 
-static_assert(sizeof(Variant) <= 32, "a value stays within 32 bytes");
+static_assert(sizeof(Variant) == 16, "a value is its kind and one word");
+static_assert(std::endian::native == std::endian::little, "the kind is the low half of the first word");
 
 // Raises the platform's conversion error for the two kinds.
 [[noreturn]] void RaiseVariantTypeCast(TVarType from, TVarType to);

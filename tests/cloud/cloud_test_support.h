@@ -5,7 +5,9 @@
 
 #include "cloud/auth_service.h"
 #include "cloud/cloud_settings.h"
+#include "cloud/cloud_statements.h"
 #include "cloud/offline_cache.h"
+#include "cloud/rz_mes.h"
 #include "tests/support/cloudsim.h"
 
 #include <QTemporaryDir>
@@ -59,6 +61,48 @@ protected:
 private:
     TCloudSettings FSaved;
     QTemporaryDir FCacheDir;
+};
+
+// Signed in as the demo member, with the Hello project as the current one;
+// the message boxes of the test are recorded in Boxes.
+class SignedInCloudTest : public CloudWorldTest {
+protected:
+    void SetUp() override {
+        CloudWorldTest::SetUp();
+        FPrevious = SetRzMesPresenter([this](const QString& text) { Boxes.append(text); });
+        ASSERT_TRUE(
+            AuthService().DoLogin(QString::fromLatin1(kDemoMail), QString::fromLatin1(kDemoPassword)));
+        SetCurrentFirmGuid(QString::fromLatin1(kDemoFirm));
+        SetCurrentProjectGuid(QString::fromLatin1(kHelloProject));
+    }
+    void TearDown() override {
+        SetCurrentFirmGuid(QString());
+        SetCurrentProjectGuid(QString());
+        AuthService().SetToken(QString());
+        SetRzMesPresenter(FPrevious);
+        CloudWorldTest::TearDown();
+    }
+    // The internet probe finds nothing (a port where nobody listens).
+    void GoOffline() {
+        Adjust([](TCloudSettings& s) { s.InternetProbePort = 1; });
+    }
+    // The statement of the last query the world received.
+    QString LastStatement() const {
+        const auto calls = World->Calls();
+        for (auto c = calls.rbegin(); c != calls.rend(); ++c)
+            if (c->value("op", "") == "btQuery") return QString::fromStdString(c->value("statement", ""));
+        return QString();
+    }
+    std::size_t QueryCount() const {
+        std::size_t n = 0;
+        for (const auto& c : World->Calls()) n += c.value("op", "") == "btQuery";
+        return n;
+    }
+
+    QStringList Boxes;
+
+private:
+    TMessagePresenter FPrevious;
 };
 
 } // namespace kv::test

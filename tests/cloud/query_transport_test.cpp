@@ -43,21 +43,8 @@ TEST(QueryReply, RepliesOutsideTheProtocolRaise) {
         EXPECT_THROW(CutQueryReply(QByteArray(body)), ECloudReplyError) << body;
 }
 
-class QueryTransport : public CloudWorldTest {
+class QueryTransport : public SignedInCloudTest {
 protected:
-    void SetUp() override {
-        CloudWorldTest::SetUp();
-        ASSERT_TRUE(
-            AuthService().DoLogin(QString::fromLatin1(kDemoMail), QString::fromLatin1(kDemoPassword)));
-        SetCurrentFirmGuid(QString::fromLatin1(kDemoFirm));
-        SetCurrentProjectGuid(QString::fromLatin1(kHelloProject));
-    }
-    void TearDown() override {
-        SetCurrentFirmGuid(QString());
-        SetCurrentProjectGuid(QString());
-        AuthService().SetToken(QString());
-        CloudWorldTest::TearDown();
-    }
     QString Send(const QString& statement) { return AuthService().SendQuery2Server(statement); }
 };
 

@@ -182,6 +182,36 @@ TEST(Opcodes, StackShuffles) {
     EXPECT_EQ(got, (std::vector<std::int64_t>{2, 1, 2, 1}));
 }
 
+// How many values share the array passed as the argument.
+void HostShares(TsxVirtualMachine& m, void*) {
+    m.ReturnOutputArg(m.InputArgRef(0).RawArray()->FRefCount.load());
+}
+
+TEST(Opcodes, PoppedSlotsHoldNoSecondReference) {
+    // a := [1]; two copies pushed and dropped; one passed to a routine and
+    // back; then Shares(a): the variable and the argument share the array,
+    // nothing the stack popped still does.
+    CodeBuilder b;
+    TsxMethod* shares =
+        b.Scripter().DefineMethod(QStringLiteral("Shares"), 1, tkInteger, nullptr, {&HostShares, nullptr});
+    b.Op(inPrepare, 1);
+    b.PushInt(1);
+    b.Op(inArrayOf, 1);
+    b.Op(inStoreVar, 0);
+    b.Op(inPushVar, 0);
+    b.Op(inPushVar, 0);
+    b.Op(inDrop, 2);
+    b.Op(inPushVar, 0);
+    b.CallRoutine(QStringLiteral("Keep"), 1);
+    b.Op(inPushVar, 0);
+    b.CallMethod(shares, 1);
+    b.Op(inPushOutput, 0);
+    b.Op(inRet);
+    b.Routine(QStringLiteral("Keep"), 0, {moNone});
+    b.Op(inRet);
+    EXPECT_EQ(b.Run().AsInt64(), 2);
+}
+
 TEST(Opcodes, InitArrayBounds) {
     struct Row {
         TScriptValue size;

@@ -17,6 +17,8 @@ struct Row {
     const char* Expected; // the result as text
 };
 
+// Each row runs twice: in the machine's execution form and in the records
+// as the compiler emitted them; both must end the same way.
 void ExpectResults(const Row* rows, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         const QString source = QString::fromUtf8(rows[i].Source);
@@ -25,6 +27,7 @@ void ExpectResults(const Row* rows, std::size_t count) {
         } catch (const Exception& e) {
             ADD_FAILURE() << rows[i].Source << ": " << e.Message().toStdString();
         }
+        EXPECT_EQ(kv::test::RunOutcome(source, true), kv::test::RunOutcome(source, false)) << rows[i].Source;
     }
 }
 

@@ -26,6 +26,26 @@ inline TScriptValue RunBase(const QString& source, bool optionExplicit = true, b
     return s.Execute();
 }
 
+// How a run ended, as one text: the result's kind and text, or the error's
+// class, message and position.
+inline QString RunOutcome(const QString& source, bool executionForm, bool optionExplicit = true) {
+    TBaseScripter s(optionExplicit, true);
+    s.CurrentScript()->SetSourceText(source);
+    s.CurrentScript()->VirtualMachine()->SetUseExecutionForm(executionForm);
+    try {
+        const TScriptValue r = s.Execute();
+        return QStringLiteral("%1:%2").arg(r.VType()).arg(r.IsArray() ? QStringLiteral("(array)")
+                                                                      : r.AsString());
+    } catch (const EsxScripterRuntime& e) {
+        return QStringLiteral("runtime error at %1,%2: %3")
+            .arg(e.Row())
+            .arg(e.Col())
+            .arg(e.OriginalMessage());
+    } catch (const Exception& e) {
+        return e.ClassName() + QStringLiteral(": ") + e.Message();
+    }
+}
+
 // The message of the compile error the text gives, "" when it compiles.
 inline QString CompileErrorOf(const QString& source, bool optionExplicit = true) {
     TBaseScripter s(optionExplicit, true);

@@ -1,9 +1,12 @@
-// Binding the host calls and class records of a unit to the scripter's
-// registry: once per unit, by index, and by name where the index may be
-// stale (code loaded from a stream).
+// Binding a unit's records before they run, once per compilation: each
+// record gets its handler, its index and its jump targets; host calls and
+// class records are bound to the scripter's registry, by index, and by name
+// where the index may be stale (code loaded from a stream). Then the unit's
+// execution form is built from the bound records.
 
 #include "engine/class_registry.h"
 #include "engine/engine_errors.h"
+#include "engine/execution_form.h"
 #include "engine/machine_ops.h"
 #include "engine/script.h"
 #include "engine/scripter.h"
@@ -15,8 +18,7 @@ namespace {
 
 // Finds the entry at index with that name, else the nearest one of that
 // name, searching outwards from the index.
-template <class List, class Item>
-Item* ResolveByIndex(const List& list, int index, const QString& name) {
+template <class List, class Item> Item* ResolveByIndex(const List& list, int index, const QString& name) {
     const int count = list.Count();
     if (index >= 0 && index < count && SameName(list.Items(index)->Name(), name)) return list.Items(index);
     for (int i = index - 1, j = index + 1; i >= 0 || j < count; --i, ++j) {
@@ -27,13 +29,15 @@ Item* ResolveByIndex(const List& list, int index, const QString& name) {
 }
 
 [[noreturn]] void LoadedCodeError(TsxVirtualMachine& m, const QString& message) {
-    m.RuntimeError(QStringLiteral("Error in loaded compiled code: ") + message);
+    if (m.Script() && m.Script()->Scripter())
+        m.Script()->RuntimeError(QStringLiteral("Error in loaded compiled code: ") + message);
     throw EsxRuntimeError(message);
 }
 
 TsxClass* ResolveClassByIndex(TsxVirtualMachine& m, int index, const QString& name) {
     TsxCustomScripter* scripter = m.Scripter();
-    TsxClass* cls = scripter ? ResolveByIndex<TsxClasses, TsxClass>(scripter->Classes(), index, name) : nullptr;
+    TsxClass* cls =
+        scripter ? ResolveByIndex<TsxClasses, TsxClass>(scripter->Classes(), index, name) : nullptr;
     if (!cls) LoadedCodeError(m, QStringLiteral("Class \"%1\" not registered").arg(name));
     return cls;
 }
@@ -64,9 +68,15 @@ TsxClass* ClassAt(TsxVirtualMachine& m, int index, const QString& name, bool tru
     const QString name = m.CurrentInstruction() ? m.CurrentInstruction()->vString : QString();
     throw EsxRuntimeError(QStringLiteral("Member '%1' is not known at run time").arg(name));
 }
-void LateBoundGetProperty(TsxVirtualMachine& m, void*) { RaiseUnbound(m); }
-void LateBoundSetProperty(TsxVirtualMachine& m, void*) { RaiseUnbound(m); }
-void LateBoundCallMethod(TsxVirtualMachine& m, void*) { RaiseUnbound(m); }
+void LateBoundGetProperty(TsxVirtualMachine& m, void*) {
+    RaiseUnbound(m);
+}
+void LateBoundSetProperty(TsxVirtualMachine& m, void*) {
+    RaiseUnbound(m);
+}
+void LateBoundCallMethod(TsxVirtualMachine& m, void*) {
+    RaiseUnbound(m);
+}
 
 // The object of a host call: a default instance of the unit or of the
 // scripter, none when it comes from the stack.
@@ -91,8 +101,9 @@ void BindMember(TsxVirtualMachine& m, TSimplifiedCode& c, bool lateBindingAllowe
     bool trusted = m.FastSolving();
     // Members of a unit's internal instance belong to the unit running the
     // code, whatever number its class had where the code was compiled.
-    if (c.vString2.size() > 17 && c.vString2.startsWith(QLatin1String("TSXINTERNALOBJECT"), Qt::CaseInsensitive) &&
-        m.Script() && m.Script()->IntInstance() && m.Script()->IntInstance()->sxClass()) {
+    if (c.vString2.size() > 17 &&
+        c.vString2.startsWith(QLatin1String("TSXINTERNALOBJECT"), Qt::CaseInsensitive) && m.Script() &&
+        m.Script()->IntInstance() && m.Script()->IntInstance()->sxClass()) {
         target.ClassIndex = m.Script()->IntInstance()->sxClass()->Index();
         trusted = true;
     }
@@ -118,9 +129,8 @@ void BindMember(TsxVirtualMachine& m, TSimplifiedCode& c, bool lateBindingAllowe
     }
 }
 
-} // namespace
-
-void TsxMachineOps::ResolveHostInstruction(TsxVirtualMachine& m, TSimplifiedCode& c) {
+// Binds a host-call or class record to the scripter's registry.
+void ResolveHostInstruction(TsxVirtualMachine& m, TSimplifiedCode& c) {
     switch (c.OpCode) {
     case inPushClass:
     case inCastClass:
@@ -138,17 +148,38 @@ void TsxMachineOps::ResolveHostInstruction(TsxVirtualMachine& m, TSimplifiedCode
     }
 }
 
-TsxClass* TsxMachineOps::ClassOfValue(TsxVirtualMachine& m, const TScriptValue& value) {
-    const TScriptValue& v = value.Deref();
-    if (!v.IsOrdinalKind()) return nullptr;
-    auto* candidate = reinterpret_cast<TsxClass*>(static_cast<std::intptr_t>(v.AsInt64()));
-    if (!candidate) return nullptr;
-    // A class value is only ever compared with the known entries.
-    if (candidate == GenericClass()) return candidate;
-    if (TsxCustomScripter* scripter = m.Scripter())
-        for (TsxClass* cls : scripter->Classes())
-            if (cls == candidate) return cls;
-    throw EsxRuntimeError(QStringLiteral("Invalid class reference"));
+} // namespace
+
+void TsxScript::BindCode(TsxVirtualMachine& machine) {
+    if (FSolvedAddressing) return;
+    if (!FCompiled) Compile();
+    // The execution form is made of copies of the records: it goes first.
+    FExecutionForm.reset();
+    const int count = InstructionCount();
+    for (int i = 0; i < count; ++i) {
+        TSimplifiedCode& c = *FOrder[static_cast<std::size_t>(i)];
+        c.Compute = TsxMachineOps::Handler(c.OpCode);
+        c.FIndex = i;
+        c.FTwin = nullptr;
+        c.FDerived = false;
+        c.vPointer = nullptr;
+        if (HasRecordTarget(c.OpCode)) c.vPointer = InstructionAt(c.TargetIndex());
+        switch (c.OpCode) {
+        case inTryFinally:
+        case inTryExcept: c.vPointer2 = InstructionAt(c.BlockEndIndex()); break;
+        case inVarTestString:
+        case inStoreVarString:
+        case inStoreVarRefString: c.FPackedText = c.PackedText(); break;
+        case inPushClass:
+        case inCastClass:
+        case inCallProc:
+        case inCallClassProc: ResolveHostInstruction(machine, c); break;
+        default: break;
+        }
+    }
+    FExecutionForm = TsxExecutionForm::Build(FOrder);
+    FSolvedAddressing = true;
+    machine.SetFastSolving(true);
 }
 
 } // namespace kv

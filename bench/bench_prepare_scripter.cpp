@@ -1,0 +1,52 @@
+// Preparing a new scripter for project code, as every project start, event
+// fallback and timer tick does: the classes, 269 constants and the named
+// objects, with and without a form of twenty components.
+
+#include "environment/application_object.h"
+#include "environment/script_environment.h"
+#include "languages/product_scripter.h"
+#include "wrappers/script_classes.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace kv;
+
+namespace {
+
+struct TEnvironment {
+    QTemporaryDir FRoot;
+    TEnvironment() {
+        AddWrapperScriptClasses();
+        SetProjectsPath(FRoot.filePath("Projects"));
+        ResetScriptEnvironment();
+    }
+    ~TEnvironment() { FreeScriptEnvironment(); }
+};
+
+void BM_PrepareNewScripter(benchmark::State& state) {
+    TEnvironment env;
+    TComponent form(nullptr);
+    form.SetName(QStringLiteral("Form1"));
+    for (int i = 0; i < 20; ++i) (new TComponent(&form))->SetName(QStringLiteral("C%1").arg(i));
+    TComponent* withForm = state.range(0) ? &form : nullptr;
+    for (auto _ : state) {
+        NXOScripter scripter(nullptr, slPascal);
+        AppObject()->PrepareScripter(&scripter, withForm, QStringLiteral("Form1"));
+        benchmark::DoNotOptimize(&scripter);
+    }
+}
+BENCHMARK(BM_PrepareNewScripter)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The scripter alone, to tell its own cost from the preparation's.
+void BM_NewScripterOnly(benchmark::State& state) {
+    for (auto _ : state) {
+        NXOScripter scripter(nullptr, slPascal);
+        benchmark::DoNotOptimize(&scripter);
+    }
+}
+BENCHMARK(BM_NewScripterOnly)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,464 @@
+// The handlers of the execution form's fused records. Each takes its fast
+// path only where the records it stands for would not raise, call out or
+// change anything else: integer, double and text operands the plain
+// operators handle the same way, slots inside the stack, room on the stack
+// for the values the plain records push. Otherwise it runs the plain handler
+// of its first record, and the copies after it go on from there, so results,
+// errors and their positions are those of the plain records.
+
+#include "engine/fused_code.h"
+#include "engine/machine_ops.h"
+
+#include <cmath>
+
+namespace kv {
+
+using M = TsxVirtualMachine;
+using C = TSimplifiedCode;
+using V = TScriptValue;
+using namespace operand_paths;
+
+namespace {
+
+inline TFusedCode& F(C& c) {
+    return static_cast<TFusedCode&>(c);
+}
+
+template <TCompare Op> [[gnu::always_inline]] inline bool FastCompare(const V& a, const V& b, bool& r) {
+    if (a.VType() == varInt64 && b.VType() == varInt64) [[likely]] {
+        r = Compare(Op, a.RawInt64(), b.RawInt64());
+        return true;
+    }
+    if (IsInt(a) && IsInt(b)) {
+        r = Compare(Op, IntOf(a), IntOf(b));
+        return true;
+    }
+    if (a.VType() == varDouble && b.VType() == varDouble) {
+        r = Compare(Op, a.RawDouble(), b.RawDouble());
+        return true;
+    }
+    if (a.VType() == varUString && b.VType() == varUString) {
+        r = Compare(Op, QString::compare(a.RawString(), b.RawString(), Qt::CaseSensitive), 0);
+        return true;
+    }
+    return false;
+}
+
+// Texts joined into dst (which may be a or b); out of the handlers' way.
+[[gnu::noinline]] void JoinTexts(const V& a, const V& b, V& dst) {
+    QString r = a.RawString() + b.RawString();
+    dst.SetString(r);
+}
+
+// dst := dst + b in place (b may be dst).
+[[gnu::noinline]] void AppendText(V& dst, const V& b) {
+    if (&b == &dst) {
+        const QString copy = b.RawString();
+        dst.RawString().append(copy);
+    } else {
+        dst.RawString().append(b.RawString());
+    }
+}
+
+// a op b into dst (which may be a or b), as the plain operator computes it.
+// With Append, s := s + t appends to s (to a text of its own) where dst is
+// the variable a was read from.
+template <TArith Op, bool Append = false>
+[[gnu::always_inline]] inline bool FastArith(const V& a, const V& b, V& dst) {
+    constexpr bool integerOperator = Op == TArith::Div || Op == TArith::Mod;
+    if (a.VType() == varInt64 && b.VType() == varInt64) [[likely]] {
+        std::int64_t r;
+        if (!IntArith(Op, a.RawInt64(), b.RawInt64(), &r)) return false;
+        if (integerOperator)
+            SetIntResult(dst, r, true);
+        else
+            dst.SetInt64(r);
+        return true;
+    }
+    if (IsInt(a) && IsInt(b)) {
+        std::int64_t r;
+        if (!IntArith(Op, IntOf(a), IntOf(b), &r)) return false;
+        SetIntResult(dst, r, integerOperator || BothNarrow(a, b));
+        return true;
+    }
+    // The integer operators round other numbers: the plain operator's work.
+    if constexpr (integerOperator) return false;
+    if (a.VType() == varDouble && b.VType() == varDouble) {
+        const double r = DoubleArith(Op, a.RawDouble(), b.RawDouble());
+        if (!std::isfinite(r)) return false;
+        dst.SetDouble(r);
+        return true;
+    }
+    if (Op == TArith::Add && a.VType() == varUString && b.VType() == varUString) {
+        if (Append && &dst == &a)
+            AppendText(dst, b);
+        else
+            JoinTexts(a, b, dst);
+        return true;
+    }
+    return false;
+}
+
+// A popped slot keeps no second reference to a text or an array.
+inline void Release(V& slot) {
+    if (slot.OwnsData()) slot.Clear();
+}
+
+// One-character texts of the code units below 256, shared.
+const QString& CharText(char16_t unit) {
+    static const QString* table = [] {
+        auto* t = new QString[256];
+        for (int i = 0; i < 256; ++i) t[i] = QString(QChar(static_cast<char16_t>(i)));
+        return t;
+    }();
+    return table[unit];
+}
+
+} // namespace
+
+struct TsxMachineOps::Fused {
+
+    // The slot of a local or global operand, nullptr for a local outside
+    // the stack.
+    template <TOperandKind K> [[gnu::always_inline]] static inline V* SlotOf(M& m, const TFusedOperand& o) {
+        static_assert(K != okLiteral);
+        if constexpr (K == okGlobal) {
+            return &m.FProcStack[o.Offset];
+        } else {
+            const int i = m.FStackBase + o.Offset;
+            return static_cast<unsigned>(i) < static_cast<unsigned>(M::kStackSize) ? &m.FProcStack[i]
+                                                                                   : nullptr;
+        }
+    }
+    // The value an operand pushes: its slot's, dereferenced, or its literal.
+    template <TOperandKind K>
+    [[gnu::always_inline]] static inline const V* ValueOf(M& m, const TFusedOperand& o, const V& literal) {
+        if constexpr (K == okLiteral) {
+            return &literal;
+        } else {
+            const V* s = SlotOf<K>(m, o);
+            return s ? &s->Deref() : nullptr;
+        }
+    }
+    static inline bool Room(const M& m, int pushes) { return m.FStackTop + pushes <= M::kStackSize; }
+
+    template <TCompare Op, TOperandKind KA, TOperandKind KB> static C* PushPushCompareJump(M& m, C& code) {
+        TFusedCode& c = F(code);
+        const V* a = ValueOf<KA>(m, c.FA, c.FLiteralA);
+        const V* b = ValueOf<KB>(m, c.FB, c.FLiteralB);
+        bool r;
+        if (a && b && Room(m, 2) && FastCompare<Op>(*a, *b, r))
+            return r == c.FJumpIfTrue ? c.FJumpTo : c.FContinue;
+        return c.FPlain(m, c);
+    }
+
+    template <TCompare Op, TOperandKind KB> static C* PushCompareJump(M& m, C& code) {
+        TFusedCode& c = F(code);
+        const V* b = ValueOf<KB>(m, c.FB, c.FLiteralB);
+        bool r;
+        if (b && m.FStackTop >= 1 && Room(m, 1)) {
+            V& top = m.FProcStack[m.FStackTop - 1];
+            if (FastCompare<Op>(top.Deref(), *b, r)) {
+                Release(top);
+                --m.FStackTop;
+                return r == c.FJumpIfTrue ? c.FJumpTo : c.FContinue;
+            }
+        }
+        return c.FPlain(m, c);
+    }
+
+    template <TArith Op, TOperandKind KA, TOperandKind KB, TOperandKind KD>
+    static C* PushPushArithStore(M& m, C& code) {
+        TFusedCode& c = F(code);
+        const V* a = ValueOf<KA>(m, c.FA, c.FLiteralA);
+        const V* b = ValueOf<KB>(m, c.FB, c.FLiteralB);
+        V* dst = SlotOf<KD>(m, c.FDst);
+        if (a && b && dst && Room(m, 2) && FastArith<Op, true>(*a, *b, *dst)) return c.FContinue;
+        return c.FPlain(m, c);
+    }
+
+    template <TArith Op, TOperandKind KA, TOperandKind KB> static C* PushPushArith(M& m, C& code) {
+        TFusedCode& c = F(code);
+        const V* a = ValueOf<KA>(m, c.FA, c.FLiteralA);
+        const V* b = ValueOf<KB>(m, c.FB, c.FLiteralB);
+        if (a && b && Room(m, 2) && FastArith<Op>(*a, *b, m.FProcStack[m.FStackTop])) {
+            ++m.FStackTop;
+            return c.FContinue;
+        }
+        return c.FPlain(m, c);
+    }
+
+    template <TArith Op, TOperandKind KD> static C* ArithStore(M& m, C& code) {
+        TFusedCode& c = F(code);
+        V* dst = SlotOf<KD>(m, c.FDst);
+        if (dst && m.FStackTop >= 2) {
+            V& slotA = m.FProcStack[m.FStackTop - 2];
+            V& slotB = m.FProcStack[m.FStackTop - 1];
+            if (dst != &slotA && dst != &slotB && FastArith<Op>(slotA.Deref(), slotB.Deref(), *dst)) {
+                Release(slotA);
+                Release(slotB);
+                m.FStackTop -= 2;
+                return c.FContinue;
+            }
+        }
+        return c.FPlain(m, c);
+    }
+
+    // The loop variable is FDst, the step literal A, the end value B.
+    template <TCompare Op, TOperandKind KD, TOperandKind KB> static C* ForStep(M& m, C& code) {
+        TFusedCode& c = F(code);
+        V* x = SlotOf<KD>(m, c.FDst);
+        if (!x || !Room(m, 2)) return c.FPlain(m, c);
+        if (!FastArith<TArith::Add>(c.FLiteralA, x->Deref(), *x)) return c.FPlain(m, c);
+        // The variable holds its new value: the test of the loop's head.
+        const V* end = ValueOf<KB>(m, c.FB, c.FLiteralB);
+        bool r;
+        if (end && FastCompare<Op>(*x, *end, r)) return r ? c.FContinue : c.FJumpTo;
+        return c.FResume;
+    }
+
+    // The call's return pushes the result and goes on after the push record
+    // (the record after the call).
+    static C* CallPushResult(M& m, C& code) {
+        TFusedCode& c = F(code);
+        return m.EnterCall(c, c.FContinue, c.Next);
+    }
+
+    template <TOperandKind KA> static C* ReturnValue(M& m, C& code) {
+        TFusedCode& c = F(code);
+        const V* a = ValueOf<KA>(m, c.FA, c.FLiteralA);
+        if (!a || !Room(m, 1)) return c.FPlain(m, c);
+        m.FProcStack[m.FStackTop] = *a;
+        ++m.FStackTop;
+        return nullptr;
+    }
+
+    // A host call of a constant's getter, and the push of its output.
+    static C* PushConstant(M& m, C& code) {
+        TFusedCode& c = F(code);
+        if (!Room(m, 1)) return c.FPlain(m, c);
+        const int top = m.FStackTop;
+        m.FCurrentOutputArgIndex = m.FOutputBase = m.FCurrentArrayIndexBase = m.FCurrentInputArgBase = top;
+        m.FCurrentObject = static_cast<TObject*>(c.BoundObject());
+        m.FCurrentClass = nullptr;
+        m.FCurrentInstruction = c.Canonical();
+        m.FProcStack[top] = c.FLiteralA;
+        m.FStackTop = top + 1;
+        return c.FContinue;
+    }
+
+    // The array or text is the variable FDst, the index A.
+    template <TOperandKind KA, TOperandKind KD> static C* PushElement(M& m, C& code) {
+        TFusedCode& c = F(code);
+        const V* index = ValueOf<KA>(m, c.FA, c.FLiteralA);
+        const V* v = ValueOf<KD>(m, c.FDst, c.FLiteralB);
+        if (index && v && IsInt(*index) && Room(m, 1)) {
+            const std::int64_t i = IntOf(*index);
+            if (v->IsArray()) {
+                const VarArrayData* a = v->RawArray();
+                if (a && a->FBounds.size() == 1) {
+                    const std::int64_t rel = i - a->FBounds[0].LowBound;
+                    if (rel >= 0 && rel < a->FBounds[0].ElementCount) {
+                        m.FProcStack[m.FStackTop] = a->FItems[static_cast<std::size_t>(rel)];
+                        ++m.FStackTop;
+                        return c.FContinue;
+                    }
+                }
+            } else if (v->VType() == varUString && i >= std::numeric_limits<std::int32_t>::min() &&
+                       i <= std::numeric_limits<std::int32_t>::max()) {
+                // Index values below 1 read the first character, past the
+                // end the empty text.
+                const QString& s = v->RawString();
+                const qsizetype at = i < 1 ? 0 : i - 1;
+                V& top = m.FProcStack[m.FStackTop];
+                if (at >= s.size())
+                    top.SetString(QString());
+                else if (s[at].unicode() < 256)
+                    top.SetString(CharText(s[at].unicode()));
+                else
+                    top.SetString(QString(s[at]));
+                ++m.FStackTop;
+                return c.FContinue;
+            }
+        }
+        return c.FPlain(m, c);
+    }
+
+    // a[i][j] or a[i, j]: the array is the variable FDst, the indexes A and B.
+    template <TOperandKind KA, TOperandKind KB, TOperandKind KD> static C* PushElement2(M& m, C& code) {
+        TFusedCode& c = F(code);
+        const V* i = ValueOf<KA>(m, c.FA, c.FLiteralA);
+        const V* j = ValueOf<KB>(m, c.FB, c.FLiteralB);
+        const V* v = ValueOf<KD>(m, c.FDst, c.FLiteralB);
+        if (i && j && v && IsInt(*i) && IsInt(*j) && v->IsArray() && Room(m, 2)) {
+            if (const V* e = Element2(*v->RawArray(), IntOf(*i), IntOf(*j))) {
+                m.FProcStack[m.FStackTop] = *e;
+                ++m.FStackTop;
+                return c.FContinue;
+            }
+        }
+        return c.FPlain(m, c);
+    }
+    static const V* Element2(const VarArrayData& a, std::int64_t i, std::int64_t j) {
+        if (a.FBounds.size() == 2) {
+            const std::int64_t ri = i - a.FBounds[0].LowBound, rj = j - a.FBounds[1].LowBound;
+            if (ri < 0 || ri >= a.FBounds[0].ElementCount || rj < 0 || rj >= a.FBounds[1].ElementCount)
+                return nullptr;
+            return &a.FItems[static_cast<std::size_t>(ri * a.FBounds[1].ElementCount + rj)];
+        }
+        if (a.FBounds.size() != 1) return nullptr;
+        const std::int64_t ri = i - a.FBounds[0].LowBound;
+        if (ri < 0 || ri >= a.FBounds[0].ElementCount) return nullptr;
+        const V& row = a.FItems[static_cast<std::size_t>(ri)];
+        if (!row.IsArray() || row.RawArray()->FBounds.size() != 1) return nullptr;
+        const VarArrayData& r = *row.RawArray();
+        const std::int64_t rj = j - r.FBounds[0].LowBound;
+        if (rj < 0 || rj >= r.FBounds[0].ElementCount) return nullptr;
+        return &r.FItems[static_cast<std::size_t>(rj)];
+    }
+
+    // The value is the top, the array the variable FDst, the index A.
+    template <TOperandKind KA, TOperandKind KD> static C* StoreElement(M& m, C& code) {
+        TFusedCode& c = F(code);
+        const V* index = ValueOf<KA>(m, c.FA, c.FLiteralA);
+        V* var = SlotOf<KD>(m, c.FDst);
+        if (index && var && IsInt(*index) && m.FStackTop >= 1 && Room(m, 1)) {
+            V& array = var->Deref();
+            V& top = m.FProcStack[m.FStackTop - 1];
+            VarArrayData* a = array.IsArray() ? array.RawArray() : nullptr;
+            // Only an array nobody else holds is changed in place.
+            if (a && &top != &array && a->FRefCount.load(std::memory_order_acquire) == 1 &&
+                a->FElementType == varVariant && a->FBounds.size() == 1) {
+                const std::int64_t rel = IntOf(*index) - a->FBounds[0].LowBound;
+                if (rel >= 0 && rel < a->FBounds[0].ElementCount) {
+                    V& element = a->FItems[static_cast<std::size_t>(rel)];
+                    if (top.IsRef())
+                        element = top.Deref();
+                    else
+                        element = std::move(top);
+                    --m.FStackTop;
+                    return c.FContinue;
+                }
+            }
+        }
+        return c.FPlain(m, c);
+    }
+};
+
+namespace {
+
+using FO = TsxMachineOps::Fused;
+
+template <TOperandKind K> using Kind = std::integral_constant<TOperandKind, K>;
+
+// Calls pick with the operand kind as a type.
+template <class Pick> TComputeProc ByKind(TOperandKind k, Pick pick) {
+    switch (k) {
+    case okLocal: return pick(Kind<okLocal>());
+    case okGlobal: return pick(Kind<okGlobal>());
+    case okLiteral: return pick(Kind<okLiteral>());
+    }
+    return nullptr;
+}
+// The same for a slot operand (a store's or a variable's).
+template <class Pick> TComputeProc BySlotKind(TOperandKind k, Pick pick) {
+    switch (k) {
+    case okLocal: return pick(Kind<okLocal>());
+    case okGlobal: return pick(Kind<okGlobal>());
+    default: return nullptr;
+    }
+}
+template <class Pick> TComputeProc ByCompare(int op, Pick pick) {
+    switch (static_cast<TCompare>(op)) {
+    case TCompare::NE: return pick(std::integral_constant<TCompare, TCompare::NE>());
+    case TCompare::GE: return pick(std::integral_constant<TCompare, TCompare::GE>());
+    case TCompare::LE: return pick(std::integral_constant<TCompare, TCompare::LE>());
+    case TCompare::EQ: return pick(std::integral_constant<TCompare, TCompare::EQ>());
+    case TCompare::GT: return pick(std::integral_constant<TCompare, TCompare::GT>());
+    case TCompare::LT: return pick(std::integral_constant<TCompare, TCompare::LT>());
+    }
+    return nullptr;
+}
+template <class Pick> TComputeProc ByArith(int op, Pick pick) {
+    switch (static_cast<TArith>(op)) {
+    case TArith::Add: return pick(std::integral_constant<TArith, TArith::Add>());
+    case TArith::Sub: return pick(std::integral_constant<TArith, TArith::Sub>());
+    case TArith::Mul: return pick(std::integral_constant<TArith, TArith::Mul>());
+    case TArith::Div: return pick(std::integral_constant<TArith, TArith::Div>());
+    case TArith::Mod: return pick(std::integral_constant<TArith, TArith::Mod>());
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TComputeProc FusedHandler(TFusion fusion, int op, TOperandKind ka, TOperandKind kb, TOperandKind kd) {
+    switch (fusion) {
+    case TFusion::PushPushCompareJump:
+        return ByCompare(op, [&](auto o) {
+            return ByKind(ka, [&](auto a) {
+                return ByKind(
+                    kb, [&](auto b) -> TComputeProc { return &FO::PushPushCompareJump<o(), a(), b()>; });
+            });
+        });
+    case TFusion::PushCompareJump:
+        return ByCompare(op, [&](auto o) {
+            return ByKind(kb, [&](auto b) -> TComputeProc { return &FO::PushCompareJump<o(), b()>; });
+        });
+    case TFusion::PushPushArithStore:
+        return ByArith(op, [&](auto o) {
+            return ByKind(ka, [&](auto a) {
+                return ByKind(kb, [&](auto b) {
+                    return BySlotKind(kd, [&](auto d) -> TComputeProc {
+                        return &FO::PushPushArithStore<o(), a(), b(), d()>;
+                    });
+                });
+            });
+        });
+    case TFusion::PushPushArith:
+        return ByArith(op, [&](auto o) {
+            return ByKind(ka, [&](auto a) {
+                return ByKind(kb, [&](auto b) -> TComputeProc { return &FO::PushPushArith<o(), a(), b()>; });
+            });
+        });
+    case TFusion::ArithStore:
+        return ByArith(op, [&](auto o) {
+            return BySlotKind(kd, [&](auto d) -> TComputeProc { return &FO::ArithStore<o(), d()>; });
+        });
+    case TFusion::ForStep:
+        if (static_cast<TCompare>(op) != TCompare::LE && static_cast<TCompare>(op) != TCompare::GE)
+            return nullptr;
+        return ByCompare(op, [&](auto o) {
+            return BySlotKind(kd, [&](auto d) {
+                return ByKind(kb, [&](auto b) -> TComputeProc {
+                    if constexpr (o() == TCompare::LE || o() == TCompare::GE)
+                        return &FO::ForStep<o(), d(), b()>;
+                    else
+                        return nullptr;
+                });
+            });
+        });
+    case TFusion::PushConstant: return &FO::PushConstant;
+    case TFusion::CallPushResult: return &FO::CallPushResult;
+    case TFusion::ReturnValue:
+        return ByKind(ka, [&](auto a) -> TComputeProc { return &FO::ReturnValue<a()>; });
+    case TFusion::PushElement:
+        return ByKind(ka, [&](auto a) {
+            return BySlotKind(kd, [&](auto d) -> TComputeProc { return &FO::PushElement<a(), d()>; });
+        });
+    case TFusion::PushElement2:
+        return ByKind(ka, [&](auto a) {
+            return ByKind(kb, [&](auto b) {
+                return BySlotKind(kd,
+                                  [&](auto d) -> TComputeProc { return &FO::PushElement2<a(), b(), d()>; });
+            });
+        });
+    case TFusion::StoreElement:
+        return ByKind(ka, [&](auto a) {
+            return BySlotKind(kd, [&](auto d) -> TComputeProc { return &FO::StoreElement<a(), d()>; });
+        });
+    }
+    return nullptr;
+}
+
+} // namespace kv

@@ -1,0 +1,281 @@
+#include "environment/application_object.h"
+
+#include "environment/designer_class_table.h"
+#include "environment/selected_info.h"
+#include "languages/product_scripter.h"
+#include "platform/data/json_query.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/string_list.h"
+#include "shell/base/localization.h"
+
+#include <QDir>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+namespace kv {
+
+namespace {
+
+QString& ProjectsPathSetting() {
+    static QString path;
+    return path;
+}
+
+QString& ProjectFilesPathValue() {
+    static QString path;
+    return path;
+}
+
+TAssetDownloaderFactory& AssetDownloaderFactory() {
+    static TAssetDownloaderFactory factory;
+    return factory;
+}
+
+TMainFormFactory& MainFormFactory() {
+    static TMainFormFactory factory;
+    return factory;
+}
+
+QString WithSlash(QString path) {
+    if (!path.endsWith(u'/')) path += u'/';
+    return path;
+}
+
+// GUIDs name folders, so only GUID-shaped texts may: nothing from the cloud
+// reaches outside the Projects folder.
+void CheckGuid(const QString& guid, const char* what) {
+    static const QRegularExpression shape(QStringLiteral(
+        "^\\{?[0-9A-Fa-f]{8}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{4}-[0-9A-Fa-f]{12}\\}?$"));
+    if (!shape.match(guid).hasMatch())
+        throw EArgumentException(QStringLiteral("%1 is not a GUID: \"%2\"").arg(QLatin1String(what), guid));
+}
+
+} // namespace
+
+TKvaApp*& AppObject() {
+    static TKvaApp* app = nullptr;
+    return app;
+}
+
+QString ProjectsPath() {
+    QString& path = ProjectsPathSetting();
+    if (path.isEmpty())
+        path = WithSlash(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)) +
+               QStringLiteral("Projects/");
+    return path;
+}
+
+void SetProjectsPath(const QString& path) {
+    ProjectsPathSetting() = path.isEmpty() ? QString() : WithSlash(path);
+}
+
+QString ProjectFilesPath() {
+    return ProjectFilesPathValue();
+}
+
+void SetAssetDownloaderFactory(TAssetDownloaderFactory factory) {
+    AssetDownloaderFactory() = std::move(factory);
+}
+
+void SetMainFormFactory(TMainFormFactory factory) {
+    MainFormFactory() = std::move(factory);
+}
+
+TKvaApp::TKvaApp(TComponent* AOwner) : TComponent(AOwner) {
+    GlobalSelectedInfo() = new TPSelectedInfo();
+    ScripterList = new TStringList();
+    MainScripter = new NXOScripter(this, slPascal);
+    FOpenFormParams = new TOpenFormParams();
+    FOpenFormParams->CustomDataSource = new TKvJSONQuery(this);
+    FCommonResultJSON = new TStringList();
+    FGlobalVariableStringList = new TStringList();
+    if (MainFormFactory()) FFormMain = MainFormFactory()(this);
+    FHoldScreen = false;
+    FillDesignerComponentClasses();
+}
+
+TKvaApp::~TKvaApp() {
+    // The slot is the script's to fill; a dialog it already freed has let
+    // go of it through its free notification.
+    FreeAndNil(kvTaskDialog);
+    FreeAndNil(GlobalSelectedInfo());
+    FreeAndNil(ScripterList);
+    FreeAndNil(FOpenFormParams);
+    FreeAndNil(FCommonResultJSON);
+    FreeAndNil(FGlobalVariableStringList);
+    FreeAndNil(FDBSQLServerQuery);
+    FreeAndNil(FDBSQLServerConnection);
+    FreeAndNil(FDBSQLiteQuery);
+    FreeAndNil(FDBSQLiteConnection);
+    FreeAndNil(Downloader);
+    FreeAndNil(FLocationManager);
+    SetHoldScreen(false);
+    if (AppObject() == this) AppObject() = nullptr;
+}
+
+void TKvaApp::Watch(TComponent* component) {
+    if (component && component != this) component->FreeNotification(this);
+}
+
+void TKvaApp::Notification(TComponent* AComponent, TOperation Operation) {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation != opRemove) return;
+    for (TComponent** slot :
+         {&ScripterActiveForm, &kvTaskDialog, &FProjectListForm, &FFormMain, &FProjectTimer,
+          &FLocationManager, &FDBSQLServerConnection, &FDBSQLServerQuery, &FDBSQLiteConnection})
+        if (*slot == AComponent) *slot = nullptr;
+    for (TKvJSONQuery** slot : {&FDBCloudQuery, &FDBPostQueryBefore, &FDBPostQueryAfter,
+                                &FDBSelectedQItemForThread, &FDBSelectedQItemForGuide})
+        if (*slot == AComponent) *slot = nullptr;
+    if (FDBSQLiteQuery == AComponent) FDBSQLiteQuery = nullptr;
+    if (FActiveScripter == AComponent) FActiveScripter = nullptr;
+    if (MainScripter == AComponent) MainScripter = nullptr;
+    if (FOpenFormParams && FOpenFormParams->CustomDataSource == AComponent)
+        FOpenFormParams->CustomDataSource = nullptr;
+    if (ScripterList) {
+        for (int i = ScripterList->Count() - 1; i >= 0; --i)
+            if (ScripterList->Objects(i) == AComponent) ScripterList->Delete(i);
+    }
+}
+
+void TKvaApp::Load() {
+    FLocationValue = QStringLiteral("0|0");
+    LocalScripterLog.clear();
+    FAppBasePath = ProjectsPath();
+    FPlatformIsMobile = false;
+    FPlatformIsTurkish = IsTurkishLocale();
+}
+
+void TKvaApp::LoadByProject() {
+    FLocationValue = QStringLiteral("0|0");
+    CheckGuid(Firm_GUID, "The firm");
+    CheckGuid(Project_GUID, "The project");
+    const QString path = ProjectsPath() + Firm_GUID + u'/' + Project_GUID + u'/';
+    if (!QDir().mkpath(path)) throw EFCreateError(QStringLiteral("Cannot create folder \"%1\"").arg(path));
+    FAppFilesPath = path;
+    FreeAndNil(Downloader);
+    if (AssetDownloaderFactory()) Downloader = AssetDownloaderFactory()(this, FAppFilesPath);
+    ProjectFilesPathValue() = FAppFilesPath;
+}
+
+int TKvaApp::OpenForm(TFormTemplate FormName, TFormDisplayType OpenStyle, TFormRecordOption Recording,
+                      TFormFilterOption FilterOption) {
+    FGlobalResult.clear();
+    FOpenFormEvent(FormName, OpenStyle, Recording, FilterOption);
+    return 0;
+}
+
+int TKvaApp::RunOpenForm(TOpenFormParams* OpenFormParams) {
+    FGlobalResult.clear();
+    FRunOpenFormEvent(OpenFormParams);
+    return 0;
+}
+
+void TKvaApp::SetHoldScreen(bool value) {
+    FHoldScreen = value;
+}
+
+void TKvaApp::SetProjectListForm(TComponent* value) {
+    FProjectListForm = value;
+    Watch(value);
+}
+
+void TKvaApp::SetActiveScripter(NXOScripter* value) {
+    FActiveScripter = value;
+    Watch(value);
+}
+
+void TKvaApp::SetScripterActiveForm(TComponent* value) {
+    ScripterActiveForm = value;
+    Watch(value);
+}
+
+void TKvaApp::SetkvTaskDialog(TComponent* value) {
+    kvTaskDialog = value;
+    Watch(value);
+}
+
+} // namespace kv
+
+#include "platform/rtl/reflection_builder.h"
+
+namespace kv {
+
+KV_REFLECT(TKvaApp) {
+    c.Constructor<TComponent*>("Create", {"AOwner"});
+    c.Published("AppID", &TKvaApp::FAppID, &TKvaApp::FAppID);
+    c.Published("AppPlatform", &TKvaApp::FAppPlatform, &TKvaApp::FAppPlatform);
+    c.Published("AppPlatformDeviceModel", &TKvaApp::FAppPlatformDeviceModel,
+                &TKvaApp::FAppPlatformDeviceModel);
+    c.Published("AppPlatformDeviceVersion", &TKvaApp::FAppPlatformDeviceVersion,
+                &TKvaApp::FAppPlatformDeviceVersion);
+    c.Published("AppPlatformDeviceID", &TKvaApp::FAppPlatformDeviceID, &TKvaApp::FAppPlatformDeviceID);
+    c.Published("AppProjectName", &TKvaApp::FAppProjectName, &TKvaApp::FAppProjectName);
+    c.Published("AppUserDisplayName", &TKvaApp::FAppUserDisplayName, &TKvaApp::FAppUserDisplayName);
+    c.Published("AppUserGUID", &TKvaApp::FAppUserGUID);
+    c.Published("AppUserProfile", &TKvaApp::FAppUserProfile);
+    c.Published("OpenFormEvent", &TKvaApp::OpenFormEvent, &TKvaApp::SetOpenFormEvent);
+    c.Published("OpenFormParams", &TKvaApp::FOpenFormParams);
+    c.Published("RunOpenFormEvent", &TKvaApp::RunOpenFormEvent, &TKvaApp::SetRunOpenFormEvent);
+    c.Published("GlobalResult", &TKvaApp::FGlobalResult, &TKvaApp::FGlobalResult);
+    c.Published("LastResultGUID", &TKvaApp::FLastResultGUID, &TKvaApp::FLastResultGUID);
+    c.Published("GlobalResultInteger", &TKvaApp::FGlobalResultInteger, &TKvaApp::FGlobalResultInteger);
+    c.Published("GlobalVariableString", &TKvaApp::FGlobalVariableString, &TKvaApp::FGlobalVariableString);
+    c.Published("GlobalVariableInteger", &TKvaApp::FGlobalVariableInteger, &TKvaApp::FGlobalVariableInteger);
+    c.Published("GlobalVariableDateTime", &TKvaApp::FGlobalVariableDateTime,
+                &TKvaApp::FGlobalVariableDateTime);
+    c.Published("GlobalVariableStringList", &TKvaApp::FGlobalVariableStringList);
+    c.Published("GlobalBitmap", &TKvaApp::FGlobalBitmap, &TKvaApp::FGlobalBitmap);
+    c.Published("CommonResultJSON", &TKvaApp::FCommonResultJSON);
+    c.Published("ResumeLocalEvent", &TKvaApp::FResumeLocalEvent, &TKvaApp::FResumeLocalEvent);
+    c.Published("DBSQLServerConnection", &TKvaApp::FDBSQLServerConnection, &TKvaApp::FDBSQLServerConnection);
+    c.Published("DBSQLServerQuery", &TKvaApp::FDBSQLServerQuery, &TKvaApp::FDBSQLServerQuery);
+    c.Published("DBSQLiteConnection", &TKvaApp::FDBSQLiteConnection, &TKvaApp::FDBSQLiteConnection);
+    c.Published("DBSQLiteQuery", &TKvaApp::FDBSQLiteQuery, &TKvaApp::FDBSQLiteQuery);
+    c.Published("DBCloudQuery", &TKvaApp::FDBCloudQuery, &TKvaApp::FDBCloudQuery);
+    c.Published("LocationIsActive", &TKvaApp::FLocationIsActive, &TKvaApp::FLocationIsActive);
+    c.Published("LocationValue", &TKvaApp::FLocationValue, &TKvaApp::FLocationValue);
+    c.Published("LocationRetrieved", &TKvaApp::FLocationRetrieved, &TKvaApp::FLocationRetrieved);
+    c.Published("RefreshTimePerMS", &TKvaApp::FRefreshTimePerMS, &TKvaApp::FRefreshTimePerMS);
+    c.Published("AppBasePath", &TKvaApp::FAppBasePath, &TKvaApp::FAppBasePath);
+    c.Published("AppFilesPath", &TKvaApp::FAppFilesPath);
+    c.Published("PlatformIsMobile", &TKvaApp::FPlatformIsMobile, &TKvaApp::FPlatformIsMobile);
+    c.Published("PlatformIsTurkish", &TKvaApp::FPlatformIsTurkish, &TKvaApp::FPlatformIsTurkish);
+    c.Published("ProjectTimer", &TKvaApp::FProjectTimer, &TKvaApp::FProjectTimer);
+    c.Published("TimerProgressIn", &TKvaApp::FTimerProgressIn, &TKvaApp::FTimerProgressIn);
+    c.Published("TimerProgressBreak", &TKvaApp::FTimerProgressBreak, &TKvaApp::FTimerProgressBreak);
+    c.Published("EventLog", &TKvaApp::FEventLog, &TKvaApp::FEventLog);
+    c.Published("ShowExceptions", &TKvaApp::FShowExceptions);
+    c.Published("FormMain", &TKvaApp::FFormMain);
+    c.Published("ProjectListForm", &TKvaApp::FProjectListForm, &TKvaApp::SetProjectListForm);
+    c.Published("FormCount", &TKvaApp::FFormCount, &TKvaApp::FFormCount);
+    c.Published("LocationManager", &TKvaApp::FLocationManager, &TKvaApp::FLocationManager);
+    c.Published("DBPostQueryBefore", &TKvaApp::FDBPostQueryBefore, &TKvaApp::FDBPostQueryBefore);
+    c.Published("DBPostQueryAfter", &TKvaApp::FDBPostQueryAfter, &TKvaApp::FDBPostQueryAfter);
+    c.Published("DBSelectedQItemForThread", &TKvaApp::FDBSelectedQItemForThread,
+                &TKvaApp::FDBSelectedQItemForThread);
+    c.Published("DBSelectedQItemForGuide", &TKvaApp::FDBSelectedQItemForGuide,
+                &TKvaApp::FDBSelectedQItemForGuide);
+    c.Published("ActiveScripter", &TKvaApp::FActiveScripter, &TKvaApp::SetActiveScripter);
+    c.Published("LastUnitName", &TKvaApp::FLastUnitName, &TKvaApp::FLastUnitName);
+    c.Published("HoldScreen", &TKvaApp::HoldScreen, &TKvaApp::SetHoldScreen);
+
+    c.Field("LocalScripterLog", &TKvaApp::LocalScripterLog);
+    c.Property("Firm_GUID", &TKvaApp::Firm_GUID);
+    c.Property("Project_GUID", &TKvaApp::Project_GUID);
+    c.Field("ProjectOnTimerScriptText", &TKvaApp::ProjectOnTimerScriptText);
+    c.Field("Global_ProjectParamJSON", &TKvaApp::Global_ProjectParamJSON);
+    c.Property("ScripterActiveForm", &TKvaApp::ScripterActiveForm, &TKvaApp::SetScripterActiveForm);
+    c.Property("ScripterList", &TKvaApp::ScripterList);
+    c.Property("MainScripter", &TKvaApp::MainScripter);
+    c.Property("Downloader", &TKvaApp::Downloader);
+    c.Property("kvTaskDialog", &TKvaApp::kvTaskDialog, &TKvaApp::SetkvTaskDialog);
+
+    c.Method("Load", &TKvaApp::Load);
+    c.Method("LoadByProject", &TKvaApp::LoadByProject);
+    c.Method("OpenForm", &TKvaApp::OpenForm, {"FormName", "OpenStyle", "Recording", "FilterOption"});
+    c.Method("RunOpenForm", &TKvaApp::RunOpenForm, {"OpenFormParams"});
+    c.Method("PrepareScripter", &TKvaApp::PrepareScripter, {"ScripterObj", "FormObj", "FormName"});
+}
+
+} // namespace kv

@@ -1,0 +1,160 @@
+#pragma once
+// TKvaApp: the host object every project script sees as "Kavrena" and
+// "Self". It holds the open project's and the member's data, the scripters
+// that run the project, the hooks that open the business screens, the
+// scripts' database objects, the location settings and the project timer.
+//
+// Scripts read and write its published properties and public fields,
+// except what the host alone decides: who the member is and may do
+// (AppUserGUID, AppUserProfile), which project is open (Firm_GUID,
+// Project_GUID, AppFilesPath) and the objects it owns (OpenFormParams,
+// the string lists, FormMain) are read-only to scripts.
+//
+// References to objects the application object does not own (forms,
+// scripters, the task dialog) let go of an object when it is freed.
+
+#include "environment/open_form_params.h"
+#include "platform/rtl/component.h"
+#include "platform/rtl/date_time.h"
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+namespace kv {
+
+class NXOScripter;
+class TDataSet;
+class TKvJSONQuery;
+class TStringList;
+
+class TKvaApp : public TComponent {
+    KV_OBJECT(TKvaApp, TComponent)
+public:
+    explicit TKvaApp(TComponent* AOwner);
+    ~TKvaApp() override;
+
+    // "0|0" for the location, an empty log, the Projects folder, the
+    // platform flags.
+    void Load();
+    // The open project's files folder (Projects/<firm>/<project>/), made
+    // when missing, and a new asset downloader for it. Raises when a GUID is
+    // not GUID-shaped or the folder cannot be made.
+    void LoadByProject();
+    // Empties GlobalResult and calls the handler, when there is one; 0.
+    int OpenForm(TFormTemplate FormName, TFormDisplayType OpenStyle, TFormRecordOption Recording,
+                 TFormFilterOption FilterOption);
+    int RunOpenForm(TOpenFormParams* OpenFormParams);
+    // Gives the scripter everything a project script may name (see
+    // prepare_scripter.cpp).
+    void PrepareScripter(NXOScripter* ScripterObj, TComponent* FormObj, const QString& FormName);
+
+    const TOpenFormEvent& OpenFormEvent() const { return FOpenFormEvent; }
+    void SetOpenFormEvent(const TOpenFormEvent& value) { FOpenFormEvent = value; }
+    const TRunFormEvent& RunOpenFormEvent() const { return FRunOpenFormEvent; }
+    void SetRunOpenFormEvent(const TRunFormEvent& value) { FRunOpenFormEvent = value; }
+
+    bool HoldScreen() const { return FHoldScreen; }
+    void SetHoldScreen(bool value);
+
+    // References to objects owned elsewhere, which let go when it is freed.
+    void SetProjectListForm(TComponent* value);
+    void SetActiveScripter(NXOScripter* value);
+    void SetScripterActiveForm(TComponent* value);
+    void SetkvTaskDialog(TComponent* value);
+
+    // ---- published properties (stored values)
+    std::uint8_t FAppID = 0;
+    std::int32_t FAppPlatform = 0;
+    QString FAppPlatformDeviceModel;
+    QString FAppPlatformDeviceVersion;
+    QString FAppPlatformDeviceID;
+    QString FAppProjectName;
+    QString FAppUserDisplayName;
+    QString FAppUserGUID;
+    std::int32_t FAppUserProfile = 0;
+    TOpenFormEvent FOpenFormEvent;
+    TOpenFormParams* FOpenFormParams = nullptr;
+    TRunFormEvent FRunOpenFormEvent;
+    QString FGlobalResult;
+    QString FLastResultGUID;
+    std::int32_t FGlobalResultInteger = 0;
+    QString FGlobalVariableString;
+    std::int32_t FGlobalVariableInteger = 0;
+    TDateTime FGlobalVariableDateTime = 0;
+    TStringList* FGlobalVariableStringList = nullptr;
+    TObject* FGlobalBitmap = nullptr;
+    TStringList* FCommonResultJSON = nullptr;
+    bool FResumeLocalEvent = false;
+    TComponent* FDBSQLServerConnection = nullptr;
+    TComponent* FDBSQLServerQuery = nullptr;
+    TComponent* FDBSQLiteConnection = nullptr;
+    TDataSet* FDBSQLiteQuery = nullptr;
+    TKvJSONQuery* FDBCloudQuery = nullptr;
+    bool FLocationIsActive = false;
+    QString FLocationValue;
+    bool FLocationRetrieved = false;
+    std::int32_t FRefreshTimePerMS = 0;
+    QString FAppBasePath;
+    QString FAppFilesPath;
+    bool FPlatformIsMobile = false;
+    bool FPlatformIsTurkish = false;
+    TComponent* FProjectTimer = nullptr;
+    bool FTimerProgressIn = false;
+    bool FTimerProgressBreak = false;
+    bool FEventLog = false;
+    bool FShowExceptions = true;
+    TComponent* FFormMain = nullptr;
+    TComponent* FProjectListForm = nullptr;
+    std::int32_t FFormCount = 0;
+    TComponent* FLocationManager = nullptr;
+    TKvJSONQuery* FDBPostQueryBefore = nullptr;
+    TKvJSONQuery* FDBPostQueryAfter = nullptr;
+    TKvJSONQuery* FDBSelectedQItemForThread = nullptr;
+    TKvJSONQuery* FDBSelectedQItemForGuide = nullptr;
+    NXOScripter* FActiveScripter = nullptr;
+    QString FLastUnitName;
+
+    // ---- public fields
+    QString LocalScripterLog;
+    QString Firm_GUID;
+    QString Project_GUID;
+    QString ProjectOnTimerScriptText;
+    QString Global_ProjectParamJSON;
+    TComponent* ScripterActiveForm = nullptr;
+    TStringList* ScripterList = nullptr;
+    NXOScripter* MainScripter = nullptr;
+    TObject* Downloader = nullptr;
+    TComponent* kvTaskDialog = nullptr;
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    void Watch(TComponent* component);
+
+    bool FHoldScreen = false;
+};
+
+// The process's application object (nil between resets).
+TKvaApp*& AppObject();
+
+// The application's "Projects" folder, with a trailing "/". The shell sets
+// it at start-up; by default it lies under the user's data folder.
+QString ProjectsPath();
+void SetProjectsPath(const QString& path);
+
+// The open project's files folder, which picture loading by name uses.
+QString ProjectFilesPath();
+
+// Makes the project's asset downloader for a base path; installed by the
+// cloud layer. Without one, LoadByProject makes none.
+using TAssetDownloaderFactory = std::function<TObject*(TKvaApp* app, const QString& basePath)>;
+void SetAssetDownloaderFactory(TAssetDownloaderFactory factory);
+
+// The application object's main form, hidden and 1 x 1; installed by the
+// user-interface layer. Without one, FormMain stays nil.
+using TMainFormFactory = std::function<TComponent*(TKvaApp* app)>;
+void SetMainFormFactory(TMainFormFactory factory);
+
+} // namespace kv

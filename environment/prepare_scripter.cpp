@@ -1,0 +1,275 @@
+#include "environment/prepare_scripter.h"
+
+#include "engine/engine_errors.h"
+#include "environment/application_object.h"
+#include "environment/script_class_catalogue.h"
+#include "environment/script_constants.h"
+#include "environment/script_environment.h"
+#include "environment/selected_info.h"
+#include "languages/product_scripter.h"
+#include "platform/rtl/class_list.h"
+#include "shell/base/localization.h"
+
+namespace kv {
+
+namespace {
+
+// The classes of the registration step, in the order scripters get them.
+constexpr const char* kClassNames[] = {"TButton",
+                                       "TEdit",
+                                       "TLabel",
+                                       "TImage",
+                                       "TMemo",
+                                       "TCheckBox",
+                                       "TRadioButton",
+                                       "TListBox",
+                                       "TComboEdit",
+                                       "TGrid",
+                                       "TListView",
+                                       "TCircle",
+                                       "TRectangle",
+                                       "TBitmap",
+                                       "TMultiResBitmap",
+                                       "TCanvas",
+                                       "TBitmapListAnimation",
+                                       "TkvProLVPanelObject",
+                                       "TKVShareService",
+                                       "TFmxChildrenList",
+                                       "TLinkGridToDataSource",
+                                       "TBindSourceDB",
+                                       "TBindingsList",
+                                       "TStringList",
+                                       "TIdHTTPRequest",
+                                       "TStrings",
+                                       "TOpenFormParams",
+                                       "TDataSource",
+                                       "TColumn",
+                                       "TStream",
+                                       "TBytesStream",
+                                       "TFileStream",
+                                       "TMemoryStream",
+                                       "TBlobField",
+                                       "TPSelectedInfo",
+                                       "TKvaApp",
+                                       "TUniConnection",
+                                       "TUniQuery",
+                                       "TDataSet",
+                                       "TField",
+                                       "TStyleBook",
+                                       "TApplication",
+                                       "TPythonEngine",
+                                       "TUxPageControl",
+                                       "TUxPageControlPages",
+                                       "TUxMemo",
+                                       "TUxRadioGroupTitle",
+                                       "TBasisControl",
+                                       "TFmxObject",
+                                       "TListViewItem",
+                                       "TListItemText",
+                                       "TTextObjectAppearance",
+                                       "TAppearanceListViewItems",
+                                       "TPathData",
+                                       "TkvValue",
+                                       "TOrientationSensor",
+                                       "TCustomOrientationSensor",
+                                       "TTouchManager",
+                                       "TJSONArray",
+                                       "TJSONObject",
+                                       "TJSONValue",
+                                       "TTextSettings",
+                                       "TKvLocationManager",
+                                       "TKvSyntaxMemo",
+                                       "TKvExpander",
+                                       "TKvStringGrid",
+                                       "TKvRecTangle",
+                                       "TkvCanvas",
+                                       "TKvLabel",
+                                       "TKvEdit",
+                                       "TKvPanel",
+                                       "TKvButton",
+                                       "TkvListView",
+                                       "TKvLayout",
+                                       "TKVGridLayout",
+                                       "TKVFlowLayout",
+                                       "TKvVertScrollBox",
+                                       "TKvRadioButton",
+                                       "TKvCheckBox",
+                                       "TKvHorzScrollBox",
+                                       "TSearchBox",
+                                       "TKvComboBox",
+                                       "TKvMenuFrame",
+                                       "TKvNumberBox",
+                                       "TKvSwitch",
+                                       "TKvQRCodeGenerator",
+                                       "TKvMotionSensor",
+                                       "TCustomMotionSensor",
+                                       "TKvHTMLText",
+                                       "TKvRadioGroup",
+                                       "TKvPageControl",
+                                       "TKvPageControlContainer",
+                                       "TKvChart",
+                                       "TKvAnimatedImage",
+                                       "TKVProGrid",
+                                       "TKvProEdit",
+                                       "TKvProLabel",
+                                       "TKvProPanel",
+                                       "TKvProImage",
+                                       "TKvProDateEdit",
+                                       "TKvProButton",
+                                       "TKvProListView",
+                                       "TKvProListViewDesignerPanel",
+                                       "TKVProWebBrowser",
+                                       "TKvProSearchEdit",
+                                       "TKvProRadioGroup",
+                                       "TKvProItems",
+                                       "TKVCrypto",
+                                       "TKVAES",
+                                       "TKVSHA2Hash",
+                                       "TKVSHA3Hash",
+                                       "TKVJWT",
+                                       "TKvUtils",
+                                       "TKvMath",
+                                       "TkvMQTT",
+                                       "TkvMQTTClient",
+                                       "TKvWebBrowser",
+                                       "TKVDataSource",
+                                       "TKvStringList",
+                                       "TKvHttp",
+                                       "TkvRemoteService",
+                                       "TkvGameEngine",
+                                       "TkvDeviceManager",
+                                       "TkvETradeServices",
+                                       "TkvOpenAIEngine",
+                                       "TkvUnit",
+                                       "TKVMemoryStream",
+                                       "TKVFileStream",
+                                       "TkvPythonEngine",
+                                       "TkvPrinterServices",
+                                       "TkvConsole",
+                                       "TKvJSONQuery",
+                                       "TkvControl",
+                                       "TKvBitMapListAnimation",
+                                       "TKvSQLQuery",
+                                       "TKvSQLiteQuery",
+                                       "TKVRest",
+                                       "TkvGIFImage",
+                                       "TKVProSettings",
+                                       "TkvAlphaColor",
+                                       "TkvComponentSetup",
+                                       "TUxChartSeries",
+                                       "TUxChartSerie",
+                                       "TKvMediaPlayer",
+                                       "TFrmKavrenaBasisForm",
+                                       "TFrmKavrenaBasisGuide",
+                                       "TkvForm",
+                                       "TkvGuideForm",
+                                       "TkvGameForm",
+                                       "TkvStyleForm",
+                                       "TkvDrawForm",
+                                       "TkvSyntaxForm",
+                                       "TkvPythonForm",
+                                       "TKVJSONObject",
+                                       "TKVJSONArray",
+                                       "TKVJSONPair",
+                                       "TKVJSONValue",
+                                       "TKVJSON",
+                                       "TKavrenaOS"};
+
+constexpr const char* kArrayAliases[] = {"TKvArrayInteger", "TKvArrayString", "TKvArrayDouble",
+                                         "TKvArrayBoolean", "TKvArraySingle", "TKvArrayWord",
+                                         "TKvArrayExtended"};
+
+TClass ClassOf(const char* name) {
+    return ScriptClassByName(QString::fromLatin1(name));
+}
+
+// Persistent classes go into the class registry (form texts create them by
+// name) unless the query wrapper, which is only ever made by code; then the
+// scripter learns the class.
+void RegisterForScripts(NXOScripter& scripter, const char* name) {
+    const TClass cls = ClassOf(name);
+    if (!cls) return;
+    if (!IsDescribedOnly(cls) && cls->InheritsFrom(TPersistent::StaticClass()) &&
+        cls->ClassName() != QLatin1String("TKvSQLiteQuery"))
+        RegisterClass(cls);
+    // A class known under another name of its own (the base form) keeps
+    // the name scripts use.
+    const QString alias = QString::fromLatin1(name);
+    scripter.DefineClass(cls, alias.compare(cls->ClassName(), Qt::CaseInsensitive) == 0 ? QString() : alias);
+}
+
+void AddConstants(NXOScripter& scripter, std::span<const TScriptConstant> constants) {
+    for (const TScriptConstant& c : constants)
+        scripter.AddConstant(QString::fromLatin1(c.FName), Variant(c.FValue));
+}
+
+void AddIfPresent(NXOScripter& scripter, const char* name, TObject* object) {
+    if (object) scripter.AddObject(QString::fromLatin1(name), object);
+}
+
+} // namespace
+
+std::span<const char* const> PreparedClassNames() {
+    return kClassNames;
+}
+
+std::span<const char* const> PreparedArrayAliases() {
+    return kArrayAliases;
+}
+
+void AddFormComponents(NXOScripter* scripter, TComponent* form) {
+    if (!scripter || !form) return;
+    for (int i = 0; i < form->ComponentCount(); ++i) {
+        TComponent* c = form->Components(i);
+        scripter->AddObject(c->Name(), c);
+    }
+}
+
+void TKvaApp::PrepareScripter(NXOScripter* ScripterObj, TComponent* FormObj, const QString& FormName) {
+    if (!ScripterObj) return;
+    NXOScripter& scripter = *ScripterObj;
+    AddEnvironmentScriptClasses();
+    if (!scripter.Running()) scripter.Clear();
+
+    RegisterForScripts(scripter, "TForm");
+    for (const char* name : {"TScriptForm", "TBaseForm", "TComponent", "TPersistent"})
+        if (TClass cls = ClassOf(name)) scripter.DefineClass(cls, QString::fromLatin1(name));
+    for (const char* name : kClassNames) RegisterForScripts(scripter, name);
+    for (const char* name : {"TKvComboBox", "TKvProMemo"}) {
+        const TClass cls = ClassOf(name);
+        if (cls && !IsDescribedOnly(cls)) RegisterClass(cls);
+    }
+    for (const char* alias : kArrayAliases)
+        if (TClass cls = ClassOf(alias)) scripter.DefineClass(cls, QString::fromLatin1(alias));
+
+    AddConstants(scripter, FirstScriptConstants());
+    const TScriptEnvironment& e = ScriptEnvironment();
+    AddIfPresent(scripter, "kvAlphaColor", e.AlphaColor);
+    AddIfPresent(scripter, "kvProLVObjects", e.ProLVObjects);
+    AddIfPresent(scripter, "kvComponent", e.ComponentSetup);
+    AddIfPresent(scripter, "kvUtils", e.Utils);
+    AddIfPresent(scripter, "kvMath", e.Math);
+
+    AddConstants(scripter, OtherScriptConstants());
+
+    if (AppObject())
+        scripter.AddObject(QStringLiteral("Kavrena"), AppObject());
+    else
+        ShowEnvironmentMessage(LocalizeText(QStringLiteral(
+            "Kavrena Object is Nil. Project Closed Or In Terminate|Kavrena Nesnesi Yok. Proje Kapal\u0131 "
+            "Ya Da Sonland\u0131r\u0131l\u0131yor")));
+    AddIfPresent(scripter, "Console", e.ConsoleObject);
+    AddIfPresent(scripter, "kvTemplateValues", GlobalSelectedInfo());
+    AddIfPresent(scripter, "Application", ApplicationObject());
+    scripter.AddObject(QStringLiteral("Self"), this);
+
+    if (FormObj) {
+        SetScripterActiveForm(FormObj);
+        if (FormObj->Name().isEmpty()) RaiseDefinitionError(QStringLiteral("Cannot add form without a name"));
+        scripter.DefineClass(FormObj->ClassType());
+        scripter.AddObject(FormName, FormObj);
+        AddFormComponents(ScripterObj, FormObj);
+    }
+}
+
+} // namespace kv

@@ -1,0 +1,115 @@
+#include "environment/script_environment.h"
+
+#include "environment/application_object.h"
+#include "environment/script_class_catalogue.h"
+#include "environment/script_class_families.h"
+#include "environment/selected_info.h"
+#include "languages/product_scripter.h"
+#include "platform/data/data_source.h"
+#include "platform/data/field_kinds.h"
+#include "platform/data/json_query.h"
+#include "platform/rtl/json.h"
+#include "platform/rtl/streams.h"
+#include "platform/rtl/string_list.h"
+#include "shell/base/device_info.h"
+#include "shell/base/kv_math.h"
+
+#include <QDebug>
+
+namespace kv {
+
+namespace {
+
+TEnvironmentMessageSink& MessageSink() {
+    static TEnvironmentMessageSink sink;
+    return sink;
+}
+
+// An object of the script class of that name, when a layer has built it.
+TObject* MakeByClassName(const char* name) {
+    const TClass cls = ScriptClassByName(QString::fromLatin1(name));
+    if (!cls || IsDescribedOnly(cls)) return nullptr;
+    if (cls->FCreateComponent) return cls->FCreateComponent(nullptr);
+    return cls->NewInstance();
+}
+
+} // namespace
+
+TScriptEnvironment& ScriptEnvironment() {
+    static TScriptEnvironment environment;
+    return environment;
+}
+
+TObject*& ApplicationObject() {
+    static TObject* application = nullptr;
+    return application;
+}
+
+void SetEnvironmentMessageSink(TEnvironmentMessageSink sink) {
+    MessageSink() = std::move(sink);
+}
+
+void ShowEnvironmentMessage(const QString& text) {
+    if (MessageSink())
+        MessageSink()(text);
+    else
+        qWarning().noquote() << text;
+}
+
+void AddEnvironmentScriptClasses() {
+    static const bool added = [] {
+        for (TClass cls :
+             {TPersistent::StaticClass(),     TComponent::StaticClass(),   TStrings::StaticClass(),
+              TStringList::StaticClass(),     TStream::StaticClass(),      TMemoryStream::StaticClass(),
+              TBytesStream::StaticClass(),    TFileStream::StaticClass(),  TDataSet::StaticClass(),
+              TField::StaticClass(),          TBlobField::StaticClass(),   TDataSource::StaticClass(),
+              TFDMemTable::StaticClass(),     TKvJSONQuery::StaticClass(), TJSONValue::StaticClass(),
+              TJSONObject::StaticClass(),     TJSONArray::StaticClass(),   TKvMath::StaticClass(),
+              TOpenFormParams::StaticClass(), TKvaApp::StaticClass(),      TPSelectedInfo::StaticClass()})
+            AddScriptClass(cls);
+        AddDescribedScriptClassFamilies();
+        // One script base form under its other names.
+        if (TClass form = ScriptClassByName(QStringLiteral("TScriptForm"))) {
+            AddScriptClass(form, QStringLiteral("TBaseForm"));
+            AddScriptClass(form, QStringLiteral("TkvForm"));
+        }
+        return true;
+    }();
+    (void)added;
+}
+
+void FreeScriptEnvironment() {
+    TScriptEnvironment& e = ScriptEnvironment();
+    FreeAndNil(e.EnvironmentScripter);
+    FreeAndNil(e.AlphaColor);
+    FreeAndNil(e.ProLVObjects);
+    FreeAndNil(e.ComponentSetup);
+    FreeAndNil(e.Utils);
+    FreeAndNil(e.Math);
+    FreeAndNil(e.ConsoleObject);
+    FreeAndNil(AppObject());
+}
+
+void ResetScriptEnvironment() {
+    AddEnvironmentScriptClasses();
+    FreeScriptEnvironment();
+    TScriptEnvironment& e = ScriptEnvironment();
+    e.EnvironmentScripter = new NXOScripter(nullptr, slPascal);
+    e.AlphaColor = MakeByClassName("TkvAlphaColor");
+    e.ProLVObjects = MakeByClassName("TkvProLVPanelObject");
+    e.ComponentSetup = MakeByClassName("TkvComponentSetup");
+    e.Utils = MakeByClassName("TKvUtils");
+    e.Math = new TKvMath();
+    e.ConsoleObject = MakeByClassName("TkvConsole");
+    TKvaApp* app = new TKvaApp(nullptr);
+    AppObject() = app;
+    // The platform's ordinal: 5 is Linux.
+    app->FAppPlatform = 5;
+    if (DeviceInfo().Model.isEmpty()) FillDeviceInfo();
+    app->FAppPlatformDeviceModel = DeviceInfo().Model;
+    app->FAppPlatformDeviceVersion = DeviceInfo().OSVersion;
+    app->FAppPlatformDeviceID = DeviceInfo().DeviceID;
+    app->Load();
+}
+
+} // namespace kv

@@ -1,0 +1,173 @@
+// Preparing a scripter: every class name and constant, the named objects,
+// a form with its components, a missing application object, and preparing
+// twice.
+
+#include "environment/application_object.h"
+#include "environment/class_descriptors.h"
+#include "environment/prepare_scripter.h"
+#include "environment/script_class_catalogue.h"
+#include "environment/script_constants.h"
+#include "environment/script_environment.h"
+#include "environment/selected_info.h"
+#include "languages/product_scripter.h"
+#include "platform/rtl/class_list.h"
+#include "platform/rtl/reflection.h"
+#include "wrappers/script_classes.h"
+#include "wrappers/services/script_json.h"
+
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace kv;
+
+namespace {
+
+class PrepareScripter_ : public ::testing::Test {
+protected:
+    void SetUp() override {
+        AddWrapperScriptClasses();
+        SetProjectsPath(FRoot.filePath("Projects"));
+        SetEnvironmentMessageSink([this](const QString& text) { FMessages << text; });
+        ResetScriptEnvironment();
+    }
+    void TearDown() override {
+        FreeScriptEnvironment();
+        SetEnvironmentMessageSink(nullptr);
+        SetProjectsPath(QString());
+    }
+    TScriptValue Run(NXOScripter& s, const QString& source) {
+        s.CurrentScript()->SetSourceText(source);
+        return s.Execute();
+    }
+    QTemporaryDir FRoot;
+    QStringList FMessages;
+};
+
+} // namespace
+
+TEST(ScriptConstants, TheTwoBatchesHoldThe269ConstantsOnce) {
+    EXPECT_EQ(FirstScriptConstants().size(), 32u);
+    EXPECT_EQ(OtherScriptConstants().size(), 237u);
+    QSet<QString> names;
+    int events = 0;
+    for (auto batch : {FirstScriptConstants(), OtherScriptConstants()})
+        for (const TScriptConstant& c : batch) {
+            EXPECT_FALSE(names.contains(c.FName)) << c.FName;
+            names.insert(c.FName);
+            events += QString::fromLatin1(c.FName).startsWith("tbeOn");
+        }
+    EXPECT_EQ(names.size(), 269);
+    EXPECT_EQ(events, 39);
+    EXPECT_FALSE(names.contains("ftNone"));
+    EXPECT_FALSE(names.contains("ftThreadDetails"));
+    EXPECT_EQ(FirstScriptConstants().back().FName, QString("tbeOnChange"));
+}
+
+TEST_F(PrepareScripter_, APreparedScripterKnowsEveryClassConstantAndObject) {
+    TKvaApp* app = AppObject();
+    NXOScripter s(nullptr, slPascal);
+    app->PrepareScripter(&s, nullptr, QString());
+
+    QStringList unresolved;
+    for (const char* name : {"TForm", "TScriptForm", "TBaseForm", "TComponent", "TPersistent"})
+        if (!s.ClassByName(QString::fromLatin1(name))) unresolved << name;
+    for (const char* name : PreparedClassNames())
+        if (!s.ClassByName(QString::fromLatin1(name))) unresolved << name;
+    for (const char* name : PreparedArrayAliases())
+        if (!s.ClassByName(QString::fromLatin1(name))) unresolved << name;
+    EXPECT_TRUE(unresolved.isEmpty()) << unresolved.join(' ').toStdString();
+    EXPECT_EQ(PreparedClassNames().size() + 1 + 4 + PreparedArrayAliases().size(), 171u);
+
+    // Real classes stand as themselves, the others as descriptions.
+    EXPECT_EQ(ScriptClassByName("TKVJSONObject"), TKVJSONObject::StaticClass());
+    EXPECT_EQ(ScriptClassByName("TKvaApp"), TKvaApp::StaticClass());
+    EXPECT_TRUE(IsDescribedOnly(ScriptClassByName("TButton")));
+    EXPECT_EQ(ScriptClassByName("TBaseForm"), ScriptClassByName("TkvForm")) << "one base form, several names";
+    EXPECT_TRUE(GetProperty(ScriptClassByName("TKvButton"), u"Text"))
+        << "members come from the ancestors too";
+    // Persistent classes can be streamed by name, except the SQLite query.
+    EXPECT_EQ(GetClass("TKvJSONQuery"), ScriptClassByName("TKvJSONQuery"));
+
+    // Constants compile to their values; members of the objects are the
+    // type-information bridge's, so the objects are checked as values.
+    const struct {
+        const char* name;
+        int value;
+    } spots[] = {{"alClient", 9},       {"fmCreate", 65280}, {"tbeOnMouseDown", 27},  {"ftPollquizs", 15},
+                 {"crHandPoint", -21},  {"taDate", 5},       {"ssHorizontal", 10},    {"fmClosed", 55216},
+                 {"kvRecord_GUID", 10}, {"tbeOnChange", 4},  {"weEdgeIfAvailable", 3}};
+    for (const auto& c : spots)
+        EXPECT_EQ(Run(s, QStringLiteral("begin Result := %1; end.").arg(c.name)).AsInteger(), c.value)
+            << c.name;
+    EXPECT_THROW(Run(s, QStringLiteral("begin Result := ftNone; end.")), Exception);
+    const auto objectNamed = [&](const char* name) {
+        return VariantToObject(Run(s, QStringLiteral("begin Result := %1; end.").arg(name)));
+    };
+    EXPECT_EQ(objectNamed("Kavrena"), app);
+    EXPECT_EQ(objectNamed("Self"), app);
+    EXPECT_EQ(objectNamed("kvTemplateValues"), GlobalSelectedInfo());
+    EXPECT_EQ(objectNamed("kvMath"), kv::ScriptEnvironment().Math);
+    EXPECT_TRUE(FMessages.isEmpty());
+}
+
+TEST_F(PrepareScripter_, AFormAndItsComponentsAreNamedObjects) {
+    TKvaApp* app = AppObject();
+    TComponent previous(nullptr);
+    app->SetScripterActiveForm(&previous);
+    NXOScripter plain(nullptr, slPascal);
+    app->PrepareScripter(&plain, nullptr, QString());
+    EXPECT_EQ(app->ScripterActiveForm, &previous) << "without a form it keeps its value";
+
+    TComponent form(nullptr);
+    form.SetName(QStringLiteral("MyForm"));
+    auto* b = new TComponent(&form);
+    b->SetName(QStringLiteral("B"));
+    auto* e = new TComponent(&form);
+    e->SetName(QStringLiteral("E"));
+    NXOScripter s(nullptr, slPascal);
+    app->PrepareScripter(&s, &form, QStringLiteral("F"));
+    EXPECT_EQ(app->ScripterActiveForm, &form);
+    const auto objectNamed = [&](const char* name) {
+        return VariantToObject(Run(s, QStringLiteral("begin Result := %1; end.").arg(name)));
+    };
+    EXPECT_EQ(objectNamed("F"), &form);
+    EXPECT_EQ(objectNamed("B"), b);
+    EXPECT_EQ(objectNamed("E"), e);
+    // Preparing again keeps working.
+    app->PrepareScripter(&s, &form, QStringLiteral("F"));
+    EXPECT_EQ(objectNamed("E"), e);
+
+    TComponent nameless(nullptr);
+    NXOScripter other(nullptr, slPascal);
+    EXPECT_THROW(app->PrepareScripter(&other, &nameless, QStringLiteral("X")), Exception);
+}
+
+TEST_F(PrepareScripter_, WithoutAnApplicationObjectTheMessageShowsOnceAndSelfStays) {
+    TKvaApp* app = AppObject();
+    AppObject() = nullptr; // freed and not yet made again
+    NXOScripter s(nullptr, slPascal);
+    app->PrepareScripter(&s, nullptr, QString());
+    ASSERT_EQ(FMessages.size(), 1);
+    EXPECT_TRUE(FMessages[0].startsWith("Kavrena Object is Nil. Project Closed Or In Terminate") ||
+                FMessages[0].startsWith("Kavrena Nesnesi"));
+    EXPECT_EQ(VariantToObject(Run(s, QStringLiteral("begin Result := Self; end."))), app);
+    EXPECT_THROW(Run(s, QStringLiteral("begin Result := Kavrena; end.")), Exception);
+    AppObject() = app;
+}
+
+TEST(ClassDescriptors, DescribedClassesHaveNoInstancesAndRefuseMembers) {
+    AddEnvironmentScriptClasses();
+    const TClass button = ScriptClassByName("TButton");
+    ASSERT_TRUE(button) << "the families are added with the environment's classes";
+    EXPECT_EQ(button->NewInstance(), nullptr);
+    EXPECT_EQ(button->ClassParent()->ClassName(), QString("TCustomButton"));
+    EXPECT_TRUE(button->InheritsFrom(TComponent::StaticClass()));
+    const TPropertyInfo* text = GetProperty(button, u"Text");
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->Kind(), TTypeKind::tkUString);
+    TComponent stranger(nullptr);
+    EXPECT_THROW(text->GetValue(&stranger), Exception) << "no object is one of these";
+    EXPECT_TRUE(GetProperty(button, u"OnClick")->IsEvent());
+}

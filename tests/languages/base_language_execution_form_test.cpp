@@ -1,0 +1,109 @@
+// The machine's execution form (fused and specialised records) against the
+// records as the compiler emitted them: scripts whose fused sequences take
+// their fast paths, fall back to the plain records, or fail, end the same
+// way in both, errors with the same message and position. And the machine
+// goes over to the emitted records as soon as a hook watches the run.
+
+#include "base_language_support.h"
+
+#include <gtest/gtest.h>
+
+using namespace kv;
+using kv::test::RunOutcome;
+using kv::test::TBaseScripter;
+
+namespace {
+
+struct Row {
+    const char* Source;
+    const char* Outcome; // as RunOutcome writes it
+};
+
+const Row kRows[] = {
+    // Integers, doubles and texts in fused operators, and the kinds they give.
+    {"var i, s; begin s := 0; for i := 1 to 10 do s := s + i * i; Result := s end", "20:385"},
+    {"var x; begin x := 9223372036854775807; x := x + 1; Result := x end", "5:9.22337203685478E18"},
+    {"var x; begin x := 1.5; x := x + 1; Result := x * 2 end", "5:5"},
+    {"var s; begin s := 'ab'; s := s + s; s := s + 'c'; Result := s end", "258:ababc"},
+    // Appending in place leaves other holders of the text alone.
+    {"var s, t; begin s := 'a'; t := s; s := s + 'b'; Result := t + s end", "258:aab"},
+    {"var s; begin s := '1'; s := s + 1; Result := s end", "20:2"},
+    {"var s;\r\nbegin\r\n  s := 'x';\r\n  s := s - 1;\r\nend",
+     "runtime error at 4,12: Could not convert variant of type (UnicodeString) into type (Double) when "
+     "evaluating instruction OperSub ($0,$0,$0,$0,'').\r\nStack content is: [UnicodeString:<1 chars>]."
+     "\r\nSource position: 4,12"},
+    // Comparisons of mixed kinds, Null and texts.
+    {"var i; begin i := 0; while i < 5.5 do i := i + 1; Result := i end", "20:6"},
+    {"var s; begin s := ''; while s < 'aaa' do s := s + 'a'; Result := s end", "258:aaa"},
+    {"var n; begin n := Null; if n = Null then Result := 1 else Result := 2 end", "20:1"},
+    // For loops: a double step, a changed loop variable, the value after the loop.
+    {"var i, s; begin s := 0; for i := 1 to 2 step 0.5 do s := s + i; Result := s end", "5:4.5"},
+    {"var i, n; begin n := 0; for i := 1 to 5 do begin n := n + 1; if i = 2 then i := 10 end; Result := n * "
+     "100 + i "
+     "end",
+     "20:211"},
+    {"var i; begin for i := 3 downto 1 do Result := i; Result := Result * 10 + i end", "20:10"},
+    {"var i;\r\nbegin\r\n  for i := 1 to 'x' do\r\n    Result := i;\r\nend",
+     "runtime error at 3,19: Could not convert variant of type (UnicodeString) into type (Double) when "
+     "evaluating instruction OperLE ($0,$0,$0,$0,'').\r\nStack content is: [1].\r\nSource position: 3,19"},
+    // Elements of arrays and texts.
+    {"var a: array[0..3]; i; begin for i := 0 to 3 do a[i] := i * 2; Result := a[1] + a[3] end", "20:8"},
+    {"var a: array[0..3]; b; begin a[0] := 1; b := a; a[0] := 2; Result := b[0] * 10 + a[0] end", "20:12"},
+    {"var a: array[0..3]; begin a[1.6] := 5; Result := a[2] end", "20:5"},
+    {"var a: array[0..3];\r\nbegin\r\n  a[4] := 1;\r\nend",
+     "runtime error at 3,7: Variant or safe array index out of bounds when evaluating instruction "
+     "StoreGlobalIdxVar ($0,$1,$0,$0,'a').\r\nStack content is: [(unknown)].\r\nSource position: 3,7"},
+    {"var a: array[0..3];\r\nbegin\r\n  Result := a[-1];\r\nend",
+     "runtime error at 3,18: Variant or safe array index out of bounds when evaluating instruction "
+     "PushGlobalIdxVar ($0,$1,$0,$0,'a').\r\nStack content is: [(unknown)].\r\nSource position: 3,18"},
+    {"var s; begin s := 'abc'; Result := s[0] + s[2] + s[9] end", "258:ab"},
+    {"var s; begin s := 'abc'; s[2] := 'xy'; Result := s end", "258:axyc"},
+    {"var a; begin a := [[1, 2], [3, 4]]; Result := a[1][0] end", "20:3"},
+    // Registered constants.
+    {"var b; begin b := False; Result := b or True end", "3:-1"},
+    // Protected blocks around fused sequences.
+    {"var i, s; begin s := 0; try for i := 1 to 3 do s := s + i finally s := s * 10 end; Result := s end",
+     "20:60"},
+    {"var i, s; begin s := 0; for i := 1 to 3 do try s := s + i; if i = 2 then break finally s := s + 100 "
+     "end; "
+     "Result := s end",
+     "20:203"},
+    {"var i, s; begin s := 0; for i := 1 to 3 do try s := s + i; s := s div (i - 2) except s := s + 1000 "
+     "end; "
+     "Result := s end",
+     "3:1004"},
+};
+
+TEST(ExecutionForm, EndsAsTheEmittedRecords) {
+    for (const Row& row : kRows) {
+        const QString source = QString::fromUtf8(row.Source);
+        const QString fast = RunOutcome(source, true);
+        EXPECT_EQ(fast.toStdString(), row.Outcome) << row.Source;
+        EXPECT_EQ(fast, RunOutcome(source, false)) << row.Source;
+    }
+}
+
+// The hook that Watch turns on sees every record, as the compiler emitted it.
+int g_seen = 0;
+int g_derivedSeen = 0;
+void CountRecord(void*, TsxVirtualMachine& m) {
+    ++g_seen;
+    if (m.CurrentInstruction() && m.CurrentInstruction()->FDerived) ++g_derivedSeen;
+}
+void Watch(TsxVirtualMachine& m, void*) {
+    m.OnExecHook = {&CountRecord, nullptr};
+    m.SetCallExecHookEvent(true);
+}
+
+TEST(ExecutionForm, AHookTurnedOnDuringTheRunSeesTheEmittedRecords) {
+    TBaseScripter s;
+    s.DefineMethod(QStringLiteral("Watch"), 0, tkNone, nullptr, {&Watch, nullptr});
+    s.CurrentScript()->SetSourceText(QStringLiteral("var i, n; begin n := 0; for i := 1 to 100 do begin n := "
+                                                    "n + i; if i = 50 then Watch end; Result := n end"));
+    g_seen = g_derivedSeen = 0;
+    EXPECT_EQ(s.Execute().AsInt64(), 5050);
+    EXPECT_GT(g_seen, 50 * 5);
+    EXPECT_EQ(g_derivedSeen, 0);
+}
+
+} // namespace
