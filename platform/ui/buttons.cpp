@@ -101,8 +101,17 @@ KV_REFLECT(TCustomButton) {
     c.Published("CanFocus", &TControl::CanFocus, &TControl::SetCanFocus).Default(true);
 }
 
+TSpeedButton::TSpeedButton(TComponent* owner) : TCustomButton(owner) {
+    SetCanFocus(false);
+}
+
 KV_REFLECT(TButton) {
     c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
+}
+
+KV_REFLECT(TSpeedButton) {
+    c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
+    c.Published("CanFocus", &TControl::CanFocus, &TControl::SetCanFocus).Default(false);
 }
 
 } // namespace kv

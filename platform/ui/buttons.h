@@ -49,4 +49,12 @@ public:
     using TCustomButton::TCustomButton;
 };
 
+// A tool-bar button: it takes no focus, so a click leaves the focus where
+// it was.
+class TSpeedButton : public TCustomButton {
+    KV_OBJECT(TSpeedButton, TCustomButton)
+public:
+    explicit TSpeedButton(TComponent* owner);
+};
+
 } // namespace kv

@@ -1,6 +1,7 @@
 #include "platform/ui/fmx_classes.h"
 
 #include "platform/rtl/class_list.h"
+#include "platform/ui/ani_indicator.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/canvas.h"
@@ -17,13 +18,16 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layouts.h"
+#include "platform/ui/list_box.h"
 #include "platform/ui/memo.h"
 #include "platform/ui/number_box.h"
 #include "platform/ui/panels.h"
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/scroll_box.h"
 #include "platform/ui/shapes.h"
+#include "platform/ui/string_grid.h"
 #include "platform/ui/switch.h"
+#include "platform/ui/tab_control.h"
 #include "platform/ui/text.h"
 #include "platform/ui/timer.h"
 #include "platform/ui/track_bar.h"
@@ -80,6 +84,16 @@ void RegisterFmxClasses() {
             TDateEdit::StaticClass(),
             TTimeEdit::StaticClass(),
             TColorBox::StaticClass(),
+            TSpeedButton::StaticClass(),
+            TListBox::StaticClass(),
+            TListBoxItem::StaticClass(),
+            TTabControl::StaticClass(),
+            TTabItem::StaticClass(),
+            TGrid::StaticClass(),
+            TStringGrid::StaticClass(),
+            TColumn::StaticClass(),
+            TStringColumn::StaticClass(),
+            TAniIndicator::StaticClass(),
             TFloatAnimation::StaticClass(),
             TColorAnimation::StaticClass(),
             TBitmapListAnimation::StaticClass(),

@@ -10,13 +10,14 @@
 
 namespace kv {
 
-TCustomMemo::TCustomMemo(TComponent* owner)
+TCustomMemo::TCustomMemo(TComponent* owner) : TCustomMemo(owner, new QPlainTextEdit) {}
+
+TCustomMemo::TCustomMemo(TComponent* owner, QPlainTextEdit* editor)
     : TTextControl(owner, TTextSettings::TDefaults{TTextAlign::Leading, TTextAlign::Leading, true,
                                                    TAlphaColors::Black}),
       FLines(std::make_unique<TStringList>()) {
     SetDefaultSize({100, 100});
     SetCanFocus(true);
-    auto* editor = new QPlainTextEdit;
     FHost = std::make_unique<TWidgetHost>(this, editor);
     QObject::connect(editor, &QPlainTextEdit::textChanged, editor,
                      [this] { GuardUi(this, [&] { Edited(); }); });

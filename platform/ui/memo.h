@@ -40,15 +40,19 @@ public:
     TWidgetHost* WidgetHost() const override;
 
 protected:
+    // Subclasses bring an editor of their own (a code editor); the memo
+    // takes it over.
+    TCustomMemo(TComponent* owner, QPlainTextEdit* editor);
     void DoExit() override;
     void DoTextChanged() override;
+    // Puts the settings into the editor widget.
+    virtual void UpdateWidget();
+    QPlainTextEdit* Editor() const;
 
 private:
     void LinesChanged(TObject*);
     void Edited();
-    void UpdateWidget();
     void ShowLines();
-    QPlainTextEdit* Editor() const;
     std::unique_ptr<TWidgetHost> FHost;
     std::unique_ptr<TStringList> FLines;
     QString FCommitted;

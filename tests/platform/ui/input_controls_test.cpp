@@ -1,11 +1,13 @@
 // The input controls and the input they get through the form's window:
 // synthetic Qt keys and mouse events arrive with the platform's arguments,
 // Tab walks the tab order, typing into an edit raises its events in order,
-// buttons, check boxes, radio groups, switches, track bars and combo boxes
-// raise theirs, gestures carry the platform's identifiers, and a form with
-// every control renders.
+// buttons, check boxes, radio groups, switches, track bars, combo boxes,
+// lists, tabs and grids raise theirs, gestures carry the platform's
+// identifiers, and forms with every control render.
 
+#include "platform/ui/ani_indicator.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/color_box.h"
 #include "platform/ui/combo_box.h"
@@ -13,11 +15,15 @@
 #include "platform/ui/edit.h"
 #include "platform/ui/gestures.h"
 #include "platform/ui/key_codes.h"
+#include "platform/ui/label.h"
 #include "platform/ui/layouts.h"
+#include "platform/ui/list_box.h"
 #include "platform/ui/memo.h"
 #include "platform/ui/number_box.h"
 #include "platform/ui/progress_bar.h"
+#include "platform/ui/string_grid.h"
 #include "platform/ui/switch.h"
+#include "platform/ui/tab_control.h"
 #include "platform/ui/track_bar.h"
 #include "tests/support/ui_environment.h"
 #include "ui_test_support.h"
@@ -27,6 +33,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QTableView>
 #include <gtest/gtest.h>
 
 using namespace kv;
@@ -375,6 +382,187 @@ TEST_F(Controls, AFormWithEveryControlRenders) {
         EXPECT_GT(marked, 20) << c->ClassName().toStdString();
     }
     EXPECT_TRUE(test::Near(test::PixelAt(image, 250, 155), QColor(0x3C, 0xB1, 0x87)));
+}
+
+TEST_F(Controls, AListBoxKeepsItsItemsInStepWithItsStringsAndSelectsByClickAndKeys) {
+    auto* list = Make<TListBox>(Form.get(), Form.get(), 10, 10, 150, 120);
+    list->SetItemHeight(20);
+    list->SetShowCheckboxes(true);
+    auto change = [&](TObject*) { Log << QStringLiteral("change %1").arg(list->ItemIndex()); };
+    list->OnChange = TNotifyEvent::Callable(&change);
+    auto itemClick = [&](TCustomListBox*, TListBoxItem* item) {
+        Log << QStringLiteral("click ") + item->Text();
+    };
+    list->OnItemClick = TListBoxItemClick::Callable(&itemClick);
+    auto checked = [&](TObject*, TListBoxItem* item) {
+        Log << QStringLiteral("check %1 %2").arg(item->Text()).arg(item->IsChecked());
+    };
+    list->OnChangeCheck = TListBoxItemEvent::Callable(&checked);
+    list->Items()->Add(QStringLiteral("bluecircle"));
+    list->Items()->Add(QStringLiteral("greencircle"));
+    list->Items()->Add(QStringLiteral("redcircle"));
+    ASSERT_EQ(list->Count(), 3);
+    EXPECT_EQ(list->ListItems(1)->Text(), QStringLiteral("greencircle"));
+    EXPECT_EQ(list->ListItems(2)->Position()->Y(), 40);
+
+    // Hidden items take no room; renaming an item shows in the strings.
+    list->ListItems(1)->SetVisible(false);
+    EXPECT_EQ(list->ListItems(2)->Position()->Y(), 20);
+    list->ListItems(2)->SetText(QStringLiteral("yellowcircle"));
+    EXPECT_EQ(list->Items()->Strings(2), QStringLiteral("yellowcircle"));
+
+    Form->Show();
+    Click(80, 35); // the second visible row: the third item
+    Click(15, 15); // the first item's check box
+    list->SetFocus();
+    Press(Qt::Key_Down); // past the hidden item
+    EXPECT_EQ(
+        Log.join(u','),
+        QStringLiteral("change 2,click yellowcircle,check bluecircle 1,change 0,click bluecircle,change 2"));
+    EXPECT_TRUE(list->ListItems(2)->IsSelected());
+
+    list->Items()->Delete(0);
+    EXPECT_EQ(list->Count(), 2);
+    EXPECT_EQ(list->ItemIndex(), -1) << "the selection went past the end";
+    list->Clear();
+    EXPECT_EQ(list->Count(), 0);
+    Form->Hide();
+}
+
+TEST_F(Controls, ATabControlShowsOnlyTheActiveTabsPage) {
+    auto* tabs = Make<TTabControl>(Form.get(), Form.get(), 0, 0, 300, 200);
+    tabs->OnChange = Logger(QStringLiteral("change"));
+    TTabItem* properties = tabs->Add(QStringLiteral("Properties"));
+    TTabItem* events = tabs->Add(QStringLiteral("Events"));
+    auto* button = Make<TButton>(events, Form.get(), 10, 10, 80, 22);
+    EXPECT_EQ(tabs->TabIndex(), 0) << "the first tab is active";
+    EXPECT_EQ(button->Parent()->Parent(), events) << "on the tab's page";
+    EXPECT_FALSE(button->ParentedVisible());
+    const TRectF eventsTab = events->AbsoluteRect();
+    EXPECT_EQ(eventsTab.Left, properties->Width());
+
+    Form->Show();
+    Click(eventsTab.Left + 5, 10);
+    EXPECT_EQ(tabs->ActiveTab(), events);
+    EXPECT_TRUE(button->ParentedVisible());
+    EXPECT_EQ(button->AbsoluteRect().Top, tabs->TabHeight() + 10) << "pages start under the row of tabs";
+    EXPECT_EQ(button->AbsoluteRect().Left, 10);
+    button->OnClick = Logger(QStringLiteral("button"));
+    Click(20, tabs->TabHeight() + 20);
+
+    // A hidden tab leaves the row; the others close up.
+    properties->SetVisible(false);
+    EXPECT_EQ(events->Position()->X(), 0);
+    tabs->SetTabIndex(5);
+    EXPECT_EQ(tabs->TabIndex(), -1);
+    EXPECT_FALSE(button->ParentedVisible());
+    EXPECT_EQ(Log.join(u','), QStringLiteral("change,button,change"));
+    Form->Hide();
+}
+
+TEST_F(Controls, AStringGridDrawsEachCellThroughItsCallbackOnTopOfTheDefaultPainter) {
+    Form->SetClientWidth(320);
+    auto* grid = Make<TStringGrid>(Form.get(), Form.get(), 0, 0, 320, 140);
+    for (int i = 0; i < 3; ++i) {
+        auto* column = new TStringColumn(Form.get());
+        column->SetHeader(QStringLiteral("C%1").arg(i));
+        column->SetParent(grid);
+    }
+    ASSERT_EQ(grid->ColumnCount(), 3);
+    EXPECT_EQ(grid->Columns(2)->Parent()->Parent(), grid);
+    EXPECT_EQ(grid->Columns(2)->Index(), 2);
+    grid->SetRowCount(3);
+    const char* states[] = {"OK", "ok", "FAIL"};
+    for (int row = 0; row < 3; ++row) {
+        grid->SetCells(0, row, QStringLiteral("row %1").arg(row));
+        grid->SetCells(2, row, QString::fromLatin1(states[row]));
+    }
+    // Rows whose third cell holds OK go green, the others grey, and the
+    // default drawing writes the text on top.
+    auto draw = [&](TObject* sender, TCanvas* canvas, TColumn* column, const TRectF& bounds, int row,
+                    const Variant& value, TGridDrawStates state) {
+        const bool ok = static_cast<TCustomGrid*>(sender)->Cells(2, row) == QStringLiteral("OK");
+        TBrush fill(TBrushKind::Solid, ok ? AlphaColor(0xFF008000) : AlphaColor(0xFF808080));
+        canvas->FillRect(bounds, 0, 0, kAllCorners, 1, &fill);
+        column->DefaultDrawCell(canvas, bounds, row, value, state);
+    };
+    grid->OnDrawColumnCell = TDrawColumnCellEvent::Callable(&draw);
+    QStringList clicks;
+    auto cellClick = [&](TColumn* column, int row) {
+        clicks << QStringLiteral("%1/%2").arg(column->Index()).arg(row);
+    };
+    grid->OnCellClick = TCellClick::Callable(&cellClick);
+    Form->Show();
+    const QImage image = test::Render(Form.get());
+    if (const char* out = std::getenv("KV_UI_RENDER_GRID")) image.save(QString::fromLocal8Bit(out));
+    auto* view = static_cast<QAbstractScrollArea*>(grid->EmbeddedWidget());
+    const QPoint origin = view->viewport()->mapTo(view, QPoint(0, 0));
+    const int rowHeight = int(grid->RowHeight());
+    // Far right in each cell, clear of the text.
+    auto cellPixel = [&](int col, int row) {
+        return test::PixelAt(image, origin.x() + col * 100 + 95,
+                             origin.y() + row * rowHeight + rowHeight / 2);
+    };
+    EXPECT_TRUE(test::Near(cellPixel(0, 0), QColor(0, 0x80, 0)));
+    EXPECT_TRUE(test::Near(cellPixel(1, 1), QColor(0x80, 0x80, 0x80))) << "letter case counts";
+    EXPECT_TRUE(test::Near(cellPixel(2, 2), QColor(0x80, 0x80, 0x80)));
+    int dark = 0; // the text of "row 0" drawn over the green
+    for (int x = origin.x(); x < origin.x() + 40; ++x)
+        for (int y = origin.y(); y < origin.y() + rowHeight; ++y)
+            if (test::PixelAt(image, x, y).lightness() < 60) ++dark;
+    EXPECT_GT(dark, 10);
+
+    Click(float(origin.x() + 150), float(origin.y() + rowHeight + 5));
+    EXPECT_EQ(clicks.join(u','), QStringLiteral("1/1"));
+    EXPECT_EQ(grid->Row(), 1);
+    grid->Columns(1)->SetVisible(false);
+    EXPECT_TRUE(static_cast<QTableView*>(view)->isColumnHidden(1));
+    Form->Hide();
+}
+
+TEST_F(Controls, AnAniIndicatorTurnsOnTheClockOnlyWhileEnabled) {
+    TManualTimerService clock;
+    auto* indicator = Make<TAniIndicator>(Form.get(), Form.get(), 0, 0, 50, 50);
+    EXPECT_FALSE(indicator->Enabled()) << "made switched off";
+    clock.Advance(1000);
+    EXPECT_EQ(indicator->Angle(), 0);
+    indicator->SetEnabled(true);
+    clock.Advance(240);
+    EXPECT_EQ(indicator->Angle(), 90);
+    indicator->SetEnabled(false);
+    clock.Advance(1000);
+    EXPECT_EQ(indicator->Angle(), 90);
+    EXPECT_EQ(clock.TimerCount(), 0);
+}
+
+TEST_F(Controls, AFormWithListsTabsAndIndicatorsRenders) {
+    Form->SetClientWidth(320);
+    Form->SetClientHeight(200);
+    auto* list = Make<TListBox>(Form.get(), Form.get(), 10, 10, 140, 90);
+    list->SetShowCheckboxes(true);
+    list->SetAlternatingRowBackground(true);
+    list->Items()->Add(QStringLiteral("Stamps"));
+    list->Items()->Add(QStringLiteral("Orders"));
+    list->ListItems(1)->ItemData()->SetDetail(QStringLiteral("12"));
+    list->ListItems(1)->SetIsChecked(true);
+    list->SetItemIndex(0);
+    auto* tabs = Make<TTabControl>(Form.get(), Form.get(), 160, 10, 150, 90);
+    tabs->Add(QStringLiteral("Properties"));
+    tabs->Add(QStringLiteral("Events"));
+    Make<TLabel>(tabs->Tabs(0), Form.get(), 5, 5, 100, 20)->SetText(QStringLiteral("page one"));
+    auto* indicator = Make<TAniIndicator>(Form.get(), Form.get(), 10, 110, 50, 50);
+    indicator->SetEnabled(true);
+    Make<TSpeedButton>(Form.get(), Form.get(), 70, 120, 80, 26)->SetText(QStringLiteral("Back"));
+    const QImage image = test::Render(Form.get());
+    if (const char* out = std::getenv("KV_UI_RENDER_LISTS")) image.save(QString::fromLocal8Bit(out));
+    for (TFmxObject* child : Form->ChildList()) {
+        auto* c = static_cast<TControl*>(child);
+        int marked = 0;
+        for (int y = int(c->Position()->Y()); y < int(c->Position()->Y() + c->Height()); ++y)
+            for (int x = int(c->Position()->X()); x < int(c->Position()->X() + c->Width()); ++x)
+                if (!test::Near(test::PixelAt(image, x, y), QColor(255, 255, 255), 8)) ++marked;
+        EXPECT_GT(marked, 20) << c->ClassName().toStdString();
+    }
 }
 
 } // namespace
