@@ -114,17 +114,24 @@ void TUxMemo::SetTabWidth(int value) {
     UpdateWidget();
 }
 
-void TUxMemo::SetWrapColumn(int value) {
+void TUxMemo::SetWordWrapColumn(int value) {
     FWrapColumn = std::max(0, value);
-    UpdateWidget();
+    if (WordWrap() != (FWrapColumn > 0))
+        SetWordWrap(FWrapColumn > 0); // updates the widget
+    else
+        UpdateWidget();
 }
 
-QString TUxMemo::FontName() const {
+QString TUxMemo::FontFamily() const {
     return TextSettings()->Font()->Family();
 }
 
-void TUxMemo::SetFontName(const QString& value) {
+void TUxMemo::SetFontFamily(const QString& value) {
     TextSettings()->Font()->SetFamily(value);
+}
+
+void TUxMemo::AddLine(const QString& line) {
+    Lines()->Add(line);
 }
 
 TAlphaColor TUxMemo::SyntaxColor(TSyntaxKind kind) const {
@@ -148,13 +155,15 @@ void TUxMemo::UpdateWidget() {
 void TUxMemo::AddExtension(const QString& ext, TUxMemoLanguage language) {
     QString key = ext.trimmed().toLower();
     if (!key.startsWith(u'.')) key.prepend(u'.');
-    FExtensions.insert(key, language);
+    FExtensions.emplace_back(key, language);
 }
 
 TUxMemoLanguage TUxMemo::LanguageOfFile(const QString& fileName, TUxMemoLanguage fallback) const {
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix.isEmpty()) return fallback;
-    return FExtensions.value(u'.' + suffix, fallback);
+    for (const auto& [extension, language] : FExtensions)
+        if (extension == u'.' + suffix) return language;
+    return fallback;
 }
 
 void TUxMemo::LoadFromFile(const QString& fileName) {
@@ -176,10 +185,13 @@ KV_REFLECT(TUxMemo) {
     c.Published("Language", &TUxMemo::Language, &TUxMemo::SetLanguage).Default(mlPlainText);
     c.Published("Theme", &TUxMemo::Theme, &TUxMemo::SetTheme).Default(TUxMemoTheme::Light);
     c.Published("TabWidth", &TUxMemo::TabWidth, &TUxMemo::SetTabWidth).Default(4);
-    c.Published("WrapColumn", &TUxMemo::WrapColumn, &TUxMemo::SetWrapColumn).Default(0);
+    c.Published("WordWrapColumn", &TUxMemo::WordWrapColumn, &TUxMemo::SetWordWrapColumn).Default(0);
     c.Published("ActiveSource", &TUxMemo::ActiveSource, &TUxMemo::SetActiveSource).Default(-1);
     c.Published("WordWrap", &TTextControl::WordWrap, &TTextControl::SetWordWrap).Default(false);
+    c.Property("FontFamily", &TUxMemo::FontFamily, &TUxMemo::SetFontFamily);
     c.Property("FontName", &TUxMemo::FontName, &TUxMemo::SetFontName);
+    c.Property("ExtensionCount", &TUxMemo::ExtensionCount);
+    c.Method("AddLine", &TUxMemo::AddLine, {"ALine"});
     c.Method("AddExtension", &TUxMemo::AddExtension, {"AExt", "ALanguage"});
     c.Method("ClearExtensions", &TUxMemo::ClearExtensions);
     c.Method("LanguageOfFile", &TUxMemo::LanguageOfFile, {"AFileName", "ADefault"});

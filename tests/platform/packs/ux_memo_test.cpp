@@ -148,8 +148,8 @@ TEST_F(CodeEditor, TheEditorColoursItsTextInTheLanguageAndThemeChosen) {
                      QFontMetricsF(Editor()->font()).horizontalAdvance(u' ') * 2);
     // Word wrap at a column: the text area ends at the column.
     Memo->SetBounds(0, 0, 1200, 100);
-    Memo->SetWordWrap(true);
-    Memo->SetWrapColumn(80);
+    Memo->SetWordWrapColumn(80);
+    EXPECT_TRUE(Memo->WordWrap());
     const double column = QFontMetricsF(Editor()->font()).horizontalAdvance(u'x') * 80;
     EXPECT_GE(Editor()->viewport()->width(), column);
     EXPECT_LT(Editor()->viewport()->width(), column + 30);
