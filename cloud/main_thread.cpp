@@ -20,15 +20,14 @@ void Guarded(const std::function<void()>& fn) {
     }
 }
 
+// Without an application object there is no event loop to hand the call
+// to, so it runs where it is.
+bool RunsInPlace() { return !QCoreApplication::instance() || IsMainThread(); }
+
 } // namespace
 
-bool IsMainThread() {
-    QCoreApplication* app = QCoreApplication::instance();
-    return !app || QThread::currentThread() == app->thread();
-}
-
 void RunOnMainThread(const std::function<void()>& fn) {
-    if (IsMainThread()) {
+    if (RunsInPlace()) {
         fn();
         return;
     }
@@ -37,7 +36,7 @@ void RunOnMainThread(const std::function<void()>& fn) {
 }
 
 void QueueOnMainThread(const std::function<void()>& fn) {
-    if (IsMainThread()) {
+    if (RunsInPlace()) {
         fn();
         return;
     }
