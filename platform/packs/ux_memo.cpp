@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QSyntaxHighlighter>
 #include <cmath>
@@ -131,7 +132,9 @@ void TUxMemo::SetFontFamily(const QString& value) {
 }
 
 void TUxMemo::AddLine(const QString& line) {
-    Lines()->Add(line);
+    // A text with line breaks in it becomes as many lines, as in the editor.
+    static const QRegularExpression breaks(QStringLiteral("\r\n|\n|\r"));
+    Lines()->AddStrings(line.split(breaks));
 }
 
 TAlphaColor TUxMemo::SyntaxColor(TSyntaxKind kind) const {

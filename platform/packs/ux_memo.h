@@ -6,7 +6,8 @@
 //
 // The extension map says which language a file name's extension selects
 // (AddExtension, LanguageOfFile: the first entry added for an extension
-// counts); LoadFromFile takes the language of the file it loads. ActiveSource -1 means the editor edits its own text.
+// counts); LoadFromFile takes the language of the file it loads. ActiveSource -1 means the editor edits its
+// own text.
 
 #include "platform/packs/syntax_rules.h"
 #include "platform/ui/memo.h"
@@ -44,7 +45,8 @@ public:
     void SetFontFamily(const QString& value);
     QString FontName() const { return FontFamily(); }
     void SetFontName(const QString& value) { SetFontFamily(value); }
-    // One more line after the last one.
+    // One more line after the last one (a text with line breaks adds one
+    // line for each).
     void AddLine(const QString& line);
 
     // ext is ".pas" (the dot optional, letter case ignored).
