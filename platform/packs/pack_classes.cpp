@@ -5,9 +5,14 @@
 
 namespace kv {
 
+const std::vector<TClass>& PackClasses() {
+    static const std::vector<TClass> classes = {TUxMemo::StaticClass()};
+    return classes;
+}
+
 void RegisterPackClasses() {
     static const bool registered = [] {
-        RegisterClasses({TUxMemo::StaticClass()});
+        for (TClass cls : PackClasses()) RegisterClass(cls);
         return true;
     }();
     (void)registered;
