@@ -1,8 +1,10 @@
 // Compiling Base Language units: a generated 5,000-line unit of routines,
 // loops and case statements; runs of statements that begin like a repeat
 // loop ("repeatCount := ..."), which the matcher tries as loops that take
-// every statement after them; loading the compiled code of the 5,000-line
-// unit; and a compiled integer loop run.
+// every statement after them; units of the sizes a hostile unit may have
+// (long statement lists, millions of empty lines, tens of thousands of
+// declarations, a case of ten thousand branches); loading the compiled code
+// of the 5,000-line unit; and a compiled integer loop run.
 
 #include "engine/scripter.h"
 #include "languages/base/nxo_pascal_script.h"
@@ -86,7 +88,49 @@ BENCHMARK(BM_LoadCompiledCode5000Lines)->Unit(benchmark::kMillisecond);
 void BM_CompileRepeatPrefixedStatements(benchmark::State& state) {
     Compile(state, RepeatPrefixed(int(state.range(0))));
 }
-BENCHMARK(BM_CompileRepeatPrefixedStatements)->Arg(100)->Arg(300)->Arg(600)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CompileRepeatPrefixedStatements)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(3000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_CompileStatementList(benchmark::State& state) {
+    QString text = QStringLiteral("var x;\r\nbegin\r\nx := 0;\r\n");
+    for (int i = 0; i < int(state.range(0)); ++i) text += QStringLiteral("x := x + 1;\r\n");
+    Compile(state, text + QStringLiteral("Result := x\r\nend."));
+}
+BENCHMARK(BM_CompileStatementList)->Arg(5000)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);
+
+// The text is set anew each time: breaking it into lines is what costs.
+void BM_SetAndCompileEmptyLines(benchmark::State& state) {
+    QString text;
+    text.reserve(2 * state.range(0) + 32);
+    for (int i = 0; i < int(state.range(0)); ++i) text += QStringLiteral("\r\n");
+    text += QStringLiteral("begin Result := 1 end.");
+    TBenchScripter scripter;
+    TsxScript* unit = scripter.CurrentScript();
+    for (auto _ : state) {
+        unit->SetSourceText(text);
+        unit->Compile();
+    }
+    state.counters["lines"] = double(unit->SourceCode().size());
+}
+BENCHMARK(BM_SetAndCompileEmptyLines)->Arg(1000000)->Arg(8000000)->Unit(benchmark::kMillisecond);
+
+void BM_CompileGlobalDeclarations(benchmark::State& state) {
+    QString text;
+    for (int i = 0; i < int(state.range(0)); ++i) text += QStringLiteral("var v%1;\r\n").arg(i);
+    Compile(state, text + QStringLiteral("begin Result := v0 end."));
+}
+BENCHMARK(BM_CompileGlobalDeclarations)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);
+
+void BM_CompileCaseBranches(benchmark::State& state) {
+    QString text = QStringLiteral("var x, r;\r\nbegin\r\nx := 1;\r\ncase x of\r\n");
+    for (int i = 0; i < int(state.range(0)); ++i) text += QStringLiteral("%1: r := %1;\r\n").arg(i);
+    Compile(state, text + QStringLiteral("end;\r\nResult := r\r\nend."));
+}
+BENCHMARK(BM_CompileCaseBranches)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_RunIntegerLoop(benchmark::State& state) {
     TBenchScripter scripter;

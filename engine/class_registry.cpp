@@ -405,7 +405,7 @@ TsxClasses::TsxClasses(TsxCustomScripter* AScripter, TsxRegistryHost* AHost)
 
 TsxClasses::~TsxClasses() {
     // Entries go together: nothing to unlink between them.
-    for (TsxClass* c : FItems) {
+    for (TsxClass* c : *this) {
         c->FCollection = nullptr;
         c->FDescendants.clear();
         c->FAncestor = nullptr;
@@ -421,7 +421,7 @@ TsxClass* TsxClasses::Add() {
 
 TsxClass* TsxClasses::ClassByName(const QString& AName) const {
     const int i = IndexOf(AName);
-    return i < 0 ? nullptr : FItems[static_cast<std::size_t>(i)];
+    return i < 0 ? nullptr : Materialised(i);
 }
 
 bool TsxClasses::TestCheckLoaded(TClass AClass, TsxClass*& ACurrentClass, const QString& AClassName) {
@@ -436,8 +436,7 @@ bool TsxClasses::TestCheckLoaded(TClass AClass, TsxClass*& ACurrentClass, const 
 }
 
 int TsxClasses::ImplicitClassCount() const {
-    return static_cast<int>(
-        std::count_if(FItems.begin(), FItems.end(), [](const TsxClass* c) { return c->IsImplicit(); }));
+    return static_cast<int>(std::count_if(begin(), end(), [](const TsxClass* c) { return c->IsImplicit(); }));
 }
 
 TsxClass* TsxClasses::LoadClass(TClass AClass, const QString& AClassName) {

@@ -172,7 +172,7 @@ public:
     void LinkAncestor(const QString& AAncestorName);
 
 private:
-    friend class TsxItemList<TsxClass>;
+    template <class, class> friend class TsxItemList;
     friend class TsxClasses;
     explicit TsxClass(TsxClasses* collection);
 

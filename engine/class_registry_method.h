@@ -7,7 +7,6 @@
 // registry, which is used by one thread at a time.
 
 #include "engine/class_registry_collection.h"
-#include "engine/class_registry_member_list.h"
 #include "engine/class_registry_types.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/reflection_types.h"
@@ -175,7 +174,7 @@ public:
 
 private:
     using TCollection = TsxMethods;
-    template <class, class> friend class TsxMemberList;
+    template <class, class> friend class TsxItemList;
     friend class TsxMethods;
     template <class T, class... Args> friend T* NewIn(TsxArena*, Args&&...);
     TsxMethod(TsxClasses* registry, TsxMethodBody* body) : FRegistry(registry), FBody(body) {}
@@ -198,9 +197,9 @@ private:
     TsxMemberTexts* FTexts = nullptr;
 };
 
-class TsxMethods : public TsxMemberList<TsxMethod, TsxMethodBody> {
+class TsxMethods : public TsxItemList<TsxMethod, TsxMethodBody> {
 public:
-    explicit TsxMethods(TsxClass* AClass) : TsxMemberList(AClass) {}
+    explicit TsxMethods(TsxClass* AClass) : TsxItemList(AClass) {}
 
     // A new, empty method at the end.
     TsxMethod* Add();

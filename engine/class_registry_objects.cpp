@@ -56,7 +56,7 @@ TsxObject* TsxObjects::Add(TObject* AInstance, const QString& AName, const QStri
 
 int TsxObjects::FindInstanceByMethodName(const QString& AMethodName, TsxMethod*& AMethod) const {
     for (int i = Count() - 1; i >= 0; --i)
-        if (TsxClass* c = FItems[static_cast<std::size_t>(i)]->sxClass())
+        if (TsxClass* c = Materialised(i)->sxClass())
             if (TsxMethod* m = c->MethodByName(AMethodName)) {
                 AMethod = m;
                 return i;
@@ -67,7 +67,7 @@ int TsxObjects::FindInstanceByMethodName(const QString& AMethodName, TsxMethod*&
 
 int TsxObjects::FindInstanceByPropertyName(const QString& APropertyName, TsxProperty*& AProperty) const {
     for (int i = Count() - 1; i >= 0; --i)
-        if (TsxClass* c = FItems[static_cast<std::size_t>(i)]->sxClass())
+        if (TsxClass* c = Materialised(i)->sxClass())
             if (TsxProperty* p = c->PropertyByName(APropertyName)) {
                 AProperty = p;
                 return i;
@@ -78,7 +78,7 @@ int TsxObjects::FindInstanceByPropertyName(const QString& APropertyName, TsxProp
 
 TsxObject* TsxObjects::FindInstanceByClassName(const QString& AClassName) const {
     for (int i = Count() - 1; i >= 0; --i) {
-        TsxObject* o = FItems[static_cast<std::size_t>(i)];
+        TsxObject* o = Materialised(i);
         if (o->sxClass() && SameName(o->sxClass()->Name(), AClassName)) return o;
     }
     return nullptr;

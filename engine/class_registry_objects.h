@@ -33,7 +33,7 @@ public:
     void Assign(const TsxObject& source);
 
 private:
-    friend class TsxItemList<TsxObject>;
+    template <class, class> friend class TsxItemList;
     friend class TsxObjects;
     TsxObjects* FCollection = nullptr;
     int FIndex = 0;

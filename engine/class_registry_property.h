@@ -3,7 +3,6 @@
 // object-valued members.
 
 #include "engine/class_registry_collection.h"
-#include "engine/class_registry_member_list.h"
 #include "engine/class_registry_types.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/reflection.h"
@@ -86,7 +85,7 @@ public:
 
 private:
     using TCollection = TsxProperties;
-    template <class, class> friend class TsxMemberList;
+    template <class, class> friend class TsxItemList;
     friend class TsxProperties;
     template <class T, class... Args> friend T* NewIn(TsxArena*, Args&&...);
     TsxProperty(TsxClasses* registry, TsxPropertyBody* body) : FRegistry(registry), FBody(body) {}
@@ -110,9 +109,9 @@ private:
     TsxMemberTexts* FTexts = nullptr;
 };
 
-class TsxProperties : public TsxMemberList<TsxProperty, TsxPropertyBody> {
+class TsxProperties : public TsxItemList<TsxProperty, TsxPropertyBody> {
 public:
-    explicit TsxProperties(TsxClass* AClass) : TsxMemberList(AClass) {}
+    explicit TsxProperties(TsxClass* AClass) : TsxItemList(AClass) {}
 
     TsxProperty* Add();
     TsxProperty* AddCopy(const TsxProperty& source);

@@ -238,21 +238,18 @@ void TsxScript::ReadCode(const QByteArray& bytes, bool prepare) {
     FSolvedAddressing = false;
     FCompiled = FSilentCompiled = FExpandedDebugInfo = true;
     FScriptInfo->RelinkRoutines(FirstInstruction());
+    const TsxRoutinesInfo& routines = FScriptInfo->Routines();
+    for (int i = 0; i < routines.Count(); ++i)
+        if (!routines.Items(i)->ExternalDll.isEmpty()) routines.Items(i)->PrepareExternalClass();
 }
 
 void TsxScript::LoadUsedUnits() {
     if (!FScripter) return;
-    // The units a uses clause names are the scripter's other units, found
-    // by their unit names.
+    // As its compilation did: libraries, units used as libraries and
+    // "_DLL_" for units with external routines.
     for (int i = 0; i < FUsedUnits.Count(); ++i) {
-        const QString& name = FUsedUnits.Items(i)->UnitName;
-        bool found = false;
-        for (int k = 0; k < FScripter->ScriptCount() && !found; ++k) {
-            const TsxScript* unit = FScripter->Scripts(k);
-            found = unit != this &&
-                    (SameName(unit->UnitName(), name) || SameName(unit->ScriptInfo()->UnitName, name));
-        }
-        if (!found) RaiseInternalError(QStringLiteral("Library '%1' not found").arg(name));
+        const TsxUsedUnit& used = *FUsedUnits.Items(i);
+        FScripter->LoadLibrary(used.UnitName, used.IsDefault, false);
     }
 }
 

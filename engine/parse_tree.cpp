@@ -194,7 +194,22 @@ TNoTerminalNode* TNodePool::New(TsxSyntaxParser* parser, int ANoTerminalIndex) {
     node->FInclude = nullptr;
     node->FOwnerNodes = nullptr;
     node->FTempIndex = -1;
+    node->FRefs = 1;
+    node->FShared = false;
+    node->FSegment = false;
     return node;
+}
+
+TNoTerminalNode* TNodePool::Copy(const TNoTerminalNode* node) {
+    TNoTerminalNode* copy = New(node->FsxSyntaxParser, node->FNoTerminalIndex);
+    copy->FInputInitialPos = node->FInputInitialPos;
+    copy->FInputFinalPos = node->FInputFinalPos;
+    copy->FInclude = node->FInclude;
+    copy->FShared = node->FShared;
+    copy->FSegment = node->FSegment;
+    copy->FNodes.FItems = node->FNodes.FItems;
+    for (TNoTerminalNode* child : copy->FNodes.FItems) AddRef(child);
+    return copy;
 }
 
 void TNodePool::Release(TNoTerminalNode* node) {
@@ -204,6 +219,7 @@ void TNodePool::Release(TNoTerminalNode* node) {
     while (!FReleaseStack.empty()) {
         TNoTerminalNode* n = FReleaseStack.back();
         FReleaseStack.pop_back();
+        if (--n->FRefs > 0) continue;
         for (TNoTerminalNode* child : n->FNodes.FItems) FReleaseStack.push_back(child);
         n->FNodes.FItems.clear();
         if (n->FTempIndex >= 0 && FTempNodes && std::size_t(n->FTempIndex) < FTempNodes->size() &&
@@ -214,6 +230,13 @@ void TNodePool::Release(TNoTerminalNode* node) {
         n->FsxSyntaxParser = nullptr;
         FFree.push_back(n);
     }
+}
+
+void TNodePool::Trim() {
+    if (FFree.size() != FNodes.size()) return;
+    FFree = {};
+    FReleaseStack = {};
+    FNodes.clear();
 }
 
 } // namespace kv

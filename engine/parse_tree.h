@@ -7,9 +7,10 @@
 // many of them, and a dropped node goes back to the pool (its child list
 // keeps its capacity) instead of to the heap.
 
+#include "engine/stable_store.h"
+
 #include <QString>
 
-#include <deque>
 #include <vector>
 
 namespace kv {
@@ -127,6 +128,16 @@ private:
     TNodePool* FPool;
     // Entry in the parser's temporary node list, -1 when not in it.
     int FTempIndex = -1;
+    // While a parse runs, a node can stand in several lists at once: the
+    // matcher reuses the nodes of matches it remembered. Lists and the
+    // matcher's memo hold references; the node goes when the last does.
+    int FRefs = 1;
+    // The node's list holds, directly or deeper down, nodes the matcher
+    // reused; their places are settled when the parse ends.
+    bool FShared = false;
+    // Not a node of the tree but a run of nodes a remembered repetition
+    // made, standing in a list for all of them until the parse ends.
+    bool FSegment = false;
 };
 
 // Storage of nodes: stable addresses, reuse of freed nodes.
@@ -138,15 +149,22 @@ public:
     ~TNodePool();
 
     TNoTerminalNode* New(TsxSyntaxParser* parser, int ANoTerminalIndex);
-    // Frees the node and its whole subtree. The caller has taken it out of
-    // its owner list already.
+    // Drops one reference to the node; the last frees it and drops its
+    // references to its children. The caller has taken it out of its owner
+    // list already.
     void Release(TNoTerminalNode* node);
+    static void AddRef(TNoTerminalNode* node) { ++node->FRefs; }
+    // A new node like the given one, whose list refers to the same children.
+    TNoTerminalNode* Copy(const TNoTerminalNode* node);
+
+    // Gives the storage back to the heap once every node is free.
+    void Trim();
 
     // The temporary list whose entries are cleared when their node is freed.
     void SetTempNodes(TTempNodeList* list) { FTempNodes = list; }
 
 private:
-    std::deque<TNoTerminalNode> FNodes;
+    TStableStore<TNoTerminalNode> FNodes;
     std::vector<TNoTerminalNode*> FFree;
     std::vector<TNoTerminalNode*> FReleaseStack;
     TTempNodeList* FTempNodes = nullptr;

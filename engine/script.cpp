@@ -1,5 +1,6 @@
 #include "engine/script.h"
 
+#include "engine/dll_library.h"
 #include "engine/engine_errors.h"
 #include "engine/execution_form.h"
 #include "engine/internal_object.h"
@@ -30,6 +31,7 @@ TsxScript::~TsxScript() {
     // No event of a host object runs a routine of a unit that is gone.
     if (FScripter) FScripter->EventBroker().UnsetScriptEvents(this, false);
     UnregisterAllLibraries();
+    RemoveExternalRoutines();
     DetachInstances();
     if (FScripter) {
         if (FScriptInfo->IsForm()) UnprepareScriptForm();
@@ -54,11 +56,24 @@ void TsxScript::SetSourceCode(const QStringList& lines) {
 }
 
 void TsxScript::SetSourceText(const QString& text) {
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(u'\r', u'\n');
-    QStringList lines = t.split(u'\n');
-    if (!lines.isEmpty() && lines.back().isEmpty() && t.endsWith(u'\n')) lines.removeLast();
+    // One pass: CR LF, CR and LF each end a line; a break at the very end
+    // adds no empty line, an empty text is one empty line.
+    QStringList lines;
+    const qsizetype n = text.size();
+    const QChar* chars = text.constData();
+    qsizetype breaks = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        if (chars[i] == u'\n' || (chars[i] == u'\r' && (i + 1 == n || chars[i + 1] != u'\n'))) ++breaks;
+    lines.reserve(breaks + 1);
+    qsizetype begin = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = chars[i].unicode();
+        if (c != u'\r' && c != u'\n') continue;
+        lines.push_back(text.mid(begin, i - begin));
+        if (c == u'\r' && i + 1 < n && chars[i + 1] == u'\n') ++i;
+        begin = i + 1;
+    }
+    if (begin < n || n == 0) lines.push_back(text.mid(begin));
     SetSourceCode(lines);
 }
 
@@ -111,15 +126,16 @@ void TsxScript::Clear() {
     if (FClearing) return;
     if (FVirtualMachine->Running())
         RaiseScripterFatal(QStringLiteral("Cannot clear script while script is running."));
-    // A compilation keeps the unit's bindings and then drops those whose
-    // routine it lost.
-    if (FScripter && !FCompiling) FScripter->EventBroker().UnsetScriptEvents(this, false);
     FClearing = true;
     struct TClearing {
         bool& Flag;
         ~TClearing() { Flag = false; }
     } clearing{FClearing};
     UnregisterAllLibraries();
+    // A compilation keeps the unit's bindings and then drops those whose
+    // routine it lost.
+    if (FScripter && !FCompiling) FScripter->EventBroker().UnsetScriptEvents(this, false);
+    RemoveExternalRoutines();
     if (FScripter) {
         if (FScriptInfo->IsForm()) UnprepareScriptForm();
         else if (FScriptInfo->IsClass()) UnprepareScriptClass();
@@ -134,6 +150,13 @@ void TsxScript::Clear() {
     FCurrentRoutine = nullptr;
     FUsedUnits.Clear();
     FFileName.clear();
+}
+
+void TsxScript::RemoveExternalRoutines() {
+    // The methods of "_DLL_" call into this unit's routine entries.
+    if (!FLoadedDLL) return;
+    FLoadedDLL = false;
+    TsxDLL::RemoveUnit(*this);
 }
 
 void TsxScript::ExpandDebugInfo(bool requireCompilation) {

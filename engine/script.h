@@ -6,6 +6,7 @@
 #include "engine/compile_stacks.h"
 #include "engine/instruction.h"
 #include "engine/script_info.h"
+#include "engine/stable_store.h"
 #include "engine/syntax_parser.h"
 #include "engine/unit_machine_host.h"
 #include "engine/virtual_machine.h"
@@ -14,7 +15,6 @@
 
 #include <QString>
 #include <QStringList>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -101,6 +101,9 @@ public:
 
     TsxSyntaxParser* Parser() const { return FParser.get(); }
     bool Compiling() const { return FCompiling; }
+    // The unit declared external routines (its "_DLL_" methods go with it).
+    bool LoadedDLL() const { return FLoadedDLL; }
+    void SetLoadedDLL(bool value) { FLoadedDLL = value; }
 
     // ---- emission interface of the front ends
     // The position the parser is scanning (1-based), stamped on new records.
@@ -153,7 +156,9 @@ public:
 
     // Directives that make the unit a class or a form unit.
     void DeclareAsClass(const QString& className);
-    void DeclareAsForm(const QString& className, const QString& formFileName);
+    // A form file that cannot be read is reported at the 1-based source
+    // position of the directive (0: at the machine's instruction).
+    void DeclareAsForm(const QString& className, const QString& formFileName, int position = 0);
     const QString& DesignFormResource() const { return FDesignFormResource; }
     void SetDesignFormResource(const QString& text) { FDesignFormResource = text; }
 
@@ -239,6 +244,7 @@ protected:
     std::int64_t FUnitId;
     bool FSilentCompilation = false;
     bool FCompiling = false;
+    bool FLoadedDLL = false;
     std::unique_ptr<TsxSyntaxParser> FParser;
     std::unique_ptr<TsxObjects> FDefInstances;
     std::unique_ptr<TObject> FInternalObject;
@@ -274,10 +280,11 @@ private:
     // Makes the units this one uses available, as its compilation did.
     void LoadUsedUnits();
     void UnregisterAllLibraries();
-    QString LoadFormFile(const QString& fileName);
+    void RemoveExternalRoutines();
+    QString LoadFormFile(const QString& fileName, int position);
     void FreeInstructions();
-    // Records are stable in memory: a deque never moves what it holds.
-    std::deque<TSimplifiedCode> FRecords;
+    // Records are stable in memory.
+    TStableStore<TSimplifiedCode> FRecords;
     std::vector<TSimplifiedCode*> FOrder;
     // The libraries through which the unit is registered in scripters.
     std::vector<std::unique_ptr<TsxScriptBasedLibrary>> FLibraries;

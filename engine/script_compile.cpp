@@ -40,11 +40,20 @@ void TsxScript::CompileSequence(bool silent) {
     if (FParser->NoTerminals().Count() > 0) {
         const TParsingResults result = FParser->CheckLanguage();
         if (result.Result != srCorrect) {
+            // A bound of the matcher that ended the parse is named: the text
+            // may well be correct.
+            const TParseLimit limit = FParser->LimitReached();
+            const QString message = limit == TParseLimit::NestingDepth ? QStringLiteral("Nesting too deep")
+                                    : limit == TParseLimit::Effort
+                                        ? QStringLiteral("Parser effort limit exceeded")
+                                        : QStringLiteral("Syntax error");
             int row, col;
             GetRowColFromSource(result.MaxInputPos - 1, row, col);
-            CompileError(QStringLiteral("Syntax error"), row, col);
+            CompileError(message, row, col);
         }
         FParser->ScanSyntaxTree();
+        // The code is made: a long unit's tree would outweigh it many times.
+        FParser->ReleaseTree();
         ResolveLabels();
     }
     FCompiled = !silent;
@@ -59,12 +68,18 @@ void TsxScript::CompileSequence(bool silent) {
 
 // ---------------------------------------------------------------- directives
 
-QString TsxScript::LoadFormFile(const QString& fileName) {
+QString TsxScript::LoadFormFile(const QString& fileName, int position) {
     const QString path = FScripter ? FScripter->FindFormFile(fileName) : QString();
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        RuntimeError(QStringLiteral("Cannot find form file \"%1\".").arg(fileName));
-        return QString();
+        const QString message = QStringLiteral("Cannot find form file \"%1\".").arg(fileName);
+        if (position <= 0 || !FScripter) {
+            RuntimeError(message);
+            return QString();
+        }
+        int row, col;
+        GetRowColFromSource(position - 1, row, col);
+        FScripter->ReportRuntimeErrorAt(message, this, row, col);
     }
     return QString::fromUtf8(file.readAll());
 }

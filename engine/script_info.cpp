@@ -114,9 +114,9 @@ TsxVariableInfo* TsxVariablesInfo::Add() {
 }
 
 int TsxVariablesInfo::IndexOf(const QString& name) const {
-    for (int i = Count() - 1; i >= 0; --i)
-        if (SameName(FItems[static_cast<std::size_t>(i)]->VarName, name)) return i;
-    return -1;
+    return FIndex.Find(name, Count(), true, [this](int i) -> const QString& {
+        return FItems[static_cast<std::size_t>(i)]->VarName;
+    });
 }
 
 TsxVariableInfo* TsxVariablesInfo::FindByName(const QString& name) const {
@@ -195,13 +195,19 @@ void TsxRoutineInfo::Assign(const TsxRoutineInfo& other) {
 
 TsxRoutineInfo* TsxRoutinesInfo::Add() {
     FItems.push_back(std::make_unique<TsxRoutineInfo>(FScriptInfo));
+    FItems.back()->FIndex = Count() - 1;
     return FItems.back().get();
 }
 
 int TsxRoutinesInfo::IndexOf(const QString& name) const {
-    for (int i = 0; i < Count(); ++i)
-        if (SameName(FItems[static_cast<std::size_t>(i)]->Name, name)) return i;
-    return -1;
+    return FIndex.Find(name, Count(), false,
+                       [this](int i) -> const QString& { return FItems[static_cast<std::size_t>(i)]->Name; });
+}
+
+void TsxRoutinesInfo::Rename(TsxRoutineInfo* routine, const QString& name) {
+    routine->Name = name;
+    FIndex.Renamed(routine->FIndex, false,
+                   [this](int i) -> const QString& { return FItems[static_cast<std::size_t>(i)]->Name; });
 }
 
 void TsxRoutinesInfo::GetNames(QStringList& names) const {

@@ -5,6 +5,7 @@
 #include "engine/class_registry_types.h"
 #include "engine/instruction.h"
 #include "engine/script_value.h"
+#include "engine/symbol_index.h"
 #include "platform/rtl/object.h"
 
 #include <QString>
@@ -74,13 +75,17 @@ public:
     // Index of the last variable of that name (ignoring case), -1 when none.
     int IndexOf(const QString& name) const;
     TsxVariableInfo* FindByName(const QString& name) const;
-    void Clear() { FItems.clear(); }
+    void Clear() {
+        FItems.clear();
+        FIndex.Clear();
+    }
     void AssignFrom(const TsxVariablesInfo& other);
 
 private:
     TsxRoutineInfo* FRoutine;
     TsxScriptInfo* FScriptInfo;
     std::vector<std::unique_ptr<TsxVariableInfo>> FItems;
+    mutable TsxSymbolIndex FIndex;
 };
 
 class TsxRoutineInfo : public TObject {
@@ -118,8 +123,15 @@ public:
     QString ResultClassName() const;
     void SetResultClassName(const QString& name);
     void Assign(const TsxRoutineInfo& other);
+    // Makes an external routine a method of the scripter's "_DLL_" library
+    // (dll_library.cpp).
+    void PrepareExternalClass();
+    // Position in the unit's routine list.
+    int Index() const { return FIndex; }
 
 private:
+    friend class TsxRoutinesInfo;
+    int FIndex = 0;
     TsxVariablesInfo FVariables;
     TsxScriptInfo* FScriptInfo;
     QString FResultTypeDecl;
@@ -135,11 +147,17 @@ public:
     // Index of the first routine of that name (ignoring case), -1 when none.
     int IndexOf(const QString& name) const;
     void GetNames(QStringList& names) const;
-    void Clear() { FItems.clear(); }
+    void Clear() {
+        FItems.clear();
+        FIndex.Clear();
+    }
+    // Gives the routine another name; lookups find it by the new one.
+    void Rename(TsxRoutineInfo* routine, const QString& name);
 
 private:
     TsxScriptInfo* FScriptInfo;
     std::vector<std::unique_ptr<TsxRoutineInfo>> FItems;
+    mutable TsxSymbolIndex FIndex;
 };
 
 class TsxScriptInfo : public TObject {

@@ -78,10 +78,10 @@ void TsxScript::DeclareAsClass(const QString& className) {
     PrepareScriptClass();
 }
 
-void TsxScript::DeclareAsForm(const QString& className, const QString& formFileName) {
+void TsxScript::DeclareAsForm(const QString& className, const QString& formFileName, int position) {
     FScriptInfo->ScriptClassName = className;
     FScriptInfo->FormResource =
-        !FDesignFormResource.isEmpty() ? FDesignFormResource : LoadFormFile(formFileName);
+        !FDesignFormResource.isEmpty() ? FDesignFormResource : LoadFormFile(formFileName, position);
     FScriptInfo->Behavior = sbForm;
     PrepareScriptForm();
 }

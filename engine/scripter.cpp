@@ -339,6 +339,10 @@ void TsxCustomScripter::ReportRuntimeError(const QString& message, TsxScript* sc
     int row = 0, col = 0;
     if (script && script->VirtualMachine() && script->VirtualMachine()->CurrentInstruction())
         script->InstructionPosition(script->VirtualMachine()->CurrentInstruction(), row, col);
+    ReportRuntimeErrorAt(message, script, row, col);
+}
+
+void TsxCustomScripter::ReportRuntimeErrorAt(const QString& message, TsxScript* script, int row, int col) {
     QString name = script ? script->UnitName() : QString();
     if (name.isEmpty() && script) name = script->ScriptInfo()->UnitName;
     QString text = message;

@@ -267,6 +267,9 @@ public:
     // Reports; they never return normally.
     [[noreturn]] void ReportCompileError(const QString& message, int row, int col, TsxScript* script);
     [[noreturn]] void ReportRuntimeError(const QString& message, TsxScript* script);
+    // The same at a row and column of the unit's source, for errors found
+    // while it compiles.
+    [[noreturn]] void ReportRuntimeErrorAt(const QString& message, TsxScript* script, int row, int col);
     void DoUnknownElement(TElementContext& context);
 
     // Hooks of units and machines.

@@ -1,9 +1,8 @@
-#include "platform/rtl/names.h"
 #include "engine/syntax_parser.h"
 
-#include <QHash>
+#include "platform/rtl/names.h"
 
-#include <pthread.h>
+#include <QHash>
 
 #include <algorithm>
 #include <bit>
@@ -12,30 +11,6 @@
 namespace kv {
 
 namespace {
-
-// Thrown when a bound of the matcher is reached; caught by CheckLanguage,
-// which ends the parse as a failed one.
-struct TMatchAbort {};
-
-// Stack kept free below the matcher's deepest frame for the handlers it calls
-// and for unwinding.
-constexpr std::uintptr_t kStackReserve = 1024 * 1024;
-
-std::uintptr_t FrameAddress() { return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)); }
-
-// Lowest address of the calling thread's stack, 0 when unknown.
-std::uintptr_t StackLow() {
-    thread_local std::uintptr_t low = [] {
-        pthread_attr_t attr;
-        if (pthread_getattr_np(pthread_self(), &attr) != 0) return std::uintptr_t(0);
-        void* addr = nullptr;
-        std::size_t size = 0;
-        const bool ok = pthread_attr_getstack(&attr, &addr, &size) == 0;
-        pthread_attr_destroy(&attr);
-        return ok ? reinterpret_cast<std::uintptr_t>(addr) : std::uintptr_t(0);
-    }();
-    return low;
-}
 
 constexpr char16_t kCR = 13;
 constexpr char16_t kLF = 10;
@@ -308,6 +283,13 @@ void TsxSyntaxParser::Clear() {
     UpdateInputView();
 }
 
+void TsxSyntaxParser::ReleaseTree() {
+    CheckNotParsing("Cannot clear parser when parsing");
+    FPool.Release(FNode);
+    FPool.Trim();
+    FNode = FPool.New(nullptr, 0);
+}
+
 // ---------------------------------------------------------------------------
 // Grammar loading
 
@@ -412,6 +394,28 @@ void TsxSyntaxParser::PrepareProgram() {
     for (int i = 0; i < count; ++i)
         FMemoRule[std::size_t(i)] = FNoTerminals.Items(i)->FContextFree || !reachesHandler[std::size_t(i)];
 
+    // The rounds of a repetition may be remembered when they make nodes and
+    // depend on nothing but the input: every rule they refer to may be
+    // remembered and no character of theirs is left to a handler.
+    FMemoRounds.assign(std::size_t(FProgram.SequenceCount()), 0);
+    for (int s = 0; s < FProgram.SequenceCount(); ++s) {
+        const TGrammarSequence& seq = FProgram.Sequence(s);
+        const TGrammarElement* elements = FProgram.Elements(seq);
+        for (int k = 0; k < seq.Count; ++k) {
+            if (elements[k].Kind != TGrammarElementKind::Repetition) continue;
+            const int content = elements[k].Arg;
+            refs.clear();
+            FProgram.CollectReferences(content, refs);
+            bool free = !refs.empty() && !FProgram.ConsultsHandlers(content);
+            for (int target : refs) free = free && FMemoRule[std::size_t(target)];
+            FMemoRounds[std::size_t(content)] = free;
+        }
+    }
+    FRuleInMemo.assign(std::size_t(count), 0);
+    FTakesMemoNodes.assign(std::size_t(count), 0);
+    for (int i = 0; i < count; ++i)
+        FTakesMemoNodes[std::size_t(i)] = !FProgram.ConsultsHandlers(FNoTerminals.Items(i)->FSequence);
+
     PrepareRemarkTable();
 }
 
@@ -457,113 +461,11 @@ void TsxSyntaxParser::StateChanged() {
     // Remembered failures may no longer hold, and matches under way must
     // not be remembered.
     ++FStateVersion;
-    FMemo.Clear();
+    ClearMemo();
 }
 
 // ---------------------------------------------------------------------------
-// Failure memo
-
-const TsxSyntaxParser::TMemoEntry* TsxSyntaxParser::TFailureMemo::Find(std::uint64_t key) const {
-    if (FCount == 0) return nullptr;
-    const std::size_t mask = FSlots.size() - 1;
-    for (std::size_t i = Home(key);; i = (i + 1) & mask) {
-        const TSlot& slot = FSlots[i];
-        if (slot.Generation != FGeneration) return nullptr;
-        if (slot.Key == key) return &slot.Entry;
-    }
-}
-
-void TsxSyntaxParser::TFailureMemo::Insert(std::uint64_t key, const TMemoEntry& entry) {
-    if ((FCount + 1) * 2 > FSlots.size()) Grow();
-    const std::size_t mask = FSlots.size() - 1;
-    for (std::size_t i = Home(key);; i = (i + 1) & mask) {
-        TSlot& slot = FSlots[i];
-        if (slot.Generation != FGeneration) {
-            slot = TSlot{key, FGeneration, entry};
-            ++FCount;
-            return;
-        }
-        if (slot.Key == key) {
-            slot.Entry = entry;
-            return;
-        }
-    }
-}
-
-void TsxSyntaxParser::TFailureMemo::Grow() {
-    std::vector<TSlot> old;
-    old.swap(FSlots);
-    const unsigned oldGeneration = FGeneration;
-    const std::size_t size = std::max<std::size_t>(1024, old.size() * 2);
-    FSlots.assign(size, TSlot{});
-    FShift = 64 - std::countr_zero(size);
-    FCount = 0;
-    ++FGeneration;
-    for (const TSlot& slot : old)
-        if (slot.Generation == oldGeneration) Insert(slot.Key, slot.Entry);
-}
-
-// ---------------------------------------------------------------------------
-// Matching
-
-TParsingResults TsxSyntaxParser::CheckLanguage() {
-    // A parse started from a handler of a running one is refused before it
-    // touches any state of the running one.
-    CheckNotParsing("Cannot clear parser when parsing");
-    TParsingResults results;
-    FBranchCount = 0;
-    results.MaxInputPos = 0;
-    RestoreMainInput();
-    const int length = int(FInput.size());
-    FEndPos = FTargetPos > 0 ? std::min(FTargetPos, length) : length;
-    Clear();
-    PrepareProgram();
-
-    FNode->FsxSyntaxParser = this;
-    FNode->FNoTerminalIndex = 0;
-    FNode->SetInputInitialPos(1);
-
-    FDepth = 0;
-    {
-        const std::uintptr_t low = StackLow();
-        const std::uintptr_t here = FrameAddress();
-        if (low && here > low) {
-            FStackFloor = low + std::min(kStackReserve, (here - low) / 4);
-        } else {
-            // Without stack bounds, assume a small thread stack.
-            FStackFloor = here > 256 * 1024 ? here - 256 * 1024 : 0;
-        }
-    }
-    FLimitReached = TParseLimit::None;
-    FMemo.Clear();
-    FFurthest = TFurthest{};
-    FLastRemarkFound = 0;
-    FEffortLimit = FMaxEffort > 0 ? FMaxEffort
-                                  : int(std::clamp<long long>(2000LL * (FEndPos + 1), 1000000LL, INT_MAX - 1));
-    UpdateInputView();
-
-    struct TDone {
-        TsxSyntaxParser* Parser;
-        TParsingResults& Results;
-        ~TDone() {
-            Parser->FParsing = false;
-            Parser->FNode->FInputFinalPos = Results.InputPos - 1;
-            Parser->FMemo.Clear();
-        }
-    } done{this, results};
-
-    FParsing = true;
-    const int start = FNoTerminals.Count() > 0 ? FNoTerminals.Items(0)->FSequence : FEmptySequence;
-    try {
-        MatchSyntax(FNode, start, 1, 0, results);
-    } catch (const TMatchAbort&) {
-        // A bound was reached: the parse fails where it had got to.
-        FNode->FNodes.Clear();
-        results.Result = srIncorrect;
-        results.InputPos = results.MaxInputPos;
-    }
-    return results;
-}
+// Reading the input
 
 void TsxSyntaxParser::RaiseGrammarFault(const TGrammarElement& e, int rule) const {
     const TNoTerminal* nt = FNoTerminals.Find(rule);
@@ -580,18 +482,18 @@ void TsxSyntaxParser::RaiseGrammarFault(const TGrammarElement& e, int rule) cons
     throw EParserError(QString::fromLatin1(text).arg(name));
 }
 
-bool TsxSyntaxParser::AtEndSlow(int& pos, TParsingResults& results) {
+bool TsxSyntaxParser::AtEndSlow(int& pos) {
     while (pos > FInputEnd) {
         if (FSavedInputs.empty()) return true;
         TSavedInput saved = std::move(FSavedInputs.back());
         FSavedInputs.pop_back();
         FCurrentInclude = saved.FSavedInclude;
         pos = saved.FSavedInputPosition;
-        results.MaxInputPos = saved.FSavedMaxInputPosition;
+        FResults->MaxInputPos = saved.FSavedMaxInputPosition;
         FInput = saved.FSavedInputBuffer;
         UpdateInputView();
         StateChanged();
-        SkipRemarks(pos, results);
+        SkipRemarks(pos);
     }
     return false;
 }
@@ -613,7 +515,7 @@ const TSyntaxComment* TsxSyntaxParser::FindRemarkAt(int pos) const {
     return nullptr;
 }
 
-void TsxSyntaxParser::SkipRemarksSlow(int& pos, TParsingResults& results) {
+void TsxSyntaxParser::SkipRemarksSlow(int& pos) {
     if (FComments.Version() != FRemarkTableVersion) PrepareRemarkTable();
     bool again;
     do {
@@ -640,25 +542,31 @@ void TsxSyntaxParser::SkipRemarksSlow(int& pos, TParsingResults& results) {
         }
         pos = found ? found + closeLen : FInputEnd + 1;
         if (!FOnExtractRemark) continue;
-
-        struct TProcessing {
-            bool& Flag;
-            ~TProcessing() { Flag = false; }
-        } processing{FProcessingRemarks};
-        FProcessingRemarks = true;
-        FCurrentInputPos = pos;
-        FCurrentMaxInputPos = results.MaxInputPos;
-        FLastRemarkFound = pos - 1;
-        const unsigned version = FStateVersion;
-        FOnExtractRemark(this, start, pos - 1);
-        if (FCurrentInputPos != pos || FCurrentMaxInputPos != results.MaxInputPos) StateChanged();
-        pos = FCurrentInputPos;
-        results.MaxInputPos = FCurrentMaxInputPos;
-        FProcessingRemarks = false;
+        const bool unchanged = DeliverRemark(start, pos - 1, pos);
         // Remarks are skipped again after the handler, unless nothing moved
         // (a remark that consumes nothing would be found for ever).
-        again = pos != start || version != FStateVersion;
+        again = pos != start || !unchanged;
     } while (again || (FContinueOnRemarks && pos <= FInputEnd));
+}
+
+bool TsxSyntaxParser::DeliverRemark(int start, int final, int& pos) {
+    struct TProcessing {
+        bool& Flag;
+        ~TProcessing() { Flag = false; }
+    } processing{FProcessingRemarks};
+    FProcessingRemarks = true;
+    FCurrentInputPos = pos;
+    FCurrentMaxInputPos = FResults->MaxInputPos;
+    FLastRemarkFound = pos - 1;
+    // Remembered matches hand their remarks out again when they are used.
+    if (MemoActive()) FRemarkLog.emplace_back(start, final);
+    const unsigned version = FStateVersion;
+    FOnExtractRemark(this, start, final);
+    if (FCurrentInputPos != pos || FCurrentMaxInputPos != FResults->MaxInputPos) StateChanged();
+    pos = FCurrentInputPos;
+    FResults->MaxInputPos = FCurrentMaxInputPos;
+    FProcessingRemarks = false;
+    return version == FStateVersion;
 }
 
 void TsxSyntaxParser::Undo(TNoTerminalNode* owner, int mark, int pos) {
@@ -677,409 +585,6 @@ void TsxSyntaxParser::Undo(TNoTerminalNode* owner, int mark, int pos) {
         items.pop_back();
         FPool.Release(node);
     }
-}
-
-bool TsxSyntaxParser::MatchSyntax(TNoTerminalNode* owner, int sequence, int pos, int rule,
-                                  TParsingResults& results) {
-    if (++FBranchCount > FEffortLimit) {
-        FLimitReached = TParseLimit::Effort;
-        throw TMatchAbort();
-    }
-    if (FDepth >= FMaxNestingDepth || FrameAddress() < FStackFloor) {
-        FLimitReached = TParseLimit::NestingDepth;
-        throw TMatchAbort();
-    }
-    struct TDepth {
-        int& Depth;
-        explicit TDepth(int& d) : Depth(d) { ++Depth; }
-        ~TDepth() { --Depth; }
-    } depth(FDepth);
-
-    SkipRemarks(pos, results);
-    const TGrammarSequence& seq = FProgram.Sequence(sequence);
-    const TGrammarElement* elements = FProgram.Elements(seq);
-    TSyntaxResult outcome = srNotDefined;
-    int syntaxPos = 1;
-    QChar suggestion;
-    bool suggest = true;
-    int currentRule = rule;
-    int index = 0;
-    char16_t c = 0;
-    int charPos = 0;
-
-    // Reads one character for a consuming element; false at the end of input.
-    auto read = [&](bool skipRemarks) {
-        if (AtEnd(pos, results)) return false;
-        charPos = pos;
-        c = FBuffer[pos - 1];
-        ++pos;
-        if (skipRemarks) SkipRemarks(pos, results);
-        return true;
-    };
-
-    for (;;) {
-        if (index == seq.Count) {
-            syntaxPos = seq.TextLength + 1;
-            outcome = AtEnd(pos, results) ? srCorrect : srOverFlow;
-            break;
-        }
-        const TGrammarElement& e = elements[index];
-        syntaxPos = e.End;
-        bool matched = false;
-        switch (e.Kind) {
-        case TGrammarElementKind::Literal:
-            if (!read(true)) {
-                outcome = srIncomplete;
-                if (suggest) suggestion = QChar(e.Written);
-                goto done;
-            }
-            matched = AsciiUpper(c) == e.Char;
-            if (matched) suggest = true;
-            break;
-        case TGrammarElementKind::Digit:
-            if (!read(true)) {
-                outcome = srIncomplete;
-                goto done;
-            }
-            matched = c >= u'0' && c <= u'9';
-            if (matched) suggest = true;
-            break;
-        case TGrammarElementKind::Letter:
-            if (!read(true)) {
-                outcome = srIncomplete;
-                goto done;
-            }
-            {
-                const char16_t u = AsciiUpper(c);
-                matched = u == u'_' || (u >= u'A' && u <= u'Z') || (FAllowUnicodeIds && QChar(c).isLetter());
-            }
-            if (matched) suggest = true;
-            break;
-        case TGrammarElementKind::WordEnd:
-            if (!read(true)) {
-                outcome = srIncomplete;
-                goto done;
-            }
-            if (c <= 32) {
-                matched = true;
-                suggest = true;
-            } else if (c == u'(' || c == u';') {
-                // Left in the input for what follows.
-                matched = true;
-                pos = charPos;
-            }
-            break;
-        case TGrammarElementKind::AnyChar:
-            if (!read(true)) {
-                outcome = srIncomplete;
-                goto done;
-            }
-            matched = true;
-            suggest = false;
-            break;
-        case TGrammarElementKind::CustomLexeme:
-            if (!read(false)) {
-                outcome = srIncomplete;
-                goto done;
-            }
-            matched = FCustomLexemes[e.Char].contains(QChar(c));
-            if (matched) suggest = true;
-            break;
-        case TGrammarElementKind::AcceptedChar: {
-            if (!read(false)) {
-                outcome = srIncomplete;
-                goto done;
-            }
-            const TNoTerminal* nt = FNoTerminals.Find(rule);
-            matched = nt && nt->FOnAcceptCharacter && nt->FOnAcceptCharacter(owner, charPos);
-            if (matched) suggest = true;
-            break;
-        }
-        case TGrammarElementKind::StringLiteral: {
-            const char16_t delimiter = FStringDelimitter.unicode();
-            if (!read(false)) {
-                outcome = srIncomplete;
-                suggestion = QChar();
-                goto done;
-            }
-            if (c != delimiter) break;
-            for (;;) {
-                if (!read(false)) {
-                    outcome = srIncomplete;
-                    suggestion = QChar();
-                    goto done;
-                }
-                if (c != delimiter) continue;
-                // A doubled delimiter stands for one.
-                if (pos <= FInputEnd && FBuffer[pos - 1] == delimiter) {
-                    ++pos;
-                    continue;
-                }
-                break;
-            }
-            ++index;
-            continue;
-        }
-        case TGrammarElementKind::Blank:
-            while (!AtEnd(pos, results) && FBuffer[pos - 1] <= 32) {
-                ++pos;
-                SkipRemarks(pos, results);
-            }
-            suggest = false;
-            ++index;
-            continue;
-        case TGrammarElementKind::LineBreakBlank:
-        case TGrammarElementKind::SameLineBlank: {
-            const bool sameLine = e.Kind == TGrammarElementKind::SameLineBlank;
-            const int start = pos;
-            if (AtEnd(pos, results)) {
-                outcome = srIncomplete;
-                goto done;
-            }
-            c = FBuffer[pos - 1];
-            bool lineBreak = c == kCR || c == kLF;
-            bool ok = c <= 32 && !(sameLine && lineBreak);
-            if (ok) {
-                ++pos;
-                while (!AtEnd(pos, results) && (c = FBuffer[pos - 1]) <= 32) {
-                    if (c == kCR || c == kLF) {
-                        if (sameLine) {
-                            ok = false;
-                            break;
-                        }
-                        lineBreak = true;
-                    }
-                    ++pos;
-                    SkipRemarks(pos, results);
-                }
-            }
-            if (ok && (sameLine || lineBreak)) {
-                suggest = false;
-                ++index;
-                continue;
-            }
-            outcome = srIncorrect;
-            pos = start - 1;
-            syntaxPos = e.End - 1;
-            goto done;
-        }
-        case TGrammarElementKind::LiteralString:
-            MatchSyntax(owner, e.Arg, pos, rule, results);
-            FLastRemarkFound = 0;
-            if (IsSuccess(results.Result)) {
-                pos = results.InputPos;
-                suggest = true;
-                ++index;
-                continue;
-            }
-            outcome = results.Result;
-            pos = results.InputPos;
-            syntaxPos = e.Start + results.SyntaxPos;
-            if (suggest) suggestion = results.Suggestion;
-            goto done;
-        case TGrammarElementKind::Optional: {
-            const int mark = owner->FNodes.Count();
-            MatchSyntax(owner, e.Arg, pos, rule, results);
-            if (IsSuccess(results.Result)) {
-                pos = results.InputPos;
-                FLastRemarkFound = 0;
-                suggest = true;
-            } else {
-                Undo(owner, mark, pos);
-                suggest = false;
-            }
-            ++index;
-            continue;
-        }
-        case TGrammarElementKind::Repetition: {
-            bool first = true;
-            for (;;) {
-                const int mark = owner->FNodes.Count();
-                const int roundStart = pos;
-                const unsigned roundVersion = FStateVersion;
-                MatchSyntax(owner, e.Arg, pos, rule, results);
-                if (IsSuccess(results.Result)) {
-                    pos = results.InputPos;
-                    FLastRemarkFound = 0;
-                    if (first) {
-                        suggest = false;
-                        first = false;
-                    }
-                    // A round that consumed nothing would repeat for ever (the
-                    // same position in another input is progress).
-                    if (pos == roundStart && roundVersion == FStateVersion) break;
-                    if (FTargetPos > 0 && AtEnd(pos, results)) break;
-                    continue;
-                }
-                const TSyntaxResult failed = results.Result;
-                const int failedPos = results.InputPos;
-                const int failedSyntaxPos = results.SyntaxPos;
-                const QChar failedSuggestion = results.Suggestion;
-                Undo(owner, mark, pos);
-                if (first) {
-                    outcome = failed;
-                    pos = failedPos;
-                    syntaxPos = e.Start + failedSyntaxPos;
-                    if (suggest) suggestion = failedSuggestion;
-                    goto done;
-                }
-                break;
-            }
-            ++index;
-            continue;
-        }
-        case TGrammarElementKind::Alternatives: {
-            const int groupStart = pos;
-            TSyntaxResult reported = srNotDefined;
-            QChar reportedSuggestion;
-            int reportedSyntaxPos = 0;
-            int reportedPos = 0;
-            bool won = false;
-            for (int a = 0; a < e.Count; ++a) {
-                const int mark = owner->FNodes.Count();
-                MatchSyntax(owner, FProgram.Alternative(e.Arg + a), pos, rule, results);
-                if (IsSuccess(results.Result)) {
-                    pos = results.InputPos;
-                    FLastRemarkFound = 0;
-                    suggest = true;
-                    won = true;
-                    break;
-                }
-                const TSyntaxResult failed = results.Result;
-                const int failedPos = results.InputPos;
-                const int failedSyntaxPos = results.SyntaxPos;
-                const QChar failedSuggestion = results.Suggestion;
-                Undo(owner, mark, pos);
-                if (a == 0) {
-                    reported = failed;
-                    reportedSuggestion = failedSuggestion;
-                    reportedSyntaxPos = failedSyntaxPos;
-                    reportedPos = failedPos;
-                } else if (failed != reported || failed == srIncorrect) {
-                    reported = srIncorrect;
-                    reportedSuggestion = QChar();
-                    reportedSyntaxPos = 0;
-                    if (failedPos != reportedPos) reportedPos = groupStart;
-                } else if (failedSuggestion != reportedSuggestion) {
-                    reportedSuggestion = QChar();
-                }
-            }
-            if (won) {
-                ++index;
-                continue;
-            }
-            outcome = reported;
-            pos = reportedPos;
-            syntaxPos = e.Start + reportedSyntaxPos;
-            if (suggest) suggestion = reportedSuggestion;
-            goto done;
-        }
-        case TGrammarElementKind::Reference: {
-            const int target = e.Arg;
-            TNoTerminal* nt = FNoTerminals.Find(target);
-            const bool memo = FMemoRule[std::size_t(target)] && MemoActive();
-            const std::uint64_t key = (std::uint64_t(std::uint32_t(target)) << 32) | std::uint32_t(pos);
-            if (memo) {
-                if (const TMemoEntry* hit = FMemo.Find(key)) {
-                    // The same failure as before, with the same traces in the
-                    // results; the node it made and dropped is not made again.
-                    const TMemoEntry& m = *hit;
-                    ++FBranchCount;
-                    if (m.Furthest.Pos > results.MaxInputPos) {
-                        results.MaxInputPos = m.Furthest.Pos;
-                        results.NoTerminalIndex = m.Furthest.Rule;
-                        results.LastResult = m.Furthest.Result;
-                    }
-                    if (m.Furthest.Pos > FFurthest.Pos) FFurthest = m.Furthest;
-                    results.Result = m.Result;
-                    results.InputPos = m.InputPos;
-                    results.SyntaxPos = m.SyntaxPos;
-                    results.Suggestion = m.Suggestion;
-                    if (FLastRemarkFound > pos) FLastRemarkFound = 0;
-                    currentRule = target;
-                    outcome = m.Result;
-                    pos = m.InputPos;
-                    syntaxPos = e.Start;
-                    if (suggest) suggestion = m.Suggestion;
-                    goto done;
-                }
-            }
-            const int mark = owner->FNodes.Count();
-            TNoTerminalNode* node = FPool.New(this, target);
-            node->FInputInitialPos = pos;
-            node->FInclude = FCurrentInclude;
-            node->FOwnerNodes = &owner->FNodes;
-            owner->FNodes.FItems.push_back(node);
-            if (FOnNewNode) FOnNewNode(node);
-
-            TFurthest outer;
-            unsigned version = 0;
-            int effort = 0;
-            if (memo) {
-                outer = FFurthest;
-                FFurthest = TFurthest{};
-                version = FStateVersion;
-                effort = FBranchCount;
-            }
-            MatchSyntax(node, nt->FSequence, pos, target, results);
-            bool ok = IsSuccess(results.Result);
-            if (memo) {
-                const TFurthest inner = FFurthest;
-                if (!ok && version == FStateVersion && FBranchCount - effort >= kMemoMinEffort)
-                    FMemo.Insert(key, TMemoEntry{results.Result, results.Suggestion, results.InputPos,
-                                                 results.SyntaxPos, inner});
-                FFurthest = inner.Pos > outer.Pos ? inner : outer;
-            }
-            node->SetInputFinalPos(results.InputPos - 1);
-            if (ok && nt->FOnAcceptNode && !nt->FOnAcceptNode(node)) {
-                results.Result = srIncorrect;
-                ok = false;
-            }
-            if (ok) {
-                pos = results.InputPos;
-                FLastRemarkFound = 0;
-                suggest = true;
-                ++index;
-                continue;
-            }
-            const TSyntaxResult failed = results.Result;
-            const int failedPos = results.InputPos;
-            const QChar failedSuggestion = results.Suggestion;
-            Undo(owner, mark, pos);
-            currentRule = target;
-            outcome = failed;
-            pos = failedPos;
-            syntaxPos = e.Start;
-            if (suggest) suggestion = failedSuggestion;
-            goto done;
-        }
-        case TGrammarElementKind::GrammarFault: RaiseGrammarFault(e, rule);
-        }
-        // Single-character elements end here.
-        if (matched) {
-            ++index;
-            continue;
-        }
-        outcome = srIncorrect;
-        --pos;
-        syntaxPos = e.End - 1;
-        goto done;
-    }
-
-done:
-    results.Result = outcome;
-    results.InputPos = pos;
-    results.SyntaxPos = syntaxPos;
-    results.Suggestion = suggestion;
-    if (outcome != srCorrect) {
-        if (pos > results.MaxInputPos) {
-            results.NoTerminalIndex = currentRule;
-            results.MaxInputPos = pos;
-            results.LastResult = outcome;
-        }
-        if (pos > FFurthest.Pos) FFurthest = TFurthest{pos, currentRule, outcome};
-    }
-    return outcome == srCorrect;
 }
 
 // ---------------------------------------------------------------------------

@@ -7,11 +7,14 @@
 // reach the front ends.
 //
 // The rules are compiled once into element sequences (see
-// syntax_parser_program.h). The matcher is bounded: a nesting-depth limit,
-// an effort cap, repetitions that stop after a round that consumed nothing,
-// and a memo of failed rule matches where the memo cannot change the
-// outcome. A unit's text can make it neither hang nor crash; a limit that is
-// reached ends the parse as a failed one.
+// syntax_parser_program.h). The matcher keeps its nested matches on a stack
+// of its own, not on the thread's, and is bounded: a nesting-depth limit, an
+// effort cap, and repetitions that stop after a round that consumed nothing.
+// Where it cannot change the outcome, it remembers the matches of rules and
+// of repetitions whose outcome depends on nothing but the input, so that
+// text the grammar makes it try again and again costs little. A unit's text
+// can make it neither hang nor crash; a limit that is reached ends the parse
+// as a failed one.
 
 #include "engine/engine_errors.h"
 #include "engine/parse_tree.h"
@@ -25,6 +28,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -81,8 +85,8 @@ public:
 
     // Marks a rule whose match depends on nothing but the input from its
     // position: the accept handlers of the rules inside it look only at
-    // nodes inside the rule's own node and have no side effects. Failed
-    // matches of such a rule are remembered for the parse. Rules whose
+    // nodes inside the rule's own node and have no side effects. Matches of
+    // such a rule, failed or not, are remembered for the parse. Rules whose
     // matches reach no accept handler at all count as context-free anyway.
     bool ContextFree() const { return FContextFree; }
     void SetContextFree(bool value) { FContextFree = value; }
@@ -292,6 +296,9 @@ public:
 
     // Replaces the tree by an empty root; refused while parsing.
     void Clear();
+    // The same, giving the nodes' storage back: for a caller done with a
+    // tree, which is many times larger than the text it was made from.
+    void ReleaseTree();
     // Matches Input against rule 0 and builds the tree.
     TParsingResults CheckLanguage();
 
@@ -304,23 +311,22 @@ public:
     TTempNodeList* TempNodes() const { return FTempNodes.get(); }
 
     // Bounds of the matcher. The depth counts nested matches of groups and
-    // rules (the stack left on the calling thread bounds it too); the effort
-    // cap counts matches in one parse, 0 meaning a cap that grows with the
-    // input.
+    // rules; the effort cap counts matches in one parse, 0 meaning a cap
+    // that grows with the input.
     int MaxNestingDepth() const { return FMaxNestingDepth; }
     void SetMaxNestingDepth(int value) { FMaxNestingDepth = value; }
     int MaxEffort() const { return FMaxEffort; }
     void SetMaxEffort(int value) { FMaxEffort = value; }
-    // Remembering failed matches of context-free rules; on by default.
-    bool FailureMemo() const { return FFailureMemo; }
-    void SetFailureMemo(bool value) { FFailureMemo = value; }
+    // Remembering matches of context-free rules and repetitions; on by default.
+    bool MatchMemo() const { return FMatchMemo; }
+    void SetMatchMemo(bool value) { FMatchMemo = value; }
     // The limit that ended the last parse, None when it ran to its end.
     TParseLimit LimitReached() const { return FLimitReached; }
 
-    static constexpr int kDefaultMaxNestingDepth = 12000;
+    static constexpr int kDefaultMaxNestingDepth = 100000;
     static constexpr int kMaxIncludeDepth = 64;
-    // Failures that took fewer matches than this are cheaper to repeat than
-    // to remember.
+    // Matches that took fewer steps than this are cheaper to repeat than to
+    // remember.
     static constexpr int kMemoMinEffort = 24;
 
 private:
@@ -329,43 +335,129 @@ private:
     friend class TNoTerminalNode;
     friend class TNoTerminalNodes;
 
+    // The first place of a region of the parse that reached furthest: later
+    // places reaching as far do not replace it.
     struct TFurthest {
         int Pos = 0;
         int Rule = 0;
         TSyntaxResult Result = srNotDefined;
     };
-    struct TMemoEntry {
-        TSyntaxResult Result;
+    static TFurthest Later(const TFurthest& earlier, const TFurthest& later) {
+        return later.Pos > earlier.Pos ? later : earlier;
+    }
+    // What a match leaves in the results besides the furthest point.
+    struct TMatchOutcome {
+        TSyntaxResult Result = srNotDefined;
         QChar Suggestion;
-        int InputPos;
-        int SyntaxPos;
-        TFurthest Furthest;
+        int InputPos = 0;
+        int SyntaxPos = 0;
     };
-    // Failed matches by (rule, position): open addressing, emptied in one
-    // step by moving to a new generation.
-    class TFailureMemo {
+    // A remembered match: of a rule at a position (failed, or succeeded with
+    // its node), or of the rounds of a repetition from a position on (the
+    // nodes they made, in a segment node).
+    struct TMemoEntry {
+        TMatchOutcome Outcome;
+        TFurthest Furthest;
+        TNoTerminalNode* Node = nullptr;
+        bool Succeeded = false;
+        // Repetitions: the rounds that succeeded and where the last ended.
+        int Rounds = 0;
+        int End = 0;
+        // The remarks handed out meanwhile, in the remark log.
+        int RemarkBegin = 0;
+        int RemarkEnd = 0;
+    };
+    // Remembered matches by key: open addressing over small slots (most
+    // lookups miss), emptied in one step by moving to a new generation. The
+    // entries' nodes are referenced.
+    class TMatchMemoTable {
     public:
         const TMemoEntry* Find(std::uint64_t key) const;
         void Insert(std::uint64_t key, const TMemoEntry& entry);
-        void Clear() {
-            ++FGeneration;
-            FCount = 0;
-        }
+        // Notes that a match was made at the key; true when one was noted
+        // or remembered before. Successful matches are remembered the
+        // second time they are made: most are made once only.
+        bool Seen(std::uint64_t key);
+        void Clear(TNodePool& pool);
 
     private:
+        static constexpr unsigned kSeenOnly = ~0u;
         struct TSlot {
             std::uint64_t Key = 0;
             unsigned Generation = 0;
-            TMemoEntry Entry{};
+            unsigned Entry = 0; // or kSeenOnly
         };
+        TSlot& Place(std::uint64_t key, bool& found);
         std::size_t Home(std::uint64_t key) const {
             return std::size_t((key * 0x9E3779B97F4A7C15ull) >> FShift);
         }
         void Grow();
         std::vector<TSlot> FSlots;
-        int FShift = 64;
         std::size_t FCount = 0;
+        std::vector<TMemoEntry> FEntries;
+        int FShift = 64;
         unsigned FGeneration = 1;
+        std::vector<TNoTerminalNode*> FNodes;
+    };
+
+    // One match of a sequence under way, on the matcher's own stack. Only
+    // the fields every match uses are set when it begins; the others belong
+    // to the element waiting for a nested match, which sets them.
+    struct TMatchFrame {
+        TMatchFrame() {}
+        TNoTerminalNode* Owner;
+        const TGrammarElement* Elements;
+        int Count;
+        int TextLength;
+        int Rule;
+        int CurrentRule;
+        int Index = 0;
+        int Pos;
+        int SyntaxPos = 1;
+        QChar Suggestion;
+        bool Suggest = true;
+        TSyntaxResult Outcome = srNotDefined;
+        // The element waiting for a match it started: the owner's node
+        // count before it, where it or its round began, and the state then.
+        bool First;
+        bool Memo;
+        bool Reuse;
+        int Mark;
+        int Start;
+        unsigned Version;
+        int Alternative;
+        TMatchOutcome Reported;
+        TNoTerminalNode* Node;
+        // Remembering the element's match: the furthest point before it, the
+        // state, effort and remark log when it began, its first round.
+        TFurthest Outer;
+        unsigned MemoVersion;
+        int Effort;
+        int RemarkMark;
+        int RoundBase;
+    };
+    enum class TStep : std::uint8_t {
+        Next, // the element matched
+        Done, // the sequence's match ends with the outcome in the frame
+        Call, // the element waits for the match in FCall
+    };
+    struct TCall {
+        TNoTerminalNode* Owner;
+        int Sequence;
+        int Pos;
+        int Rule;
+    };
+    // A round of a remembered repetition.
+    struct TRound {
+        int Start = 0;
+        int Mark = 0;
+        int Effort = 0;
+        int RemarkMark = 0;
+        TFurthest Furthest;
+        bool Failed = false;
+        // A round began here before: its rest is worth remembering.
+        bool Seen = false;
+        TMatchOutcome Outcome;
     };
 
     void LoadGrammar();
@@ -382,29 +474,102 @@ private:
     bool IsSuccess(TSyntaxResult r) const {
         return r == srCorrect || r == srOverFlow || (r == srIncomplete && FTargetPos > 0);
     }
-    bool AtEnd(int& pos, TParsingResults& results) {
+    bool AtEnd(int& pos) {
         // Reading never starts before the text, whatever a handler did to it.
         if (pos < 1) [[unlikely]]
             pos = 1;
-        return pos > FInputEnd && AtEndSlow(pos, results);
+        return pos > FInputEnd && AtEndSlow(pos);
     }
-    bool AtEndSlow(int& pos, TParsingResults& results);
-    void SkipRemarks(int& pos, TParsingResults& results) {
+    bool AtEndSlow(int& pos);
+    void SkipRemarks(int& pos) {
         if (!FContinueOnRemarks && FComments.Version() == FRemarkTableVersion) {
             if (pos > FInputEnd || pos < 1) return;
             const char16_t c = FBuffer[pos - 1];
             if (c < 128 ? !FRemarkOpeners[c] : !FRemarkOpenerBeyondAscii) return;
         }
-        SkipRemarksSlow(pos, results);
+        SkipRemarksSlow(pos);
     }
-    void SkipRemarksSlow(int& pos, TParsingResults& results);
+    void SkipRemarksSlow(int& pos);
+    // Hands a remark to the handler; false when the handler changed what the
+    // matcher reads.
+    bool DeliverRemark(int start, int final, int& pos);
     const TSyntaxComment* FindRemarkAt(int pos) const;
-    bool MatchSyntax(TNoTerminalNode* owner, int sequence, int pos, int rule, TParsingResults& results);
     void Undo(TNoTerminalNode* owner, int mark, int pos);
     bool MemoActive() const {
-        return FFailureMemo && !FOnNewNode && !FOnRefuseNode && !FOnRefuseRemarks && !FCurrentInclude &&
+        return FMatchMemo && !FOnNewNode && !FOnRefuseNode && !FOnRefuseRemarks && !FCurrentInclude &&
                FSavedInputs.empty() && !FContinueOnRemarks;
     }
+
+    // ---- the matcher (syntax_parser_match.cpp)
+    void Match(TNoTerminalNode* owner, int sequence, int pos, int rule);
+    [[noreturn]] void AbortParse(TParseLimit limit);
+    void FinishParse(TParsingResults& results);
+    void Enter(const TCall& call);
+    void Leave(const TMatchFrame& f);
+    TStep StartElement(TMatchFrame& f, const TGrammarElement& e);
+    TStep ResumeElement(TMatchFrame& f, const TGrammarElement& e);
+    TStep Mismatch(TMatchFrame& f, const TGrammarElement& e);
+    TStep EndOfInput(TMatchFrame& f);
+    bool Read(TMatchFrame& f, bool skipRemarks, char16_t& c, int& charPos);
+    void TakeFailure(TMatchFrame& f, const TGrammarElement& e, const TMatchOutcome& failed);
+    TStep MatchLiteral(TMatchFrame& f, const TGrammarElement& e);
+    template <class Accept>
+    TStep MatchCharIf(TMatchFrame& f, const TGrammarElement& e, bool skipRemarks, Accept accept);
+    TStep MatchDigit(TMatchFrame& f, const TGrammarElement& e);
+    TStep MatchLetter(TMatchFrame& f, const TGrammarElement& e);
+    TStep MatchWordEnd(TMatchFrame& f, const TGrammarElement& e);
+    TStep MatchAnyChar(TMatchFrame& f, const TGrammarElement& e);
+    TStep MatchCustomLexeme(TMatchFrame& f, const TGrammarElement& e);
+    TStep MatchAcceptedChar(TMatchFrame& f, const TGrammarElement& e);
+    TStep MatchStringLiteral(TMatchFrame& f, const TGrammarElement& e);
+    TStep MatchBlank(TMatchFrame& f, const TGrammarElement& e);
+    TStep MatchLineBlank(TMatchFrame& f, const TGrammarElement& e);
+    TStep StartLiteralString(TMatchFrame& f, const TGrammarElement& e);
+    TStep ResumeLiteralString(TMatchFrame& f, const TGrammarElement& e);
+    TStep StartOptional(TMatchFrame& f, const TGrammarElement& e);
+    TStep ResumeOptional(TMatchFrame& f, const TGrammarElement& e);
+    TStep StartRepetition(TMatchFrame& f, const TGrammarElement& e);
+    TStep StartRound(TMatchFrame& f, const TGrammarElement& e);
+    TStep ResumeRepetition(TMatchFrame& f, const TGrammarElement& e);
+    TStep ApplyRounds(TMatchFrame& f, const TGrammarElement& e, const TMemoEntry& m);
+    TStep EndRepetition(TMatchFrame& f, const TGrammarElement& e, const TMemoEntry* tail);
+    TStep StartAlternatives(TMatchFrame& f, const TGrammarElement& e);
+    TStep ResumeAlternatives(TMatchFrame& f, const TGrammarElement& e);
+    TStep StartReference(TMatchFrame& f, const TGrammarElement& e);
+    TStep ResumeReference(TMatchFrame& f, const TGrammarElement& e);
+    TStep Call(TNoTerminalNode* owner, int sequence, int pos, int rule) {
+        FCall = TCall{owner, sequence, pos, rule};
+        return TStep::Call;
+    }
+
+    // ---- remembering matches (syntax_parser_memo.cpp)
+    static std::uint64_t RuleKey(int rule, int pos) {
+        return (std::uint64_t(std::uint32_t(rule)) << 32) | std::uint32_t(pos);
+    }
+    static std::uint64_t RoundsKey(int sequence, int pos) {
+        return (std::uint64_t(std::uint32_t(sequence) | 0x80000000u) << 32) | std::uint32_t(pos);
+    }
+    void MergeFurthest(const TFurthest& furthest);
+    // The results as the remembered match left them.
+    void ReplayOutcome(const TMemoEntry& entry);
+    // Hands the remarks of a remembered match out again, each once, in the
+    // order they were last handed out; false when the handler changed what
+    // the matcher reads.
+    bool ReplayRemarks(int begin, int end);
+    void Remember(std::uint64_t key, TMemoEntry entry);
+    // Notes a successful match at the key; true when one was made there before.
+    bool Seen(std::uint64_t key);
+    // Whether the memo may hold something for the rule: most rules tried
+    // at a position fail at once and are never remembered.
+    bool RuleInMemo(int rule) const { return FRuleInMemo[std::size_t(rule)]; }
+    void ClearMemo();
+    // Remembers the rounds of a repetition that just ended, from each round
+    // on, and merges their furthest points.
+    void RememberRounds(TMatchFrame& f, const TGrammarElement& e, const TMemoEntry* tail);
+    void AbandonRounds(TMatchFrame& f);
+    // Puts remembered nodes where they are used: segments are spliced into
+    // their lists and a node used in several places is copied.
+    void SettleTree(TNoTerminalNode* root);
 
     bool FParsing = false;
     int FBranchCount = 0;
@@ -442,7 +607,13 @@ private:
     TGrammarProgram FProgram;
     bool FProgramStale = true;
     int FEmptySequence = 0;
+    // Rules and repetition contents whose matches may be remembered, and
+    // rules whose nodes may take remembered nodes (no character of theirs is
+    // left to a handler that is given the node).
     std::vector<std::uint8_t> FMemoRule;
+    std::vector<std::uint8_t> FMemoRounds;
+    std::vector<std::uint8_t> FTakesMemoNodes;
+    std::vector<std::uint8_t> FRuleInMemo;
 
     // The text being read: its characters and last readable position.
     const char16_t* FBuffer = u"";
@@ -452,16 +623,23 @@ private:
     bool FRemarkOpenerBeyondAscii = false;
     unsigned FRemarkTableVersion = ~0u;
 
+    // The parse under way.
+    TParsingResults* FResults = nullptr;
+    std::vector<TMatchFrame> FFrames;
+    int FDepth = 0;
+    TCall FCall{};
+    std::vector<TRound> FRounds;
+    // Remarks handed out while matches may be remembered: start and final position.
+    std::vector<std::pair<int, int>> FRemarkLog;
+    std::vector<std::pair<int, int>> FReplay;
+
     // Bounds and memo.
     int FMaxNestingDepth = kDefaultMaxNestingDepth;
-    // The deepest frame address the matcher may reach on this thread's stack.
-    std::uintptr_t FStackFloor = 0;
     int FMaxEffort = 0;
     int FEffortLimit = 0;
-    int FDepth = 0;
-    bool FFailureMemo = true;
+    bool FMatchMemo = true;
     TParseLimit FLimitReached = TParseLimit::None;
-    TFailureMemo FMemo;
+    TMatchMemoTable FMemo;
     TFurthest FFurthest;
     unsigned FStateVersion = 0;
 };

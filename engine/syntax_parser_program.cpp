@@ -203,4 +203,25 @@ void TGrammarProgram::CollectReferences(int sequence, std::vector<int>& rules) c
     }
 }
 
+bool TGrammarProgram::ConsultsHandlers(int sequence) const {
+    const TGrammarSequence& seq = FSequences[sequence];
+    const TGrammarElement* e = Elements(seq);
+    for (int k = 0; k < seq.Count; ++k) {
+        switch (e[k].Kind) {
+        case TGrammarElementKind::AcceptedChar:
+        case TGrammarElementKind::GrammarFault: return true;
+        case TGrammarElementKind::Optional:
+        case TGrammarElementKind::Repetition:
+            if (ConsultsHandlers(e[k].Arg)) return true;
+            break;
+        case TGrammarElementKind::Alternatives:
+            for (int a = 0; a < e[k].Count; ++a)
+                if (ConsultsHandlers(FAlternatives[e[k].Arg + a])) return true;
+            break;
+        default: break;
+        }
+    }
+    return false;
+}
+
 } // namespace kv

@@ -72,12 +72,16 @@ public:
     // numbers) and returns its sequence. ruleCount bounds valid references.
     int Compile(QStringView syntax, int ruleCount);
 
+    int SequenceCount() const { return int(FSequences.size()); }
     const TGrammarSequence& Sequence(int index) const { return FSequences[index]; }
     const TGrammarElement* Elements(const TGrammarSequence& seq) const { return FElements.data() + seq.First; }
     int Alternative(int index) const { return FAlternatives[index]; }
 
     // Rules referred to anywhere inside a sequence, nested groups included.
     void CollectReferences(int sequence, std::vector<int>& rules) const;
+    // Whether a sequence, nested groups included, leaves a character to a
+    // handler or holds a grammar fault.
+    bool ConsultsHandlers(int sequence) const;
 
 private:
     int CompileText(QStringView text, bool literalMode, int ruleCount);

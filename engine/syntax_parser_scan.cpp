@@ -11,27 +11,53 @@ bool TsxSyntaxParser::ScanSyntaxTree() {
 }
 
 void TsxSyntaxParser::ScanNode(TNoTerminalNode* ANode) {
-    FDisableBranching = false;
-    const TNoTerminal* rule = ANode->NoTerminal();
-    if (rule && rule->FOnBeforeNodeScan) {
-        FScanningInputPos = ANode->InputInitialPos();
-        rule->FOnBeforeNodeScan(ANode);
-    }
-    if (!FDisableBranching) {
-        // Handlers may change the tree; the count is read again each step.
-        const std::vector<TNoTerminalNode*>& children = ANode->FNodes.FItems;
-        if (rule && rule->FReverseScanning) {
-            for (int i = int(children.size()) - 1; i >= 0; --i) {
-                if (i >= int(children.size())) continue;
-                ScanNode(children[std::size_t(i)]);
-            }
-        } else {
-            for (std::size_t i = 0; i < children.size(); ++i) ScanNode(children[i]);
+    // Without recursion: a tree can be as deep as the matcher nested.
+    struct TVisit {
+        TNoTerminalNode* Node;
+        const TNoTerminal* Rule;
+        // The next child to scan, from the back for rules scanned in reverse.
+        int Next;
+        bool Children;
+        bool Reverse;
+    };
+    std::vector<TVisit> stack;
+    auto enter = [&](TNoTerminalNode* node) {
+        FDisableBranching = false;
+        const TNoTerminal* rule = node->NoTerminal();
+        if (rule && rule->FOnBeforeNodeScan) {
+            FScanningInputPos = node->InputInitialPos();
+            rule->FOnBeforeNodeScan(node);
         }
-    }
-    if (rule && rule->FOnAfterNodeScan) {
-        FScanningInputPos = ANode->InputFinalPos();
-        rule->FOnAfterNodeScan(ANode);
+        const bool reverse = rule && rule->FReverseScanning;
+        stack.push_back(
+            {node, rule, reverse ? int(node->FNodes.FItems.size()) - 1 : 0, !FDisableBranching, reverse});
+    };
+    enter(ANode);
+    while (!stack.empty()) {
+        TVisit& v = stack.back();
+        if (v.Children) {
+            // Handlers may change the tree; the count is read again each step.
+            const std::vector<TNoTerminalNode*>& children = v.Node->FNodes.FItems;
+            if (v.Reverse) {
+                while (v.Next >= int(children.size())) --v.Next;
+                if (v.Next >= 0) {
+                    TNoTerminalNode* child = children[std::size_t(v.Next--)];
+                    enter(child);
+                    continue;
+                }
+            } else if (v.Next < int(children.size())) {
+                TNoTerminalNode* child = children[std::size_t(v.Next++)];
+                enter(child);
+                continue;
+            }
+        }
+        TNoTerminalNode* node = v.Node;
+        const TNoTerminal* rule = v.Rule;
+        stack.pop_back();
+        if (rule && rule->FOnAfterNodeScan) {
+            FScanningInputPos = node->InputFinalPos();
+            rule->FOnAfterNodeScan(node);
+        }
     }
 }
 
@@ -76,15 +102,20 @@ QString TsxSyntaxParser::RebuildFromNodes() {
         for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(*it);
     }
 
-    // Each node after its children.
-    struct TVisit {
-        static void Run(TNoTerminalNode* node) {
-            for (std::size_t i = 0; i < node->FNodes.FItems.size(); ++i) Run(node->FNodes.FItems[i]);
-            const TNoTerminal* rule = node->NoTerminal();
-            if (rule && rule->OnNodeStringChange()) node->ChangeNodeString(rule->OnNodeStringChange()(node));
+    // Each node after its children (the child lists are read again each step).
+    std::vector<std::pair<TNoTerminalNode*, std::size_t>> visit{{FNode, 0}};
+    while (!visit.empty()) {
+        TNoTerminalNode* node = visit.back().first;
+        const std::size_t next = visit.back().second;
+        if (next < node->FNodes.FItems.size()) {
+            ++visit.back().second;
+            visit.push_back({node->FNodes.FItems[next], 0});
+            continue;
         }
-    };
-    TVisit::Run(FNode);
+        visit.pop_back();
+        const TNoTerminal* rule = node->NoTerminal();
+        if (rule && rule->OnNodeStringChange()) node->ChangeNodeString(rule->OnNodeStringChange()(node));
+    }
     return FInput;
 }
 

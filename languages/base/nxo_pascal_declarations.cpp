@@ -146,7 +146,7 @@ void TsxNXOPascalScript::DeclareRoutine(const QString& name, TNoTerminalNode* na
                             .arg(name));
         } else {
             // The forward prototype stays in the list under another name.
-            existing->Name = QStringLiteral("#") + name;
+            info->Routines().Rename(existing, QStringLiteral("#") + name);
             routine = info->DeclareRoutine(name, prepare, isFunction);
             routine->Prototype = existing;
         }
@@ -230,8 +230,13 @@ void TsxNXOPascalScript::ExternalDeclaration(TNoTerminalNode* node) {
     if (next < node->Count())
         routine->ExternalDll = DecodeStringLiteral(node->Items(next)->StrToken(), FProfile->StringDelimiter);
     routine->ExternalName = next + 1 < node->Count() ? node->Items(next + 1)->StrToken() : routine->Name;
+    try {
+        routine->PrepareExternalClass();
+    } catch (const Exception& e) {
+        ErrorAtScan(e.Message());
+    }
     // Calls must not reach the routine as a script routine: it has no body.
-    routine->Name = QStringLiteral("@") + routine->Name;
+    ScriptInfo()->Routines().Rename(routine, QStringLiteral("@") + routine->Name);
 }
 
 void TsxNXOPascalScript::EndRoutine(TNoTerminalNode*) {

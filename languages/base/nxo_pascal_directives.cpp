@@ -59,7 +59,7 @@ void TsxNXOPascalScript::ExtractRemark(TsxSyntaxParser* parser, int startPos, in
                 QStringLiteral(
                     "Invalid FORM directive syntax. Correct syntax is: \"$FORM CLASSNAME, FILENAME\""),
                 startPos);
-        DeclareAsForm(className, fileName);
+        DeclareAsForm(className, fileName, startPos);
     } else {
         if (argument.isEmpty())
             CompileErrorAt(

@@ -1,5 +1,5 @@
 // Expressions and literals. Operands emit their pushes as they are scanned;
-// operators wait on the operator stack until an operator that binds less
+// operators wait among the pending ones until an operator that binds less
 // tightly, or the end of the expression, lets them go. Equal precedences
 // therefore apply left to right.
 
@@ -10,69 +10,63 @@
 #include "platform/rtl/numbers.h"
 #include "platform/rtl/strings.h"
 
+#include <cmath>
+
 namespace kv {
 
-namespace {
-
-// A pending operator: the instruction in the high bits, its number low.
-constexpr int kOperatorShift = 20;
-
-std::int64_t PendingEntry(TInstruction op, int number) {
-    return (std::int64_t(op) << kOperatorShift) | std::int64_t(number);
-}
-TInstruction PendingInstruction(std::int64_t entry) {
-    return TInstruction(entry >> kOperatorShift);
-}
-int PendingNumber(std::int64_t entry) {
-    return int(entry & ((1 << kOperatorShift) - 1));
-}
-
-} // namespace
-
 void TsxNXOPascalScript::BeforeExpression(TNoTerminalNode*) {
-    PushStackNull(stPendingOperators);
+    FExpressionStarts.push_back(FPendingOperators.size());
 }
 
-void TsxNXOPascalScript::EmitPendingOperator(std::int64_t entry) {
-    const TInstruction op = PendingInstruction(entry);
-    Emit(op);
+void TsxNXOPascalScript::EmitPendingOperator(const TPendingOperator& pending) {
+    Emit(pending.Instruction);
     // Under short evaluation a decided left operand jumps here.
-    if (Scripter() && Scripter()->ShortBooleanEval && (op == inOperOr || op == inOperAnd))
-        DefineLabel(QStringLiteral("@Oper") + QString::number(PendingNumber(entry)));
+    if (Scripter() && Scripter()->ShortBooleanEval &&
+        (pending.Instruction == inOperOr || pending.Instruction == inOperAnd))
+        DefineLabel(QStringLiteral("@Oper") + QString::number(pending.Number));
 }
 
 void TsxNXOPascalScript::AfterExpression(TNoTerminalNode*) {
-    while (!PeekStackIsNull(stPendingOperators)) EmitPendingOperator(PopStack(stPendingOperators).AsInt64());
-    PopStack(stPendingOperators);
+    if (FExpressionStarts.empty()) return;
+    const std::size_t start = FExpressionStarts.back();
+    FExpressionStarts.pop_back();
+    while (FPendingOperators.size() > start) {
+        const TPendingOperator pending = FPendingOperators.back();
+        FPendingOperators.pop_back();
+        EmitPendingOperator(pending);
+    }
 }
 
 void TsxNXOPascalScript::BinaryOperator(TNoTerminalNode* node) {
     const TsxOperatorEntry* entry = FProfile->FindOperator(UpperCase(TrimRight(node->StrToken())));
     if (!entry) return; // the grammar offers no other operator
-    FCurrentOperator = ++FOperatorCount;
-    while (!PeekStackIsNull(stPendingOperators)) {
-        const std::int64_t top = PeekStack(stPendingOperators).AsInt64();
-        if (FProfile->PrecedenceOf(PendingInstruction(top)) > entry->Precedence) break;
-        PopStack(stPendingOperators);
-        EmitPendingOperator(top);
+    const int number = ++FOperatorCount;
+    const std::size_t start = FExpressionStarts.empty() ? 0 : FExpressionStarts.back();
+    while (FPendingOperators.size() > start && FPendingOperators.back().Precedence <= entry->Precedence) {
+        const TPendingOperator pending = FPendingOperators.back();
+        FPendingOperators.pop_back();
+        EmitPendingOperator(pending);
     }
     if (Scripter() && Scripter()->ShortBooleanEval) {
         if (entry->Instruction == inOperOr)
-            EmitJump(inTestIfTrue, QStringLiteral("@Oper") + QString::number(FCurrentOperator));
+            EmitJump(inTestIfTrue, QStringLiteral("@Oper") + QString::number(number));
         else if (entry->Instruction == inOperAnd)
-            EmitJump(inTestIfFalse, QStringLiteral("@Oper") + QString::number(FCurrentOperator));
+            EmitJump(inTestIfFalse, QStringLiteral("@Oper") + QString::number(number));
     }
-    PushStack(stPendingOperators,
-              TScriptValue::FromInt64(PendingEntry(entry->Instruction, FCurrentOperator)));
+    FPendingOperators.push_back({entry->Instruction, entry->Precedence, number});
 }
 
 void TsxNXOPascalScript::UnaryOperator(TNoTerminalNode* node) {
-    FCurrentOperator = ++FOperatorCount;
+    const int number = ++FOperatorCount;
     const QString token = UpperCase(TrimRight(node->StrToken()));
+    TInstruction op;
     if (token == QLatin1String("-"))
-        PushStack(stPendingOperators, TScriptValue::FromInt64(PendingEntry(inOperNeg, FCurrentOperator)));
+        op = inOperNeg;
     else if (token == QLatin1String("NOT"))
-        PushStack(stPendingOperators, TScriptValue::FromInt64(PendingEntry(inOperNot, FCurrentOperator)));
+        op = inOperNot;
+    else
+        return;
+    FPendingOperators.push_back({op, FProfile->PrecedenceOf(op), number});
 }
 
 // ---------------------------------------------------------------- literals
@@ -105,8 +99,12 @@ double TsxNXOPascalScript::ParseFloatLiteral(const QString& token) {
         if (i < n && (token[i] == u'-' || token[i] == u'+')) text += char(token[i++].unicode());
         ok = digits();
     }
-    if (!ok || i != n) throw EConvertError(QStringLiteral("Invalid number \"%1\"").arg(token));
-    return ReadDecimalAscii(text.constData(), text.constData() + text.size());
+    // A literal too large for a double is no number either.
+    const double value =
+        ok && i == n ? ReadDecimalAscii(text.constData(), text.constData() + text.size()) : 0;
+    if (!ok || i != n || !std::isfinite(value))
+        throw EConvertError(QStringLiteral("Invalid number \"%1\"").arg(token));
+    return value;
 }
 
 void TsxNXOPascalScript::RealLiteral(TNoTerminalNode* node) {

@@ -474,7 +474,8 @@ TSimplifiedCode* TsxNXOPascalScript::EmitHostCall(const TNameTarget& target, Tsx
 }
 
 // A property takes exactly as many index values as it declares.
-bool TsxNXOPascalScript::IndexCountMatches(const TNameContext& ctx, const TsxProperty* p, const QString& name) {
+bool TsxNXOPascalScript::IndexCountMatches(const TNameContext& ctx, const TsxProperty* p,
+                                           const QString& name) {
     if (ctx.IndexCount == p->IndexCount()) return true;
     ErrorAtScan(QStringLiteral("Invalid array indexing for property '%1'. Expected %2 dimensions")
                     .arg(name)
@@ -588,11 +589,13 @@ void TsxNXOPascalScript::EmitMethod(const TNameContext& ctx, const TNameTarget& 
 }
 
 void TsxNXOPascalScript::EmitSpecialCall(TsxSpecialCall kind) {
+    // The innermost loop: for, while or repeat.
     const auto loopLabel = [this](const char* forWord, const char* whileWord, const char* repeatWord) {
-        switch (FCurrentLoop) {
-        case lsFor: return QLatin1String(forWord) + QString::number(FCurrentFor);
-        case lsWhile: return QLatin1String(whileWord) + QString::number(FCurrentWhile);
-        case lsRepeat: return QLatin1String(repeatWord) + QString::number(FCurrentRepeat);
+        const TLoopContext& loop = FLoops.back();
+        switch (loop.Kind) {
+        case lsFor: return QLatin1String(forWord) + QString::number(loop.Number);
+        case lsWhile: return QLatin1String(whileWord) + QString::number(loop.Number);
+        case lsRepeat: return QLatin1String(repeatWord) + QString::number(loop.Number);
         case lsNone: break;
         }
         return QString();
@@ -604,13 +607,13 @@ void TsxNXOPascalScript::EmitSpecialCall(TsxSpecialCall kind) {
         break;
     }
     case TsxSpecialCall::scBreak:
-        if (FCurrentLoop == lsNone)
+        if (FLoops.empty())
             ErrorAtScan(QStringLiteral("BREAK allowed only inside FOR, WHILE or REPEAT"));
         else
             EmitJump(inJump, loopLabel("@EndFor", "@EndWhile", "@EndRepeat"));
         break;
     case TsxSpecialCall::scContinue:
-        if (FCurrentLoop == lsNone)
+        if (FLoops.empty())
             ErrorAtScan(QStringLiteral("CONTINUE allowed only inside FOR, WHILE or REPEAT"));
         else
             EmitJump(inJump, loopLabel("@ForStep", "@WhileLoop", "@RepeatTest"));

@@ -107,7 +107,7 @@ void TsxNXOPascalScript::AttachHandlers() {
     // Statements, blocks, expressions and routines fail or succeed on their
     // own text: the only accept handler inside them looks at a name's parent
     // and grandparent, which lie inside the rule's node (for a function's
-    // result type the grandparent is always the program). Their failures
+    // result type the grandparent is always the program). Their matches
     // may be remembered, which keeps backtracking over long statement lists
     // cheap (a statement that begins with "repeat" is tried as a repeat
     // loop that takes every statement after it).
@@ -122,15 +122,16 @@ void TsxNXOPascalScript::AttachHandlers() {
 void TsxNXOPascalScript::Clear() {
     TsxScript::Clear();
     const int init = CounterInit();
-    FForCount = FCurrentFor = init;
-    FWhileCount = FCurrentWhile = init;
-    FRepeatCount = FCurrentRepeat = init;
-    FIfCount = FCurrentIf = init;
-    FCaseCount = FCurrentCase = init;
-    FCaseBranchLevel = FCaseVarIndex = init;
+    FForCount = FWhileCount = FRepeatCount = FIfCount = FCaseCount = init;
+    FCaseBranchLevel = init;
     FWithCount = FCurrentWith = init;
-    FOperatorCount = FCurrentOperator = init;
-    FCurrentLoop = lsNone;
+    FOperatorCount = init;
+    FIfs.clear();
+    FLoops.clear();
+    FCases.clear();
+    FTries.clear();
+    FPendingOperators.clear();
+    FExpressionStarts.clear();
     FThereIsAnySubrot = false;
     FCurrentClass = nullptr;
     FIsClassReference = false;
@@ -186,9 +187,9 @@ void TsxNXOPascalScript::ErrorAtScan(const QString& message) {
 
 int TsxNXOPascalScript::RoutineIndex(const TsxRoutineInfo* routine) const {
     const TsxRoutinesInfo& routines = ScriptInfo()->Routines();
-    for (int i = 0; i < routines.Count(); ++i)
-        if (routines.Items(i) == routine) return i;
-    return -1;
+    if (!routine || routine->Index() >= routines.Count() || routines.Items(routine->Index()) != routine)
+        return -1;
+    return routine->Index();
 }
 
 QString TsxNXOPascalScript::EndSubLabel(const TsxRoutineInfo* routine) const {

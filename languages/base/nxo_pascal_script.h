@@ -76,6 +76,41 @@ private:
         TPushVarList* LastPushVarList = nullptr;
         TArgMask LastByRefArgMask;
     };
+    // What the handlers of one construct share from its start to its end.
+    // A construct's handlers read the innermost record of its kind, so
+    // constructs nest without saving and restoring state around each other.
+    struct TIfContext {
+        int Number = 0;
+    };
+    // A for, while or repeat loop; break and continue go to the innermost.
+    struct TLoopContext {
+        TLoopStatement Kind = lsNone;
+        int Number = 0;
+        // For loops: the variable stored at the loop head and stepped at
+        // the end of the body, and the step.
+        QString VarName;
+        int VarIndex = 0;
+        bool Global = false;
+        double Step = 1;
+        // A step written as a whole number: its exact value.
+        bool HasWholeStep = false;
+        std::int64_t WholeStep = 0;
+    };
+    struct TCaseContext {
+        int Number = 0;
+        // The hidden variable that holds the selector.
+        int VarIndex = 0;
+    };
+    // The try instruction, whose handler start and end are known later.
+    struct TTryContext {
+        int Instruction = 0;
+    };
+    struct TPendingOperator {
+        TInstruction Instruction;
+        int Precedence;
+        // Short evaluation of "and" and "or" jumps to a label named after it.
+        int Number;
+    };
     // A name of a call, value or target as the resolver sees it.
     struct TNameContext {
         TNoTerminalNode* Node = nullptr;     // the call, value or target node
@@ -190,8 +225,8 @@ private:
     void AfterExpression(TNoTerminalNode* node);
     void BinaryOperator(TNoTerminalNode* node);
     void UnaryOperator(TNoTerminalNode* node);
-    // Emits a pending operator popped from the operator stack.
-    void EmitPendingOperator(std::int64_t entry);
+    // Emits an operator taken off the pending ones.
+    void EmitPendingOperator(const TPendingOperator& pending);
     void RealLiteral(TNoTerminalNode* node);
     void HexLiteral(TNoTerminalNode* node);
     void StringLiteral(TNoTerminalNode* node);
@@ -227,16 +262,25 @@ private:
 
     const TsxLanguageProfile* FProfile;
 
-    int FForCount = 0, FCurrentFor = 0;
-    int FWhileCount = 0, FCurrentWhile = 0;
-    int FRepeatCount = 0, FCurrentRepeat = 0;
-    int FIfCount = 0, FCurrentIf = 0;
-    int FCaseCount = 0, FCurrentCase = 0;
+    // Numbers given to the constructs so far; labels and hidden variables
+    // are named after them.
+    int FForCount = 0;
+    int FWhileCount = 0;
+    int FRepeatCount = 0;
+    int FIfCount = 0;
+    int FCaseCount = 0;
     int FWithCount = 0, FCurrentWith = 0;
-    int FOperatorCount = 0, FCurrentOperator = 0;
-    int FCaseVarIndex = 0;
+    int FOperatorCount = 0;
     int FCaseBranchLevel = 0;
-    TLoopStatement FCurrentLoop = lsNone;
+    // The open constructs, innermost last.
+    std::vector<TIfContext> FIfs;
+    std::vector<TLoopContext> FLoops;
+    std::vector<TCaseContext> FCases;
+    std::vector<TTryContext> FTries;
+    // Operators waiting for their right operand, and where the operators of
+    // each open expression begin among them.
+    std::vector<TPendingOperator> FPendingOperators;
+    std::vector<std::size_t> FExpressionStarts;
     TsxClass* FCurrentClass = nullptr;
     bool FIsClassReference = false;
     TArgMask FByRefArgMask;

@@ -288,3 +288,53 @@ TEST(ScriptUnit, FormFilesAreBareNamesInTheProjectFolder) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(ScriptUnit, SourceTextBreaksIntoLinesAtEachLineBreak) {
+    struct Row {
+        const char* Text;
+        QStringList Lines;
+    } rows[] = {
+        {"", {""}},
+        {"a", {"a"}},
+        {"a\r\n", {"a"}}, // a break at the very end adds no line
+        {"\n", {""}},
+        {"a\r\nb", {"a", "b"}},
+        {"a\rb\nc\r\n\r\nd", {"a", "b", "c", "", "d"}}, // CR LF, CR and LF alike
+        {"a\n\r", {"a", ""}},                           // LF then CR are two breaks
+        {"\r\n\r\n", {"", ""}},
+    };
+    TToyScripter s;
+    for (const Row& r : rows) {
+        s.CurrentScript()->SetSourceText(QString::fromUtf8(r.Text));
+        EXPECT_EQ(s.CurrentScript()->SourceCode(), r.Lines) << r.Text;
+    }
+}
+
+TEST(ScriptUnit, LongSymbolListsFindNamesAsShortOnes) {
+    // Past a few dozen names the lists look names up through an index.
+    TsxScriptInfo info;
+    TsxVariablesInfo& globals = info.Globals();
+    for (int i = 0; i < 50; ++i) globals.Add()->VarName = QStringLiteral("v%1").arg(i % 40);
+    // The last of equal names, ignoring case.
+    EXPECT_EQ(globals.IndexOf(QStringLiteral("V3")), 43);
+    EXPECT_EQ(globals.IndexOf(QStringLiteral("v45")), -1);
+    // A variable named after it joined the list, after a lookup.
+    TsxVariableInfo* late = globals.Add();
+    EXPECT_EQ(globals.IndexOf(QStringLiteral("late")), -1);
+    late->VarName = QStringLiteral("Late");
+    EXPECT_EQ(globals.FindByName(QStringLiteral("LATE")), late);
+
+    // Routines: the first of equal names; a renamed one by its new name only.
+    TsxRoutinesInfo& routines = info.Routines();
+    for (int i = 0; i < 30; ++i) info.DeclareRoutine(QStringLiteral("R%1").arg(i), nullptr, false);
+    TsxRoutineInfo* second = info.DeclareRoutine(QStringLiteral("r7"), nullptr, true);
+    EXPECT_EQ(info.RoutineByName(QStringLiteral("R7")), routines.Items(7));
+    routines.Rename(routines.Items(7), QStringLiteral("#R7"));
+    EXPECT_EQ(info.RoutineByName(QStringLiteral("R7")), second);
+    EXPECT_EQ(info.RoutineByName(QStringLiteral("#r7")), routines.Items(7));
+    EXPECT_EQ(second->Index(), 30);
+}
+
+} // namespace

@@ -428,7 +428,7 @@ TEST(SyntaxParserBounds, KeywordPrefixedStatementsFinishWithTheMemo) {
 TEST(SyntaxParserBounds, KeywordPrefixedStatementsAreExponentialWithoutTheMemo) {
     TsxSyntaxParser p;
     fixtures::SetUpPascalLikeParser(p);
-    p.SetFailureMemo(false);
+    p.SetMatchMemo(false);
     std::vector<int> effort;
     for (int n : {9, 10, 11}) {
         p.SetStrings(fixtures::RepeatPrefixedProgram(n));
@@ -482,7 +482,7 @@ TEST(SyntaxParserBounds, MemoLeavesResultsTreeAndRemarkOrderAsWithout) {
     TsxSyntaxParser without;
     fixtures::SetUpPascalLikeParser(with);
     fixtures::SetUpPascalLikeParser(without);
-    without.SetFailureMemo(false);
+    without.SetMatchMemo(false);
     // Also rules found context-free on their own, in a parser without accept handlers.
     TsxSyntaxParser plain;
     plain.SetGrammar(fixtures::PascalLikeGrammar());
@@ -525,9 +525,9 @@ TEST(SyntaxParserBounds, MemoLeavesResultsTreeAndRemarkOrderAsWithout) {
         EXPECT_LE(with.Effort(), without.Effort());
         if (a.R.Result != srCorrect) ++failed;
 
-        plain.SetFailureMemo(true);
+        plain.SetMatchMemo(true);
         const ParseTrace c = TraceParse(plain, lines);
-        plain.SetFailureMemo(false);
+        plain.SetMatchMemo(false);
         const ParseTrace d = TraceParse(plain, lines);
         EXPECT_EQ(c.R.MaxInputPos, d.R.MaxInputPos);
         EXPECT_EQ(c.R.NoTerminalIndex, d.R.NoTerminalIndex);

@@ -121,3 +121,55 @@ TEST(BaseLanguageGrammar, ReservedWordsAreRefusedAsNamesButNotAsMembers) {
 }
 
 } // namespace
+
+namespace {
+
+// What a compile leaves: the instruction list, or the error with its place.
+QString CompileOutcome(const QString& source, bool memo) {
+    kv::test::TBaseScripter s;
+    TsxScript* unit = s.CurrentScript();
+    unit->Parser()->SetMatchMemo(memo);
+    unit->SetSourceText(source);
+    try {
+        s.Compile();
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return kv::test::Listing(unit) + QStringLiteral("\nclass ") + unit->ScriptInfo()->ScriptClassName;
+}
+
+} // namespace
+
+TEST(BaseLanguageGrammar, MatchMemoLeavesTheCodeAndErrorsAsWithout) {
+    // The matcher reuses what it remembered of statements, expressions and
+    // repetitions; a compile must not be able to tell.
+    QStringList sources;
+    sources << QStringLiteral("var repeatCount, s;\r\n"
+                              "function F(a, b): Integer; begin Result := a * b end;\r\n"
+                              "begin\r\n"
+                              "  repeatCount := 0; (* first *)\r\n"
+                              "  repeatCount := repeatCount + F(1, 2); // second\r\n"
+                              "  repeatCount := repeatCount + F(repeatCount, 3) (*{$CLASS TLater}*);\r\n"
+                              "  for s := 1 to 3 do repeatCount := repeatCount + s;\r\n"
+                              "  repeat repeatCount := repeatCount - 1 until repeatCount < 5;\r\n"
+                              "  case repeatCount of 1, 2: s := 1; 3: s := 2 else s := 3 end;\r\n"
+                              "  if repeatCount > 1 then s := 4 else if repeatCount > 0 then s := 5;\r\n"
+                              "  Result := repeatCount\r\n"
+                              "end.");
+    // Without the memo these cost twice as much with every statement more.
+    QString many = QStringLiteral("var repeatX;\r\nbegin\r\n");
+    for (int i = 0; i < 9; ++i)
+        many += QStringLiteral("  repeatX := repeatX + %1; /* %2 */\r\n")
+                    .arg(i)
+                    .arg(i % 3 ? "" : "{$CLASS TMany}");
+    sources << many + QStringLiteral("end.");
+    // Broken copies: a character taken out here and there.
+    const QString text = sources[0];
+    for (int k = 1; k < 30; ++k) {
+        QString broken = text;
+        broken.remove(int(std::int64_t(k) * 7919 % text.size()), 1);
+        sources << broken;
+    }
+    for (const QString& source : sources)
+        EXPECT_EQ(CompileOutcome(source, true), CompileOutcome(source, false)) << source.toStdString();
+}

@@ -247,4 +247,24 @@ TEST(BaseLanguageRun, ManyStatementsThatBeginLikeARepeatLoop) {
     EXPECT_EQ(s.CurrentScript()->Parser()->LimitReached(), TParseLimit::None);
 }
 
+TEST(BaseLanguageRun, TenThousandStatementsThatBeginLikeARepeatLoopTakeLinearEffort) {
+    // Each one is first tried as a repeat loop holding all after it; the
+    // parser reuses the statements and the rest of the lists it matched.
+    const auto effortFor = [](int statements) {
+        QString source = QStringLiteral("var repeatCount;\r\nbegin\r\n  repeatCount := 0;\r\n");
+        for (int i = 0; i < statements; ++i)
+            source += QStringLiteral("  repeatCount := repeatCount + 1;\r\n");
+        source += QStringLiteral("  Result := repeatCount;\r\nend.");
+        TBaseScripter s;
+        s.CurrentScript()->SetSourceText(source);
+        EXPECT_EQ(s.Execute().AsString(), QString::number(statements));
+        EXPECT_EQ(s.CurrentScript()->Parser()->LimitReached(), TParseLimit::None);
+        return double(s.CurrentScript()->Parser()->Effort());
+    };
+    const double half = effortFor(5000);
+    const double full = effortFor(10000);
+    EXPECT_LT(full, 2.1 * half);
+    EXPECT_LT(full, 1000.0 * 10000);
+}
+
 } // namespace

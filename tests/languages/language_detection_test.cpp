@@ -13,12 +13,16 @@ TEST(LanguageDetection, LanguageTable) {
         {"", slPascal, false, false},
         {"begin\r\n  x := 1;\r\nend;", slPascal, true, false},
         {"  B e\tG i n\nend;\n", slPascal, true, false},
-        {"begin // start\r\nend;", slPascal, false, false},   // a commented line is no BEGIN line
-        {"end;\r\nbegin\r\nend;", slPascal, false, false},   // only the first END; line counts
+        {"begin // start\r\nend;", slPascal, false, false}, // a commented line is no BEGIN line
+        {"end;\r\nbegin\r\nend;", slPascal, false, false},  // only the first END; line counts
         {"{\r\n  x = 1;\r\n}", slNXObject, false, true},
-        {"void Main() {\r\n}", slPascal, false, false},       // no line that is only "{"
-        {"{\r\nbegin\r\nend;\r\n}", slPascal, true, true},    // both: the Base Language
-        {"program P;\rbegin\rend.", slPascal, false, false},  // "END." is not "END;"
+        {"void Main() {\r\n}", slPascal, false, false},      // no line that is only "{"
+        {"{\r\nbegin\r\nend;\r\n}", slPascal, true, true},   // both: the Base Language
+        {"program P;\rbegin\rend.", slPascal, false, false}, // "END." is not "END;"
+        {"beginx\r\nbegin\r\nend;", slPascal, true, false},  // a longer line is not BEGIN
+        {"begin\r\nend;x", slPascal, false, false},          // nor END;
+        {"begin\r\n\r\n end ; ", slPascal, true, false},     // a last line without a break
+        {"end;\r\nbegin", slPascal, false, false},
     };
     for (const Row& r : rows) {
         const QString text = QString::fromUtf8(r.text);
