@@ -6,6 +6,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace kv {
 
@@ -16,6 +17,14 @@ void MakeFolder(const QString& path) {
 }
 
 } // namespace
+
+QString DefaultAssetsFolder() {
+    const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+    if (!program.isEmpty() && QFileInfo(program).isWritable())
+        return QDir(program).filePath(QStringLiteral("Assets"));
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))
+        .filePath(QStringLiteral("Assets"));
+}
 
 bool CopyFileReplacing(const QString& ASource, const QString& ATarget) {
     if (QFileInfo::exists(ATarget) && !QFile::remove(ATarget)) return false;

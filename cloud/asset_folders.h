@@ -13,6 +13,10 @@
 
 namespace kv {
 
+// The "Assets" folder of the application: next to the program when that
+// folder is writable, else the same tree in the user's data folder.
+QString DefaultAssetsFolder();
+
 // Copies one file over any existing target; false when it cannot.
 using TFileCopier = std::function<bool(const QString& ASource, const QString& ATarget)>;
 // The copier of the file system.

@@ -35,6 +35,11 @@ struct TCloudSettings {
     int ScrambleAddend = 0x3A5B;
     // The fixed initialisation vector of the statements' AES: 16 characters.
     QString AesIV = QStringLiteral("Kv5tud10-Qry-IV!");
+
+    // The hosts by which the asset downloader knows the share links of the
+    // two file-sharing services.
+    QString FileShareHost = QStringLiteral("drive.google.com");
+    QString DropboxHost = QStringLiteral("dropbox.com");
 };
 
 // The current settings (a copy, safe on any thread). Loaded on first use.

@@ -25,7 +25,7 @@ class CloudWorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
         FSaved = CloudSettings();
-        World = std::make_unique<TCloudSimWorld>();
+        World = std::make_unique<TCloudSimWorld>(Fixture());
         TCloudSettings s = FSaved;
         s.AuthBaseUrl = World->Url(QStringLiteral("/kavrenaservice/auth/"));
         s.QueryBaseUrl = World->Url(QStringLiteral("/kavrenaservice/api/"));
@@ -42,6 +42,8 @@ protected:
         SetCloudSettings(FSaved);
         World.reset();
     }
+    // The stand-in fixture of the test's world.
+    virtual QString Fixture() const { return QStringLiteral("demo"); }
     // Changes the settings of this test.
     template <class F> void Adjust(F change) {
         TCloudSettings s = CloudSettings();

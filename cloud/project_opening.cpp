@@ -1,0 +1,293 @@
+#include "cloud/project_opening.h"
+
+#include "cloud/asset_downloader.h"
+#include "cloud/business_procedures.h"
+#include "cloud/cloud_statements.h"
+#include "cloud/member_session.h"
+#include "cloud/offline_cache.h"
+#include "cloud/project_member_record.h"
+#include "cloud/project_params.h"
+#include "cloud/project_units.h"
+#include "cloud/query_result.h"
+#include "cloud/reachability.h"
+#include "cloud/server_values.h"
+#include "engine/scripter.h"
+#include "languages/product_scripter.h"
+#include "platform/data/field.h"
+#include "platform/data/json_query.h"
+#include "platform/rtl/strings.h"
+#include "shell/base/app_log.h"
+#include "shell/base/localization.h"
+
+#include <QDir>
+
+namespace kv {
+
+struct TProjectOpening::TOpeningState {
+    std::int64_t MySession = 0;
+    bool Online = false;
+    TOpenedProject Project;
+};
+
+namespace {
+
+// The opening ends: the cache holds nothing of the project for the user.
+bool NotCached(TProjectOpenHost& host, const QString& source) {
+    LogError(source, QStringLiteral("Not Cached"));
+    host.ErrorToast(LocalizeText(QStringLiteral("Not cached|Önyükleme yapılmamış")));
+    return false;
+}
+
+// The opening ends on an error of one of its stages.
+bool StageFailed(TProjectOpenHost& host, const QString& stage, const std::exception& error,
+                 const QString& toast) {
+    host.HideLoading();
+    LogError(stage, QString::fromUtf8(error.what()));
+    host.ErrorToast(LocalizeText(toast));
+    return false;
+}
+
+} // namespace
+
+QString SafePathComponent(const QString& AName) {
+    QString out;
+    out.reserve(AName.size());
+    for (QChar c : AName) {
+        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+                           c == u'-' || c == u'_' || c == u'.' || c == u'{' || c == u'}';
+        out += plain ? c : QChar(u'_');
+    }
+    bool dotsOnly = true;
+    for (QChar c : out) dotsOnly = dotsOnly && c == u'.';
+    return dotsOnly ? QStringLiteral("_") : out;
+}
+
+QString TProjectOpening::ProjectFolderOf(const QString& AProjectsFolder, const QString& AFirmGuid,
+                                         const QString& AProjectGuid) {
+    return QDir(AProjectsFolder)
+               .filePath(SafePathComponent(AFirmGuid) + QLatin1Char('/') + SafePathComponent(AProjectGuid)) +
+           QLatin1Char('/');
+}
+
+TProjectOpening::TProjectOpening(TProjectOpenHost& AHost) : FHost(AHost) {}
+
+TProjectOpening::~TProjectOpening() = default;
+
+bool TProjectOpening::IsCurrent(const TOpeningState& state) const {
+    return state.MySession == FProjectSession.load();
+}
+
+void TProjectOpening::ListProjectsClickItem(const TProjectTile& ATile) {
+    if (CheckMemberSession())
+        ProjectClicked(ATile);
+    else
+        FHost.ReturnToLogin();
+}
+
+void TProjectOpening::ListProjectsClickItemDesignerPanelChild(const TProjectTile& ATile,
+                                                              const QString& AChildName) {
+    if (AChildName != QLatin1String("IDEProjectBtn")) return;
+    // The IDE opens the same project: the same access check.
+    ListProjectsClickItem(ATile);
+}
+
+bool TProjectOpening::ObtainParams(const QString& projectGuid, const QString& userName, bool online) {
+    LogInfo(QStringLiteral("Params"), QStringLiteral("Begin"));
+    try {
+        if (online) {
+            const QString text = GetProjectParamsJson();
+            // Only a list of parameters replaces the copy: a failure reply
+            // would leave the project unable to open offline.
+            if (IsQueryResultOk(text) && ParseProjectParamArray(text).Count() > 0)
+                TCacheLib::SaveParams(projectGuid, userName, text);
+            else
+                LogError(QStringLiteral("Params"),
+                         QStringLiteral("The cloud sent no parameters; the cached copy stays"));
+        }
+        if (!TCacheLib::HasParams(projectGuid, userName))
+            return NotCached(FHost, QStringLiteral("Project Parameters"));
+        FHost.SetProjectParamJson(TCacheLib::LoadParams(projectGuid, userName));
+    } catch (const std::exception& e) {
+        return StageFailed(FHost, QStringLiteral("Params"), e,
+                           QStringLiteral("General Error 1|Genel Hata 1"));
+    }
+    LogInfo(QStringLiteral("Params"), QStringLiteral("End"));
+    return true;
+}
+
+bool TProjectOpening::ObtainMember(const QString& projectGuid, const QString& userName, bool online,
+                                   TOpenedProject& project) {
+    LogInfo(QStringLiteral("ProjectMember"), QStringLiteral("Begin"));
+    try {
+        if (online) {
+            // Nil when the internet probe disagrees with the service probe:
+            // the cached record serves then.
+            const std::unique_ptr<TKvJSONQuery> q(GetFirmProjectUserData(QStringLiteral("UserGUID")));
+            if (q) {
+                TProjectMemberRecord record;
+                record.AppUserDisplayName = project.UserName;
+                record.AppUserGUID = q->FieldByName(QStringLiteral("RESULT_DATA"))->AsString();
+                // A profile that is no number must not make the cached record unreadable.
+                const TField* profile = q->FindField(QStringLiteral("Member_Profile"));
+                record.AppUserProfile = profile ? StrToIntDefNull(profile->AsString(), 0) : 0;
+                TCacheLib::SaveProjectMembers(projectGuid, userName, ProjectMemberToJson(record));
+            }
+        }
+        if (!TCacheLib::HasProjectMembers(projectGuid, userName))
+            return NotCached(FHost, QStringLiteral("Project Member"));
+        const TProjectMemberRecord record =
+            JsonToProjectMember(TCacheLib::LoadProjectMembers(projectGuid, userName));
+        project.UserName = record.AppUserDisplayName;
+        project.UserGuid = record.AppUserGUID;
+        project.UserProfile = record.AppUserProfile;
+    } catch (const std::exception& e) {
+        return StageFailed(FHost, QStringLiteral("ProjectMember"), e,
+                           QStringLiteral("General Error 2|Genel Hata 2"));
+    }
+    LogInfo(QStringLiteral("ProjectMember"), QStringLiteral("End"));
+    return true;
+}
+
+void TProjectOpening::ProjectClicked(const TProjectTile& ATile) {
+    const QStringList parts = ATile.DataText.split(QLatin1Char('|'));
+    const QString firmGuid = Trim(parts.value(0));
+    const QString projectGuid = Trim(parts.value(1));
+    if (ATile.Index < 0 || ATile.Index >= static_cast<int>(ProjectList.size())) {
+        FHost.ErrorToast(QStringLiteral("Project index out of range"));
+        return;
+    }
+    // An open project is closed here, not by whatever activates the list
+    // next, which would cancel this opening.
+    if (FProjectIsOpen) CloseProject();
+
+    auto state = std::make_shared<TOpeningState>();
+    TOpenedProject& project = state->Project;
+    project.FirmGuid = firmGuid;
+    project.ProjectGuid = projectGuid;
+    project.ProjectName = ProjectList[ATile.Index].Project_Name;
+    project.UserName = FHost.SignedInDisplayName();
+    const QString userName = FHost.SignedInUserName();
+    state->MySession = ++FProjectSession;
+
+    LogInfo(QStringLiteral("UI Prep"), QStringLiteral("Begin"));
+    FHost.ShowLoading();
+    FHost.ReleaseProjectForms();
+    FHost.ResetScriptEnvironment();
+    SetCurrentFirmGuid(firmGuid);
+    SetCurrentProjectGuid(projectGuid);
+    state->Online = IsServiceReachable();
+
+    if (!ObtainParams(projectGuid, userName, state->Online)) return;
+    if (!ObtainMember(projectGuid, userName, state->Online, project)) return;
+
+    LogInfo(QStringLiteral("Location"), QStringLiteral("Begin"));
+    project.RefreshTimePerMS = std::max(
+        10000, GetProjectParam(QStringLiteral("PROJECT.LOCATION"), QStringLiteral("RefreshTimePerMS"))
+                   .Value_Integer);
+    project.LocationIsActive =
+        GetProjectParam(QStringLiteral("PROJECT.LOCATION"), QStringLiteral("Active")).Value_Integer == 1;
+    LogInfo(QStringLiteral("Location"), QStringLiteral("End"));
+
+    LogInfo(QStringLiteral("Timer"), QStringLiteral("Begin"));
+    const TParamValue timer = GetProjectParam(QStringLiteral("PROJECT.SCRIPT"), QStringLiteral("OnTimer"));
+    project.TimerInterval = timer.Value_Integer == 0 ? 60000 : timer.Value_Integer;
+    project.TimerScriptText = timer.Value_Text;
+    project.TimerIsActive = !timer.Value_Text.isEmpty();
+    LogInfo(QStringLiteral("Timer"), QStringLiteral("End"));
+
+    project.ProjectFolder = ProjectFolderOf(FHost.ProjectsFolder(), firmGuid, projectGuid);
+    FHost.ApplyProject(project);
+    LogInfo(QStringLiteral("Project Clicked"), project.ProjectName);
+    LogInfo(QStringLiteral("UI Prep"), QStringLiteral("End"));
+    FHost.RunInPool([this, state] { LoadTask(state); });
+}
+
+void TProjectOpening::LoadTask(std::shared_ptr<TOpeningState> state) {
+    if (!IsCurrent(*state)) return;
+    try {
+        LogInfo(QStringLiteral("Assets"), QStringLiteral("Begin"));
+        if (state->Online) {
+            const std::unique_ptr<TKvJSONQuery> q(ListProjectAssets(QString()));
+            if (q && q->Active()) {
+                TAssetDownloader downloader(state->Project.ProjectFolder);
+                downloader.SetPause([this](int ms) { FHost.Sleep(ms); });
+                for (q->First(); !q->Eof(); q->Next()) {
+                    // A newer opening owns the folder's future; this one stops.
+                    if (!IsCurrent(*state)) return;
+                    const QString name = q->FieldByName(QStringLiteral("Asset_FileName"))->AsString();
+                    if (name.isEmpty()) continue;
+                    const std::int32_t type =
+                        q->FieldByName(QStringLiteral("Asset_StorageType"))->AsInteger();
+                    const QString source =
+                        type == 0   ? q->FieldByName(QStringLiteral("Asset_Physical_Path"))->AsString()
+                        : type == 1 ? q->FieldByName(QStringLiteral("Asset_Download_Path"))->AsString()
+                                    : QString();
+                    downloader.LoadAsset(source, name);
+                    state->Project.Assets.push_back({source, name, type});
+                }
+            }
+        }
+        LogInfo(QStringLiteral("Assets"), QStringLiteral("End"));
+        FHost.Sleep(3000);
+        LogInfo(QStringLiteral("Project Load"), QStringLiteral("Begin"));
+        FHost.QueueToMainThread([this, state] { StartStep(state); });
+        LogInfo(QStringLiteral("Project Load"), QStringLiteral("End"));
+    } catch (const std::exception& e) {
+        const QString message = QString::fromUtf8(e.what());
+        FHost.QueueToMainThread([this, state, message] { ErrorStep(state, message); });
+    }
+}
+
+void TProjectOpening::StartStep(std::shared_ptr<TOpeningState> state) {
+    if (!IsCurrent(*state)) return;
+    const TOpenedProject& project = state->Project;
+    QString mainText;
+    TScriptLanguage language = slPascal;
+    try {
+        // What the load task brought reaches the application only now, on
+        // this thread and under a current ticket.
+        FHost.ApplyProject(project);
+        FHost.LoadByProject(project);
+        mainText = GetProjectParam(QStringLiteral("PROJECT.SCRIPT"), QStringLiteral("MAIN")).Value_Text;
+        LogInfo(QStringLiteral("Project Load"), QStringLiteral("Project Main Code Taken"));
+        language = DetectScriptLanguage(mainText);
+        TsxMyBaseScripter* scripter = FHost.NewMainScripter(language);
+        LogInfo(QStringLiteral("Project Load"), QStringLiteral("Scripter Created"));
+        LogInfo(QStringLiteral("Project Load"), QStringLiteral("Prepared Scripter"));
+        if (scripter->ScriptCount() == 0) scripter->AddScript();
+        scripter->Scripts(0)->SetUnitName(QStringLiteral("Main"));
+        scripter->Scripts(0)->SetSourceText(mainText);
+        scripter->SetCurrentScript(scripter->Scripts(0));
+        FHost.ActivateMainScripter(scripter);
+        LoadProjectScriptUnits();
+        LogInfo(QStringLiteral("Project Load"), QStringLiteral("SubScripts init"));
+        scripter->Execute(TScriptValue());
+        LogInfo(QStringLiteral("Project Load"), QStringLiteral("Scripter Execute"));
+        if (mainText.contains(QLatin1String("TKVForm"))) FHost.HideProjectList();
+        FProjectIsOpen = true;
+    } catch (const std::exception& e) {
+        const QString message = QString::fromUtf8(e.what());
+        LogError(QStringLiteral("Project Error"), message);
+        // The language and text of MAIN: the scripter may not exist yet.
+        FHost.ReportException(message,
+                              ScriptLanguageCaption(language) + QStringLiteral(" Main Script: ") + mainText);
+    }
+    FHost.HideLoading();
+}
+
+void TProjectOpening::ErrorStep(std::shared_ptr<TOpeningState> state, const QString& message) {
+    // A stale opening's failure must not hide the loading of the current one.
+    if (IsCurrent(*state)) FHost.HideLoading();
+    LogError(QStringLiteral("Project Load"), message);
+}
+
+void TProjectOpening::CloseProject() {
+    ++FProjectSession;
+    LogInfo(QStringLiteral("PROJECT"), QStringLiteral("Closing project"));
+    FHost.StopProject();
+    FHost.HideLoading();
+    FProjectIsOpen = false;
+    LogInfo(QStringLiteral("PROJECT"), QStringLiteral("Project closed"));
+}
+
+} // namespace kv
