@@ -2,6 +2,7 @@
 
 #include "platform/rtl/reflection_builder.h"
 #include "platform/ui/align_layout.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/control_item.h"
@@ -397,6 +398,7 @@ void TControl::SetVisible(bool value) {
     }
     if (FAlign != TAlignLayout::None && !HasState(csLoading)) ParentRealign();
     VisibleChanged();
+    if (!HasState(csLoading)) StartTriggerAnimation(this, QStringLiteral("IsVisible"));
 }
 
 bool TControl::ParentedVisible() const {
@@ -584,6 +586,15 @@ void TControl::MouseDown(TMouseButton button, TShiftState shift, float x, float 
         FDoubleClick = true;
     } else if (button == mbLeft) {
         FPressed = true;
+    }
+}
+
+void TControl::DialogKey(std::uint16_t& key, TShiftState shift) {
+    const std::vector<TFmxObject*> children = ChildList();
+    for (TFmxObject* child : children) {
+        if (key == 0) return;
+        if (auto* c = ObjectAs<TControl>(child); c && IsLiveObject(c) && c->Visible() && c->Enabled())
+            c->DialogKey(key, shift);
     }
 }
 

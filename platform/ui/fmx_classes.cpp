@@ -1,7 +1,14 @@
 #include "platform/ui/fmx_classes.h"
 
 #include "platform/rtl/class_list.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/check_box.h"
+#include "platform/ui/color_box.h"
+#include "platform/ui/combo_box.h"
+#include "platform/ui/date_edit.h"
+#include "platform/ui/edit.h"
 #include "platform/ui/effects.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/form.h"
@@ -10,11 +17,16 @@
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layouts.h"
+#include "platform/ui/memo.h"
+#include "platform/ui/number_box.h"
 #include "platform/ui/panels.h"
+#include "platform/ui/progress_bar.h"
 #include "platform/ui/scroll_box.h"
 #include "platform/ui/shapes.h"
+#include "platform/ui/switch.h"
 #include "platform/ui/text.h"
 #include "platform/ui/timer.h"
+#include "platform/ui/track_bar.h"
 
 namespace kv {
 
@@ -52,6 +64,26 @@ void RegisterFmxClasses() {
             TForm::StaticClass(),
             TTimer::StaticClass(),
             TShadowEffect::StaticClass(),
+            TEdit::StaticClass(),
+            TSearchBox::StaticClass(),
+            TMemo::StaticClass(),
+            TComboBox::StaticClass(),
+            TComboEdit::StaticClass(),
+            TButton::StaticClass(),
+            TCheckBox::StaticClass(),
+            TRadioButton::StaticClass(),
+            TSwitch::StaticClass(),
+            TTrackBar::StaticClass(),
+            TProgressBar::StaticClass(),
+            TNumberBox::StaticClass(),
+            TSpinBox::StaticClass(),
+            TDateEdit::StaticClass(),
+            TTimeEdit::StaticClass(),
+            TColorBox::StaticClass(),
+            TFloatAnimation::StaticClass(),
+            TColorAnimation::StaticClass(),
+            TBitmapListAnimation::StaticClass(),
+            TBitmapAnimation::StaticClass(),
             TOpenDialog::StaticClass(),
             TSaveDialog::StaticClass(),
             TBitmap::StaticClass(),
