@@ -22,11 +22,6 @@ void Guarded(const std::function<void()>& fn) {
 
 } // namespace
 
-bool IsMainThread() {
-    QCoreApplication* app = QCoreApplication::instance();
-    return !app || QThread::currentThread() == app->thread();
-}
-
 void RunOnMainThread(const std::function<void()>& fn) {
     if (IsMainThread()) {
         fn();

@@ -8,6 +8,7 @@
 
 namespace kv {
 
+// IsMainThread is the run-time layer's (platform/rtl/threads.h).
 bool IsMainThread();
 // Runs fn on the user-interface thread and waits for it (directly when
 // already there).

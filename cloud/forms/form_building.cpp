@@ -6,7 +6,7 @@
 
 namespace kv {
 
-void SetMargins(TControl* control, float left, float top, float right, float bottom) {
+void SetControlMargins(TControl* control, float left, float top, float right, float bottom) {
     TBounds* m = control->Margins();
     m->SetLeft(left);
     m->SetTop(top);

@@ -24,7 +24,7 @@ T* AddControl(TComponent* owner, TFmxObject* parent, const QString& name, TAlign
 }
 
 // Left, top, right and bottom margins at once.
-void SetMargins(TControl* control, float left, float top, float right, float bottom);
+void SetControlMargins(TControl* control, float left, float top, float right, float bottom);
 // Font size, colour and bold on a text control.
 void SetTextLook(TTextControl* control, float size, TAlphaColor color, bool bold = false);
 // Lower-cases the ASCII letters only: an e-mail address must not change

@@ -73,14 +73,14 @@ TFrmBaseLogin::TFrmBaseLogin(TComponent* owner) : TForm(owner, 0) {
     ExitButton = AddControl<TButton>(this, MostTopPanel, QStringLiteral("ExitButton"), TAlignLayout::Right);
     ExitButton->SetWidth(44);
     ExitButton->SetText(QStringLiteral("✕"));
-    SetMargins(ExitButton, 0, 12, 12, 12);
+    SetControlMargins(ExitButton, 0, 12, 12, 12);
     TopLabel = AddControl<TLabel>(this, MostTopPanel, QStringLiteral("TopLabel"), TAlignLayout::Client);
     TopLabel->SetTextAlign(TTextAlign::Center);
     SetTextLook(TopLabel, 22, InkColor, true);
 
     userInfos = AddControl<TPanel>(this, SkinFMXScrollBoxContent1, QStringLiteral("userInfos"),
                                    TAlignLayout::Top, 560);
-    SetMargins(userInfos, 24, 8, 24, 8);
+    SetControlMargins(userInfos, 24, 8, 24, 8);
 
     // The input block reads from the top down; each row aligns below the last.
     const auto row = [this](auto* control, float height, float gap) {
@@ -88,7 +88,7 @@ TFrmBaseLogin::TFrmBaseLogin(TComponent* owner) : TForm(owner, 0) {
         control->SetHeight(height);
         control->SetParent(userInfos);
         control->Position()->SetY(100000); // after the rows placed so far
-        SetMargins(control, 0, gap, 0, 0);
+        SetControlMargins(control, 0, gap, 0, 0);
         return control;
     };
     LabelUsername = row(new TLabel(this), 22, 8);
@@ -104,7 +104,7 @@ TFrmBaseLogin::TFrmBaseLogin(TComponent* owner) : TForm(owner, 0) {
     editPassword->SetPassword(true);
     PasswordEye = AddControl<TButton>(this, passwordRow, QStringLiteral("PasswordEye"), TAlignLayout::Right);
     PasswordEye->SetWidth(64);
-    SetMargins(PasswordEye, 6, 0, 0, 0);
+    SetControlMargins(PasswordEye, 6, 0, 0, 0);
     PasswordEye->SetStaysPressed(true);
     PasswordEye->SetIsPressed(true);
     PasswordEye->SetText(LocalizeText(QStringLiteral("Show|Göster")));

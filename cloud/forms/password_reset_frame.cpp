@@ -79,20 +79,20 @@ TFrameResetPassword::TFrameResetPassword(TComponent* owner) : TFrame(owner) {
     ExitButton = AddControl<TButton>(this, top, QStringLiteral("ExitButton"), TAlignLayout::Right);
     ExitButton->SetWidth(44);
     ExitButton->SetText(QStringLiteral("✕"));
-    SetMargins(ExitButton, 0, 12, 12, 12);
+    SetControlMargins(ExitButton, 0, 12, 12, 12);
     TopLabel = AddControl<TLabel>(this, top, QStringLiteral("TopLabel"), TAlignLayout::Client);
     TopLabel->SetTextAlign(TTextAlign::Center);
     SetTextLook(TopLabel, 22, InkColor, true);
 
     auto* body =
         AddControl<TLayout>(this, SkinFMXScrollBoxContent1, QStringLiteral("Body"), TAlignLayout::Top, 460);
-    SetMargins(body, 24, 8, 24, 8);
+    SetControlMargins(body, 24, 8, 24, 8);
     const auto row = [](TControl* parent, auto* control, float height, float gap) {
         control->SetParent(parent);
         control->SetAlign(TAlignLayout::Top);
         control->SetHeight(height);
         control->Position()->SetY(100000); // after the rows placed so far
-        SetMargins(control, 0, gap, 0, 0);
+        SetControlMargins(control, 0, gap, 0, 0);
         return control;
     };
     MailEdit = row(body, new TEdit(this), 36, 8);
@@ -114,7 +114,7 @@ TFrameResetPassword::TFrameResetPassword(TComponent* owner) : TFrame(owner) {
         edit->SetPassword(true);
         eye = AddControl<TButton>(this, line, prefix + QStringLiteral("Eye"), TAlignLayout::Right);
         eye->SetWidth(64);
-        SetMargins(eye, 6, 0, 0, 0);
+        SetControlMargins(eye, 6, 0, 0, 0);
         eye->SetStaysPressed(true);
         eye->SetIsPressed(true);
         eye->SetText(LocalizeText(QStringLiteral("Show|Göster")));

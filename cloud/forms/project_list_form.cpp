@@ -68,12 +68,12 @@ TFrmProjectList::TFrmProjectList(TComponent* owner) : TForm(owner, 0) {
 
     TopBar = AddControl<TLayout>(this, this, QStringLiteral("TopBar"), TAlignLayout::Top, 56);
     TitleLabel = AddControl<TLabel>(this, TopBar, QStringLiteral("TitleLabel"), TAlignLayout::Client);
-    SetMargins(TitleLabel, 20, 0, 20, 0);
+    SetControlMargins(TitleLabel, 20, 0, 20, 0);
     SetTextLook(TitleLabel, 20, AlphaColor(0xFF333333), true);
     TitleLabel->SetText(LocalizeText(QStringLiteral("My Projects|Projelerim")));
     EdtSearch = AddControl<TEdit>(this, this, QStringLiteral("EdtSearch"), TAlignLayout::Top, 36);
     EdtSearch->Position()->SetY(1000);
-    SetMargins(EdtSearch, 20, 0, 20, 8);
+    SetControlMargins(EdtSearch, 20, 0, 20, 8);
     ListProjects =
         AddControl<TVertScrollBox>(this, this, QStringLiteral("ListProjects"), TAlignLayout::Client);
     EmptyLabel = AddControl<TLabel>(this, ListProjects, QStringLiteral("EmptyLabel"), TAlignLayout::Top, 60);

@@ -11,8 +11,6 @@
 #include "platform/ui/panels.h"
 #include "shell/base/localization.h"
 
-#include <QRegularExpression>
-
 namespace kv::test {
 namespace {
 
@@ -69,11 +67,13 @@ TEST_F(LoginRoadTest, SigningInOpensTheListAndTheListStaysWhenTheCloudIsGone) {
 
     // The remembered account keeps the digest, never the password.
     const QString account = TCacheLib::LoadAccount(QString::fromLatin1(kDemoMail));
-    EXPECT_TRUE(account.contains(QRegularExpression(QStringLiteral("\"UserPassword\":\"[0-9a-f]{64}\""))))
-        << account.toStdString();
     EXPECT_FALSE(account.contains(QStringLiteral("demo1234")));
-    EXPECT_TRUE(account.contains(QStringLiteral("\"AutoLoginEnabled\":1")));
-    EXPECT_TRUE(account.contains(QStringLiteral("\"UserName\":\"demo@kavrena.test\"")));
+    ResetUserInfo();
+    UserInfoFromJson(account);
+    EXPECT_EQ(UserInfo().UserPassword, AuthService().HashWithSHA256(QString::fromLatin1(kDemoPassword)));
+    EXPECT_EQ(UserInfo().UserName, QString::fromLatin1(kDemoMail));
+    EXPECT_EQ(UserInfo().AutoLoginEnabled, 1);
+    EXPECT_EQ(UserInfo().UserDisplayName, QStringLiteral("Demo Member"));
 
     // On to the project list, with the lists kept for offline use.
     EXPECT_FALSE(FrmBaseLogin()->Visible());

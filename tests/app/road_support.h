@@ -7,14 +7,20 @@
 #include "app/main_form.h"
 #include "app/startup.h"
 #include "cloud/auth_service.h"
+#include "cloud/catalogue_cache.h"
 #include "cloud/forms/login_form.h"
 #include "cloud/forms/project_list_form.h"
 #include "cloud/offline_cache.h"
+#include "platform/ui/application.h"
+#include "platform/ui/buttons.h"
+#include "platform/ui/check_box.h"
 #include "platform/ui/dialog_answers.h"
+#include "platform/ui/edit.h"
 #include "shell/base/user_info.h"
 #include "tests/cloud/cloud_test_support.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QTemporaryDir>
 
 namespace kv::test {
@@ -57,7 +63,10 @@ protected:
     QString AppDir() const { return FAppDir.path() + QLatin1Char('/'); }
     QString CacheFile() const { return AppDir() + QStringLiteral("Assets/cms.db"); }
     // Opens the client's cache before the client starts, to seed it.
-    void OpenClientCache() { TCacheLib::Init(CacheFile(), FAppDir.filePath(QStringLiteral("cms.key"))); }
+    void OpenClientCache() {
+        QDir().mkpath(AppDir() + QStringLiteral("Assets"));
+        TCacheLib::Init(CacheFile(), FAppDir.filePath(QStringLiteral("cms.key")));
+    }
     // The cloud answers nobody: every probe fails at once.
     void StopCloud() {
         Adjust([](TCloudSettings& s) {

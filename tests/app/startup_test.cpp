@@ -70,7 +70,9 @@ TEST_F(StartupTest, TheCachedSessionDecidesBetweenLoginAndProjectList) {
         EXPECT_FALSE(Main->Visible());
         EXPECT_EQ(UserInfo().IsLoggedIn, c.list);
         EXPECT_EQ(Checks, c.checks);
-        if (c.list) EXPECT_EQ(AuthService().GetToken(), token);
+        if (c.list) {
+            EXPECT_EQ(AuthService().GetToken(), token);
+        }
         StopClient();
     }
 }
@@ -107,8 +109,8 @@ TEST_F(StartupTest, EachRunLogsFromApplicationStartingToLoggingClosed) {
         const QStringList lines = LogLines(LogFile());
         ASSERT_GE(lines.size(), 2);
         EXPECT_TRUE(lines.first().endsWith(QStringLiteral("[INFO] [App] Application starting")))
-            << lines.first();
-        EXPECT_TRUE(lines.last().endsWith(QStringLiteral("Logging closed"))) << lines.last();
+            << lines.first().toStdString();
+        EXPECT_TRUE(lines.last().endsWith(QStringLiteral("Logging closed"))) << lines.last().toStdString();
         EXPECT_EQ(lines.filter(QStringLiteral("Application starting")).size(), 1)
             << "a new run empties the log";
     }
