@@ -10,9 +10,12 @@
 // the target and is renamed into place only when it is whole, so an
 // interrupted download leaves nothing that a later call would take for the
 // asset. Empty, oversized and (under a derived name) unreadable picture
-// files are refused and deleted, each with its own message.
+// files are refused and deleted, each with its own message. The start-up
+// installs it as the application object's downloader
+// (SetAssetDownloaderFactory).
 
 #include "platform/net/http_client.h"
+#include "platform/rtl/object.h"
 
 #include <QImage>
 #include <QString>
@@ -22,7 +25,8 @@
 
 namespace kv {
 
-class TAssetDownloader {
+class TAssetDownloader : public TObject {
+    KV_OBJECT(TAssetDownloader, TObject)
 public:
     // AFolder empty: the "Assets" folder of the application. The folder is
     // made when missing.

@@ -10,6 +10,7 @@
 #include "cloud/record_json.h"
 #include "cloud/request_encoding.h"
 #include "cloud/rz_mes.h"
+#include "environment/application_object.h"
 #include "platform/data/field_kinds.h"
 #include "platform/data/json_query.h"
 #include "shell/base/localization.h"
@@ -98,9 +99,12 @@ QString FirstValue(TKvJSONQuery& q, const QString& field) {
 std::mutex gLastResultLock;
 QString gLastResultGUID;
 
+// Kept here under a lock for callers on any thread, and in the application
+// object, where scripts and screens read it.
 void SetLastResultGUID(const QString& guid) {
     std::lock_guard<std::mutex> hold(gLastResultLock);
     gLastResultGUID = guid;
+    if (TKvaApp* app = AppObject()) app->FLastResultGUID = guid;
 }
 
 } // namespace

@@ -82,32 +82,3 @@ QString SelectedInfoToThreadJson(const TPSelectedInfo& AInfo) {
 }
 
 } // namespace kv
-
-#include "platform/rtl/reflection_builder.h"
-
-namespace kv {
-
-#define KV_SELECTED_FIELDS(kind)                                                                             \
-    c.Field("Rec_" #kind "_GUID", &TPSelectedInfo::Rec_##kind##_GUID);                                       \
-    c.Field("Rec_" #kind "_Code", &TPSelectedInfo::Rec_##kind##_Code);                                       \
-    c.Field("Rec_" #kind "_Name", &TPSelectedInfo::Rec_##kind##_Name)
-
-KV_REFLECT(TPSelectedInfo) {
-    KV_SELECTED_FIELDS(Customer);
-    KV_SELECTED_FIELDS(Employee);
-    KV_SELECTED_FIELDS(Item);
-    KV_SELECTED_FIELDS(Product);
-    KV_SELECTED_FIELDS(Task);
-    KV_SELECTED_FIELDS(Group);
-    KV_SELECTED_FIELDS(Type);
-    KV_SELECTED_FIELDS(Member);
-    KV_SELECTED_FIELDS(Master);
-    KV_SELECTED_FIELDS(BaseCustom);
-    KV_SELECTED_FIELDS(Activity);
-    KV_SELECTED_FIELDS(Thread);
-    KV_SELECTED_FIELDS(Pollquiz);
-}
-
-#undef KV_SELECTED_FIELDS
-
-} // namespace kv

@@ -7,6 +7,7 @@
 #include "engine/class_registry.h"
 #include "engine/engine_errors.h"
 #include "engine/execution_form.h"
+#include "engine/for_loop_shape.h"
 #include "engine/machine_ops.h"
 #include "engine/script.h"
 #include "engine/scripter.h"
@@ -177,6 +178,15 @@ void TsxScript::BindCode(TsxVirtualMachine& machine) {
         default: break;
         }
     }
+    // A for loop's step ends the loop where its counter can no longer reach
+    // the end value; the loop's exit is the head's jump target.
+    for (int i = 0; i < count; ++i)
+        if (const std::optional<TForLoopShape> loop = MatchForLoop(FOrder, i)) {
+            TSimplifiedCode& add = *FOrder[static_cast<std::size_t>(i + 2)];
+            add.Compute = TsxMachineOps::ForLoopStepHandler();
+            add.vPointer = FOrder[static_cast<std::size_t>(loop->Head + 4)]->vPointer;
+            add.vPointer2 = FOrder[static_cast<std::size_t>(loop->Head)];
+        }
     FExecutionForm = TsxExecutionForm::Build(FOrder);
     FSolvedAddressing = true;
     machine.SetFastSolving(true);

@@ -3,6 +3,7 @@
 
 #include "engine/engine_errors.h"
 #include "engine/machine_ops.h"
+#include "engine/operand_paths.h"
 #include "engine/script_value.h"
 
 namespace kv {
@@ -62,9 +63,11 @@ void TsxMachineOps::SetArrayElement(TsxVirtualMachine& m, const TSimplifiedCode&
         if (p != n) Report(m, at, QStringLiteral("String variable has only one dimension"));
         const int i = m.StackSlot(indexBase + p).Deref().AsInteger();
         QString s = t.AsString();
+        const QString piece = value.Deref().AsString();
+        operand_paths::CheckTextLength(s.size() + piece.size());
         if (i >= 1 && i <= s.size()) s.remove(i - 1, 1);
         const int at = i < 1 ? 0 : (i - 1 > s.size() ? s.size() : i - 1);
-        s.insert(at, value.Deref().AsString());
+        s.insert(at, piece);
         t.SetString(s);
         return;
     }

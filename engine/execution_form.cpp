@@ -2,7 +2,9 @@
 
 #include "engine/class_registry_accessors.h"
 #include "engine/class_registry_property.h"
+#include "engine/for_loop_shape.h"
 #include "engine/fused_code.h"
+#include "engine/machine_ops.h"
 #include "engine/virtual_machine.h"
 
 #include <optional>
@@ -77,10 +79,6 @@ std::optional<TArith> ArithOf(TInstruction op) {
     case inOperMod: return TArith::Mod;
     default: return std::nullopt;
     }
-}
-
-bool SameSlot(const TFusedOperand& a, const TFusedOperand& b) {
-    return a.Offset == b.Offset && a.Kind == b.Kind;
 }
 
 std::uint64_t Mix(std::uint64_t x) {
@@ -166,28 +164,22 @@ void TBuilder::ComputeRegions() {
 // push step, push i, +, jump L;  L: store i, push i, push end, <= or >=,
 // jump if false E.
 bool TBuilder::FuseForStep(int i, TFusedCode& c) {
-    if (!Has(i + 3) || Rec(i + 2).OpCode != inOperAdd || Rec(i + 3).OpCode != inJump) return false;
-    const std::optional<TPush> step = PushOf(Rec(i));
-    const std::optional<TPush> var = PushOf(Rec(i + 1));
-    if (!step || !step->Literal() || !var || var->Literal()) return false;
-    const int head = IndexOf(Rec(i + 3).vPointer);
-    if (!Has(head) || !Has(head + 4) || !SameRegion(i, i + 3) || !SameRegion(head, head + 4) ||
-        RegionAt(i) != RegionAt(head))
-        return false;
+    const std::optional<TForLoopShape> loop = MatchForLoop(R, i);
+    if (!loop) return false;
+    const int head = loop->Head;
+    if (!SameRegion(i, i + 3) || !SameRegion(head, head + 4) || RegionAt(i) != RegionAt(head)) return false;
+    // A counter held by reference steps in the plain records.
     const std::optional<TFusedOperand> store = StoreOf(Rec(head));
-    const std::optional<TPush> again = PushOf(Rec(head + 1));
+    const std::optional<TPush> step = PushOf(Rec(i));
     const std::optional<TPush> end = PushOf(Rec(head + 2));
     const std::optional<TCompare> cmp = CompareOf(Rec(head + 3).OpCode);
-    if (!store || !again || again->Literal() || !end || !cmp ||
-        (*cmp != TCompare::LE && *cmp != TCompare::GE) || Rec(head + 4).OpCode != inJumpIfFalse ||
-        !SameSlot(*store, var->Operand) || !SameSlot(again->Operand, var->Operand))
-        return false;
-    const TComputeProc handler = FusedHandler(TFusion::ForStep, static_cast<int>(*cmp), okLiteral,
-                                              end->Operand.Kind, var->Operand.Kind);
+    if (!store || !step || !end || !cmp) return false;
+    const TComputeProc handler =
+        FusedHandler(TFusion::ForStep, static_cast<int>(*cmp), okLiteral, end->Operand.Kind, store->Kind);
     if (!handler) return false;
     c.Compute = handler;
     c.FLiteralA = step->Value;
-    c.FDst = var->Operand;
+    c.FDst = *store;
     SetOperand(*end, c.FB, c.FLiteralB);
     c.FContinue = Arrive(head + 5, RegionAt(head));
     c.FJumpTo = Arrive(IndexOf(Rec(head + 4).vPointer), RegionAt(head));
@@ -299,6 +291,10 @@ void TBuilder::Build(int& fused) {
         // A with-object record hands its object to the very next record.
         copy.Next = record.OpCode == inWithObject ? CopyAt(IndexOf(record.Next))
                                                   : Arrive(IndexOf(record.Next), RegionAt(i));
+        if (record.Compute == TsxMachineOps::ForLoopStepHandler()) {
+            copy.vPointer = CopyAt(IndexOf(record.vPointer));
+            copy.vPointer2 = CopyAt(IndexOf(record.vPointer2));
+        }
         if (HasRecordTarget(record.OpCode)) {
             const bool block = record.OpCode == inTryFinally || record.OpCode == inTryExcept;
             copy.vPointer = block || record.OpCode == inCall ? CopyAt(IndexOf(record.vPointer))

@@ -45,19 +45,59 @@ template <TCompare Op> [[gnu::always_inline]] inline bool FastCompare(const V& a
 }
 
 // Texts joined into dst (which may be a or b); out of the handlers' way.
-[[gnu::noinline]] void JoinTexts(const V& a, const V& b, V& dst) {
-    QString r = a.RawString() + b.RawString();
-    dst.SetString(r);
+// A text past the longest a script may make is left to the plain operator,
+// which reports it.
+// So is a text the memory cannot hold: a fused record never raises.
+[[gnu::noinline]] bool JoinTexts(const V& a, const V& b, V& dst) noexcept {
+    if (a.RawString().size() + b.RawString().size() > kMaxTextLength) return false;
+    try {
+        QString r = a.RawString() + b.RawString();
+        dst.SetString(r);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
 }
 
 // dst := dst + b in place (b may be dst).
-[[gnu::noinline]] void AppendText(V& dst, const V& b) {
-    if (&b == &dst) {
-        const QString copy = b.RawString();
-        dst.RawString().append(copy);
-    } else {
-        dst.RawString().append(b.RawString());
+[[gnu::noinline]] bool AppendText(V& dst, const V& b) noexcept {
+    if (dst.RawString().size() + b.RawString().size() > kMaxTextLength) return false;
+    try {
+        if (&b == &dst) {
+            const QString copy = b.RawString();
+            dst.RawString().append(copy);
+        } else {
+            dst.RawString().append(b.RawString());
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
     }
+    return true;
+}
+
+// One-character texts of the code units below 256, shared.
+const QString& CharText(char16_t unit) {
+    static const QString* table = [] {
+        auto* t = new QString[256];
+        for (int i = 0; i < 256; ++i) t[i] = QString(QChar(static_cast<char16_t>(i)));
+        return t;
+    }();
+    return table[unit];
+}
+
+// A character of a text as a value of its own (false: no memory for it).
+[[gnu::noinline]] bool SetCharacter(V& dst, const QString& s, qsizetype at) noexcept {
+    try {
+        if (at >= s.size())
+            dst.SetString(QString());
+        else if (s[at].unicode() < 256)
+            dst.SetString(CharText(s[at].unicode()));
+        else
+            dst.SetString(QString(s[at]));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
 }
 
 // a op b into dst (which may be a or b), as the plain operator computes it.
@@ -90,11 +130,7 @@ template <TArith Op, bool Append = false>
         return true;
     }
     if (Op == TArith::Add && a.VType() == varUString && b.VType() == varUString) {
-        if (Append && &dst == &a)
-            AppendText(dst, b);
-        else
-            JoinTexts(a, b, dst);
-        return true;
+        return Append && &dst == &a ? AppendText(dst, b) : JoinTexts(a, b, dst);
     }
     return false;
 }
@@ -102,16 +138,6 @@ template <TArith Op, bool Append = false>
 // A popped slot keeps no second reference to a text or an array.
 inline void Release(V& slot) {
     if (slot.OwnsData()) slot.Clear();
-}
-
-// One-character texts of the code units below 256, shared.
-const QString& CharText(char16_t unit) {
-    static const QString* table = [] {
-        auto* t = new QString[256];
-        for (int i = 0; i < 256; ++i) t[i] = QString(QChar(static_cast<char16_t>(i)));
-        return t;
-    }();
-    return table[unit];
 }
 
 } // namespace
@@ -209,7 +235,15 @@ struct TsxMachineOps::Fused {
         TFusedCode& c = F(code);
         V* x = SlotOf<KD>(m, c.FDst);
         if (!x || !Room(m, 2)) return c.FPlain(m, c);
-        if (!FastArith<TArith::Add>(c.FLiteralA, x->Deref(), *x)) return c.FPlain(m, c);
+        const V& counter = x->Deref();
+        if (c.FLiteralA.VType() == varDouble && counter.VType() == varDouble) {
+            // A counter that stops changing ends the loop in the plain step.
+            const double sum = c.FLiteralA.RawDouble() + counter.RawDouble();
+            if (!std::isfinite(sum) || sum == counter.RawDouble()) return c.FPlain(m, c);
+            x->SetDouble(sum);
+        } else if (!FastArith<TArith::Add>(c.FLiteralA, counter, *x)) {
+            return c.FPlain(m, c);
+        }
         // The variable holds its new value: the test of the loop's head.
         const V* end = ValueOf<KB>(m, c.FB, c.FLiteralB);
         bool r;
@@ -268,17 +302,10 @@ struct TsxMachineOps::Fused {
                        i <= std::numeric_limits<std::int32_t>::max()) {
                 // Index values below 1 read the first character, past the
                 // end the empty text.
-                const QString& s = v->RawString();
-                const qsizetype at = i < 1 ? 0 : i - 1;
-                V& top = m.FProcStack[m.FStackTop];
-                if (at >= s.size())
-                    top.SetString(QString());
-                else if (s[at].unicode() < 256)
-                    top.SetString(CharText(s[at].unicode()));
-                else
-                    top.SetString(QString(s[at]));
-                ++m.FStackTop;
-                return c.FContinue;
+                if (SetCharacter(m.FProcStack[m.FStackTop], v->RawString(), i < 1 ? 0 : i - 1)) {
+                    ++m.FStackTop;
+                    return c.FContinue;
+                }
             }
         }
         return c.FPlain(m, c);

@@ -54,8 +54,11 @@ public:
     virtual void LeaveRun(const TRunContext& context) = 0;
     virtual void RunningChanged(TsxVirtualMachine& machine) = 0;
     virtual void PausedChanged(bool paused) = 0;
-    virtual void DebugHook() = 0;
+    // The scripter's OnDebugHook; false when it has none.
+    virtual bool DebugHook() = 0;
     virtual void SingleDebugHook() = 0;
+    // A breakpoint stopped the machine: the scripter's OnBreakpointStop.
+    virtual void BreakpointStop() = 0;
 
     // ---- the registry
     virtual TsxClass* ClassByName(const QString& name) const = 0;

@@ -13,6 +13,8 @@ struct TsxMachineOps {
     struct Fused;    // the handlers of the execution form's fused records
 
     static TComputeProc Handler(int opcode);
+    // The handler of a for loop step's add (see for_loop_shape.h).
+    static TComputeProc ForLoopStepHandler();
 
     // The registry class a class value stands for; nullptr for nil. A
     // number that is no class of the registry is an error.

@@ -195,7 +195,7 @@ static C* opInitArray(M& m, C& c) {
     // A size of -1 gives an empty array; anything smaller is an error, and
     // so is a size no script could fill.
     if (n < -1) throw EsxRuntimeError(QStringLiteral("Invalid array size %1").arg(n));
-    if (n >= (1 << 24)) throw EsxRuntimeError(QStringLiteral("Array too large (%1 elements)").arg(n + 1));
+    if (n >= (1 << 24)) throw EOutOfMemory();
     V array = V::CreateArray({{0, static_cast<int>(n)}}, varVariant);
     m.Push() = std::move(array);
     return c.Next;
@@ -434,11 +434,15 @@ static inline C* ArithmeticOp(M& m, C& c, TArith op, V (*general)(const V&, cons
             return c.Next;
         }
     } else if (op == TArith::Add && o.a.VType() == varUString && o.b.VType() == varUString) {
+        CheckTextLength(o.a.RawString().size() + o.b.RawString().size());
         QString r = o.a.RawString() + o.b.RawString();
         o.slotA.SetString(r);
         Drop1(m);
         return c.Next;
     }
+    // Texts of the other kinds join in the variant operator.
+    if (op == TArith::Add && o.a.IsStringKind() && o.b.IsStringKind())
+        CheckTextLength(o.a.AsString().size() + o.b.AsString().size());
     V r = general(o.a, o.b);
     o.slotA = std::move(r);
     Drop1(m);
@@ -446,6 +450,45 @@ static inline C* ArithmeticOp(M& m, C& c, TArith op, V (*general)(const V&, cons
 }
 
 static C* opOperAdd(M& m, C& c) { return ArithmeticOp(m, c, TArith::Add, VarAdd); }
+
+// The counter takes its last sum and the loop ends at its exit.
+static C* EndLoop(M& m, C& c, V counter) {
+    const C& store = *static_cast<const C*>(c.vPointer2);
+    Release(m.FProcStack[m.FStackTop - 1]);
+    Release(m.FProcStack[m.FStackTop - 2]);
+    m.FStackTop -= 2;
+    if (store.OpCode == inStoreGlobalVar)
+        GLOBAL(store.VarIndex()) = std::move(counter);
+    else if (store.OpCode == inStoreVarRef)
+        RefTarget(LOCAL(store.VarIndex())) = std::move(counter);
+    else
+        LOCAL(store.VarIndex()) = std::move(counter);
+    return c.Target();
+}
+
+// The add of a for loop's step, a = the step, b = the counter (the binder
+// gives it this handler, Target() the loop's exit, vPointer2 the head's
+// store of the counter). A counter that leaves the integers or stops
+// changing has passed every end value the loop can have: the loop ends.
+static C* opForLoopAdd(M& m, C& c) {
+    Operands o = Binary(m);
+    if (IsInt(o.a) && IsInt(o.b)) {
+        std::int64_t r;
+        if (IntArith(TArith::Add, IntOf(o.a), IntOf(o.b), &r)) {
+            SetIntResult(o.slotA, r, BothNarrow(o.a, o.b));
+            Drop1(m);
+            return c.Next;
+        }
+        return EndLoop(m, c, VarAdd(o.a, o.b));
+    }
+    const bool doubles = o.a.VType() == varDouble && o.b.VType() == varDouble;
+    const double sum = doubles ? o.a.RawDouble() + o.b.RawDouble() : 0;
+    V r = doubles && std::isfinite(sum) ? V(sum) : VarAdd(o.a, o.b);
+    if (r.IsNumericKind() && o.b.IsNumericKind() && VarEquals(r, o.b)) return EndLoop(m, c, std::move(r));
+    o.slotA = std::move(r);
+    Drop1(m);
+    return c.Next;
+}
 static C* opOperSub(M& m, C& c) { return ArithmeticOp(m, c, TArith::Sub, VarSub); }
 static C* opOperMul(M& m, C& c) { return ArithmeticOp(m, c, TArith::Mul, VarMul); }
 
@@ -472,8 +515,10 @@ static C* opOperSlash(M& m, C& c) {
 
 static C* opOperConcat(M& m, C& c) {
     Operands o = Binary(m);
-    QString r = (o.a.VType() == varUString ? o.a.RawString() : ScriptValueToString(o.a)) +
-                (o.b.VType() == varUString ? o.b.RawString() : ScriptValueToString(o.b));
+    const QString a = o.a.VType() == varUString ? o.a.RawString() : ScriptValueToString(o.a);
+    const QString b = o.b.VType() == varUString ? o.b.RawString() : ScriptValueToString(o.b);
+    CheckTextLength(a.size() + b.size());
+    QString r = a + b;
     o.slotA.SetString(r);
     Drop1(m);
     return c.Next;
@@ -726,9 +771,15 @@ static C* opCallClassProc(M& m, C& c) {
 
 static C* opBreakPoint(M& m, C& c) {
     if (!c.Routine().Assigned()) return c.Next;
+    // The breakpoint's routine and the debugger it calls see where the run
+    // goes on: the copy of the record.
     m.FCurrentInstruction = c.Canonical();
+    m.FNextInstruction = c.Next;
     c.Routine()(m);
-    return m.FHalted ? nullptr : c.Next;
+    if (m.FHalted) return nullptr;
+    // A breakpoint that went put the record back: it runs next, as itself;
+    // otherwise the copy of the record does.
+    return c.OpCode == inBreakPoint ? c.Next : &c;
 }
 
 static C* opAbort(M&, C&) { throw EAbort(); }
@@ -817,6 +868,10 @@ C* opInvalid(M&, C& c) {
 TComputeProc TsxMachineOps::Handler(int opcode) {
     if (opcode < 0 || opcode >= kInstructionCount) return opInvalid;
     return kHandlers[opcode];
+}
+
+TComputeProc TsxMachineOps::ForLoopStepHandler() {
+    return H::opForLoopAdd;
 }
 
 TsxClass* TsxMachineOps::ClassOfValue(M& m, const V& value) {

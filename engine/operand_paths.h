@@ -4,6 +4,7 @@
 // form, so that both give the same results and kinds.
 
 #include "engine/script_value.h"
+#include "platform/rtl/exceptions.h"
 
 #include <cstdint>
 #include <limits>
@@ -31,6 +32,13 @@ inline std::int64_t IntOf(const V& v) {
 
 inline bool BothNarrow(const V& a, const V& b) {
     return a.VType() == varInteger && b.VType() == varInteger;
+}
+
+// The longest text a script may make: a longer one is a run-time error
+// ("Out of memory") instead of gigabytes taken from the client.
+constexpr qsizetype kMaxTextLength = qsizetype(1) << 28;
+inline void CheckTextLength(qsizetype length) {
+    if (length > kMaxTextLength) throw EOutOfMemory();
 }
 
 // The equality of "=", case and the variable tests.

@@ -115,6 +115,8 @@ void TsxScript::ExpandDebugInfo(bool requireCompilation) {
         if (requireCompilation) {
             if (!FCompiled) Compile();
             if (!FSolvedAddressing) BindCode(*FVirtualMachine);
+            // Compiling expanded them already.
+            if (FExpandedDebugInfo) return;
         }
         // A cursor walks the input to each instruction's position.
         const QString input = InputText();

@@ -117,6 +117,21 @@ public:
     // The current unit's main machine.
     TsxVirtualMachine* Machine() const { return CheckedCurrentScript()->VirtualMachine(); }
     const QString& LastExceptionMessage() const { return Machine()->LastExceptionMessage(); }
+
+    // The debugger's operations, on the current unit's main machine.
+    TSimplifiedCode* InstructionByLine(int row) const { return Machine()->InstructionByLine(row); }
+    TSimplifiedCode* EntryPoint(const QString& label) const { return Machine()->EntryPoint(label); }
+    void DebugTraceInto() { Machine()->DebugTraceInto(); }
+    void DebugStepOver() { Machine()->DebugStepOver(); }
+    void DebugTraceIntoLine() { Machine()->DebugTraceIntoLine(); }
+    void DebugStepOverLine() { Machine()->DebugStepOverLine(); }
+    void DebugRunUntilReturn() { Machine()->DebugRunUntilReturn(); }
+    void DebugRunToPoint(TSimplifiedCode* instruction) { Machine()->DebugRunToPoint(instruction); }
+    bool DebugToggleBreakPoint(TSimplifiedCode* instruction) {
+        return Machine()->DebugToggleBreakPoint(instruction);
+    }
+    TSimplifiedCode* DebugToggleBreakLine(int line) { return Machine()->DebugToggleBreakLine(line); }
+    int DebugExecutionLine() const { return Machine()->DebugExecutionLine(); }
     int LastExceptionLine() const { return Machine()->LastExceptionLine(); }
     int LastExceptionCol() const { return Machine()->LastExceptionCol(); }
     int LastExceptionHelpContext() const { return Machine()->LastExceptionHelpContext(); }

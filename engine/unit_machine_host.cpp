@@ -80,12 +80,17 @@ void TsxUnitMachineHost::PausedChanged(bool paused) {
     if (TsxCustomScripter* s = FUnit.Scripter()) s->SetPaused(paused);
 }
 
-void TsxUnitMachineHost::DebugHook() {
-    if (TsxCustomScripter* s = FUnit.Scripter()) s->DoDebugHook();
+bool TsxUnitMachineHost::DebugHook() {
+    TsxCustomScripter* s = FUnit.Scripter();
+    return s && s->DoDebugHook();
 }
 
 void TsxUnitMachineHost::SingleDebugHook() {
     if (TsxCustomScripter* s = FUnit.Scripter()) s->DoSingleDebugHook();
+}
+
+void TsxUnitMachineHost::BreakpointStop() {
+    if (TsxCustomScripter* s = FUnit.Scripter()) s->DoBreakpointStop();
 }
 
 TsxClass* TsxUnitMachineHost::ClassByName(const QString& name) const {

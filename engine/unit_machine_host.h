@@ -32,8 +32,9 @@ public:
     void LeaveRun(const TRunContext& context) override;
     void RunningChanged(TsxVirtualMachine& machine) override;
     void PausedChanged(bool paused) override;
-    void DebugHook() override;
+    bool DebugHook() override;
     void SingleDebugHook() override;
+    void BreakpointStop() override;
 
     TsxClass* ClassByName(const QString& name) const override;
     bool IsRegisteredClass(const TsxClass* cls) const override;

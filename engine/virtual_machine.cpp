@@ -3,7 +3,9 @@
 #include "engine/class_registry.h"
 #include "engine/engine_errors.h"
 #include "engine/machine_ops.h"
+#include "engine/script_breakpoints.h"
 #include "platform/rtl/names.h"
+#include "platform/rtl/native_stack.h"
 
 #include <new>
 
@@ -14,6 +16,9 @@ namespace {
 // Frames of all kinds that may be active at once; calls are bounded by
 // kMaxCallDepth long before, protected blocks by the nesting in the code.
 constexpr int kMaxFrames = 1 << 16;
+
+// Stack a nested execution leaves free on its thread.
+constexpr std::size_t kNativeStackReserve = 512 * 1024;
 
 // The exception object an exception pointer holds, when it is one of ours.
 const Exception* ExceptionOf(const std::exception_ptr& error) {
@@ -47,12 +52,14 @@ TsxVirtualMachine::TsxVirtualMachine(TsxVirtualMachines* collection) {
         FHost = collection->Host();
     }
     FFrames.resize(16);
+    FBreakPoints = std::make_unique<TsxScriptBreakPoints>(this);
     // A new machine's slots are empty (Clear sets them to Null).
 }
 
 TsxVirtualMachine::~TsxVirtualMachine() = default;
 
 void TsxVirtualMachine::Clear() {
+    FBreakPoints->Clear();
     FDebugStackLevel = 0;
     FRunning = false;
     FMainBegin = nullptr;
@@ -123,7 +130,7 @@ void TsxVirtualMachine::SetUseExecutionForm(bool value) {
 }
 
 void TsxVirtualMachine::UpdateStepFlag() {
-    FStepChecks = FAutoPause || FPaused || FCallExecHookEvent;
+    FStepChecks = FAutoPause || FPaused || FCallExecHookEvent || FStepRecordLevel >= 0;
     UpdateRunForm();
     UpdateSlowPath();
 }
@@ -134,8 +141,8 @@ void TsxVirtualMachine::UpdateRunForm() {
     FWantDerived = FUseExecutionForm && !FStepChecks && !FBreakpointsActive && first && first->FTwin;
 }
 
-void TsxVirtualMachine::DoDebugHook() {
-    if (FHost) FHost->DebugHook();
+bool TsxVirtualMachine::DoDebugHook() {
+    return FHost && FHost->DebugHook();
 }
 
 void TsxVirtualMachine::DoSingleDebugHook() {
@@ -209,8 +216,7 @@ void TsxVirtualMachine::RunInitialization(bool fireBeforeExecute) {
     CheckNotHalted();
     FHost->PrepareCode(*this, false);
     FNextInstruction = nullptr;
-    // The records before the first routine entry initialize the globals;
-    // their errors are not reported as run-time errors.
+    // The records before the first routine entry initialize the globals.
     TSimplifiedCode* first = FHost->FirstInstruction();
     FMainBegin = first;
     if (first && first->OpCode != inPrepare) {
@@ -396,7 +402,10 @@ TScriptValue TsxVirtualMachine::RunFromEntry(const QString& label, const TScript
             // Arguments, run, results.
             const int base = FStackTop;
             if (base + argCount > kStackSize) StackOverflow();
-            if (FDebugStackLevel >= kMaxCallDepth) StackOverflow();
+            // A nested execution runs on the host's stack: it needs room
+            // there for the host routines between it and the next one.
+            if (FDebugStackLevel >= kMaxCallDepth || (nested && NativeStackLeft() < kNativeStackReserve))
+                StackOverflow();
             for (int i = 0; i < argCount; ++i) FProcStack[base + i] = args[i];
             FStackTop = base + argCount;
             const int m = entry->LocalCount();
@@ -596,6 +605,12 @@ TSimplifiedCode* TsxVirtualMachine::Resume(TSimplifiedCode* ran, TSimplifiedCode
         // Hooks, pauses and the debugger see the records as the compiler
         // emitted them; a hook may halt or move the next record.
         FCurrentInstruction = ran->Canonical();
+        if (!next && TopFrame().Kind == TFrameKind::Call) {
+            // A routine returns: the steps see the record it returns to,
+            // at the caller's depth, as after any record of the caller.
+            next = Continue(next);
+            if (!next) return nullptr;
+        }
         FNextInstruction = CanonicalOf(next);
         RunOneStep();
         next = FNextInstruction;
@@ -759,11 +774,13 @@ TSimplifiedCode* TsxVirtualMachine::Unwind(std::exception_ptr error, TSimplified
             const bool initialization = f.Kind == TFrameKind::Initialization;
             LeaveRoutineFrame(f);
             PopFrame();
-            // The initialization's errors go on as they were raised.
-            if (initialization) std::rethrow_exception(error);
+            // Errors of the globals' initialization are reported at their
+            // record like any other; one that the host silences still ends
+            // the run, which must not go on with globals half made.
             const std::exception_ptr goesOn = ErrorLeavingRoutine(error, at);
             if (!goesOn) {
                 FRunCount = 0;
+                if (initialization) throw EAbort();
                 return nullptr;
             }
             std::rethrow_exception(goesOn);
@@ -773,7 +790,15 @@ TSimplifiedCode* TsxVirtualMachine::Unwind(std::exception_ptr error, TSimplified
 }
 
 void TsxVirtualMachine::RunOneStep() {
-    if (FAutoPause) {
+    // A routine's entry runs with the call that reached it: no step stops
+    // before it.
+    const bool entry = FNextInstruction && FNextInstruction->OpCode == inPrepare;
+    if (FStepRecordLevel >= 0 && FDebugStackLevel <= FStepRecordLevel && !entry) {
+        FStepRecordLevel = -1;
+        FPaused = true;
+        UpdateStepFlag();
+    }
+    if (FAutoPause && !entry) {
         const int nextRow = FNextInstruction ? DebugPositionRow(FNextInstruction->vDebugInfo) : -1;
         if (nextRow != FAutoPauseCurLine && FMaxPauseStackLevel >= FDebugStackLevel) {
             FPaused = true;
@@ -832,14 +857,19 @@ std::exception_ptr TsxVirtualMachine::ErrorLeavingRoutine(std::exception_ptr err
         return error;
     try {
         if (at) {
-            auto hex = [](std::int32_t v) {
-                return QString::number(static_cast<std::uint32_t>(v), 16).toUpper();
+            // Only the operand fields the opcode has: the others may share
+            // their storage with bound routines and objects.
+            const int fields = InstructionReportFields(at->OpCode);
+            auto hex = [fields](int field, std::int32_t v) {
+                return QString::number(fields & field ? static_cast<std::uint32_t>(v) : 0u, 16).toUpper();
             };
             QString text =
                 QStringLiteral(
                     "%1 when evaluating instruction %2 ($%3,$%4,$%5,$%6,'%7').\r\nStack content is: [%8]")
-                    .arg(e->Message(), InstructionName(at->OpCode), hex(at->vInteger), hex(at->vByte),
-                         hex(at->vInteger2), hex(at->vInteger3), at->vString, StackContentText());
+                    .arg(e->Message(), InstructionName(at->OpCode), hex(rfInteger, at->vInteger),
+                         hex(rfByte, at->vByte), hex(rfInteger2, at->vInteger2),
+                         hex(rfInteger3, at->vInteger3), fields & rfString ? at->vString : QString(),
+                         StackContentText());
             if (FHost) text += FHost->SourcePositionText(at);
             RuntimeError(text);
         } else {

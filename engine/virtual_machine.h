@@ -28,6 +28,7 @@
 namespace kv {
 
 class TsxScript;
+class TsxScriptBreakPoints;
 class TsxCustomScripter;
 class TsxClass;
 class TsxVirtualMachine;
@@ -91,7 +92,8 @@ public:
     // emitted records (on by default; off runs the emitted records only).
     bool UseExecutionForm() const { return FUseExecutionForm; }
     void SetUseExecutionForm(bool value);
-    void DoDebugHook();
+    // The scripter's OnDebugHook; false when it has none.
+    bool DoDebugHook();
     void DoSingleDebugHook();
     // Hands the message to the unit's run-time error report, which raises;
     // without unit or scripter nothing happens.
@@ -103,6 +105,35 @@ public:
     TObject* CurrentObject() const { return FCurrentObject; }
     const TScriptValue& CurrentOleObject() const { return FCurrentOleObject; }
     void InProcessExecute(const QString& scriptText);
+
+    // ---- the debugger (on the records as the compiler emitted them)
+    // The first record of the unit whose source row is `row` (1-based),
+    // nullptr when none; rows are known once the positions are expanded.
+    TSimplifiedCode* InstructionByLine(int row) const;
+    // The row of the record to run next, -1 when there is none.
+    int DebugExecutionLine() const;
+    TsxScriptBreakPoints* BreakPoints() const { return FBreakPoints.get(); }
+    // While paused: runs the next record and pauses again; a routine call
+    // pauses inside the routine, after its entry.
+    void DebugTraceInto();
+    // While paused: runs the next record, a routine call to its end, and
+    // pauses again.
+    void DebugStepOver();
+    // While paused: runs until the row changes, at any depth, not in the
+    // routines called, or after the current routine returned.
+    void DebugTraceIntoLine();
+    void DebugStepOverLine();
+    void DebugRunUntilReturn();
+    // Runs (starting the unit when it is not running) until the record is
+    // reached; a temporary breakpoint stops there and goes.
+    void DebugRunToPoint(TSimplifiedCode* instruction);
+    // Removes the breakpoint on the record, or sets one: true when one was
+    // removed.
+    bool DebugToggleBreakPoint(TSimplifiedCode* instruction);
+    // The same on the first record of a row; answers that record.
+    TSimplifiedCode* DebugToggleBreakLine(int line);
+    // A breakpoint stopped the machine (the scripter's OnBreakpointStop).
+    void NotifyBreakpointStop();
 
     // The unit and scripter this machine belongs to, for host routines; the
     // machine itself reaches them through its host only.
@@ -247,6 +278,8 @@ private:
     TSimplifiedCode* EnterBlock(TSimplifiedCode& tryRecord, TFrameKind kind);
     int IndexOrEnd(const TSimplifiedCode* code) const { return code ? code->FIndex : InstructionCount(); }
     void RunOneStep(); // the per-instruction steps of hooks and pauses
+    // Pauses after whole records at a call depth up to `level` (stepping).
+    void StepRecords(int level);
     // The record in the form the machine runs now.
     TSimplifiedCode* InRunForm(TSimplifiedCode* code) const {
         if (code && code->FDerived != FRunDerived && code->FTwin) return code->FTwin;
@@ -254,8 +287,8 @@ private:
     }
     void UpdateRunForm();
     void UpdateSlowPath() {
-        FSlowPath = FStepChecks || FRunDerived != FWantDerived ||
-                    (FFrameCount > 0 && TopFrame().Kind > TFrameKind::Call);
+        FBaseSlow = FStepChecks || FRunDerived != FWantDerived;
+        FSlowPath = FBaseSlow || (FFrameCount > 0 && TopFrame().Kind > TFrameKind::Call);
     }
     void RecordLastError(const Exception& error);
     void ClearLastError();
@@ -321,6 +354,10 @@ private:
     int FInTryExcept = 0;
     bool FFastSolving = true;
     bool FAutoPause = false;
+    // Stepping by records: pause once a record has run at this depth or
+    // above (-1: not stepping).
+    int FStepRecordLevel = -1;
+    std::unique_ptr<TsxScriptBreakPoints> FBreakPoints;
     int FAutoPauseCurLine = 0;
     int FTempStackTop = 0;
     int FDebugStackLevel = 0;

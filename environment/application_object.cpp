@@ -276,6 +276,21 @@ KV_REFLECT(TKvaApp) {
     c.Method("OpenForm", &TKvaApp::OpenForm, {"FormName", "OpenStyle", "Recording", "FilterOption"});
     c.Method("RunOpenForm", &TKvaApp::RunOpenForm, {"OpenFormParams"});
     c.Method("PrepareScripter", &TKvaApp::PrepareScripter, {"ScripterObj", "FormObj", "FormName"});
+    c.Method("ExecScriptInNewScripter", &TKvaApp::ExecScriptInNewScripter,
+             {"xScript", "FormObj", "FormName"});
+    c.Method("ExecScriptInActiveScripter", &TKvaApp::ExecScriptInActiveScripter,
+             {"xScript", "FormObj", "FormName"});
+    c.Method("ExecScriptInNewScript", &TKvaApp::ExecScriptInNewScript,
+             {"xScript", "ScriptName", "FormObj", "FormName"});
+    c.Method("ExecProjectProcedure", &TKvaApp::ExecProjectProcedure,
+             {"xProcedureName", "FormObj", "FormName"});
+    c.Method("RunUnit", &TKvaApp::RunUnit, {"AUnitName"});
+    c.Method("GetUnitText", &TKvaApp::GetUnitText, {"AUnitName"});
+    c.Method("ApplyFormDesign", &TKvaApp::ApplyFormDesign, {"AForm", "ADesignUnitName"});
+    c.Method("GetSubRoutineFromUnits", &TKvaApp::GetSubRoutineFromUnits, {"ASubRoutineName"});
+    c.Method("FindScriptByRoutineStrict", &TKvaApp::FindScriptByRoutineStrict,
+             {"ARoutine", Out("Ambiguous")});
+    c.Method("kvWriteLog", &TKvaApp::kvWriteLog, {"LogStr"});
 }
 
 } // namespace kv

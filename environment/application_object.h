@@ -27,6 +27,7 @@ class NXOScripter;
 class TDataSet;
 class TKvJSONQuery;
 class TStringList;
+class TsxScript;
 
 class TKvaApp : public TComponent {
     KV_OBJECT(TKvaApp, TComponent)
@@ -48,6 +49,22 @@ public:
     // Gives the scripter everything a project script may name (see
     // prepare_scripter.cpp).
     void PrepareScripter(NXOScripter* ScripterObj, TComponent* FormObj, const QString& FormName);
+
+    // Running project code (script_runner.cpp, project_units.cpp). The two
+    // New... operations report a script's error and answer false; the
+    // others let errors pass to their caller.
+    bool ExecScriptInNewScripter(const QString& xScript, TComponent* FormObj, const QString& FormName);
+    bool ExecScriptInActiveScripter(const QString& xScript, TComponent* FormObj, const QString& FormName);
+    bool ExecScriptInNewScript(const QString& xScript, const QString& ScriptName, TComponent* FormObj,
+                               const QString& FormName);
+    bool ExecProjectProcedure(const QString& xProcedureName, TComponent* FormObj, const QString& FormName);
+    void RunUnit(const QString& AUnitName);
+    QString GetUnitText(const QString& AUnitName);
+    void ApplyFormDesign(TComponent* AForm, const QString& ADesignUnitName);
+    TsxScript* GetSubRoutineFromUnits(const QString& ASubRoutineName);
+    TsxScript* FindScriptByRoutineStrict(const QString& ARoutine, bool& Ambiguous);
+    // The scripts' entry into the query trace.
+    void kvWriteLog(const QString& LogStr);
 
     const TOpenFormEvent& OpenFormEvent() const { return FOpenFormEvent; }
     void SetOpenFormEvent(const TOpenFormEvent& value) { FOpenFormEvent = value; }

@@ -1,6 +1,7 @@
 #include "environment/script_environment.h"
 
 #include "environment/application_object.h"
+#include "environment/kv_unit.h"
 #include "environment/script_class_catalogue.h"
 #include "environment/script_class_families.h"
 #include "environment/selected_info.h"
@@ -65,7 +66,8 @@ void AddEnvironmentScriptClasses() {
               TField::StaticClass(),          TBlobField::StaticClass(),   TDataSource::StaticClass(),
               TFDMemTable::StaticClass(),     TKvJSONQuery::StaticClass(), TJSONValue::StaticClass(),
               TJSONObject::StaticClass(),     TJSONArray::StaticClass(),   TKvMath::StaticClass(),
-              TOpenFormParams::StaticClass(), TKvaApp::StaticClass(),      TPSelectedInfo::StaticClass()})
+              TOpenFormParams::StaticClass(), TKvaApp::StaticClass(),      TPSelectedInfo::StaticClass(),
+              TkvUnit::StaticClass()})
             AddScriptClass(cls);
         AddDescribedScriptClassFamilies();
         // One script base form under its other names.

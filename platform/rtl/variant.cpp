@@ -37,11 +37,31 @@ void Variant::Release() noexcept {
         if (FIntf) FIntf->Release();
         break;
     case ownArray:
-        if (FArray && FArray->FRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) delete FArray;
+        if (FArray && FArray->FRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeArray(FArray);
         break;
     default: break;
     }
     FWord0 = 0;
+}
+
+void Variant::FreeArray(VarArrayData* body) noexcept {
+    // Arrays nested a million deep are freed in a loop: an element that
+    // holds the last reference to its array hands that array to the list.
+    body->FNextToFree = nullptr;
+    for (VarArrayData* list = body; list;) {
+        VarArrayData* a = list;
+        list = a->FNextToFree;
+        for (Variant& item : a->FItems) {
+            if (item.FOwner != ownArray) continue;
+            VarArrayData* inner = item.FArray;
+            item.FWord0 = 0;
+            if (inner && inner->FRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+                inner->FNextToFree = list;
+                list = inner;
+            }
+        }
+        delete a;
+    }
 }
 
 void Variant::UnshareText() {
@@ -470,7 +490,7 @@ VarArrayData& Variant::MutableArray() {
         copy->FElementType = v.FArray->FElementType;
         copy->FBounds = v.FArray->FBounds;
         copy->FItems = v.FArray->FItems;
-        if (v.FArray->FRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) delete v.FArray;
+        if (v.FArray->FRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeArray(v.FArray);
         v.FArray = copy;
     }
     return *v.FArray;

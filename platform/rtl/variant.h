@@ -83,6 +83,9 @@ struct VarArrayData {
     TVarType FElementType = varVariant;
     std::vector<TVarArrayBound> FBounds;
     std::vector<Variant> FItems;
+    // Bodies waiting to be freed (nested arrays are freed one after the
+    // other, not from inside each other's destructors).
+    VarArrayData* FNextToFree = nullptr;
 };
 
 // The shared body of a text value: copies of the value share it, a change
@@ -409,6 +412,7 @@ private:
         return r;
     }
     void AddRef() const noexcept;
+    static void FreeArray(VarArrayData* body) noexcept;
     // Drops the value's hold on its shared data; the value is then Empty.
     void Release() noexcept;
     void UnshareText();

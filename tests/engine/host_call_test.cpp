@@ -88,6 +88,38 @@ TEST(HostCalls, HaltFromAHostRoutineEndsTheLoopAndTheExecution) {
     EXPECT_EQ(g_loopCount, 2);
 }
 
+// Again(): starts the script routine Loop, which calls Again: each round
+// nests a run loop on the native stack, until the machine refuses one.
+void HostAgain(TsxVirtualMachine& m, void*) {
+    m.ExecuteSubroutine(QStringLiteral("Loop"));
+}
+
+TEST(HostCalls, NestedExecutionsWithoutEndAreAStackOverflow) {
+    CodeBuilder b;
+    TsxMethod* again =
+        b.Scripter().DefineMethod(QStringLiteral("Again"), 0, tkNone, nullptr, {&HostAgain, nullptr});
+    b.Op(inPrepare, 0);
+    b.CallMethod(again, 0);
+    b.Op(inRet);
+    b.Routine(QStringLiteral("Loop"), 0);
+    b.Protected(inTryFinally, QStringLiteral("fin"), QStringLiteral("end"));
+    b.CallMethod(again, 0);
+    b.Label(QStringLiteral("fin"));
+    b.Label(QStringLiteral("end"));
+    b.Op(inRet);
+    b.Finish();
+    // The machine is whole after the first: the second ends the same way.
+    for (int run = 0; run < 2; ++run) {
+        try {
+            b.Scripter().Execute();
+            ADD_FAILURE() << "no error";
+        } catch (const Exception& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("Stack overflow"))) << e.Message().toStdString();
+        }
+        EXPECT_FALSE(b.Machine().Running());
+    }
+}
+
 // A finally block that tries to start an execution while halting is
 // refused; the halt still ends the run and is cleared afterwards.
 void HostExecuteWhileHalted(TsxVirtualMachine& m, void*) {

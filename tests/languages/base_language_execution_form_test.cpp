@@ -46,6 +46,17 @@ const Row kRows[] = {
     {"var i;\r\nbegin\r\n  for i := 1 to 'x' do\r\n    Result := i;\r\nend",
      "runtime error at 3,19: Could not convert variant of type (UnicodeString) into type (Double) when "
      "evaluating instruction OperLE ($0,$0,$0,$0,'').\r\nStack content is: [1].\r\nSource position: 3,19"},
+    // For loops end at their end value where the counter leaves the
+    // integers or stops changing; the counter keeps its last sum.
+    {"var i, n; begin n := 0; for i := -9223372036854775807 - 1 downto -9223372036854775807 - 1 do n := n + "
+     "1; "
+     "Result := n; if i < 0 then Result := n * 10 end",
+     "20:10"},
+    {"var i, n; begin n := 0; for i := 0 to 9223372036854775807 step 9223372036854775807 do n := n + 1; "
+     "Result := n end",
+     "20:2"},
+    {"var i, n; begin n := 0; for i := 1e300 to 1e301 do n := n + 1; Result := n end", "20:1"},
+    {"var i, n; begin n := 0; for i := -1e300 downto -1e301 do n := n + 1; Result := n end", "20:1"},
     // Elements of arrays and texts.
     {"var a: array[0..3]; i; begin for i := 0 to 3 do a[i] := i * 2; Result := a[1] + a[3] end", "20:8"},
     {"var a: array[0..3]; b; begin a[0] := 1; b := a; a[0] := 2; Result := b[0] * 10 + a[0] end", "20:12"},

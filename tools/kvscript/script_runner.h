@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace kv {
 
 struct TScriptRunResult {
@@ -12,7 +14,19 @@ struct TScriptRunResult {
     QString Error;  // the error report: unit, row, column and message
 };
 
-TScriptRunResult RunScriptText(const QString& text, const QString& unitName);
-TScriptRunResult RunScriptFile(const QString& path);
+// Bounds of one run; 0 is no bound. Either bound makes the machine run the
+// records one by one under a hook.
+struct TScriptRunLimits {
+    double TimeoutSeconds = 0;
+    std::int64_t MaxInstructions = 0;
+};
+
+// The largest script file the runner reads.
+constexpr qint64 kMaxScriptFileSize = 16 * 1024 * 1024;
+
+TScriptRunResult RunScriptText(const QString& text, const QString& unitName,
+                               const TScriptRunLimits& limits = {});
+// Reads regular files only, up to kMaxScriptFileSize.
+TScriptRunResult RunScriptFile(const QString& path, const TScriptRunLimits& limits = {});
 
 } // namespace kv

@@ -1,0 +1,103 @@
+// The debugger's operations of the machine: finding records by row,
+// breakpoints, stepping and running to a place. They work on the records as
+// the compiler emitted them, which the machine runs while any of them is on.
+
+#include "engine/script_breakpoints.h"
+#include "engine/virtual_machine.h"
+
+#include <limits>
+
+namespace kv {
+
+TSimplifiedCode* TsxVirtualMachine::InstructionByLine(int row) const {
+    for (TSimplifiedCode* c = FHost ? FHost->FirstInstruction() : nullptr; c; c = c->Next) {
+        if (DebugPositionRow(c->vDebugInfo) == row) return c;
+        // A breakpoint keeps its row; the copy it links in is no record of
+        // the list.
+        if (c->OpCode == inBreakPoint && c->Next) c = c->Next;
+    }
+    return nullptr;
+}
+
+int TsxVirtualMachine::DebugExecutionLine() const {
+    return FNextInstruction ? DebugPositionRow(FNextInstruction->vDebugInfo) : -1;
+}
+
+void TsxVirtualMachine::StepRecords(int level) {
+    FStepRecordLevel = level;
+    FPaused = false;
+    UpdateStepFlag();
+}
+
+void TsxVirtualMachine::DebugTraceInto() {
+    if (FPaused) {
+        if (FNextInstruction)
+            StepRecords(std::numeric_limits<int>::max());
+        else
+            SetPaused(false);
+    }
+    DoSingleDebugHook();
+}
+
+void TsxVirtualMachine::DebugStepOver() {
+    if (FPaused) {
+        if (FNextInstruction)
+            StepRecords(FDebugStackLevel);
+        else
+            SetPaused(false);
+    }
+    DoSingleDebugHook();
+}
+
+void TsxVirtualMachine::DebugTraceIntoLine() {
+    if (FPaused) {
+        SetAutoPause(true, DebugExecutionLine(), std::numeric_limits<int>::max());
+        FPaused = false;
+        UpdateStepFlag();
+    }
+    DoSingleDebugHook();
+}
+
+void TsxVirtualMachine::DebugStepOverLine() {
+    if (FPaused) {
+        SetAutoPause(true, DebugExecutionLine(), FDebugStackLevel);
+        FPaused = false;
+        UpdateStepFlag();
+    }
+    DoSingleDebugHook();
+}
+
+void TsxVirtualMachine::DebugRunUntilReturn() {
+    if (FPaused) {
+        SetAutoPause(true, DebugExecutionLine(), FDebugStackLevel - 1);
+        FPaused = false;
+        UpdateStepFlag();
+    }
+    DoSingleDebugHook();
+}
+
+void TsxVirtualMachine::DebugRunToPoint(TSimplifiedCode* instruction) {
+    FBreakPoints->InsertTempBreak(instruction);
+    SetPaused(false);
+    if (!FRunning) SetRunning(true);
+    DoSingleDebugHook();
+}
+
+bool TsxVirtualMachine::DebugToggleBreakPoint(TSimplifiedCode* instruction) {
+    if (!instruction) return false;
+    if (FBreakPoints->RemoveBreakPoint(instruction)) return true;
+    FBreakPoints->InsertNormalBreak(instruction);
+    return false;
+}
+
+TSimplifiedCode* TsxVirtualMachine::DebugToggleBreakLine(int line) {
+    TSimplifiedCode* record = InstructionByLine(line);
+    DebugToggleBreakPoint(record);
+    return record;
+}
+
+void TsxVirtualMachine::NotifyBreakpointStop() {
+    if (FHost) FHost->BreakpointStop();
+}
+
+} // namespace kv
