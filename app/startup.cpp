@@ -1,29 +1,31 @@
 #include "app/startup.h"
 
 #include "app/app_paths.h"
+#include "app/project_open_host.h"
+#include "cloud/asset_downloader.h"
 #include "cloud/asset_folders.h"
+#include "cloud/business_procedures.h"
 #include "cloud/client_descriptor.h"
 #include "cloud/member_session.h"
 #include "cloud/offline_cache.h"
+#include "cloud/project_params.h"
+#include "cloud/query_trace.h"
 #include "cloud/reachability.h"
+#include "cloud/rz_mes.h"
+#include "environment/application_object.h"
 #include "environment/script_environment.h"
+#include "environment/script_run_services.h"
 #include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
 #include "shell/base/app_log.h"
 #include "shell/base/device_info.h"
 #include "shell/base/user_info.h"
-
-#include <QTextStream>
-#include <cstdio>
+#include "shell/script_console.h"
+#include "shell/script_error_report.h"
 
 namespace kv {
 
 namespace {
-
-void ConsoleReport(Exception* e, TObject* sender) {
-    QTextStream err(stderr);
-    err << (sender ? sender->ClassName() + QStringLiteral(": ") : QString()) << e->ClassName()
-        << QStringLiteral(": ") << e->Message() << Qt::endl;
-}
 
 TStartupHooks DefaultHooks() {
     TStartupHooks hooks;
@@ -31,7 +33,7 @@ TStartupHooks DefaultHooks() {
     hooks.CheckMemberSession = [] { return CheckMemberSession(); };
     hooks.MigrateLegacyFolders = [](const QString& appPath) { PrepareAssetFolders(appPath); };
     hooks.LookupClientAddress = [] { BuildClientDescriptor(); };
-    hooks.ReportException = ConsoleReport;
+    hooks.ReportException = [](Exception* e, TObject* sender) { ReportException(e, sender, QString()); };
     return hooks;
 }
 
@@ -77,6 +79,23 @@ void InitCache() {
     TCacheLib::Init(AppPaths().AssetsPath + QStringLiteral("cms.db"), keyFile);
 }
 
+void InstallClientServices() {
+    InstallScriptErrorReport();
+    SetProjectsPath(AppPaths().ProjectsPath);
+    SetProjectParamTextReader(
+        [](const QString& module, const QString& name) { return GetProjectParam(module, name).Value_Text; });
+    SetQueryTraceWriter([](const QString& text) { TraceQueryW(text); });
+    SetQueryTraceSink([](const QString& text) {
+        if (TkvConsole* console = ConsoleObject()) console->Text(text);
+    });
+    SetProjectErrorLogSender([](const QString& text) { SendProjectErrorLog(text); });
+    SetRzMesPresenter([](const QString& text) { ShowMessage(text); });
+    SetEnvironmentMessageSink([](const QString& text) { ShowMessage(text); });
+    SetAssetDownloaderFactory(
+        [](TKvaApp*, const QString& basePath) -> TObject* { return new TAssetDownloader(basePath); });
+    InstallProjectOpening();
+}
+
 void ResetScripting() {
     ResetScriptEnvironment();
 }
@@ -90,6 +109,7 @@ void InitApplication(const QString& programFile) {
     Step("BuildAppId", BuildAppId);
     InstallExceptionHandler();
     Step("InitCache", InitCache);
+    Step("InstallClientServices", InstallClientServices);
     Step("ResetScripting", ResetScripting);
 }
 

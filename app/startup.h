@@ -41,11 +41,16 @@ public:
 };
 
 void InitAppLog();
+// Gives the layers below what they ask of the client: the script error
+// report and console, the project's parameters, the query trace, the
+// cloud's error log and message box, the asset downloader and the
+// opening of projects. Runs before the first script environment is made.
+void InstallClientServices();
 void InstallExceptionHandler();
 void InitCache();
 void ResetScripting();
-// Folders, log, records, identity, exception handler, cache and script
-// environment, in that order.
+// Folders, log, records, identity, exception handler, cache, the client's
+// services and the script environment, in that order.
 void InitApplication(const QString& programFile);
 
 } // namespace kv

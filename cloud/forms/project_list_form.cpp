@@ -37,6 +37,7 @@ TProjectListHost DefaultHost() {
     host.LeaveProject = [] { return LeaveProject(); };
     host.ProjectClicked = [](TFrmProjectList*, int) {};
     host.CloseProject = [] {};
+    host.ProjectIsOpen = [] { return false; };
     host.LoadCatalogue = [](const QString& userName, bool online) {
         return LoadMemberCatalogue(userName, online);
     };
@@ -292,10 +293,8 @@ void TFrmProjectList::LeaveAnswered(TModalResult AResult) {
 
 void TFrmProjectList::FormActivate(TObject*) {
     if (OnTaskBarOperation) return;
-    if (FProjectIsOpen) {
-        ProjectListHost().CloseProject();
-        FProjectIsOpen = false;
-    }
+    // Coming back to the list closes the project that was opened from it.
+    if (ProjectListHost().ProjectIsOpen()) ProjectListHost().CloseProject();
     SetCaption(QStringLiteral("Kavrena") + DeviceInfo().Platform);
 }
 

@@ -42,6 +42,8 @@ struct TProjectListHost {
     std::function<void(TFrmProjectList* list, int index)> ProjectClicked;
     // Closes the open project.
     std::function<void()> CloseProject;
+    // A project was opened and has not been closed since.
+    std::function<bool()> ProjectIsOpen;
     // The member lists for this user: from the cloud when online, else cached.
     std::function<TMemberCatalogue(const QString& userName, bool online)> LoadCatalogue;
     // The project of the launch address, or empty.
@@ -74,7 +76,6 @@ public:
     bool IsFirstLaunch = true;
     bool AppSingleProject = false;
     bool OnTaskBarOperation = false;
-    bool FProjectIsOpen = false;
 
     void FormCreate(TObject* Sender);
     void FormShow(TObject* Sender);

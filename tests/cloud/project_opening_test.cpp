@@ -26,9 +26,9 @@ namespace {
 
 const char* const kRoadMail = "road@kavrena.test";
 const char* const kRoadFirm = "F2000000-0000-4000-8000-000000000001";
-const char* const kRoadProject = "P2000000-0000-4000-8000-000000000011";
-const char* const kFailingProject = "P2000000-0000-4000-8000-000000000012";
-const char* const kFormProject = "P2000000-0000-4000-8000-000000000013";
+const char* const kRoadProject = "B2000000-0000-4000-8000-000000000011";
+const char* const kFailingProject = "B2000000-0000-4000-8000-000000000012";
+const char* const kFormProject = "B2000000-0000-4000-8000-000000000013";
 
 class TTestOpenHost : public TProjectOpenHost {
 public:
