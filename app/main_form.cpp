@@ -3,6 +3,7 @@
 #include "app/startup.h"
 #include "app/tray_icon.h"
 #include "cloud/auth_service.h"
+#include "cloud/forms/form_building.h"
 #include "cloud/forms/login_form.h"
 #include "cloud/forms/project_list_form.h"
 #include "cloud/offline_cache.h"
@@ -42,7 +43,7 @@ TFrmMain::TFrmMain(TComponent* owner) : TForm(owner, 0) {
     Label1->SetAlign(TAlignLayout::Center);
     Label1->SetWidth(180);
     Label1->SetHeight(99);
-    Label1->TextSettings()->Font()->SetSize(24);
+    SetTextLook(Label1, 24, TAlphaColors::Black);
     Label1->SetTextAlign(TTextAlign::Center);
     Label1->SetText(QStringLiteral("LOADING..."));
 

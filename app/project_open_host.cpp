@@ -56,17 +56,21 @@ void InstallProjectOpening() {
 
 // ---- screens
 
-TLabel* TClientProjectHost::LoadingLabel(TFrmProjectList* list) {
+TControl* TClientProjectHost::LoadingBox(TFrmProjectList* list) {
     // Stands in for the loading overlay: the user sees that the click took.
-    auto* label = static_cast<TLabel*>(list->FindComponent(QStringLiteral("LblLoading")));
-    if (label) return label;
-    label =
-        AddControl<TLabel>(list, list->RecCurtain, QStringLiteral("LblLoading"), TAlignLayout::Center, 40);
-    label->SetWidth(260);
+    if (auto* box = static_cast<TControl*>(list->FindComponent(QStringLiteral("RecLoading")))) return box;
+    auto* box = AddControl<TRectangle>(list, list->RecCurtain, QStringLiteral("RecLoading"),
+                                       TAlignLayout::Center, 56);
+    box->SetWidth(220);
+    box->SetXRadius(10);
+    box->SetYRadius(10);
+    box->Fill()->SetColor(TAlphaColors::White);
+    box->Stroke()->SetColor(AlphaColor(0xFFDDDDDD));
+    auto* label = AddControl<TLabel>(list, box, QStringLiteral("LblLoading"), TAlignLayout::Client);
     label->SetTextAlign(TTextAlign::Center);
-    SetTextLook(label, 18, AlphaColor(0xFF333333), true);
+    SetTextLook(label, 16, AlphaColor(0xFF333333), true);
     label->SetText(QStringLiteral("LOADING..."));
-    return label;
+    return box;
 }
 
 void TClientProjectHost::ShowLoading() {
@@ -74,7 +78,7 @@ void TClientProjectHost::ShowLoading() {
     if (!list) return;
     // The curtain keeps clicks off the list while the project opens.
     list->RecCurtain->Fill()->SetColor(AlphaColor(0xB0FFFFFF));
-    LoadingLabel(list)->SetVisible(true);
+    LoadingBox(list)->SetVisible(true);
     list->RecCurtain->BringToFront();
     list->RecCurtain->SetVisible(true);
 }

@@ -13,7 +13,7 @@
 
 namespace kv {
 
-class TLabel;
+class TControl;
 class TFrmProjectList;
 
 class TClientProjectHost : public TProjectOpenHost, public TProjectHost {
@@ -51,7 +51,7 @@ public:
     bool HasProjectUnit(const QString& AUnitName) const override;
 
 private:
-    TLabel* LoadingLabel(TFrmProjectList* list);
+    TControl* LoadingBox(TFrmProjectList* list);
 };
 
 // The client's opening and its host, made on first use and kept for the

@@ -19,6 +19,11 @@ void SetTextLook(TTextControl* control, float size, TAlphaColor color, bool bold
     settings->Font()->SetSize(size);
     if (bold) settings->Font()->SetStyle(TFontStyles{fsBold});
     settings->SetFontColor(color);
+    // What the style would otherwise decide is now the control's own.
+    TStyledSettings styled = control->StyledSettings();
+    styled.Exclude(TStyledSetting::Size).Exclude(TStyledSetting::FontColor);
+    if (bold) styled.Exclude(TStyledSetting::Style);
+    control->SetStyledSettings(styled);
 }
 
 QString AsciiLower(const QString& text) {

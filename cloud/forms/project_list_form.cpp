@@ -14,6 +14,7 @@
 #include "platform/ui/application.h"
 #include "platform/ui/bounds.h"
 #include "platform/ui/brush.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/label.h"
@@ -171,6 +172,7 @@ void TFrmProjectList::AddProjectItem(const TProjectInfo& AProject) {
             tile->Tag1 = 1;
     tile->OnClick = TNotifyEvent::Bind<&TFrmProjectList::TileClick>(this);
     tile->OnMouseDown = TMouseEvent::Bind<&TFrmProjectList::TileMouseDown>(this);
+    tile->IDEProjectBtn->OnClick = TNotifyEvent::Bind<&TFrmProjectList::TileDesignerClick>(this);
     Tiles.push_back(tile);
     LastProjectTempPnlLayout = tile;
 }
@@ -260,6 +262,12 @@ void TFrmProjectList::ReturnToLogin() {
 
 void TFrmProjectList::TileClick(TObject* Sender) {
     ListProjectsClickItem(static_cast<TProjectListItem*>(Sender));
+}
+
+void TFrmProjectList::TileDesignerClick(TObject* Sender) {
+    // The tile's designer button opens the same project, by the same road.
+    for (TProjectListItem* tile : Tiles)
+        if (tile->IDEProjectBtn == Sender) ListProjectsClickItem(tile);
 }
 
 void TFrmProjectList::TileMouseDown(TObject* Sender, TMouseButton Button, TShiftState, float, float) {

@@ -102,6 +102,7 @@ private:
     void SetListItemHeight();
     void LayoutTiles();
     void TileClick(TObject* Sender);
+    void TileDesignerClick(TObject* Sender);
     void TileMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, float X, float Y);
     void LeaveAnswered(TModalResult AResult);
 };

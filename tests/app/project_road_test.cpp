@@ -35,7 +35,7 @@ const char* const kRoadProject = "B2000000-0000-4000-8000-000000000011";
 
 class ProjectRoadTest : public RoadTest {
 protected:
-    QString Fixture() const override { return QStringLiteral("road"); }
+    QString Fixture() const override { return FFixture; }
     void SetUp() override {
         RoadTest::SetUp();
         SetPlatformLanguageOverride(QStringLiteral("en"));
@@ -114,6 +114,16 @@ protected:
 private:
     TSleepProc FSleep = nullptr;
     int FSeenLines = 0;
+
+protected:
+    QString FFixture = QStringLiteral("road");
+};
+
+// The world the run command starts: each of its projects opens and its
+// main script runs to its end.
+class DemoRoadTest : public ProjectRoadTest {
+protected:
+    DemoRoadTest() { FFixture = QStringLiteral("demo"); }
 };
 
 TEST_F(ProjectRoadTest, AClickOpensTheProjectAndRunsItsMainScriptThenTheListClosesIt) {
@@ -244,6 +254,18 @@ TEST_F(ProjectRoadTest, ARefusedSessionSignsInAgainSilentlyAndTheProjectStillOpe
     ASSERT_GE(calls.size(), 3);
     EXPECT_EQ(calls.mid(0, 2), (QStringList{"PrgProc_MemberSessionControl", "cLogin"}));
     EXPECT_TRUE(calls.contains(QStringLiteral("ListOfFirmProjectParams")));
+}
+
+TEST_F(DemoRoadTest, EveryDemoProjectOpensAndRunsItsMainScript) {
+    StartClient();
+    SignIn(QString::fromLatin1(kDemoMail), QString::fromLatin1(kDemoPassword));
+    ASSERT_NE(FrmProjectList(), nullptr);
+    for (const QString name : {QStringLiteral("Hello Project"), QStringLiteral("Click Demo")}) {
+        Open(name);
+        EXPECT_TRUE(ClientProjectOpening().ProjectIsOpen()) << name.toStdString() << "\n"
+                                                            << ConsoleText().toStdString();
+        EXPECT_EQ(App().FAppProjectName, name);
+    }
 }
 
 } // namespace
