@@ -20,10 +20,14 @@ void Guarded(const std::function<void()>& fn) {
     }
 }
 
+// Without an application object there is no event loop to hand the call
+// to, so it runs where it is.
+bool RunsInPlace() { return !QCoreApplication::instance() || IsMainThread(); }
+
 } // namespace
 
 void RunOnMainThread(const std::function<void()>& fn) {
-    if (IsMainThread()) {
+    if (RunsInPlace()) {
         fn();
         return;
     }
@@ -32,7 +36,7 @@ void RunOnMainThread(const std::function<void()>& fn) {
 }
 
 void QueueOnMainThread(const std::function<void()>& fn) {
-    if (IsMainThread()) {
+    if (RunsInPlace()) {
         fn();
         return;
     }
