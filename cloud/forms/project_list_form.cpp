@@ -10,6 +10,8 @@
 #include "cloud/member_session.h"
 #include "cloud/offline_cache.h"
 #include "cloud/reachability.h"
+#include "environment/application_object.h"
+#include "languages/product_scripter.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/bounds.h"
@@ -313,7 +315,11 @@ void TFrmProjectList::FormCloseQuery(TObject*, bool& CanClose) {
                        "Are you sure you want to exit ?|Çıkış Yapmak İstediğinizden Emin Misiniz?")),
                    TMsgDlgType::mtConfirmation, TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0);
     CanClose = answer == mrYes;
-    if (CanClose && ProjectListHost().MainForm) ProjectListHost().MainForm->Close();
+    if (!CanClose) return;
+    // A project script still running must not outlive the program's end.
+    if (TKvaApp* app = AppObject(); app && app->FActiveScripter && app->FActiveScripter->Running())
+        app->FActiveScripter->Halt();
+    if (ProjectListHost().MainForm) ProjectListHost().MainForm->Close();
 }
 
 void TFrmProjectList::FormAppShow(bool IsShow) {

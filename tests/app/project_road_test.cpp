@@ -3,6 +3,7 @@
 // in the real script environment; then offline from the cache, and with
 // the session refused once.
 #include "tests/app/road_support.h"
+#include "tests/cloud/opening_log_support.h"
 
 #include "app/project_open_host.h"
 #include "cloud/forms/project_list_item.h"
@@ -22,7 +23,6 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRegularExpression>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -80,31 +80,10 @@ protected:
         FrmProjectList()->ListProjectsClickItem(tile);
         ASSERT_TRUE(WaitFor([] { return !FrmProjectList() || !FrmProjectList()->RecCurtain->Visible(); }));
     }
-    // "Source: text" of the log's lines since the last call.
     QStringList StageLines() {
-        QFile log(AppDir() + QStringLiteral("Assets/app.log"));
-        log.open(QIODevice::ReadOnly);
-        static const QRegularExpression line(QStringLiteral(R"(\] \[(?:INFO|ERROR)\] \[([^\]]*)\] (.*)$)"));
-        QStringList out;
-        for (const QString& l : QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"))) {
-            const auto m = line.match(l);
-            if (m.hasMatch()) out << m.captured(1) + QStringLiteral(": ") + m.captured(2);
-        }
-        const QStringList fresh = out.mid(FSeenLines);
-        FSeenLines = out.size();
-        return fresh;
+        return LogStageLines(AppDir() + QStringLiteral("Assets/app.log"), FSeenLines);
     }
-    QStringList CallNames() const {
-        QStringList names;
-        for (const auto& c : World->Calls()) {
-            const std::string op = c.value("op", "");
-            names << QString::fromStdString(op == "btQuery" ? c.value("proc", "")
-                                            : op == "GET"   ? op + " " + c.value("path", "")
-                                                            : op)
-                         .replace(QStringLiteral("PrgProc_SG_Cloud_"), QString());
-        }
-        return names;
-    }
+    QStringList CallNames() const { return WorldCallNames(*World); }
     QString ConsoleText() const {
         TkvConsole* console = ConsoleObject();
         return console ? console->ConsoleForm->SyntaxMemo->Text() : QString();
@@ -136,26 +115,7 @@ TEST_F(ProjectRoadTest, AClickOpensTheProjectAndRunsItsMainScriptThenTheListClos
     EXPECT_EQ(CallNames(), (QStringList{"PrgProc_MemberSessionControl", "$model", "ListOfFirmProjectParams",
                                         "GetFirmProjectUserData", "ListOfProjectAssets",
                                         "GET /static/logo.png", "GET /static/notes.txt"}));
-    EXPECT_EQ(StageLines(), (QStringList{"UI Prep: Begin",
-                                         "Params: Begin",
-                                         "Params: End",
-                                         "ProjectMember: Begin",
-                                         "ProjectMember: End",
-                                         "Location: Begin",
-                                         "Location: End",
-                                         "Timer: Begin",
-                                         "Timer: End",
-                                         "Project Clicked: Road Project",
-                                         "UI Prep: End",
-                                         "Assets: Begin",
-                                         "Assets: End",
-                                         "Project Load: Begin",
-                                         "Project Load: End",
-                                         "Project Load: Project Main Code Taken",
-                                         "Project Load: Scripter Created",
-                                         "Project Load: Prepared Scripter",
-                                         "Project Load: SubScripts init",
-                                         "Project Load: Scripter Execute"}));
+    EXPECT_EQ(StageLines(), OpeningStageLines(QStringLiteral("Road Project")));
     const QString user = QString::fromLatin1(kRoadMail);
     EXPECT_TRUE(TCacheLib::HasParams(kRoadProject, user));
     const TProjectMemberRecord member =
@@ -260,7 +220,7 @@ TEST_F(DemoRoadTest, EveryDemoProjectOpensAndRunsItsMainScript) {
     StartClient();
     SignIn(QString::fromLatin1(kDemoMail), QString::fromLatin1(kDemoPassword));
     ASSERT_NE(FrmProjectList(), nullptr);
-    for (const QString name : {QStringLiteral("Hello Project"), QStringLiteral("Click Demo")}) {
+    for (const QString& name : {QStringLiteral("Hello Project"), QStringLiteral("Click Demo")}) {
         Open(name);
         EXPECT_TRUE(ClientProjectOpening().ProjectIsOpen()) << name.toStdString() << "\n"
                                                             << ConsoleText().toStdString();
