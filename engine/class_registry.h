@@ -25,6 +25,8 @@
 
 namespace kv {
 
+class TDefineClassOptions;
+
 class TsxClass {
 public:
     // A class outside every registry (the generic class).
@@ -238,6 +240,8 @@ public:
     // The published-property definition: the entry of the class (and its
     // ancestors) bound to the host class; never redefines a loaded entry.
     TsxClass* DefinePublishedClass(TClass AClass, const QString& AClassName = QString());
+    // The extended definition from the reflection layer (type_info_bridge.cpp).
+    TsxClass* DefineClass(TClass AClass, const TDefineClassOptions& Options, const QString& AClassName = QString());
 
     // Nesting depth of class definitions under way.
     int RegLevel() const { return FRegLevel; }

@@ -8,6 +8,7 @@
 #include "engine/engine_errors.h"
 #include "engine/execution_form.h"
 #include "engine/for_loop_shape.h"
+#include "engine/late_binding.h"
 #include "engine/machine_ops.h"
 #include "engine/script.h"
 #include "engine/scripter.h"
@@ -61,22 +62,6 @@ TsxClass* ClassAt(TsxVirtualMachine& m, int index, const QString& name, bool tru
     if (trusted && scripter && index >= 0 && index < scripter->Classes().Count())
         return scripter->Classes().Items(index);
     return ResolveClassByIndex(m, index, name);
-}
-
-// Members whose class was not known when the unit was compiled are looked
-// up by name at run time.
-[[noreturn]] void RaiseUnbound(TsxVirtualMachine& m) {
-    const QString name = m.CurrentInstruction() ? m.CurrentInstruction()->vString : QString();
-    throw EsxRuntimeError(QStringLiteral("Member '%1' is not known at run time").arg(name));
-}
-void LateBoundGetProperty(TsxVirtualMachine& m, void*) {
-    RaiseUnbound(m);
-}
-void LateBoundSetProperty(TsxVirtualMachine& m, void*) {
-    RaiseUnbound(m);
-}
-void LateBoundCallMethod(TsxVirtualMachine& m, void*) {
-    RaiseUnbound(m);
 }
 
 // The object of a host call: a default instance of the unit or of the

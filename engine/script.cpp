@@ -3,6 +3,7 @@
 #include "engine/engine_errors.h"
 #include "engine/execution_form.h"
 #include "engine/internal_object.h"
+#include "engine/script_based_library.h"
 #include "engine/scripter.h"
 #include "engine/unit_registry.h"
 
@@ -25,6 +26,7 @@ TsxScript::TsxScript(TsxCustomScripter* scripter)
 }
 
 TsxScript::~TsxScript() {
+    UnregisterAllLibraries();
     UnregisterScriptUnit(FUnitId);
     FVirtualMachines.reset();
     FDefInstances.reset();
@@ -96,8 +98,15 @@ void TsxScript::MarkAsCompiled() {
 
 void TsxScript::Clear() {
     if (!FVirtualMachine) RaiseNoMachineClass();
+    if (FClearing) return;
     if (FVirtualMachine->Running())
         RaiseScripterFatal(QStringLiteral("Cannot clear script while script is running."));
+    FClearing = true;
+    struct TClearing {
+        bool& Flag;
+        ~TClearing() { Flag = false; }
+    } clearing{FClearing};
+    UnregisterAllLibraries();
     if (!FIsDebugScript) FScriptInfo->Clear();
     FVirtualMachines->ClearKeepFirst();
     FVirtualMachine = FVirtualMachines->Items(0);
@@ -107,6 +116,7 @@ void TsxScript::Clear() {
     FCompiled = FSilentCompiled = FSolvedAddressing = FExpandedDebugInfo = false;
     FCurrentRoutine = nullptr;
     FUsedUnits.Clear();
+    FFileName.clear();
 }
 
 void TsxScript::ExpandDebugInfo(bool requireCompilation) {

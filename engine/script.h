@@ -20,6 +20,8 @@
 namespace kv {
 
 class TsxCustomScripter;
+class TsxScripterLibrary;
+class TsxScriptBasedLibrary;
 class TsxExecutionForm;
 
 class TsxScript : public TObject {
@@ -141,6 +143,33 @@ public:
     TsxObjects* DefInstances() const { return FDefInstances.get(); }
     TsxObject* IntInstance() const { return FIntInstance; }
 
+    // ---- the unit as a library (script_based_library.cpp)
+    // The scripter's library of that name; silent while compiling silently.
+    TsxScripterLibrary* LoadLibrary(const QString& name, bool isDefault);
+    // Registers the unit (compiled first when needed) as a library of the
+    // scripter under the name, replacing its earlier registration there.
+    TsxScripterLibrary* SelfRegisterAsLibrary(TsxCustomScripter* scripter, const QString& name);
+    TsxScripterLibrary* SelfRegisterAsLibrary(const QString& name) {
+        return SelfRegisterAsLibrary(FScripter, name);
+    }
+    // Removes the first registration in the scripter of exactly that name
+    // (any, when the name is empty).
+    void SelfUnregisterAsLibrary(TsxCustomScripter* scripter, const QString& name);
+    void SelfUnregisterAsLibrary(const QString& name) { SelfUnregisterAsLibrary(FScripter, name); }
+    bool IsRegisteredAsLibrary(const TsxCustomScripter* scripter) const;
+    bool FindLibraryFor(const TsxCustomScripter* scripter, TsxScripterLibrary*& library) const;
+    // The file the unit was loaded from (cleared by Clear).
+    const QString& FileName() const { return FFileName; }
+    void SetFileName(const QString& value) { FFileName = value; }
+
+    // ---- debug units (in_process_execution.cpp)
+    // The routine whose body a debug unit's main part becomes.
+    TsxRoutineInfo* DebugScriptMainRoutine() const { return FDebugScriptMainRoutine; }
+    void SetDebugScriptMainRoutine(TsxRoutineInfo* routine) { FDebugScriptMainRoutine = routine; }
+    // A debug unit takes copies of the routines, globals and default
+    // instances of the unit it runs in.
+    void TakeSymbolsOf(const TsxScript& original);
+
     // Registered class of that name in the unit's scripter, or nullptr.
     TsxClass* FindScripterClass(const QString& name) const;
     // The name a class is registered under ("" for none).
@@ -177,11 +206,17 @@ protected:
 
 private:
     void CompileSequence(bool silent);
+    void UnregisterAllLibraries();
     QString LoadFormFile(const QString& fileName);
     void FreeInstructions();
     // Records are stable in memory: a deque never moves what it holds.
     std::deque<TSimplifiedCode> FRecords;
     std::vector<TSimplifiedCode*> FOrder;
+    // The libraries through which the unit is registered in scripters.
+    std::vector<std::unique_ptr<TsxScriptBasedLibrary>> FLibraries;
+    QString FFileName;
+    bool FClearing = false;
+    TsxRoutineInfo* FDebugScriptMainRoutine = nullptr;
     std::unique_ptr<TsxExecutionForm> FExecutionForm;
 };
 

@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace kv {
 
@@ -36,6 +37,11 @@ void CreateComponent(TsxVirtualMachine& m, void*) {
 } // namespace
 
 void TsxCustomScripter::Construct() {
+    // The registry tells library classes by this base class.
+    SetScripterLibraryClass({TsxScripterLibrary::StaticClass(), [](const TObject* library) {
+                                 return static_cast<const TsxScripterLibrary*>(library)->LibraryName();
+                             }});
+    FLibOptions = std::make_unique<TScripterLibraryOptions>();
     FClasses = std::make_unique<TsxClasses>(this, this);
     FCurrentScript = AddScript();
     FDefaultInstances = std::make_unique<TsxObjects>(FClasses.get());
@@ -44,14 +50,21 @@ void TsxCustomScripter::Construct() {
                        TMachineProc{&CreateComponent, nullptr}, true, 0, QStringLiteral("AOwner:TComponent"));
     FInternalInstance = std::make_unique<TsxInternalObject>();
     FDefaultInstances->Add(FInternalInstance.get());
+    AddImplicitLibraries();
     AddConstant(QStringLiteral("True"), TScriptValue(true));
     AddConstant(QStringLiteral("False"), TScriptValue(false));
 }
 
 TsxCustomScripter::~TsxCustomScripter() {
+    FDestroying = true;
+    // Partners hear of the end while the scripter is whole: units of other
+    // scripters registered here as libraries leave now.
+    BeforeDestruction();
     FCurrentScript = nullptr;
+    FLoadedScripts.clear();
     // Units go last first: later units may be debug units of earlier ones.
     while (!FScripts.empty()) FScripts.pop_back();
+    FreeLibraryInstances();
     FDefaultInstances.reset();
     FInternalInstance.reset();
     FClasses.reset();
@@ -109,7 +122,13 @@ void TsxCustomScripter::RemoveScript(TsxScript* script) {
     for (auto it = FScripts.begin(); it != FScripts.end(); ++it)
         if (it->get() == script) {
             if (FCurrentScript == script) FCurrentScript = nullptr;
+            FLoadedScripts.erase(std::remove(FLoadedScripts.begin(), FLoadedScripts.end(), script),
+                                 FLoadedScripts.end());
+            // Out of the list before it goes: its destruction may walk the
+            // other units.
+            std::unique_ptr<TsxScript> doomed = std::move(*it);
             FScripts.erase(it);
+            doomed.reset();
             return;
         }
 }
@@ -230,6 +249,7 @@ void TsxCustomScripter::UpdateRunningState(TsxVirtualMachine& machine) {
     const bool running = Running();
     if (running == FLastRunning) return;
     FLastRunning = running;
+    if (!running) NotifyExecutionEnded();
     if (OnRunningChanged) OnRunningChanged(&machine);
 }
 
@@ -264,11 +284,18 @@ QString TsxCustomScripter::FindFormFile(const QString& fileName) const {
         return QString();
     QStringList folders;
     if (!ProjectFolder.isEmpty()) folders << ProjectFolder;
-    if (QCoreApplication::instance()) folders << QCoreApplication::applicationDirPath();
-    for (const QString& folder : folders) {
-        const QFileInfo info(QDir(folder), fileName);
-        if (info.isFile()) return info.absoluteFilePath();
+    folders << ProgramFolder();
+    // The name as given, then with the form-file extension of the options.
+    QStringList names{fileName};
+    if (const QString& ext = FLibOptions->FormFileExt(); !ext.isEmpty()) {
+        const int dot = fileName.lastIndexOf(u'.');
+        names << (dot >= 0 ? fileName.left(dot) : fileName) + ext;
     }
+    for (const QString& folder : folders)
+        for (const QString& name : names) {
+            const QFileInfo info(QDir(folder), name);
+            if (info.isFile()) return info.absoluteFilePath();
+        }
     return QString();
 }
 

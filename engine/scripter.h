@@ -7,6 +7,8 @@
 #include "engine/class_registry_objects.h"
 #include "engine/element_context.h"
 #include "engine/script.h"
+#include "engine/script_library.h"
+#include "engine/type_info_bridge.h"
 #include "engine/virtual_machine.h"
 #include "platform/rtl/component.h"
 
@@ -91,6 +93,39 @@ public:
                             const TMachineProc& proc, bool isClassMethod = false, int defArgCount = 0,
                             const QString& parameterHints = QString());
 
+    // ---- registration facade (scripter_registration.cpp)
+    // The "General" library's class entry, none when it is not loaded.
+    TsxClass* SystemLibrary() const;
+    // The class under its own name with its published properties.
+    TsxClass* AddNorvikClass(TClass AClass);
+    // The extended definition: every member whose visibility passes the filter.
+    static constexpr TMemberVisibilitySet kPublicAndPublished = VisibilityBit(mvPublic) | VisibilityBit(mvPublished);
+    TsxClass* DefineClassByRTTI(TClass AClass, const QString& AClassName = QString(),
+                                TMemberVisibilitySet AVisibilityFilter = kPublicAndPublished, bool ARecursive = false,
+                                TRedefineOption ARedefine = roNone);
+    TsxClass* DefineClassByRTTI(TClass AClass, TRedefineOption ARedefine, bool ARecursive = false,
+                                const QString& AClassName = QString(),
+                                TMemberVisibilitySet AVisibilityFilter = kPublicAndPublished);
+    TsxClass* DefineRecord(const TTypeInfo* ATypeInfo, const QString& ARecordName = QString());
+    TsxClass* DefineRecordByRTTI(const TTypeInfo* ATypeInfo);
+    // The form's class with a read-only property for every named component
+    // it owns, read on whatever instance the script uses.
+    TsxClass* DefineFormClass(TComponent* AForm, const QString& AFormClassName = QString());
+    void AddComponent(TComponent* AComp);
+    void AddComponents(TComponent* AComp);
+    void AddForm(TComponent* AForm, const QString& AFormClassName = QString());
+    void AddDataModule(TComponent* ADataModule, const QString& ADataModuleClassName = QString());
+    void AddEnumeration(const TTypeInfo* ATypeInfo);
+    // The host variable must outlive the registration.
+    template <class T> TsxProperty* AddVariable(const QString& AName, T& AVar) {
+        return InternalClass()->AddVariable(AName, AVar);
+    }
+    bool PropertyExists(const QString& AName) const;
+    // Kinds the published definition admits, bit n for type kind n.
+    static constexpr TTypeKinds kDefaultTypeInfoFilter = 0x53EFE;
+    TTypeKinds TypeInfoFilter = kDefaultTypeInfoFilter;
+    TScriptValue ScrPrepareValue(const TTypeInfo* AType, const TScriptValue& AValue);
+
     // Machines of new units are made by this factory.
     TsxVirtualMachines::TMachineFactory MachineFactory() const { return FMachineFactory; }
     void SetMachineFactory(TsxVirtualMachines::TMachineFactory factory) { FMachineFactory = factory; }
@@ -148,6 +183,22 @@ public:
     void ReturnOutputArg(const TScriptValue& value) { Machine()->ReturnOutputArg(value); }
     void SetInputArg(int index, const TScriptValue& value) { Machine()->SetInputArg(index, value); }
     void SetInputArgIfByRef(int index, const TScriptValue& value) { Machine()->SetInputArgIfByRef(index, value); }
+    QString GetInputArgAsWideString(int index) const { return Machine()->GetInputArgAsWideString(index); }
+    std::int64_t GetInputArgAsInt64(int index) const { return Machine()->GetInputArgAsInt64(index); }
+    std::uint64_t GetInputArgAsUInt64(int index) const { return Machine()->GetInputArgAsUInt64(index); }
+    double GetInputArgAsDateTime(int index) const { return Machine()->GetInputArgAsDateTime(index); }
+    TClass GetInputArgAsClass(int index) const { return Machine()->GetInputArgAsClass(index); }
+    // Host values by their type: records as wrappers, ordinals as integers.
+    void ReturnOutputArgValue(const TTypeInfo* AType, const TScriptValue& AValue);
+    void SetInputArgValue(int index, const TTypeInfo* AType, const TScriptValue& AValue);
+    // The current unit's machine's state.
+    TSimplifiedCode* NextInstruction() const { return Machine()->NextInstruction(); }
+    TObject* CurrentObject() const { return Machine()->CurrentObject(); }
+    TsxClass* CurrentClass() const { return Machine()->CurrentClass(); }
+    bool CallExecHookEvent() const { return Machine()->CallExecHookEvent(); }
+    void SetCallExecHookEvent(bool value) { Machine()->SetCallExecHookEvent(value); }
+    TMachineEvent& OnExecHook() const { return Machine()->OnExecHook; }
+    TMachineEvent& OnPauseChanged() const { return Machine()->OnPauseChanged; }
 
     // Not offered: host routines are registered through the class registry.
     [[noreturn]] void AddFunction(const QString& name, TMachineProc routine);
@@ -198,6 +249,38 @@ public:
     static QString BuildEventHandlerName(const TComponent* instance, const QString& propName);
 
     void Loaded() override;
+    // A unit registered as a library in another scripter leaves it when
+    // that scripter is destroyed.
+    void Notification(TComponent* component, TOperation operation) override;
+
+    // ---- libraries (scripter_libraries.cpp)
+    // The instance of exactly that class, else nullptr.
+    TsxScripterLibrary* FindLibraryByClass(TsxScripterLibraryClass ALibraryClass) const;
+    // The instance of the class, created and added when missing.
+    TsxScripterLibrary* AddLibrary(TsxScripterLibraryClass ALibraryClass, bool ADefault);
+    // Adds an existing instance (the scripter frees it when destroyed).
+    void AddLibraryInstance(TsxScripterLibrary* ALibrary, const QString& AName, bool ADefault, bool AddMethod,
+                            const QString& LibName);
+    // Takes the instance out of the scripter; it is not freed here.
+    void RemoveLibraryInstance(TsxScripterLibrary* ALibrary, const QString& AName);
+    // Resolves a library name: registered classes, this scripter's units,
+    // library files, OnLoadLibrary; "Library '%s' not found" unless silent.
+    TsxScripterLibrary* LoadLibrary(const QString& ALibraryName, bool ADefault, bool ASilent);
+    void LoadLibrary2(const QString& ALibraryName, bool ADefault) {
+        LoadLibrary(ALibraryName, ADefault, false);
+    }
+    // Removes the global property of that name (nothing when absent).
+    void RemoveProperty(const QString& AName);
+    int LibInstanceCount() const { return static_cast<int>(FLibInstances.size()); }
+    TsxScripterLibrary* LibInstances(int index) const {
+        return FLibInstances.at(static_cast<std::size_t>(index));
+    }
+    TScripterLibraryOptions* LibOptions() const { return FLibOptions.get(); }
+    void SetLibOptions(TScripterLibraryOptions* value) { FLibOptions->Assign(value); }
+    // Units made from library files, in load order.
+    const std::vector<TsxScript*>& LoadedScripts() const { return FLoadedScripts; }
+    QString LibraryNameUnderRegistration() const override { return FLibraryNameUnderRegistration; }
+    TLoadLibraryEvent OnLoadLibrary;
 
 protected:
     // For subclasses that decide the class of their units and options before
@@ -207,9 +290,26 @@ protected:
     // the plain unit.
     virtual TScriptFactory NewScriptClass() const { return FScriptClass; }
     virtual bool DoCompileErrorEvent(QString& message, int row, int col, TsxScript* script);
+    // Classes loaded on demand: the extended definition when
+    // AutoLoadClassUsingRTTI is set, else the published one.
+    TsxClass* LoadClass(TsxClasses& classes, TClass cls, const QString& className) override;
+    void AddPublishedProperties(TsxClass& entry) override;
 
 private:
     void Construct();
+    void AddImplicitLibraries();
+    void FreeLibraryInstances();
+    // Takes the instance out of the list, its accessor and its default
+    // instance out of the registry.
+    void DropLibraryInstance(TsxScripterLibrary* ALibrary, const QString& AName);
+    // Tells the library instances that no execution runs any more.
+    void NotifyExecutionEnded();
+    QString ExpandSearchPathEntry(const QString& entry) const;
+    // The first file found of the two names, as a full path; "" for none.
+    QString FindScriptFile(const QString& firstName, const QString& secondName) const;
+    QString FindLibraryFile(const QString& ALibraryName) const;
+    bool FindLibraryScriptFromFile(const QString& AFileName, TsxScripterLibrary*& ALibrary) const;
+    TsxScripterLibrary* LoadLibraryFile(const QString& ALibraryName, const QString& path);
     // The machine that runs a routine name of the "[id]name" form, with the
     // name part; nullptr when the name does not address a live unit.
     TsxVirtualMachine* MachineForRoutine(const QString& label, QString& routine) const;
@@ -222,6 +322,11 @@ private:
     TsxScript* FCurrentScript = nullptr;
     TsxVirtualMachines::TMachineFactory FMachineFactory = nullptr;
     bool FLastRunning = false;
+    bool FDestroying = false;
+    std::vector<TsxScripterLibrary*> FLibInstances;
+    std::unique_ptr<TScripterLibraryOptions> FLibOptions;
+    std::vector<TsxScript*> FLoadedScripts;
+    QString FLibraryNameUnderRegistration;
 };
 
 // Called with every scripter after it was read from a component stream; set

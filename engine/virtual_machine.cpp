@@ -4,6 +4,7 @@
 #include "engine/engine_errors.h"
 #include "engine/machine_ops.h"
 #include "engine/script_breakpoints.h"
+#include "engine/script_dialogs.h"
 #include "platform/rtl/names.h"
 #include "platform/rtl/native_stack.h"
 
@@ -72,8 +73,13 @@ void TsxVirtualMachine::Clear() {
 
 // ---------------------------------------------------------------- user interface
 
-void TsxVirtualMachine::DoShowMessage(const QString&) {}
-bool TsxVirtualMachine::DoInputQuery(const QString&, const QString&, QString&) { return false; }
+void TsxVirtualMachine::DoShowMessage(const QString& text) {
+    if (TsxScriptDialogs* dialogs = ScriptDialogs()) dialogs->ShowMessage(text);
+}
+bool TsxVirtualMachine::DoInputQuery(const QString& caption, const QString& prompt, QString& value) {
+    TsxScriptDialogs* dialogs = ScriptDialogs();
+    return dialogs && dialogs->InputQuery(caption, prompt, value);
+}
 void TsxVirtualMachine::DoPausedWait() {
     // Without a user interface a pause cannot be waited for: end it.
     SetPaused(false);
@@ -172,12 +178,6 @@ TsxClass* TsxVirtualMachine::GetCurrentClass() const {
     if (FCurrentClass) return FCurrentClass;
     if (FCurrentObject && FHost) return FHost->ClassByName(FCurrentObject->ClassName());
     return nullptr;
-}
-
-void TsxVirtualMachine::InProcessExecute(const QString&) {
-    if (!FRunning) RaiseInternalError(QStringLiteral("Script is not running for debug"));
-    // Evaluation inside a paused routine belongs to the debugger.
-    RaiseInternalError(QStringLiteral("Debug evaluation is not available"));
 }
 
 void TsxVirtualMachine::CheckNotHalted() const {

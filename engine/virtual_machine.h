@@ -103,6 +103,9 @@ public:
     TsxClass* GetCurrentClass() const;
     TsxClass* CurrentClass() const { return GetCurrentClass(); }
     TObject* CurrentObject() const { return FCurrentObject; }
+    // Late binding sets the object behind an interface value as the target.
+    void SetCurrentObject(TObject* value) { FCurrentObject = value; }
+    void SetCurrentClass(TsxClass* value) { FCurrentClass = value; }
     const TScriptValue& CurrentOleObject() const { return FCurrentOleObject; }
     void InProcessExecute(const QString& scriptText);
 

@@ -2,6 +2,8 @@
 
 #include "engine/engine_errors.h"
 #include "languages/base/nxo_pascal_script.h"
+#include "languages/standard_libraries.h"
+#include "platform/rtl/reflection_builder.h"
 
 namespace kv {
 
@@ -23,14 +25,30 @@ TScriptFactory ScriptClassOfLanguage(TScriptLanguage language) {
     }
 }
 
+namespace {
+// The setup of a product scripter; the standard libraries are registered
+// before the scripter adds the implicit ones.
+TScripterSetup ProductSetup(TScriptLanguage language) {
+    RegisterStandardLibraries();
+    return TScripterSetup{ScriptClassOfLanguage(language), true, true};
+}
+} // namespace
+
 TsxMyBaseScripter::TsxMyBaseScripter(TComponent* owner, TScriptLanguage language)
-    : TsxCustomScripter(owner, TScripterSetup{ScriptClassOfLanguage(language), true, true}),
-      FDefaultLanguage(language) {
+    : TsxCustomScripter(owner, ProductSetup(language)), FDefaultLanguage(language) {
     if (OnScripterCreated) OnScripterCreated(this);
 }
 
 TsxScript* TsxMyBaseScripter::AddScript(TScriptLanguage language) {
     return AddScriptOf(ScriptClassOfLanguage(language));
+}
+
+// What form text and scripts may set on a product scripter.
+const TTypeInfo* KvTypeInfo(const TScriptLanguage*);
+KV_REFLECT_ENUM(TScriptLanguage, "slNXOPascal", "slPascal", "slBasic", "slNXObject")
+KV_REFLECT(TsxMyBaseScripter) {
+    c.Published("DefaultLanguage", &TsxMyBaseScripter::DefaultLanguage,
+                &TsxMyBaseScripter::SetDefaultLanguage);
 }
 
 } // namespace kv

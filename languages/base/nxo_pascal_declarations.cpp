@@ -5,6 +5,7 @@
 #include "languages/base/nxo_pascal_script.h"
 
 #include "engine/engine_errors.h"
+#include "engine/script_based_library.h"
 #include "engine/scripter.h"
 #include "platform/rtl/strings.h"
 
@@ -20,22 +21,11 @@ void TsxNXOPascalScript::Identifier(TNoTerminalNode* node) {
 
 // ---------------------------------------------------------------- uses and imports
 
-bool TsxNXOPascalScript::LoadLibrary(const QString& name, bool) {
-    // The libraries a uses clause can name are the other units of the
-    // scripter, found by their unit names.
-    TsxCustomScripter* scripter = Scripter();
-    if (scripter && !name.isEmpty()) {
-        for (int i = 0; i < scripter->ScriptCount(); ++i) {
-            TsxScript* unit = scripter->Scripts(i);
-            if (SameText(unit->UnitName(), name) || SameText(unit->ScriptInfo()->UnitName, name)) {
-                if (unit->Compiling())
-                    RaiseInternalError(QStringLiteral("Circular reference for unit %1.").arg(name));
-                return true;
-            }
-        }
-    }
-    if (!SilentCompilation()) RaiseInternalError(QStringLiteral("Library '%1' not found").arg(name));
-    return false;
+bool TsxNXOPascalScript::LoadLibrary(const QString& name, bool isDefault) {
+    // Registered libraries, the other units of the scripter and library
+    // files, as the scripter resolves them; true for a unit used as one.
+    const TsxScripterLibrary* library = TsxScript::LoadLibrary(name, isDefault);
+    return library && library->InheritsFrom(TsxScriptBasedLibrary::StaticClass());
 }
 
 void TsxNXOPascalScript::UsesClause(TNoTerminalNode* node, bool isDefault) {
@@ -258,6 +248,18 @@ void TsxNXOPascalScript::EndRoutine(TNoTerminalNode*) {
 }
 
 void TsxNXOPascalScript::BeforeMain(TNoTerminalNode* node) {
+    // A debug unit's main part is the body of the routine it runs in: it
+    // sees that routine's variables, and returns nothing of its own.
+    if (TsxRoutineInfo* debugMain = DebugScriptMainRoutine()) {
+        DefineLabel(kMainLabel);
+        TSimplifiedCode* prepare = EmitInstruction(inPrepare);
+        prepare->vString = debugMain->Name;
+        prepare->vDebugInfo = node->InputInitialPos();
+        debugMain->DeclarationInstruction = prepare;
+        debugMain->IsFunction = false;
+        SetCurrentRoutine(debugMain);
+        return;
+    }
     // The main part is a function of its own: its locals are the main
     // part's constants and variables, its Result what the unit returns.
     DeclareRoutine(kMainLabel, node, nullptr, true);

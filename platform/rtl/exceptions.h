@@ -64,7 +64,18 @@ KV_EXCEPTION_CLASS(EArgumentException, Exception, "Invalid argument")
 KV_EXCEPTION_CLASS(EArgumentOutOfRangeException, EArgumentException, "Argument out of range")
 KV_EXCEPTION_CLASS(ENotSupportedException, Exception, "Operation not supported")
 KV_EXCEPTION_CLASS(ENotImplemented, Exception, "Feature not implemented")
-KV_EXCEPTION_CLASS(EInOutError, Exception, "I/O error")
+// Input and output errors carry the operating system's or the run-time
+// library's error code.
+class EInOutError : public Exception {
+    KV_OBJECT(EInOutError, Exception)
+public:
+    EInOutError() : Exception(QStringLiteral("I/O error")) {}
+    explicit EInOutError(const QString& message, int helpContext = 0) : Exception(message, helpContext) {}
+    [[noreturn]] void Raise() const override { throw *this; }
+    ::kv::Exception* Clone() const override { return new EInOutError(*this); }
+
+    int ErrorCode = 0;
+};
 KV_EXCEPTION_CLASS(EOSError, Exception, "System error")
 
 // Processor and arithmetic errors.

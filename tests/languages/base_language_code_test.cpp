@@ -149,8 +149,8 @@ TEST(BaseLanguageCode, ExternalDeclarationsAreRecordedAndCallsFailCleanly) {
     EXPECT_EQ(len->ExternalName, QStringLiteral("strlen"));
     EXPECT_EQ(len->ArgCount, 1);
     EXPECT_EQ(
-        kv::test::CompileErrorOf(QStringLiteral("procedure Beep; external 'x.so';\r\nbegin Beep() end")),
-        QStringLiteral("Unknown method or routine: 'Beep'.\r\nSource position: 2,13"));
+        kv::test::CompileErrorOf(QStringLiteral("procedure Ping; external 'x.so';\r\nbegin Ping() end")),
+        QStringLiteral("Unknown method or routine: 'Ping'.\r\nSource position: 2,13"));
 }
 
 TEST(BaseLanguageCode, UsesClausesRecordTheUnitsTheyName) {

@@ -6,6 +6,7 @@
 #include "engine/engine_errors.h"
 #include "engine/scripter.h"
 #include "languages/base/nxo_pascal_script.h"
+#include "languages/standard_libraries.h"
 
 #include <QString>
 
@@ -14,8 +15,14 @@ namespace kv::test {
 class TBaseScripter : public TsxCustomScripter {
 public:
     explicit TBaseScripter(bool optionExplicit = true, bool shortBooleanEval = true)
-        : TsxCustomScripter(nullptr,
-                            TScripterSetup{&CreateNXOPascalScript, optionExplicit, shortBooleanEval}) {}
+        : TsxCustomScripter(nullptr, Setup(optionExplicit, shortBooleanEval)) {}
+
+private:
+    // "General" is there as in every product scripter.
+    static TScripterSetup Setup(bool optionExplicit, bool shortBooleanEval) {
+        RegisterStandardLibraries();
+        return TScripterSetup{&CreateNXOPascalScript, optionExplicit, shortBooleanEval};
+    }
 };
 
 // Compiles and runs the text in a fresh scripter; the value the main part

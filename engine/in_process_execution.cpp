@@ -1,0 +1,153 @@
+// Running a text inside the routine a machine runs (the script's Interpret):
+// the text is compiled as a temporary debug unit that shares the running
+// unit's routines, globals and default instances and whose main part is
+// the running routine's body, then runs on the same machine, in the
+// running routine's frame, and is discarded.
+
+#include "engine/engine_errors.h"
+#include "engine/script.h"
+#include "engine/scripter.h"
+#include "engine/virtual_machine.h"
+
+#include <unordered_map>
+
+namespace kv {
+
+void TsxScript::TakeSymbolsOf(const TsxScript& original) {
+    const TsxScriptInfo* from = original.ScriptInfo();
+    for (int i = 0; i < from->Routines().Count(); ++i)
+        FScriptInfo->Routines().Add()->Assign(*from->Routines().Items(i));
+    FScriptInfo->Globals().AssignFrom(from->Globals());
+    // The original's internal instance, first, becomes this unit's.
+    if (FDefInstances && original.FDefInstances && original.FDefInstances->Count() > 0) {
+        FDefInstances->Clear();
+        for (TsxObject* o : *original.FDefInstances)
+            FDefInstances->Add(o->Instance(), o->Name(), o->sxClass() ? o->sxClass()->Name() : QString());
+        FIntInstance = FDefInstances->Items(0);
+    }
+}
+
+void TsxVirtualMachine::InProcessExecute(const QString& scriptText) {
+    // Only inside a running routine is there a frame to run in.
+    if (!FRunning || !FPrepareInstruction || !FScript || !FScripter) throw EAbort();
+    TsxScript* debug = FScripter->AddScript();
+    struct TDiscard {
+        TsxCustomScripter* Scripter;
+        TsxScript* Unit;
+        ~TDiscard() { Scripter->RemoveScript(Unit); }
+    } discard{FScripter, debug};
+    debug->SetIsDebugScript(true);
+    debug->SetSourceText(scriptText);
+    debug->TakeSymbolsOf(*FScript);
+
+    const QString routineName = FPrepareInstruction->vString;
+    TsxRoutineInfo* main = debug->ScriptInfo()->RoutineByName(routineName);
+    if (!main)
+        RaiseInternalError(QStringLiteral("Subroutine '%1' does not exist in script").arg(routineName));
+    // Calls of the running routine from the text go to the routine itself,
+    // not to the text that becomes its body.
+    TSimplifiedCode* const runningEntry = main->DeclarationInstruction;
+    debug->SetDebugScriptMainRoutine(main);
+    // The routine's temporaries (the arguments of this call among them)
+    // lie above its variables: the text's own variables come after them.
+    const int declared = FPrepareInstruction->vInteger;
+    const int temporaries = FStackTop - (FStackBase + declared);
+    for (int i = 1; i <= temporaries; ++i)
+        main->DeclareVariable(QStringLiteral("#stack%1").arg(i), -1, -1, moNone);
+    debug->Compile();
+    // A unit without a language compiles no main part: nothing to run.
+    TSimplifiedCode* prepare = main->DeclarationInstruction;
+    if (prepare == runningEntry || !prepare) return;
+    prepare->vInteger -= declared;
+    debug->VirtualMachine()->SolveAbsoluteAddressing();
+    debug->ExpandDebugInfo(false);
+    // Calls of routines of the running unit reach that unit's records.
+    std::unordered_map<QString, TSimplifiedCode*> entries;
+    for (int i = 0; i < FScript->ScriptInfo()->Routines().Count(); ++i) {
+        const TsxRoutineInfo* r = FScript->ScriptInfo()->Routines().Items(i);
+        if (r->DeclarationInstruction) entries.emplace(r->Name.toUpper(), r->DeclarationInstruction);
+    }
+    for (TSimplifiedCode* c = debug->FirstInstruction(); c; c = c->Next) {
+        if (c->OpCode != inCall) continue;
+        const TsxRoutineInfo* callee = debug->ScriptInfo()->RoutineByName(c->vString);
+        if (callee == main)
+            c->vPointer = runningEntry;
+        else if (auto it = entries.find(c->vString.toUpper());
+                 it != entries.end() && callee && callee->DeclarationInstruction == it->second)
+            c->vPointer = it->second;
+    }
+
+    // Everything the text's records change, put back on every way out.
+    struct TSaved {
+        TsxVirtualMachine& M;
+        bool Paused, CallExecHook, AutoPause, RunDerived, WantDerived;
+        int StepRecordLevel, FrameCount, DebugStackLevel;
+        TSimplifiedCode *Current, *Next, *Prepare;
+        int StackTop, StackBase, InputBase, OutputBase, InputOffset, OutputOffset, InputArgBase,
+            ArrayIndexBase, OutputArgIndex;
+        TObject* Object;
+        TsxClass* Class;
+        TScriptValue Output;
+        ~TSaved() {
+            M.FPaused = Paused;
+            M.FCallExecHookEvent = CallExecHook;
+            M.FAutoPause = AutoPause;
+            M.FStepRecordLevel = StepRecordLevel;
+            M.UpdateStepFlag();
+            M.FFrameCount = FrameCount;
+            M.FDebugStackLevel = DebugStackLevel;
+            M.FRunDerived = RunDerived;
+            M.FWantDerived = WantDerived;
+            M.UpdateSlowPath();
+            M.FCurrentInstruction = Current;
+            M.FNextInstruction = Next;
+            M.FPrepareInstruction = Prepare;
+            M.FStackTop = StackTop;
+            M.FStackBase = StackBase;
+            M.FInputBase = InputBase;
+            M.FOutputBase = OutputBase;
+            M.FInputOffset = InputOffset;
+            M.FOutputOffset = OutputOffset;
+            M.FCurrentInputArgBase = InputArgBase;
+            M.FCurrentArrayIndexBase = ArrayIndexBase;
+            M.FCurrentOutputArgIndex = OutputArgIndex;
+            M.FCurrentObject = Object;
+            M.FCurrentClass = Class;
+            M.FProcStack[OutputBase] = Output;
+        }
+    } saved{*this,
+            FPaused,
+            FCallExecHookEvent,
+            FAutoPause,
+            FRunDerived,
+            FWantDerived,
+            FStepRecordLevel,
+            FFrameCount,
+            FDebugStackLevel,
+            FCurrentInstruction,
+            FNextInstruction,
+            FPrepareInstruction,
+            FStackTop,
+            FStackBase,
+            FInputBase,
+            FOutputBase,
+            FInputOffset,
+            FOutputOffset,
+            FCurrentInputArgBase,
+            FCurrentArrayIndexBase,
+            FCurrentOutputArgIndex,
+            FCurrentObject,
+            FCurrentClass,
+            FProcStack[FOutputBase]};
+    // The text runs to its end: no pause, hook or breakpoint stops it. It
+    // runs its records as emitted, since its calls were redirected there,
+    // in a run of its own whose entry frame sits in the routine's frame.
+    FPaused = FCallExecHookEvent = FAutoPause = false;
+    FStepRecordLevel = -1;
+    UpdateStepFlag();
+    FRunDerived = FWantDerived = false;
+    PushFrame(TFrameKind::Entry).EntryTop = FStackTop;
+    Run(debug->FirstInstruction());
+}
+
+} // namespace kv

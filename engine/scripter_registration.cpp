@@ -1,0 +1,156 @@
+// The scripter's registration facade: classes and records through the
+// type-information bridge, forms and data modules with the components they
+// own, and the global members of the internal class.
+
+#include "engine/engine_errors.h"
+#include "engine/scripter.h"
+#include "engine/type_info_bridge.h"
+#include "platform/rtl/component.h"
+#include "platform/rtl/reflection_builder.h"
+
+namespace kv {
+
+namespace {
+
+// The getter of a component property of a form or data module class: the
+// component owned by whatever object the script reads it on, so it works
+// for every instance of the class.
+void GetOwnedComponent(TsxVirtualMachine& m, void* data) {
+    auto* owner = ObjectAs<TComponent>(m.CurrentObject());
+    if (!owner) {
+        m.ReturnOutputArg(TScriptValue::FromByte(0));
+        return;
+    }
+    QString name = m.CurrentPropertyName();
+    if (name.isEmpty()) name = static_cast<const TsxProperty*>(data)->Name();
+    m.ReturnOutputArg(ObjectToScriptValue(owner->FindComponent(name)));
+}
+
+void AddComponentProperties(TsxClass& entry, const TComponent& owner) {
+    for (int i = 0; i < owner.ComponentCount(); ++i) {
+        const TComponent* c = owner.Components(i);
+        if (c->Name().isEmpty()) continue;
+        if (TsxProperty* p = entry.DefineProp(c->Name(), tkClass, {}, {}, c->ClassType(), false, 0))
+            p->SetGetter({&GetOwnedComponent, p});
+    }
+}
+
+} // namespace
+
+TsxClass* TsxCustomScripter::SystemLibrary() const {
+    return ClassByName(QStringLiteral("TsxSystemLibrary"));
+}
+
+TsxClass* TsxCustomScripter::AddNorvikClass(TClass AClass) {
+    return FClasses->DefinePublishedClass(AClass, QString());
+}
+
+TsxClass* TsxCustomScripter::DefineClassByRTTI(TClass AClass, const QString& AClassName,
+                                               TMemberVisibilitySet AVisibilityFilter, bool ARecursive,
+                                               TRedefineOption ARedefine) {
+    TDefineClassOptions options;
+    options.SetVisibilityFilter(AVisibilityFilter);
+    options.SetRecursive(ARecursive);
+    options.SetRedefine(ARedefine);
+    return FClasses->DefineClass(AClass, options, AClassName);
+}
+
+TsxClass* TsxCustomScripter::DefineClassByRTTI(TClass AClass, TRedefineOption ARedefine, bool ARecursive,
+                                               const QString& AClassName,
+                                               TMemberVisibilitySet AVisibilityFilter) {
+    return DefineClassByRTTI(AClass, AClassName, AVisibilityFilter, ARecursive, ARedefine);
+}
+
+TsxClass* TsxCustomScripter::DefineRecord(const TTypeInfo* ATypeInfo, const QString& ARecordName) {
+    return kv::DefineRecord(*FClasses, ATypeInfo, ARecordName);
+}
+
+TsxClass* TsxCustomScripter::DefineRecordByRTTI(const TTypeInfo* ATypeInfo) {
+    return kv::DefineRecordByRTTI(*FClasses, ATypeInfo);
+}
+
+TsxClass* TsxCustomScripter::DefineFormClass(TComponent* AForm, const QString& AFormClassName) {
+    if (!AForm) return nullptr;
+    TsxClass* entry = DefineClass(AForm->ClassType(), AFormClassName);
+    AddComponentProperties(*entry, *AForm);
+    return entry;
+}
+
+void TsxCustomScripter::AddComponent(TComponent* AComp) {
+    if (AComp) AddObject(AComp->Name(), AComp);
+}
+
+void TsxCustomScripter::AddComponents(TComponent* AComp) {
+    if (!AComp) return;
+    for (int i = 0; i < AComp->ComponentCount(); ++i) AddComponent(AComp->Components(i));
+}
+
+void TsxCustomScripter::AddForm(TComponent* AForm, const QString& AFormClassName) {
+    if (!AForm || AForm->Name().isEmpty())
+        RaiseDefinitionError(QStringLiteral("Cannot add form without a name"));
+    AddComponent(AForm);
+    DefineFormClass(AForm, AFormClassName);
+}
+
+void TsxCustomScripter::AddDataModule(TComponent* ADataModule, const QString& ADataModuleClassName) {
+    if (!ADataModule || ADataModule->Name().isEmpty())
+        RaiseDefinitionError(QStringLiteral("Cannot add data module without a name"));
+    AddComponent(ADataModule);
+    DefineFormClass(ADataModule, ADataModuleClassName);
+}
+
+void TsxCustomScripter::AddEnumeration(const TTypeInfo* ATypeInfo) {
+    InternalClass()->AddEnumeration(ATypeInfo);
+}
+
+bool TsxCustomScripter::PropertyExists(const QString& AName) const {
+    const TsxClass* internal = InternalClass();
+    return internal && internal->PropertyByName(AName);
+}
+
+TScriptValue TsxCustomScripter::ScrPrepareValue(const TTypeInfo* AType, const TScriptValue& AValue) {
+    return kv::ScrPrepareValue(*Machine(), AType, AValue);
+}
+
+void TsxCustomScripter::ReturnOutputArgValue(const TTypeInfo* AType, const TScriptValue& AValue) {
+    kv::ReturnOutputArgValue(*Machine(), AType, AValue);
+}
+
+void TsxCustomScripter::SetInputArgValue(int index, const TTypeInfo* AType, const TScriptValue& AValue) {
+    kv::SetInputArgValue(*Machine(), index, AType, AValue);
+}
+
+TsxClass* TsxCustomScripter::LoadClass(TsxClasses& classes, TClass cls, const QString& className) {
+    if (AutoLoadClassUsingRTTI) {
+        TDefineClassOptions options;
+        return classes.DefineClass(cls, options, QString());
+    }
+    return classes.DefinePublishedClass(cls, className);
+}
+
+void TsxCustomScripter::AddPublishedProperties(TsxClass& entry) {
+    AddPublishedPropertiesOf(entry, TypeInfoFilter);
+}
+
+KV_REFLECT(TScripterLibraryOptions) {
+    using T = TScripterLibraryOptions;
+    c.Published("UseScriptFiles", &T::UseScriptFiles, &T::SetUseScriptFiles);
+    c.Published("CompiledFileExt", &T::CompiledFileExt, &T::SetCompiledFileExt);
+    c.Published("SourceFileExt", &T::SourceFileExt, &T::SetSourceFileExt);
+    c.Published("FormFileExt", &T::FormFileExt, &T::SetFormFileExt);
+    c.Published("SearchPath", &T::SearchPath, &T::SetSearchPath);
+}
+
+// What form text and scripts may set on a scripter.
+KV_REFLECT(TsxCustomScripter) {
+    c.Published("Compiled", &TsxCustomScripter::Compiled, &TsxCustomScripter::SetCompiled);
+    c.Published("SaveCompiledCode", &TsxCustomScripter::SaveCompiledCode,
+                &TsxCustomScripter::SaveCompiledCode);
+    c.Published("ShortBooleanEval", &TsxCustomScripter::ShortBooleanEval,
+                &TsxCustomScripter::ShortBooleanEval);
+    c.Published("LibOptions", &TsxCustomScripter::LibOptions, &TsxCustomScripter::SetLibOptions);
+    c.Published("CallExecHookEvent", &TsxCustomScripter::CallExecHookEvent,
+                &TsxCustomScripter::SetCallExecHookEvent);
+}
+
+} // namespace kv

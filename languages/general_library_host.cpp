@@ -1,0 +1,115 @@
+// The machine, dialogs, errors, the current folder and host objects of the
+// "General" library.
+
+#include "engine/class_registry.h"
+#include "engine/engine_errors.h"
+#include "engine/script.h"
+#include "engine/script_dialogs.h"
+#include "engine/script_library.h"
+#include "engine/scripter.h"
+#include "languages/general_library_routines.h"
+#include "platform/rtl/text_file.h"
+
+namespace kv::general {
+
+void Beep(TsxVirtualMachine&, void*) {
+    if (TsxScriptDialogs* dialogs = ScriptDialogs()) dialogs->Beep();
+}
+
+void ShowMessage(TsxVirtualMachine& m, void*) {
+    m.DoShowMessage(m.GetInputArgAsString(0));
+}
+
+void InputQuery(TsxVirtualMachine& m, void*) {
+    QString value = m.GetInputArgAsString(2);
+    const QString caption = m.GetInputArgAsString(0);
+    const QString prompt = m.GetInputArgAsString(1);
+    m.ReturnOutputArg(m.DoInputQuery(caption, prompt, value));
+    // Also when cancelled: the variable gets the text back as it stands.
+    m.SetInputArg(2, value);
+}
+
+void Raise(TsxVirtualMachine& m, void*) {
+    throw EsxRuntimeError(m.GetInputArgAsString(0));
+}
+
+void CreateOleObject(TsxVirtualMachine& m, void*) {
+    throw EsxRuntimeError(
+        QStringLiteral("Cannot create automation object '%1': OLE automation is not available")
+            .arg(m.GetInputArgAsString(0)));
+}
+
+void GetActiveOleObject(TsxVirtualMachine& m, void*) {
+    throw EsxRuntimeError(
+        QStringLiteral("Cannot find automation object '%1': OLE automation is not available")
+            .arg(m.GetInputArgAsString(0)));
+}
+
+void Machine(TsxVirtualMachine& m, void*) {
+    m.ReturnOutputArg(ObjectToScriptValue(&m));
+}
+void Scripter(TsxVirtualMachine& m, void*) {
+    m.ReturnOutputArg(ObjectToScriptValue(m.Scripter()));
+}
+void Interpret(TsxVirtualMachine& m, void*) {
+    m.InProcessExecute(m.GetInputArgAsString(0));
+}
+
+void Chdir(TsxVirtualMachine& m, void*) {
+    const QString path = m.GetInputArgAsString(0);
+    ChDir(path);
+    if (const int code = IOResult()) RaiseInOutError(code, path);
+}
+
+void GetLastExceptionMessage(TsxVirtualMachine& m, void*) {
+    m.ReturnOutputArg(m.LastExceptionMessage());
+}
+void GetLastExceptionHelpContext(TsxVirtualMachine& m, void*) {
+    m.ReturnOutputArg(m.LastExceptionHelpContext());
+}
+void GetLastExceptionClassName(TsxVirtualMachine& m, void*) {
+    m.ReturnOutputArg(m.LastExceptionClassName());
+}
+void GetLastExceptionLine(TsxVirtualMachine& m, void*) {
+    m.ReturnOutputArg(m.LastExceptionLine());
+}
+void GetLastExceptionCol(TsxVirtualMachine& m, void*) {
+    m.ReturnOutputArg(m.LastExceptionCol());
+}
+
+void TObjectCreate(TsxVirtualMachine& m, void*) {
+    // Only a class that can be made whole by its own parameterless
+    // constructor is made here; the others register their own Create.
+    TsxClass* cls = m.CurrentClass();
+    const TClass host = cls ? cls->ClassRef() : nullptr;
+    if (!host || !host->FCreate)
+        throw EsxRuntimeError(
+            QStringLiteral("Class %1 cannot be created").arg(cls ? cls->Name() : QString()));
+    TObject* object = host->NewInstance();
+    object->AfterConstruction();
+    m.ReturnOutputArg(ObjectToScriptValue(object));
+}
+
+namespace {
+// Objects the running scripts stand on: freeing one would pull the
+// ground from under the machine.
+bool ScriptDependsOn(TsxVirtualMachine& m, TObject* object) {
+    if (object == &m || object == m.Scripter()) return true;
+    if (auto* machine = ObjectAs<TsxVirtualMachine>(object)) return machine->Running();
+    if (auto* scripter = ObjectAs<TsxCustomScripter>(object)) return scripter->Running();
+    if (auto* unit = ObjectAs<TsxScript>(object)) return unit->Scripter() != nullptr;
+    if (auto* library = ObjectAs<TsxScripterLibrary>(object)) return library->Scripter() != nullptr;
+    return false;
+}
+} // namespace
+
+void TObjectFree(TsxVirtualMachine& m, void*) {
+    TObject* object = m.CurrentObject();
+    if (!object) return;
+    if (ScriptDependsOn(m, object))
+        throw EsxRuntimeError(
+            QStringLiteral("Cannot free %1: the scripter depends on it").arg(object->ClassName()));
+    TObject::Free(object);
+}
+
+} // namespace kv::general
