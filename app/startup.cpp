@@ -2,6 +2,7 @@
 
 #include "app/app_paths.h"
 #include "app/project_open_host.h"
+#include "app/script_dialogs.h"
 #include "cloud/asset_downloader.h"
 #include "cloud/asset_folders.h"
 #include "cloud/business_procedures.h"
@@ -93,6 +94,7 @@ void InstallClientServices() {
     SetEnvironmentMessageSink([](const QString& text) { ShowMessage(text); });
     SetAssetDownloaderFactory(
         [](TKvaApp*, const QString& basePath) -> TObject* { return new TAssetDownloader(basePath); });
+    InstallScriptDialogs();
     InstallProjectOpening();
 }
 

@@ -43,8 +43,8 @@ public:
 void InitAppLog();
 // Gives the layers below what they ask of the client: the script error
 // report and console, the project's parameters, the query trace, the
-// cloud's error log and message box, the asset downloader and the
-// opening of projects. Runs before the first script environment is made.
+// cloud's error log and message box, the asset downloader, the scripts'
+// dialogs and the opening of projects. Runs before the first script environment is made.
 void InstallClientServices();
 void InstallExceptionHandler();
 void InitCache();

@@ -216,16 +216,26 @@ TEST_F(ProjectRoadTest, ARefusedSessionSignsInAgainSilentlyAndTheProjectStillOpe
     EXPECT_TRUE(calls.contains(QStringLiteral("ListOfFirmProjectParams")));
 }
 
-TEST_F(DemoRoadTest, EveryDemoProjectOpensAndRunsItsMainScript) {
+TEST_F(DemoRoadTest, TheDemoProjectsGreetTheMemberAndAnswerEachClick) {
     StartClient();
     SignIn(QString::fromLatin1(kDemoMail), QString::fromLatin1(kDemoPassword));
     ASSERT_NE(FrmProjectList(), nullptr);
-    for (const QString& name : {QStringLiteral("Hello Project"), QStringLiteral("Click Demo")}) {
-        Open(name);
-        EXPECT_TRUE(ClientProjectOpening().ProjectIsOpen()) << name.toStdString() << "\n"
-                                                            << ConsoleText().toStdString();
-        EXPECT_EQ(App().FAppProjectName, name);
+    Dialogs.Clear();
+    Open(QStringLiteral("Hello Project"));
+    EXPECT_TRUE(ClientProjectOpening().ProjectIsOpen()) << ConsoleText().toStdString();
+    EXPECT_EQ(Dialogs.Texts(),
+              QStringList{QStringLiteral("Welcome to Hello Project [demo]\r\nSigned in as Demo Member")});
+
+    // Two clicks on OK, then Cancel.
+    Dialogs.Clear();
+    for (int click = 0; click < 2; ++click) {
+        Dialogs.AnswerInput(true);
+        Dialogs.Answer(mrOk);
     }
+    Open(QStringLiteral("Click Demo"));
+    EXPECT_TRUE(ClientProjectOpening().ProjectIsOpen()) << ConsoleText().toStdString();
+    EXPECT_EQ(Dialogs.Texts(), (QStringList{"Click Demo", "Hello! You clicked once.", "Click Demo",
+                                            "Hello! You clicked 2 times.", "Click Demo"}));
 }
 
 } // namespace
