@@ -135,8 +135,4 @@ void TsxCustomScripter::SetEventSupport(bool value) {
     }
 }
 
-void TsxCustomScripter::AddPublishedProperties(TsxClass& entry) {
-    if (TypeInfoFilter & TypeKindBit(TTypeKind::tkMethod)) AddPublishedEventProperties(entry);
-}
-
 } // namespace kv

@@ -247,9 +247,6 @@ public:
     void SetEventSupport(bool value);
     TEventSetMode EventSetMode = esReplaceEvent;
     TEventUnsetMode EventUnsetMode = euReplaceNil;
-    // Kinds of members taken from type information, bit n for type kind n.
-    static constexpr TTypeKinds kDefaultTypeInfoFilter = 0x53EFE;
-    TTypeKinds TypeInfoFilter = kDefaultTypeInfoFilter;
     TTranslateMethodGetterProc OnTranslateMethodGetter;
     TTranslateMethodSetterProc OnTranslateMethodSetter;
     TsxScripterEventBroker& EventBroker() const { return *FEventBroker; }
