@@ -2,10 +2,8 @@
 // type-information bridge, forms and data modules with the components they
 // own, and the global members of the internal class.
 
-#include "engine/scripter.h"
-
 #include "engine/engine_errors.h"
-#include "engine/event_properties.h"
+#include "engine/scripter.h"
 #include "engine/type_info_bridge.h"
 #include "platform/rtl/component.h"
 #include "platform/rtl/reflection_builder.h"
@@ -131,9 +129,9 @@ TsxClass* TsxCustomScripter::LoadClass(TsxClasses& classes, TClass cls, const QS
 }
 
 void TsxCustomScripter::AddPublishedProperties(TsxClass& entry) {
-    // Event properties go through the event support's translation.
     const TTypeKinds method = TypeKindBit(TTypeKind::tkMethod);
     AddPublishedPropertiesOf(entry, TypeInfoFilter & ~method);
+    // Event properties read and assign routine names through the broker.
     if (TypeInfoFilter & method) AddPublishedEventProperties(entry);
 }
 
