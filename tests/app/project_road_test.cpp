@@ -24,9 +24,9 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QMouseEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMouseEvent>
 #include <QThreadPool>
 #include <QTimer>
 
