@@ -2,10 +2,8 @@
 // type-information bridge, forms and data modules with the components they
 // own, and the global members of the internal class.
 
-#include "engine/scripter.h"
-
 #include "engine/engine_errors.h"
-#include "engine/event_properties.h"
+#include "engine/scripter.h"
 #include "engine/type_info_bridge.h"
 #include "platform/rtl/component.h"
 #include "platform/rtl/reflection_builder.h"
