@@ -138,6 +138,8 @@ void TFrmProjectList::SetProjectList(const TProjectInfoList& AList) {
     for (const TProjectInfo& project : ProjectList) AddProjectItem(project);
     EmptyLabel->SetVisible(ProjectList.empty());
     SetListItemHeight();
+    // A reload keeps what the search box says it shows.
+    EdtSearchChange(EdtSearch);
 
     // The launch address opens its project at the first fill after a show;
     // otherwise a member of one project goes straight into it.

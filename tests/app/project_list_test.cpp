@@ -122,6 +122,9 @@ TEST_F(ProjectListTest, SearchMatchesTheNameInAnyCaseAndTheCacheMark) {
             ++place;
         }
     }
+    List->EdtSearch->SetText(QStringLiteral("kit"));
+    List->RefreshProjectList();
+    EXPECT_EQ(Visible(), QStringList{QStringLiteral("Starter Kit")}) << "a reload keeps the search";
 }
 
 TEST_F(ProjectListTest, ALoneProjectOpensByItselfAndTheListClosesWithoutAsking) {
