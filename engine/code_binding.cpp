@@ -11,6 +11,7 @@
 #include "engine/late_binding.h"
 #include "engine/machine_ops.h"
 #include "engine/script.h"
+#include "engine/script_line_breaks.h"
 #include "engine/scripter.h"
 #include "platform/rtl/names.h"
 
@@ -178,6 +179,8 @@ void TsxScript::BindCode(TsxVirtualMachine& machine) {
     FExecutionForm = TsxExecutionForm::Build(FOrder);
     FSolvedAddressing = true;
     machine.SetFastSolving(true);
+    // Loaded code comes with its rows: the line breaks can be set now.
+    if (FExpandedDebugInfo) FBreaks->ApplyAll();
 }
 
 } // namespace kv

@@ -1,11 +1,13 @@
-// Running a text inside the routine a machine runs (the script's Interpret):
-// the text is compiled as a temporary debug unit that shares the running
-// unit's routines, globals and default instances and whose main part is
-// the running routine's body, then runs on the same machine, in the
-// running routine's frame, and is discarded.
+// Evaluation inside the routine a machine runs: the watches of the
+// debugger and the script's Interpret. A debug unit is compiled with the
+// running unit's routines, globals and default instances, its main part
+// becoming the running routine's body; it then runs on the same machine,
+// in the running routine's frame, and everything it changed of the
+// machine's state is put back.
 
 #include "engine/engine_errors.h"
 #include "engine/script.h"
+#include "engine/script_watches.h"
 #include "engine/scripter.h"
 #include "engine/virtual_machine.h"
 
@@ -14,31 +16,42 @@
 namespace kv {
 
 void TsxScript::TakeSymbolsOf(const TsxScript& original) {
+    // Compiled again, a debug unit starts over from the original's tables.
+    FScriptInfo->Clear();
     const TsxScriptInfo* from = original.ScriptInfo();
     for (int i = 0; i < from->Routines().Count(); ++i)
         FScriptInfo->Routines().Add()->Assign(*from->Routines().Items(i));
     FScriptInfo->Globals().AssignFrom(from->Globals());
-    // The original's internal instance, first, becomes this unit's.
-    if (FDefInstances && original.FDefInstances && original.FDefInstances->Count() > 0) {
-        FDefInstances->Clear();
-        for (TsxObject* o : *original.FDefInstances)
-            FDefInstances->Add(o->Instance(), o->Name(), o->sxClass() ? o->sxClass()->Name() : QString());
-        FIntInstance = FDefInstances->Items(0);
-    }
 }
 
-void TsxVirtualMachine::InProcessExecute(const QString& scriptText) {
-    // Only inside a running routine is there a frame to run in.
-    if (!FRunning || !FPrepareInstruction || !FScript || !FScripter) throw EAbort();
-    TsxScript* debug = FScripter->AddScript();
-    struct TDiscard {
-        TsxCustomScripter* Scripter;
-        TsxScript* Unit;
-        ~TDiscard() { Scripter->RemoveScript(Unit); }
-    } discard{FScripter, debug};
-    debug->SetIsDebugScript(true);
-    debug->SetSourceText(scriptText);
+std::unique_ptr<TsxObjects> TsxScript::BorrowDefInstancesOf(const TsxScript& original) {
+    if (!FDefInstances || !original.FDefInstances || original.FDefInstances->Count() == 0)
+        throw EAssertionFailed(QStringLiteral("CompileDebugScript error: FDefInstances.Count must be > 0"));
+    std::unique_ptr<TsxObjects> own = std::move(FDefInstances);
+    FDefInstances = std::make_unique<TsxObjects>(own->Classes());
+    for (TsxObject* o : *original.FDefInstances)
+        FDefInstances->Add(o->Instance(), o->Name(), o->sxClass() ? o->sxClass()->Name() : QString());
+    // The original's internal instance, first, stands for this unit's.
+    FIntInstance = FDefInstances->Items(0);
+    return own;
+}
+
+void TsxScript::RestoreDefInstances(std::unique_ptr<TsxObjects> own) {
+    // Borrowing checked that the unit had its own.
+    FDefInstances = std::move(own);
+    FIntInstance = FDefInstances->Items(0);
+}
+
+void TsxVirtualMachine::CompileDebugScript(TsxScript* debug) {
+    if (!debug) RaiseInternalError(QStringLiteral("Debugger script not compiled"));
+    // Only inside a running routine is there a frame to compile against.
+    if (!FPrepareInstruction || !FScript) throw EAbort();
     debug->TakeSymbolsOf(*FScript);
+    struct TOwnInstances {
+        TsxScript* Unit;
+        std::unique_ptr<TsxObjects> Own;
+        ~TOwnInstances() { Unit->RestoreDefInstances(std::move(Own)); }
+    } own{debug, debug->BorrowDefInstancesOf(*FScript)};
 
     const QString routineName = FPrepareInstruction->vString;
     TsxRoutineInfo* main = debug->ScriptInfo()->RoutineByName(routineName);
@@ -57,7 +70,10 @@ void TsxVirtualMachine::InProcessExecute(const QString& scriptText) {
     debug->Compile();
     // A unit without a language compiles no main part: nothing to run.
     TSimplifiedCode* prepare = main->DeclarationInstruction;
-    if (prepare == runningEntry || !prepare) return;
+    if (prepare == runningEntry || !prepare) {
+        debug->SetDebugScriptMainRoutine(nullptr);
+        return;
+    }
     prepare->vInteger -= declared;
     debug->VirtualMachine()->SolveAbsoluteAddressing();
     debug->ExpandDebugInfo(false);
@@ -76,6 +92,13 @@ void TsxVirtualMachine::InProcessExecute(const QString& scriptText) {
                  it != entries.end() && callee && callee->DeclarationInstruction == it->second)
             c->vPointer = it->second;
     }
+}
+
+void TsxVirtualMachine::EvaluateDebugScript(TsxScript* debug, TsxScripterWatch* scripterWatch,
+                                            TsxDebugWatch* debugWatch) {
+    if (!debug || !debug->FirstInstruction())
+        RaiseInternalError(QStringLiteral("Debugger script not compiled"));
+    TsxRoutineInfo* main = debug->DebugScriptMainRoutine();
 
     // Everything the text's records change, put back on every way out.
     struct TSaved {
@@ -139,15 +162,59 @@ void TsxVirtualMachine::InProcessExecute(const QString& scriptText) {
             FCurrentObject,
             FCurrentClass,
             FProcStack[FOutputBase]};
-    // The text runs to its end: no pause, hook or breakpoint stops it. It
-    // runs its records as emitted, since its calls were redirected there,
-    // in a run of its own whose entry frame sits in the routine's frame.
-    FPaused = FCallExecHookEvent = FAutoPause = false;
-    FStepRecordLevel = -1;
-    UpdateStepFlag();
-    FRunDerived = FWantDerived = false;
-    PushFrame(TFrameKind::Entry).EntryTop = FStackTop;
-    Run(debug->FirstInstruction());
+    if (main) {
+        // The text runs to its end: no pause, hook or breakpoint stops it. It
+        // runs its records as emitted, since its calls were redirected there,
+        // in a run of its own whose entry frame sits in the routine's frame.
+        FPaused = FCallExecHookEvent = FAutoPause = false;
+        FStepRecordLevel = -1;
+        UpdateStepFlag();
+        FRunDerived = FWantDerived = false;
+        PushFrame(TFrameKind::Entry).EntryTop = FStackTop;
+        Run(debug->FirstInstruction());
+    }
+    if (!scripterWatch && !debugWatch) return;
+
+    // The watch's variable: a global of the text, else a variable of the
+    // routine it ran in.
+    const QString name = QString::fromLatin1(kDebugWatchVariable);
+    const TScriptValue* value = nullptr;
+    if (const int g = debug->ScriptInfo()->Globals().IndexOf(name); g >= 0) {
+        value = &Slot(g);
+    } else if (main) {
+        if (const TsxVariableInfo* v = main->VariableByName(name))
+            value = &Slot(saved.StackBase + v->VarIndex());
+    }
+    if (!value) {
+        if (scripterWatch) scripterWatch->FWatchStatus = wsRuntimeError;
+        if (debugWatch) debugWatch->FWatchStatus = wsRuntimeError;
+        return;
+    }
+    const TScriptValue result = value->Deref();
+    if (scripterWatch) {
+        scripterWatch->FLastResult = result;
+        scripterWatch->FWatchStatus = wsEvaluated;
+    }
+    if (debugWatch) {
+        debugWatch->SetLastResult(result);
+        debugWatch->FWatchStatus = wsEvaluated;
+    }
+}
+
+void TsxVirtualMachine::InProcessExecute(const QString& scriptText) {
+    if (!FRunning) RaiseInternalError(QStringLiteral("Script is not running for debug"));
+    if (!FScripter) throw EAbort();
+    TsxScript* debug = FScripter->AddScript();
+    struct TDiscard {
+        TsxCustomScripter* Scripter;
+        TsxScript* Unit;
+        ~TDiscard() { Scripter->RemoveScript(Unit); }
+    } discard{FScripter, debug};
+    debug->SetIsDebugScript(true);
+    debug->SetSourceText(scriptText);
+    CompileDebugScript(debug);
+    // A unit without a language compiles no records at all.
+    if (debug->FirstInstruction()) EvaluateDebugScript(debug, nullptr, nullptr);
 }
 
 } // namespace kv

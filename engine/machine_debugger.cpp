@@ -2,7 +2,10 @@
 // breakpoints, stepping and running to a place. They work on the records as
 // the compiler emitted them, which the machine runs while any of them is on.
 
+#include "engine/script.h"
 #include "engine/script_breakpoints.h"
+#include "engine/script_line_breaks.h"
+#include "engine/scripter.h"
 #include "engine/virtual_machine.h"
 
 #include <limits>
@@ -83,6 +86,19 @@ void TsxVirtualMachine::DebugRunToPoint(TSimplifiedCode* instruction) {
     DoSingleDebugHook();
 }
 
+void TsxVirtualMachine::DebugRunToLine(int line) {
+    if (FScript) {
+        // Set now, the breakpoint is an ordinary one and the line break
+        // stays; set once the unit is compiled, it removes the line break.
+        TsxScriptBreak* b = FScript->Breaks()->Add();
+        b->SetLine(line);
+        b->FAutoDestroy = true;
+    }
+    SetPaused(false);
+    if (!FRunning) SetRunning(true);
+    DoSingleDebugHook();
+}
+
 bool TsxVirtualMachine::DebugToggleBreakPoint(TSimplifiedCode* instruction) {
     if (!instruction) return false;
     if (FBreakPoints->RemoveBreakPoint(instruction)) return true;
@@ -94,6 +110,14 @@ TSimplifiedCode* TsxVirtualMachine::DebugToggleBreakLine(int line) {
     TSimplifiedCode* record = InstructionByLine(line);
     DebugToggleBreakPoint(record);
     return record;
+}
+
+std::function<void(TObject*)> TsxVirtualMachine::OnDebugHook() const {
+    return FScripter ? FScripter->OnDebugHook : std::function<void(TObject*)>();
+}
+
+void TsxVirtualMachine::SetOnDebugHook(std::function<void(TObject*)> handler) {
+    if (FScripter) FScripter->OnDebugHook = std::move(handler);
 }
 
 void TsxVirtualMachine::NotifyBreakpointStop() {

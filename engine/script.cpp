@@ -6,6 +6,7 @@
 #include "engine/internal_object.h"
 #include "engine/script_based_object.h"
 #include "engine/script_based_library.h"
+#include "engine/script_line_breaks.h"
 #include "engine/scripter.h"
 #include "engine/unit_registry.h"
 
@@ -17,6 +18,7 @@ TsxScript::TsxScript(TsxCustomScripter* scripter)
     FVirtualMachines = std::make_unique<TsxVirtualMachines>(
         this, scripter ? scripter->MachineFactory() : nullptr, &FMachineHost, scripter);
     FVirtualMachine = FVirtualMachines->Add();
+    FBreaks = std::make_unique<TsxScriptBreaks>(this);
     if (scripter) {
         // The internal instance's class is the unit's own: a number that no
         // other unit has follows the class name.
@@ -201,7 +203,18 @@ void TsxScript::ExpandDebugInfo(bool requireCompilation) {
             c->vDebugInfo = PackDebugPosition(row, col);
         }
         FExpandedDebugInfo = true;
+        // Rows are known now: the line breaks find their records.
+        FBreaks->ApplyAll();
     }
+}
+
+QString TsxScript::WatchScriptText(const QString&, const QString&) const {
+    // A unit without a language has no text for a watch.
+    return QString();
+}
+
+void TsxScript::NotifyBreakpointStop() {
+    if (FScripter) FScripter->DoBreakpointStop();
 }
 
 void TsxScript::GetRowColFromSource(int position, int& row, int& col) const {

@@ -26,6 +26,7 @@ class TsxScriptBasedLibrary;
 class TsxExecutionForm;
 class TScriptBaseObject;
 class TComponent;
+class TsxScriptBreaks;
 
 class TsxScript : public TObject {
     KV_OBJECT(TsxScript, TObject)
@@ -186,6 +187,12 @@ public:
     TsxScript* OriginalScript() const { return FOriginalScript; }
     void SetOriginalScript(TsxScript* AScript);
     const std::vector<TsxScript*>& DerivedScripts() const { return FDerivedScripts; }
+    // Breakpoints by row; they outlive recompilation and reach the units
+    // derived from this one.
+    TsxScriptBreaks* Breaks() const { return FBreaks.get(); }
+    // A breakpoint stopped a machine of this unit: the scripter's
+    // OnBreakpointStop.
+    void NotifyBreakpointStop();
     // The script-based object or the form that this unit runs.
     TScriptBaseObject* OriginalObject() const { return FOriginalObject; }
     TComponent* OriginalForm() const { return FOriginalForm; }
@@ -218,9 +225,15 @@ public:
     // The routine whose body a debug unit's main part becomes.
     TsxRoutineInfo* DebugScriptMainRoutine() const { return FDebugScriptMainRoutine; }
     void SetDebugScriptMainRoutine(TsxRoutineInfo* routine) { FDebugScriptMainRoutine = routine; }
-    // A debug unit takes copies of the routines, globals and default
-    // instances of the unit it runs in.
+    // A debug unit takes copies of the routines and globals of the unit it
+    // runs in, and compiles with copies of its default instances, getting
+    // its own back afterwards.
     void TakeSymbolsOf(const TsxScript& original);
+    std::unique_ptr<TsxObjects> BorrowDefInstancesOf(const TsxScript& original);
+    void RestoreDefInstances(std::unique_ptr<TsxObjects> own);
+    // The text of a debug unit that stores the expression's value in the
+    // variable; each language gives its own.
+    virtual QString WatchScriptText(const QString& name, const QString& expression) const;
 
     // Registered class of that name in the unit's scripter, or nullptr.
     TsxClass* FindScripterClass(const QString& name) const;
@@ -270,6 +283,7 @@ private:
     void DetachInstances();
     TsxScript* FOriginalScript = nullptr;
     std::vector<TsxScript*> FDerivedScripts;
+    std::unique_ptr<TsxScriptBreaks> FBreaks;
     TScriptBaseObject* FOriginalObject = nullptr;
     TComponent* FOriginalForm = nullptr;
     TComponent* FScriptForm = nullptr;

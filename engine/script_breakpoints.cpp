@@ -1,6 +1,7 @@
 #include "engine/script_breakpoints.h"
 
 #include "engine/machine_ops.h"
+#include "engine/script_line_breaks.h"
 #include "engine/virtual_machine.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@ namespace kv {
 
 TsxScriptBreakPoint::~TsxScriptBreakPoint() {
     RestoreBreakInstruction();
+    if (FNotifyBreak) FNotifyBreak->Forget(this);
 }
 
 TsxVirtualMachine* TsxScriptBreakPoint::Machine() const {
@@ -89,7 +91,7 @@ TSimplifiedCode* BreakTarget(TSimplifiedCode* target) {
 
 TsxScriptBreakPoint* TsxScriptBreakPoints::InsertNormalBreak(TSimplifiedCode* target) {
     target = BreakTarget(target);
-    if (!target) return nullptr;
+    if (!target || target->OpCode == inBreakPoint) return nullptr;
     TsxScriptBreakPoint* b = Add();
     b->InsertBreakInstruction(target);
     return b;

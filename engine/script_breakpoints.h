@@ -14,6 +14,7 @@ namespace kv {
 
 class TsxVirtualMachine;
 class TsxScriptBreakPoints;
+class TsxScriptBreak;
 
 class TsxScriptBreakPoint {
 public:
@@ -33,6 +34,10 @@ public:
     bool AutoDestroy() const { return FAutoDestroy; }
     void SetAutoDestroy(bool value) { FAutoDestroy = value; }
     TsxVirtualMachine* Machine() const;
+    TsxScriptBreakPoints* Collection() const { return FOwner; }
+    // The line break that set this breakpoint, if any.
+    TsxScriptBreak* NotifyBreak() const { return FNotifyBreak; }
+    void SetNotifyBreak(TsxScriptBreak* value) { FNotifyBreak = value; }
 
     // Sets the breakpoint on the record (and off the one it was on).
     void InsertBreakInstruction(TSimplifiedCode* record);
@@ -52,6 +57,7 @@ private:
     int FPassCount = 0;
     bool FEnabled = true;
     bool FAutoDestroy = false;
+    TsxScriptBreak* FNotifyBreak = nullptr;
 };
 
 // The breakpoints of one machine, in the order they were set.
@@ -68,7 +74,9 @@ public:
     TsxScriptBreakPoint* Add();
 
     // A breakpoint on the record; on a routine's entry it goes on the next
-    // record when that has the same row, else none is set (nullptr).
+    // record when that has the same row, else none is set (nullptr). A
+    // record that holds a breakpoint already takes no second one: the two
+    // could not be put back in any order.
     TsxScriptBreakPoint* InsertNormalBreak(TSimplifiedCode* target);
     TsxScriptBreakPoint* InsertTempBreak(TSimplifiedCode* target);
     // Frees the breakpoint set on the record (or on the next record of a

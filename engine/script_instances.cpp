@@ -6,6 +6,7 @@
 #include "engine/engine_errors.h"
 #include "engine/script_based_object.h"
 #include "engine/script_form_loader.h"
+#include "engine/script_line_breaks.h"
 #include "engine/scripter.h"
 #include "platform/rtl/component.h"
 
@@ -67,7 +68,10 @@ void TsxScript::SetOriginalScript(TsxScript* AScript) {
         list.erase(std::remove(list.begin(), list.end(), this), list.end());
     }
     FOriginalScript = AScript;
-    if (AScript) AScript->FDerivedScripts.push_back(this);
+    if (!AScript) return;
+    AScript->FDerivedScripts.push_back(this);
+    // The original's line breaks reach this unit too.
+    FBreaks->ApplyAll();
 }
 
 // ---------------------------------------------------------------- directives

@@ -4,6 +4,7 @@
 #include "engine/engine_errors.h"
 #include "engine/internal_object.h"
 #include "engine/script_based_object.h"
+#include "engine/script_watches.h"
 #include "engine/scripter_defaults.h"
 #include "engine/unit_registry.h"
 #include "platform/rtl/component.h"
@@ -49,6 +50,7 @@ void TsxCustomScripter::Construct() {
     FLibOptions = std::make_unique<TScripterLibraryOptions>();
     FClasses = std::make_unique<TsxClasses>(this, this);
     FCurrentScript = AddScript();
+    FWatches = std::make_unique<TsxScripterWatches>(this);
     FDefaultInstances = std::make_unique<TsxObjects>(FClasses.get());
     FEventBroker = new TsxScripterEventBroker(this);
     SetEventSupport(true);
@@ -64,6 +66,8 @@ void TsxCustomScripter::Construct() {
 }
 
 TsxCustomScripter::~TsxCustomScripter() {
+    // The watches free their debug units while the unit list is whole.
+    FWatches.reset();
     FDestroying = true;
     // Partners hear of the end while the scripter is whole: units of other
     // scripters registered here as libraries leave now.
@@ -267,7 +271,27 @@ void TsxCustomScripter::UpdateRunningState(TsxVirtualMachine& machine) {
 }
 
 // The debugger follows pauses here; the scripter itself keeps no state of them.
-void TsxCustomScripter::SetPaused(bool) {}
+void TsxCustomScripter::SetPaused(bool value) {
+    // Every unit holds or goes on together; the flags only, so that no
+    // machine reports back here.
+    for (const auto& s : FScripts)
+        if (TsxVirtualMachine* m = s->VirtualMachine()) m->SetPausedFlag(value);
+    if (Running()) DoSingleDebugHook();
+}
+
+TsxScript* TsxCustomScripter::CurrentDebugScript() const {
+    if (FCurrentScript && FCurrentScript->IsDebugScript() && FCurrentScript->OriginalScript())
+        return FCurrentScript->OriginalScript();
+    return FCurrentScript;
+}
+
+bool TsxCustomScripter::InProcessExecute(const QString& scriptStub) {
+    if (!FCurrentScript) RaiseInternalError(QStringLiteral("Default script is not available"));
+    TsxVirtualMachine* m = FCurrentScript->VirtualMachine();
+    if (!m) return false;
+    m->InProcessExecute(scriptStub);
+    return true;
+}
 
 bool TsxCustomScripter::DoDebugHook() {
     if (!OnDebugHook) return false;

@@ -22,6 +22,7 @@
 namespace kv {
 
 class TsxCustomScripter;
+class TsxScripterWatches;
 
 // OnCompileError / OnRuntimeError: the handler may change the message and
 // clear ShowException to turn the error into the silent abort.
@@ -62,6 +63,16 @@ public:
     void SetCurrentScript(TsxScript* script) { FCurrentScript = script; }
     // The current unit, or the internal error "Default script is not available".
     TsxScript* CheckedCurrentScript() const;
+    // The unit a debugger shows: the source unit while a debug unit is
+    // current, else the current unit.
+    TsxScript* CurrentDebugScript() const;
+    // Watch expressions evaluated on the current unit's machine.
+    TsxScripterWatches* Watches() const { return FWatches.get(); }
+    // Runs the text inside the current unit's running routine; false when
+    // the current unit has no machine.
+    bool InProcessExecute(const QString& scriptStub);
+    // While the scripter is being destroyed its units go by themselves.
+    bool Destroying() const { return FDestroying; }
 
     // The current unit's source and state.
     QStringList SourceCode() const;
@@ -172,6 +183,9 @@ public:
     void DebugStepOverLine() { Machine()->DebugStepOverLine(); }
     void DebugRunUntilReturn() { Machine()->DebugRunUntilReturn(); }
     void DebugRunToPoint(TSimplifiedCode* instruction) { Machine()->DebugRunToPoint(instruction); }
+    void DebugRunToLine(int line) { Machine()->DebugRunToLine(line); }
+    TsxScriptBreakPoints* BreakPoints() const { return Machine()->BreakPoints(); }
+    void SetRunning(bool value) { Machine()->SetRunning(value); }
     bool DebugToggleBreakPoint(TSimplifiedCode* instruction) {
         return Machine()->DebugToggleBreakPoint(instruction);
     }
@@ -377,6 +391,7 @@ private:
     std::unique_ptr<TMemoryStream> FPCode = std::make_unique<TMemoryStream>();
     bool FEventSupport = false;
     bool FDestroying = false;
+    std::unique_ptr<TsxScripterWatches> FWatches;
     std::vector<TsxScripterLibrary*> FLibInstances;
     std::unique_ptr<TScripterLibraryOptions> FLibOptions;
     std::vector<TsxScript*> FLoadedScripts;

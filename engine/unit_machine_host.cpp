@@ -90,7 +90,7 @@ void TsxUnitMachineHost::SingleDebugHook() {
 }
 
 void TsxUnitMachineHost::BreakpointStop() {
-    if (TsxCustomScripter* s = FUnit.Scripter()) s->DoBreakpointStop();
+    FUnit.NotifyBreakpointStop();
 }
 
 TsxClass* TsxUnitMachineHost::ClassByName(const QString& name) const {

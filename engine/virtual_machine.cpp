@@ -5,6 +5,7 @@
 #include "engine/machine_ops.h"
 #include "engine/script_breakpoints.h"
 #include "engine/script_dialogs.h"
+#include "engine/script_watches.h"
 #include "platform/rtl/names.h"
 #include "platform/rtl/native_stack.h"
 
@@ -54,6 +55,7 @@ TsxVirtualMachine::TsxVirtualMachine(TsxVirtualMachines* collection) {
     }
     FFrames.resize(16);
     FBreakPoints = std::make_unique<TsxScriptBreakPoints>(this);
+    FDebugWatches = std::make_unique<TsxDebugWatches>(this);
     // A new machine's slots are empty (Clear sets them to Null).
 }
 
@@ -111,6 +113,11 @@ void TsxVirtualMachine::SetPaused(bool value) {
     UpdateStepFlag();
     if (FHost) FHost->PausedChanged(value);
     OnPauseChanged(*this);
+}
+
+void TsxVirtualMachine::SetPausedFlag(bool value) {
+    FPaused = value;
+    UpdateStepFlag();
 }
 
 void TsxVirtualMachine::SetCallExecHookEvent(bool value) {

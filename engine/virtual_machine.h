@@ -22,6 +22,7 @@
 
 #include <QString>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -30,6 +31,9 @@ namespace kv {
 class TComponent;
 class TsxScript;
 class TsxScriptBreakPoints;
+class TsxDebugWatch;
+class TsxDebugWatches;
+class TsxScripterWatch;
 class TsxCustomScripter;
 class TsxClass;
 class TsxVirtualMachine;
@@ -82,6 +86,9 @@ public:
     void SetRunning(bool value);
     bool Paused() const { return FPaused; }
     void SetPaused(bool value);
+    // The flag alone, without telling anyone (the scripter's Paused writer
+    // sets it on every unit's machine).
+    void SetPausedFlag(bool value);
     bool Initialized() const { return FInitialized; }
     bool CallExecHookEvent() const { return FCallExecHookEvent; }
     void SetCallExecHookEvent(bool value);
@@ -93,6 +100,10 @@ public:
     // emitted records (on by default; off runs the emitted records only).
     bool UseExecutionForm() const { return FUseExecutionForm; }
     void SetUseExecutionForm(bool value);
+    // The scripter's OnDebugHook, reached through the machine; empty, and
+    // not kept, when the machine has no scripter.
+    std::function<void(TObject*)> OnDebugHook() const;
+    void SetOnDebugHook(std::function<void(TObject*)> handler);
     // The scripter's OnDebugHook; false when it has none.
     bool DoDebugHook();
     void DoSingleDebugHook();
@@ -108,7 +119,15 @@ public:
     void SetCurrentObject(TObject* value) { FCurrentObject = value; }
     void SetCurrentClass(TsxClass* value) { FCurrentClass = value; }
     const TScriptValue& CurrentOleObject() const { return FCurrentOleObject; }
+    // Compiles the text as a temporary debug unit inside the routine that
+    // runs and runs it there, on this machine's stack.
     void InProcessExecute(const QString& scriptText);
+    // The two halves of every evaluation in the paused routine: compiling a
+    // debug unit against the routine's symbols and frame, and running it on
+    // this machine (a watch given takes the value of the unit's variable).
+    void CompileDebugScript(TsxScript* debugScript);
+    void EvaluateDebugScript(TsxScript* debugScript, TsxScripterWatch* scripterWatch, TsxDebugWatch* debugWatch);
+    TsxDebugWatches* DebugWatches() const { return FDebugWatches.get(); }
     // The run unit of a form instance of the class being called: a copy of
     // the form unit with the form as its default instance and "Self".
     TsxScript* CreateFormRunScript(TComponent* AForm);
@@ -134,6 +153,9 @@ public:
     // Runs (starting the unit when it is not running) until the record is
     // reached; a temporary breakpoint stops there and goes.
     void DebugRunToPoint(TSimplifiedCode* instruction);
+    // The same to a row, through a line break of the unit: one set now
+    // stays; one set once the unit is compiled goes when it stops the run.
+    void DebugRunToLine(int line);
     // Removes the breakpoint on the record, or sets one: true when one was
     // removed.
     bool DebugToggleBreakPoint(TSimplifiedCode* instruction);
@@ -365,6 +387,7 @@ private:
     // above (-1: not stepping).
     int FStepRecordLevel = -1;
     std::unique_ptr<TsxScriptBreakPoints> FBreakPoints;
+    std::unique_ptr<TsxDebugWatches> FDebugWatches;
     int FAutoPauseCurLine = 0;
     int FTempStackTop = 0;
     int FDebugStackLevel = 0;

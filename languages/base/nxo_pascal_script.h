@@ -33,7 +33,7 @@ public:
 
     void Clear() override;
     // The source of the unit that evaluates a watch expression.
-    QString WatchScriptText(const QString& name, const QString& expression) const;
+    QString WatchScriptText(const QString& name, const QString& expression) const override;
     const TsxLanguageProfile& Profile() const { return *FProfile; }
     // The first number of generated label and variable names; debug units
     // count from far away so that their names never meet the unit's own.
