@@ -2,16 +2,14 @@
 
 #include "engine/engine_errors.h"
 #include "languages/base/nxo_pascal_script.h"
+#include "languages/nxo/nxo_script.h"
 #include "languages/standard_libraries.h"
 #include "platform/rtl/reflection_builder.h"
 
 namespace kv {
 
 namespace {
-// Languages whose front end is not part of this build are refused by name.
-[[noreturn]] TsxScript* RefuseNXObject(TsxCustomScripter*) {
-    RaiseScripterFatal(QStringLiteral("The NXObject Language is not available in this build"));
-}
+// A language whose front end is not part of this build is refused by name.
 [[noreturn]] TsxScript* RefuseBasic(TsxCustomScripter*) {
     RaiseScripterFatal(QStringLiteral("The Basic language is not available in this build"));
 }
@@ -20,7 +18,7 @@ namespace {
 TScriptFactory ScriptClassOfLanguage(TScriptLanguage language) {
     switch (static_cast<std::uint8_t>(language)) {
     case slBasic: return &RefuseBasic;
-    case slNXObject: return &RefuseNXObject;
+    case slNXObject: return &TsxNXOScript::Create;
     default: return &CreateNXOPascalScript;
     }
 }
