@@ -13,7 +13,7 @@ struct RunResult {
     QString out, err;
 };
 
-RunResult RunScript(const QString& source) {
+RunResult RunScript(const QString& source, QStringList options = {}) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Demo.kvs"));
     QFile file(path);
@@ -21,7 +21,7 @@ RunResult RunScript(const QString& source) {
     file.write(source.toUtf8());
     file.close();
     QProcess p;
-    p.start(QStringLiteral(KVSCRIPT_PATH), {path});
+    p.start(QStringLiteral(KVSCRIPT_PATH), options << path);
     EXPECT_TRUE(p.waitForFinished(30000));
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
@@ -41,6 +41,21 @@ TEST(ScriptRunner, ExitCodesAndOutput) {
     EXPECT_EQ(runtime.exitCode, 1);
     EXPECT_TRUE(runtime.err.startsWith(QStringLiteral("Run-time error at 4, ")));
     EXPECT_TRUE(runtime.err.contains(QStringLiteral("File library Demo: Division by zero")));
+}
+
+TEST(ScriptRunner, LanguageByTextOrByOption) {
+    const QString nxo = QStringLiteral("var a;\r\n{\r\n  a = 6;\r\n  Result = a * 7;\r\n}");
+    EXPECT_EQ(RunScript(nxo).out, QStringLiteral("42\n"));
+    EXPECT_EQ(RunScript(nxo, {QStringLiteral("--language"), QStringLiteral("NXObject")}).out,
+              QStringLiteral("42\n"));
+    // Named, the language holds even where the text looks like another.
+    const RunResult base = RunScript(nxo, {QStringLiteral("--language"), QStringLiteral("base")});
+    EXPECT_EQ(base.exitCode, 1);
+    EXPECT_TRUE(base.err.startsWith(QStringLiteral("Compile error: Unit Demo: Syntax error.")))
+        << base.err.toStdString();
+    const RunResult bad = RunScript(nxo, {QStringLiteral("--language"), QStringLiteral("cobol")});
+    EXPECT_EQ(bad.exitCode, 2);
+    EXPECT_TRUE(bad.err.contains(QStringLiteral("--language needs base, nxobject or basic")));
 }
 
 TEST(ScriptRunner, MissingFile) {
