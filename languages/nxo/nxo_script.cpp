@@ -1,5 +1,6 @@
 #include "languages/nxo/nxo_script.h"
 
+#include "languages/base/nxo_pascal_grammar.h"
 #include "languages/nxo/nxo_grammar.h"
 
 namespace kv {

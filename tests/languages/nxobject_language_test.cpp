@@ -4,6 +4,7 @@
 // where the syntax differs.
 
 #include "base_language_support.h"
+#include "languages/base/nxo_pascal_grammar.h"
 #include "languages/nxo/nxo_grammar.h"
 #include "languages/nxo/nxo_script.h"
 #include "languages/product_scripter.h"
@@ -121,7 +122,8 @@ TEST(NXObjectLanguage, WhatTheGrammarRefusesAndAccepts) {
         {"var a;\r\n{ try a = 1 except a = 2 }; a = 3 }", true},
         // Comments in their three forms; braces are program text.
         {"var a; (* x { *) /* y } */ // z {\r\n{ a = 1 }", true},
-        {"var a;\r\n{ a = 1 { a = 2 } }", false},
+        {"var a;\r\n{ a = 1 { a = 2 } }", true},
+        {"var a;\r\n{ a = 1 { a = } }", false},
     };
     for (const Row& r : rows) {
         const QString outcome = CompileOutcome<TNXObjectScripter>(QString::fromUtf8(r.Source));
@@ -149,8 +151,8 @@ TEST(NXObjectLanguage, RunsAndReportsAsNXObject) {
     // A watch is evaluated by a unit the NXObject grammar accepts.
     auto* unit = static_cast<TsxNXOScript*>(s.CurrentScript());
     s.CurrentScript()->SetSourceText(unit->WatchScriptText(QStringLiteral("_w_"), QStringLiteral("2 * 21")));
-    s.Compile();
-    EXPECT_EQ(s.Execute().AsInt64(), 0); // the watch's value is in its variable, not in Result
+    EXPECT_NO_THROW(s.Compile());
+    EXPECT_TRUE(s.Execute().IsNull()); // the watch's value is in its variable, not in Result
 }
 
 TEST(NXObjectLanguage, ProductScripterMakesAndMixesUnits) {

@@ -1,5 +1,5 @@
-// The product scripter: units by language, refused languages, options, and
-// two Base Language units in one scripter.
+// The product scripter: units by language, the refused language, options,
+// and two Base Language units in one scripter.
 
 #include "languages/base/nxo_pascal_script.h"
 #include "languages/product_scripter.h"
@@ -21,14 +21,13 @@ TEST(ProductScripter, UnitsByLanguage) {
     EXPECT_NE(dynamic_cast<TsxNXOPascalScript*>(second), nullptr);
     EXPECT_EQ(s.CurrentScript(), s.Scripts(0));
     EXPECT_EQ(s.DefaultLanguage(), slPascal);
-    // Languages this build does not carry are refused by name.
+    // The language this build does not carry is refused by name.
     try {
         s.AddScript(slBasic);
         FAIL();
     } catch (const EsxScripterFatal& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("The Basic language is not available in this build"));
     }
-    EXPECT_THROW(NXOScripter(nullptr, slNXObject), EsxScripterFatal);
     EXPECT_EQ(s.ScriptCount(), 2);
 }
 
