@@ -3,8 +3,8 @@
 // loop ("repeatCount := ..."), which the matcher tries as loops that take
 // every statement after them; units of the sizes a hostile unit may have
 // (long statement lists, millions of empty lines, tens of thousands of
-// declarations, a case of ten thousand branches); and a compiled integer
-// loop run.
+// declarations, a case of ten thousand branches); loading the compiled code
+// of the 5,000-line unit; and a compiled integer loop run.
 
 #include "engine/scripter.h"
 #include "languages/base/nxo_pascal_script.h"
@@ -67,6 +67,23 @@ void BM_CompileMixedUnit5000Lines(benchmark::State& state) {
     Compile(state, MixedUnit(5000));
 }
 BENCHMARK(BM_CompileMixedUnit5000Lines)->Unit(benchmark::kMillisecond);
+
+// The compiled code of the 5,000-line unit, saved and loaded again (with
+// its checks) into a unit of another scripter.
+void BM_LoadCompiledCode5000Lines(benchmark::State& state) {
+    TBenchScripter writer;
+    writer.CurrentScript()->SetSourceText(MixedUnit(5000));
+    TMemoryStream code;
+    writer.SaveCodeToStream(&code);
+    TBenchScripter reader;
+    for (auto _ : state) {
+        code.SetPosition(0);
+        reader.LoadCodeFromStream(&code);
+    }
+    state.counters["bytes"] = double(code.Size());
+    state.counters["instructions"] = double(reader.CurrentScript()->InstructionCount());
+}
+BENCHMARK(BM_LoadCompiledCode5000Lines)->Unit(benchmark::kMillisecond);
 
 void BM_CompileRepeatPrefixedStatements(benchmark::State& state) {
     Compile(state, RepeatPrefixed(int(state.range(0))));

@@ -2,7 +2,7 @@
 // The launch address: the client may be started with an address of the
 // product's scheme, for example
 //
-//   kavrena://open?project=P1A2B3C4-0000-4000-8000-000000000011
+//   kavrena://open?project=D1A2B3C4-0000-4000-8000-000000000011
 //
 // whose "project" query parameter selects the project to open at start.
 

@@ -58,13 +58,13 @@ function(kv_program target)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS})
 endfunction()
 
-# kv_test(<target> DEPS <targets...> [FIXTURES <ctest fixtures...>])
+# kv_test(<target> DEPS <targets...> [FIXTURES <ctest fixtures...>] [LABELS <labels...>])
 # Builds every .cpp of the calling test folder into one GoogleTest executable.
 # Tests see the layers they depend on and the whole tests/ tree (support code
 # and fixtures). FIXTURES names CTest fixtures (such as the cloud stand-in,
 # "cloudsim") that must run before the tests.
 function(kv_test target)
-    cmake_parse_arguments(ARG "" "" "DEPS;FIXTURES" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPS;FIXTURES;LABELS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     if(NOT sources)
         return()
@@ -80,6 +80,9 @@ function(kv_test target)
     if(ARG_FIXTURES)
         list(APPEND properties FIXTURES_REQUIRED "${ARG_FIXTURES}")
         target_compile_definitions(${target} PRIVATE KV_CLOUDSIM_STATE="${KV_CLOUDSIM_STATE}")
+    endif()
+    if(ARG_LABELS)
+        list(APPEND properties LABELS "${ARG_LABELS}")
     endif()
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()

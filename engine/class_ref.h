@@ -6,6 +6,8 @@
 
 namespace kv {
 
+class TsxScript;
+
 class TsxClassRef {
 public:
     TsxClassRef() = default;
@@ -22,6 +24,13 @@ public:
     const QString& ElementName() const { return FElementName; }
     const QString& ClassName() const { return FClassName; }
     const QString& ElementClassName() const { return FElementClassName; }
+
+    // For a reference read from compiled code: binds the element's class and
+    // the element in the unit's scripter (by index, else by the nearest
+    // entry of that name) and makes sure the class the element gives is
+    // registered, implicitly as when the code was compiled. Raises the
+    // internal error "Error loading implicit class reference." with the cause.
+    void CheckLoaded(TsxScript& unit) const;
 
     int FClassIndex = -1;
     int FElementIndex = -1;

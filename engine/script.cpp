@@ -1,5 +1,6 @@
 #include "engine/script.h"
 
+#include "engine/dll_library.h"
 #include "engine/engine_errors.h"
 #include "engine/execution_form.h"
 #include "engine/internal_object.h"
@@ -26,7 +27,10 @@ TsxScript::TsxScript(TsxCustomScripter* scripter)
 }
 
 TsxScript::~TsxScript() {
+    // No event of a host object runs a routine of a unit that is gone.
+    if (FScripter) FScripter->EventBroker().UnsetScriptEvents(this, false);
     UnregisterAllLibraries();
+    RemoveExternalRoutines();
     UnregisterScriptUnit(FUnitId);
     FVirtualMachines.reset();
     FDefInstances.reset();
@@ -39,6 +43,7 @@ void TsxScript::SetSourceCode(const QStringList& lines) {
         RaiseScripterFatal(QStringLiteral("Cannot change script source code while script is running."));
     FSourceCode = lines;
     FParser->SetStrings(lines);
+    if (FScripter) FScripter->pcode()->Clear();
     Clear();
     if (FScripter && !FIsDebugScript) FScripter->SourceChanged(this);
 }
@@ -120,6 +125,10 @@ void TsxScript::Clear() {
         ~TClearing() { Flag = false; }
     } clearing{FClearing};
     UnregisterAllLibraries();
+    // A compilation keeps the unit's bindings and then drops those whose
+    // routine it lost.
+    if (FScripter && !FCompiling) FScripter->EventBroker().UnsetScriptEvents(this, false);
+    RemoveExternalRoutines();
     if (!FIsDebugScript) FScriptInfo->Clear();
     FVirtualMachines->ClearKeepFirst();
     FVirtualMachine = FVirtualMachines->Items(0);
@@ -130,6 +139,13 @@ void TsxScript::Clear() {
     FCurrentRoutine = nullptr;
     FUsedUnits.Clear();
     FFileName.clear();
+}
+
+void TsxScript::RemoveExternalRoutines() {
+    // The methods of "_DLL_" call into this unit's routine entries.
+    if (!FLoadedDLL) return;
+    FLoadedDLL = false;
+    TsxDLL::RemoveUnit(*this);
 }
 
 void TsxScript::ExpandDebugInfo(bool requireCompilation) {

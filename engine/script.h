@@ -11,6 +11,7 @@
 #include "engine/unit_machine_host.h"
 #include "engine/virtual_machine.h"
 #include "platform/rtl/object.h"
+#include "platform/rtl/streams.h"
 
 #include <QString>
 #include <QStringList>
@@ -98,6 +99,9 @@ public:
 
     TsxSyntaxParser* Parser() const { return FParser.get(); }
     bool Compiling() const { return FCompiling; }
+    // The unit declared external routines (its "_DLL_" methods go with it).
+    bool LoadedDLL() const { return FLoadedDLL; }
+    void SetLoadedDLL(bool value) { FLoadedDLL = value; }
 
     // ---- emission interface of the front ends
     // The position the parser is scanning (1-based), stamped on new records.
@@ -131,6 +135,22 @@ public:
     TsxVariableInfo* FindOrDeclareVariable(const QString& name);
     void EmitStoreVariable(TsxVariableInfo* variable, bool constantAllowed);
     void EmitVarTest(int varIndex, const QString& varName, const QString& labelName, int testKind);
+
+    // Compiled code. Every loud compilation and every load writes the unit's
+    // own code stream; saving copies it out, compiling the unit first when
+    // it is not compiled. Loading verifies the code before any of it can
+    // run and leaves the unit empty when it refuses it.
+    virtual void SaveCodeToStream(TStream* stream);
+    virtual void LoadCodeFromStream(TStream* stream);
+    // "Unable to save file %s" for any error on the way.
+    void SaveCodeToFile(const QString& fileName);
+    void LoadCodeFromFile(const QString& fileName);
+    // Writes the unit in the stream format into the stream, from its start.
+    void WriteCompiledCode(TStream* stream);
+    // Rebuilds the unit from the stream's position on; `prepare` is off for
+    // the instance copies of class and form units, which set themselves up.
+    void ReadCompiledCode(TStream* stream, bool prepare);
+    TMemoryStream* CodeStream() const { return FCodeStream.get(); }
 
     // Directives that make the unit a class or a form unit.
     void DeclareAsClass(const QString& className);
@@ -194,11 +214,13 @@ protected:
     std::int64_t FUnitId;
     bool FSilentCompilation = false;
     bool FCompiling = false;
+    bool FLoadedDLL = false;
     std::unique_ptr<TsxSyntaxParser> FParser;
     std::unique_ptr<TsxObjects> FDefInstances;
     std::unique_ptr<TObject> FInternalObject;
     TsxObject* FIntInstance = nullptr;
     QString FDesignFormResource;
+    std::unique_ptr<TMemoryStream> FCodeStream = std::make_unique<TMemoryStream>();
     TsxRoutineInfo* FCurrentRoutine = nullptr;
     TCompileStack FStacks[kStackTypeCount];
     TLabelList FLabels;
@@ -208,7 +230,11 @@ protected:
 
 private:
     void CompileSequence(bool silent);
+    void ReadCode(const QByteArray& bytes, bool prepare);
+    // Makes the units this one uses available, as its compilation did.
+    void LoadUsedUnits();
     void UnregisterAllLibraries();
+    void RemoveExternalRoutines();
     QString LoadFormFile(const QString& fileName, int position);
     void FreeInstructions();
     // Records are stable in memory.

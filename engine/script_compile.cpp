@@ -60,7 +60,10 @@ void TsxScript::CompileSequence(bool silent) {
     FSilentCompiled = true;
     FScriptInfo->CodeSize = InstructionCount();
     FScriptInfo->UnitName = FUnitName;
-    if (!silent) ExpandDebugInfo(false);
+    if (!silent) {
+        WriteCompiledCode(FCodeStream.get());
+        if (FScripter) FScripter->EventBroker().UnsetScriptEvents(this, true);
+    }
 }
 
 // ---------------------------------------------------------------- directives

@@ -123,6 +123,9 @@ public:
     QString ResultClassName() const;
     void SetResultClassName(const QString& name);
     void Assign(const TsxRoutineInfo& other);
+    // Makes an external routine a method of the scripter's "_DLL_" library
+    // (dll_library.cpp).
+    void PrepareExternalClass();
     // Position in the unit's routine list.
     int Index() const { return FIndex; }
 

@@ -45,6 +45,8 @@ void TsxCustomScripter::Construct() {
     FClasses = std::make_unique<TsxClasses>(this, this);
     FCurrentScript = AddScript();
     FDefaultInstances = std::make_unique<TsxObjects>(FClasses.get());
+    FEventBroker = new TsxScripterEventBroker(this);
+    SetEventSupport(true);
     DefineClass(TComponent::StaticClass())
         ->DefineMethod(QStringLiteral("Create"), 1, tkClass, TComponent::StaticClass(),
                        TMachineProc{&CreateComponent, nullptr}, true, 0, QStringLiteral("AOwner:TComponent"));
@@ -64,6 +66,8 @@ TsxCustomScripter::~TsxCustomScripter() {
     FLoadedScripts.clear();
     // Units go last first: later units may be debug units of earlier ones.
     while (!FScripts.empty()) FScripts.pop_back();
+    TObject::Free(FEventBroker);
+    FEventBroker = nullptr;
     FreeLibraryInstances();
     FDefaultInstances.reset();
     FInternalInstance.reset();
@@ -172,6 +176,7 @@ void TsxCustomScripter::AddFunction(const QString&, TMachineProc) {
 // ---------------------------------------------------------------- compile and execute
 
 void TsxCustomScripter::Clear() {
+    FPCode->Clear();
     for (const auto& s : FScripts) s->Clear();
 }
 
@@ -189,16 +194,18 @@ TScriptValue TsxCustomScripter::Execute(const TScriptValue& input) {
 
 TScriptValue TsxCustomScripter::Execute() { return Execute(TScriptValue::Null()); }
 
-TsxVirtualMachine* TsxCustomScripter::MachineForRoutine(const QString& label, QString& routine) const {
+TsxVirtualMachine* TsxCustomScripter::MachineForRoutine(const QString& label, QString& routine) {
     if (label.startsWith(u'[')) {
         const int close = label.indexOf(u']');
         const QString idText = close < 0 ? label.mid(1) : label.mid(1, close - 1);
         routine = close < 0 ? QString() : label.mid(close + 1);
         bool ok = false;
         const std::int64_t id = idText.toLongLong(&ok);
-        if (!ok || id == 0) return nullptr;
-        TsxScript* unit = FindScriptUnit(id);
-        return unit ? unit->VirtualMachine() : nullptr;
+        if (ok && id == 0) return nullptr;
+        TsxScript* unit = ok ? FindScriptUnit(id) : nullptr;
+        // A name kept past its unit (or made up) runs nothing, and says so.
+        if (!unit) ReportRuntimeError(QStringLiteral("Unit of routine '%1' not found").arg(label), nullptr);
+        return unit->VirtualMachine();
     }
     routine = label;
     return FCurrentScript ? FCurrentScript->VirtualMachine() : nullptr;

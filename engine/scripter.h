@@ -6,6 +6,8 @@
 #include "engine/class_registry.h"
 #include "engine/class_registry_objects.h"
 #include "engine/element_context.h"
+#include "engine/event_broker.h"
+#include "engine/event_properties.h"
 #include "engine/script.h"
 #include "engine/script_library.h"
 #include "engine/type_info_bridge.h"
@@ -200,6 +202,21 @@ public:
     TMachineEvent& OnExecHook() const { return Machine()->OnExecHook; }
     TMachineEvent& OnPauseChanged() const { return Machine()->OnPauseChanged; }
 
+    // The current unit's compiled code.
+    void SaveCodeToStream(TStream* stream) { CheckedCurrentScript()->SaveCodeToStream(stream); }
+    void LoadCodeFromStream(TStream* stream) { CheckedCurrentScript()->LoadCodeFromStream(stream); }
+    void SaveCodeToFile(const QString& fileName) { CheckedCurrentScript()->SaveCodeToFile(fileName); }
+    void LoadCodeFromFile(const QString& fileName) { CheckedCurrentScript()->LoadCodeFromFile(fileName); }
+    // The saved compiled code of the current unit: the binary property
+    // "PCode" of the scripter as a component (a signed 32-bit byte count and
+    // the bytes), stored when the unit is compiled and SaveCompiledCode is
+    // set and, against an ancestor whose code is not empty, when the sizes
+    // differ. Emptied whenever a unit's source changes.
+    TMemoryStream* pcode() const { return FPCode.get(); }
+    bool PCodeStored(const TsxCustomScripter* ancestor = nullptr) const;
+    void WritePCode(TStream* stream);
+    void ReadPCode(TStream* stream);
+
     // Not offered: host routines are registered through the class registry.
     [[noreturn]] void AddFunction(const QString& name, TMachineProc routine);
 
@@ -222,6 +239,22 @@ public:
     TScripterNotifyEvent OnDebugHook;
     TScripterNotifyEvent OnSingleDebugHook;
     TScripterNotifyEvent OnBreakpointStop;
+
+    // Event support: scripts read and assign event properties of host
+    // objects (on at creation). Switching it adds or removes the method kind
+    // in the type filter and installs or clears the translation hooks.
+    bool EventSupport() const { return FEventSupport; }
+    void SetEventSupport(bool value);
+    TEventSetMode EventSetMode = esReplaceEvent;
+    TEventUnsetMode EventUnsetMode = euReplaceNil;
+    TTranslateMethodGetterProc OnTranslateMethodGetter;
+    TTranslateMethodSetterProc OnTranslateMethodSetter;
+    TsxScripterEventBroker& EventBroker() const { return *FEventBroker; }
+    // The broker's events.
+    TExecuteEventProc& OnExecuteEvent() { return FEventBroker->OnExecuteEvent; }
+    TSettingEventProc& OnSettingEvent() { return FEventBroker->OnSettingEvent; }
+    TSetEventProc& OnSetEvent() { return FEventBroker->OnSetEvent; }
+    TUnsetEventProc& OnUnsettingEvent() { return FEventBroker->OnUnsettingEvent; }
 
     // Reports; they never return normally.
     [[noreturn]] void ReportCompileError(const QString& message, int row, int col, TsxScript* script);
@@ -314,8 +347,9 @@ private:
     bool FindLibraryScriptFromFile(const QString& AFileName, TsxScripterLibrary*& ALibrary) const;
     TsxScripterLibrary* LoadLibraryFile(const QString& ALibraryName, const QString& path);
     // The machine that runs a routine name of the "[id]name" form, with the
-    // name part; nullptr when the name does not address a live unit.
-    TsxVirtualMachine* MachineForRoutine(const QString& label, QString& routine) const;
+    // name part; nullptr for the unit identity 0. A name that addresses no
+    // live unit is a run-time error.
+    TsxVirtualMachine* MachineForRoutine(const QString& label, QString& routine);
 
     TScriptFactory FScriptClass = nullptr;
     std::unique_ptr<TsxClasses> FClasses;
@@ -325,6 +359,10 @@ private:
     TsxScript* FCurrentScript = nullptr;
     TsxVirtualMachines::TMachineFactory FMachineFactory = nullptr;
     bool FLastRunning = false;
+    // Owned; made after the first unit, freed after the last.
+    TsxScripterEventBroker* FEventBroker = nullptr;
+    std::unique_ptr<TMemoryStream> FPCode = std::make_unique<TMemoryStream>();
+    bool FEventSupport = false;
     bool FDestroying = false;
     std::vector<TsxScripterLibrary*> FLibInstances;
     std::unique_ptr<TScripterLibraryOptions> FLibOptions;

@@ -129,7 +129,10 @@ TsxClass* TsxCustomScripter::LoadClass(TsxClasses& classes, TClass cls, const QS
 }
 
 void TsxCustomScripter::AddPublishedProperties(TsxClass& entry) {
-    AddPublishedPropertiesOf(entry, TypeInfoFilter);
+    const TTypeKinds method = TypeKindBit(TTypeKind::tkMethod);
+    AddPublishedPropertiesOf(entry, TypeInfoFilter & ~method);
+    // Event properties read and assign routine names through the broker.
+    if (TypeInfoFilter & method) AddPublishedEventProperties(entry);
 }
 
 KV_REFLECT(TScripterLibraryOptions) {

@@ -294,8 +294,22 @@ void ScrSetRecordField(TsxVirtualMachine& m, void*) {
 
 void ScrCallRecordMethod(TsxVirtualMachine& m, void*) {
     TGenericRecordWrapper* w = CurrentWrapper(m);
-    if (!w) Fail(m, QStringLiteral("Cannot execute record method. No type info available."));
     const QString name = MemberName(m);
+    if (!w) {
+        // A class function runs on the record's name, without a record
+        // (the path routines are such functions).
+        const TsxClass* entry = m.CurrentClass();
+        const TTypeInfo* type = entry ? entry->RecordRef() : nullptr;
+        if (type && type->RecordType) {
+            const TMethodInfo* method =
+                ChooseOverload(m, type->RecordType->GetMethods(name), name, m.InputArgCount());
+            if (method->IsStatic()) {
+                CallWithMachineArgs(m, *method, nullptr, nullptr, nullptr);
+                return;
+            }
+        }
+        Fail(m, QStringLiteral("Cannot execute record method. No type info available."));
+    }
     const TMethodInfo* method = ChooseOverload(m, w->RecordType()->GetMethods(name), name, m.InputArgCount());
     CallWithMachineArgs(m, *method, nullptr, nullptr, w->Rec());
 }

@@ -273,6 +273,17 @@ TsxClass* DefineRecord(TsxClasses& classes, const TTypeInfo* ATypeInfo, const QS
 }
 
 TsxClass* DefineRecordByRTTI(TsxClasses& classes, const TTypeInfo* ATypeInfo) {
+    if (ATypeInfo && ATypeInfo->Kind != TTypeKind::tkRecord) {
+        // Another kind of type (a set) is known by its name, without members.
+        TsxClasses::TRegLevelGuard level(classes);
+        TsxClass* entry = classes.ClassByName(ATypeInfo->Name);
+        if (!entry) {
+            entry = classes.Add();
+            entry->SetName(ATypeInfo->Name);
+        }
+        classes.ApplyLibContext(entry);
+        return entry;
+    }
     TsxClass* entry = DefineRecord(classes, ATypeInfo);
     if (!entry) return nullptr;
     const TRecordInfo* record = ATypeInfo->RecordType;

@@ -1,14 +1,24 @@
 #include "environment/prepare_scripter.h"
 
-#include "engine/engine_errors.h"
+#include "engine/script_library.h"
 #include "environment/application_object.h"
 #include "environment/script_class_catalogue.h"
 #include "environment/script_constants.h"
 #include "environment/script_environment.h"
 #include "environment/selected_info.h"
+#include "languages/math_library.h"
 #include "languages/product_scripter.h"
 #include "platform/rtl/class_list.h"
+#include "platform/rtl/path.h"
+#include "platform/rtl/reflection_values.h"
+#include "platform/rtl/strings.h"
+#include "platform/rtl/typed_value.h"
+#include "platform/ui/fmx_types.h"
+#include "platform/ui/geometry.h"
+#include "platform/ui/ui_events.h"
 #include "shell/base/localization.h"
+
+#include <array>
 
 namespace kv {
 
@@ -179,6 +189,26 @@ constexpr const char* kArrayAliases[] = {"TKvArrayInteger", "TKvArrayString", "T
                                          "TKvArrayBoolean", "TKvArraySingle", "TKvArrayWord",
                                          "TKvArrayExtended"};
 
+// The record types scripts declare variables of, in registration order;
+// the shift state is a set, known by its name only.
+std::array<const TTypeInfo*, 7> PreparedRecordTypes() {
+    return {TypeOf<TGestureEventInfo>(), TypeOf<TRectF>(), TypeOf<TPointF>(),
+            TypeOf<TPoint3D>(),          TypeOf<TValue>(), TypeOf<TPath>(),
+            TypeOf<TShiftState>()};
+}
+
+// The product library is built above this layer, which registers it in
+// the process-wide list at start-up; only that list is asked, never the
+// units or library files a project could bring under the same name.
+TsxScripterLibraryClass ProductLibraryClass() {
+    const TsxLibraryList& list = LibraryList();
+    for (int i = 0; i < list.Count(); ++i) {
+        TsxScripterLibraryClass cls = list.GetItem(i)->LibraryClass();
+        if (cls && SameText(cls->LibraryName(), QStringLiteral("KavrenaLib"))) return cls;
+    }
+    return nullptr;
+}
+
 TClass ClassOf(const char* name) {
     return ScriptClassByName(QString::fromLatin1(name));
 }
@@ -195,7 +225,8 @@ void RegisterForScripts(NXOScripter& scripter, const char* name) {
     // A class known under another name of its own (the base form) keeps
     // the name scripts use.
     const QString alias = QString::fromLatin1(name);
-    scripter.DefineClass(cls, alias.compare(cls->ClassName(), Qt::CaseInsensitive) == 0 ? QString() : alias);
+    scripter.DefineClassByRTTI(cls,
+                               alias.compare(cls->ClassName(), Qt::CaseInsensitive) == 0 ? QString() : alias);
 }
 
 void AddConstants(NXOScripter& scripter, std::span<const TScriptConstant> constants) {
@@ -231,16 +262,23 @@ void TKvaApp::PrepareScripter(NXOScripter* ScripterObj, TComponent* FormObj, con
     AddEnvironmentScriptClasses();
     if (!scripter.Running()) scripter.Clear();
 
+    if (TsxScripterLibraryClass product = ProductLibraryClass()) scripter.AddLibrary(product, true);
+    scripter.AddLibrary(LibraryClassOf<TsxMathLibrary>(), true);
+
     RegisterForScripts(scripter, "TForm");
-    for (const char* name : {"TScriptForm", "TBaseForm", "TComponent", "TPersistent"})
-        if (TClass cls = ClassOf(name)) scripter.DefineClass(cls, QString::fromLatin1(name));
+    // The script base form gains what it lacks; the other three stay as
+    // they are when present.
+    if (TClass cls = ClassOf("TScriptForm"))
+        scripter.DefineClassByRTTI(cls, roInclude, false, QStringLiteral("TScriptForm"));
+    for (const char* name : {"TBaseForm", "TComponent", "TPersistent"})
+        if (TClass cls = ClassOf(name)) scripter.DefineClassByRTTI(cls, QString::fromLatin1(name));
     for (const char* name : kClassNames) RegisterForScripts(scripter, name);
     for (const char* name : {"TKvComboBox", "TKvProMemo"}) {
         const TClass cls = ClassOf(name);
         if (cls && !IsDescribedOnly(cls)) RegisterClass(cls);
     }
     for (const char* alias : kArrayAliases)
-        if (TClass cls = ClassOf(alias)) scripter.DefineClass(cls, QString::fromLatin1(alias));
+        if (TClass cls = ClassOf(alias)) scripter.DefineClassByRTTI(cls, QString::fromLatin1(alias));
 
     AddConstants(scripter, FirstScriptConstants());
     const TScriptEnvironment& e = ScriptEnvironment();
@@ -250,6 +288,7 @@ void TKvaApp::PrepareScripter(NXOScripter* ScripterObj, TComponent* FormObj, con
     AddIfPresent(scripter, "kvUtils", e.Utils);
     AddIfPresent(scripter, "kvMath", e.Math);
 
+    for (const TTypeInfo* record : PreparedRecordTypes()) scripter.DefineRecordByRTTI(record);
     AddConstants(scripter, OtherScriptConstants());
 
     if (AppObject())
@@ -265,8 +304,8 @@ void TKvaApp::PrepareScripter(NXOScripter* ScripterObj, TComponent* FormObj, con
 
     if (FormObj) {
         SetScripterActiveForm(FormObj);
-        if (FormObj->Name().isEmpty()) RaiseDefinitionError(QStringLiteral("Cannot add form without a name"));
-        scripter.DefineClass(FormObj->ClassType());
+        // Raises "Cannot add form without a name" for a form without one.
+        scripter.AddForm(FormObj);
         scripter.AddObject(FormName, FormObj);
         AddFormComponents(ScripterObj, FormObj);
     }

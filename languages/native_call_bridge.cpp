@@ -506,8 +506,19 @@ TScriptValue CallDLLFunction(const QString& ALibName, const QString& AFuncName,
     if (ffi_prep_cif(&cif, FFI_DEFAULT_ABI, static_cast<unsigned>(n), ResultType(AResultType),
                      types.data()) != FFI_OK)
         RaiseBridgeError("Cannot call function %s in library %s", {AFuncName, ALibName});
+    // What each variant record held before the call, to tell what the
+    // function changed.
+    std::vector<TNativeVariant> passed(arena.Variants.begin(), arena.Variants.end());
     TNativeResult result{};
     ffi_call(&cif, FFI_FN(function), &result, values.data());
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (ATypes[i] != 13) continue;
+        const TNativeVariant& after = *static_cast<TNativeVariant*>(natives[i].Pointer);
+        const TNativeVariant& before = passed[k++];
+        if (!AArgs[i].VVariant || std::memcmp(&after, &before, sizeof after) == 0) continue;
+        if (auto v = VariantFromNative(after)) *AArgs[i].VVariant = *v;
+    }
     return ConvertResult(AResultType, result);
 }
 

@@ -30,7 +30,8 @@
 //   5, 7, 8 pointer, object, class: pointer, object and class elements;
 //   13 variant: a variant element, passed as a pointer to the platform's
 //       24-byte variant record (numbers, Booleans, Empty, Null; texts as
-//       OLE strings);
+//       OLE strings); a record the function changed comes back into the
+//       element's value;
 //   14 interface, and any code not listed: refused.
 //
 // Single-byte texts are in the system code page, which on this platform is

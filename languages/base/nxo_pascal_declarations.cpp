@@ -230,6 +230,11 @@ void TsxNXOPascalScript::ExternalDeclaration(TNoTerminalNode* node) {
     if (next < node->Count())
         routine->ExternalDll = DecodeStringLiteral(node->Items(next)->StrToken(), FProfile->StringDelimiter);
     routine->ExternalName = next + 1 < node->Count() ? node->Items(next + 1)->StrToken() : routine->Name;
+    try {
+        routine->PrepareExternalClass();
+    } catch (const Exception& e) {
+        ErrorAtScan(e.Message());
+    }
     // Calls must not reach the routine as a script routine: it has no body.
     ScriptInfo()->Routines().Rename(routine, QStringLiteral("@") + routine->Name);
 }

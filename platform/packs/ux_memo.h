@@ -1,89 +1,77 @@
 #pragma once
-// TUxMemo: the code editor of the component pack. A real text editor
-// (QTextEdit, plain text only) inside the form's scene, filling the control's bounds,
-// with syntax highlighting per language, word wrap at a column, a font, a
-// read-only state and a map from file extensions to languages.
+// TUxMemo: the code editor. A memo (Lines, Text, ReadOnly, the change
+// events) whose text is coloured in the syntax of Language, in a light or
+// a dark theme, with a tab width in characters and, with WordWrap, lines
+// wrapped at WordWrapColumn characters (0: at the editor's edge).
 //
-// The editor widget is made with the control; Lines are the editor's text
-// split at line breaks.
+// The extension map says which language a file name's extension selects
+// (AddExtension, LanguageOfFile: the first entry added for an extension
+// counts); LoadFromFile takes the language of the file it loads. ActiveSource -1 means the editor edits its
+// own text.
 
-#include "platform/ui/control.h"
+#include "platform/packs/syntax_rules.h"
+#include "platform/ui/memo.h"
 
-#include <QString>
-#include <QStringList>
-#include <memory>
+#include <utility>
 #include <vector>
-
-class QGraphicsProxyWidget;
-class QTextEdit;
 
 namespace kv {
 
-enum TUxMemoLanguage : std::uint8_t {
-    mlPlainText,
-    mlBat,
-    mlCsharp,
-    mlCSS,
-    mlHtml,
-    mlJavascript,
-    mlJSON,
-    mlPascal,
-    mlTypeScript,
-    mlXml,
-};
+class TCodeHighlighter;
 
-class TUxMemoHighlighter;
+enum class TUxMemoTheme : std::uint8_t { Light, Dark };
+const TTypeInfo* KvTypeInfo(const TUxMemoLanguage*);
+const TTypeInfo* KvTypeInfo(const TUxMemoTheme*);
 
-class TUxMemo : public TControl {
-    KV_OBJECT(TUxMemo, TControl)
+class TUxMemo : public TCustomMemo {
+    KV_OBJECT(TUxMemo, TCustomMemo)
 public:
     explicit TUxMemo(TComponent* owner);
     ~TUxMemo() override;
 
-    QStringList Lines() const;
-    void SetLines(const QStringList& lines);
-    // One more line after the last one.
-    void AddLine(const QString& line);
-    QString Text() const;
-    void SetText(const QString& text);
-
-    bool ReadOnly() const;
-    void SetReadOnly(bool value);
-
     TUxMemoLanguage Language() const { return FLanguage; }
     void SetLanguage(TUxMemoLanguage value);
-
-    QString FontFamily() const;
-    void SetFontFamily(const QString& value);
-    // Wraps words at the column (0: no wrap).
+    TUxMemoTheme Theme() const { return FTheme; }
+    void SetTheme(TUxMemoTheme value);
+    int TabWidth() const { return FTabWidth; }
+    void SetTabWidth(int value);
     int WordWrapColumn() const { return FWrapColumn; }
+    // Wraps words at the column; 0 turns word wrap off.
     void SetWordWrapColumn(int value);
-
-    // The file extensions' languages, in the order added; the language of
-    // a file name by its extension (the default when none matches).
-    void AddExtension(const QString& extension, TUxMemoLanguage language);
-    int ExtensionCount() const { return static_cast<int>(FExtensions.size()); }
-    TUxMemoLanguage LanguageOfFile(const QString& fileName, TUxMemoLanguage byDefault = mlPlainText) const;
-
-    // The source shown (-1: the editor's own text).
     int ActiveSource() const { return FActiveSource; }
     void SetActiveSource(int value) { FActiveSource = value; }
+    // The font's family; the editor's font name is the same setting.
+    QString FontFamily() const;
+    void SetFontFamily(const QString& value);
+    QString FontName() const { return FontFamily(); }
+    void SetFontName(const QString& value) { SetFontFamily(value); }
+    // One more line after the last one (a text with line breaks adds one
+    // line for each).
+    void AddLine(const QString& line);
 
-    // The editor widget itself (tests type into it, the designer reads it).
-    QTextEdit* Editor() const { return FEditor; }
+    // ext is ".pas" (the dot optional, letter case ignored).
+    void AddExtension(const QString& ext, TUxMemoLanguage language = mlPascal);
+    void ClearExtensions() { FExtensions.clear(); }
+    int ExtensionCount() const { return static_cast<int>(FExtensions.size()); }
+    // The language the map gives the file's extension, else fallback.
+    TUxMemoLanguage LanguageOfFile(const QString& fileName, TUxMemoLanguage fallback = mlPlainText) const;
+    void LoadFromFile(const QString& fileName);
+    void SaveToFile(const QString& fileName) const;
+
+    // The colour the editor gives a kind of span in the current theme.
+    TAlphaColor SyntaxColor(TSyntaxKind kind) const;
 
 protected:
-    void BoundsChanged() override;
-    void VisibleChanged() override;
+    void UpdateWidget() override;
 
 private:
-    QGraphicsProxyWidget* FProxy = nullptr;
-    QTextEdit* FEditor = nullptr;
-    TUxMemoHighlighter* FHighlighter = nullptr;
+    TCodeHighlighter* FHighlighter = nullptr;
+    std::vector<std::pair<QString, TUxMemoLanguage>> FExtensions;
     TUxMemoLanguage FLanguage = mlPlainText;
+    TUxMemoTheme FTheme = TUxMemoTheme::Light;
+    int FTabWidth = 4;
     int FWrapColumn = 0;
     int FActiveSource = -1;
-    std::vector<std::pair<QString, TUxMemoLanguage>> FExtensions;
 };
 
 } // namespace kv

@@ -8,7 +8,9 @@ namespace kv {
 
 // ---- TCollectionItem ----
 
-TCollectionItem::TCollectionItem(TCollection* collection) { SetCollection(collection); }
+TCollectionItem::TCollectionItem(TCollection* collection) {
+    SetCollection(collection);
+}
 
 void TCollectionItem::BeforeDestruction() {
     // The collection hears that the item leaves while the item is whole;
@@ -51,7 +53,9 @@ QString TCollectionItem::GetNamePath() const {
     return QStringLiteral("%1[%2]").arg(FCollection->GetNamePath()).arg(Index());
 }
 
-TPersistent* TCollectionItem::GetOwner() const { return FCollection; }
+TPersistent* TCollectionItem::GetOwner() const {
+    return FCollection;
+}
 
 void TCollectionItem::Changed(bool allItems) {
     if (FCollection && FCollection->FUpdateCount == 0) FCollection->Update(allItems ? nullptr : this);
@@ -73,9 +77,20 @@ TCollection::~TCollection() {
 
 TCollectionItem* TCollection::Add() {
     if (!FItemClass->FCreateItem)
-        throw EInvalidOperation(QStringLiteral("Cannot create an item of class %1").arg(FItemClass->ClassName()));
-    TCollectionItem* item = FItemClass->FCreateItem(this);
-    item->AfterConstruction();
+        throw EInvalidOperation(
+            QStringLiteral("Cannot create an item of class %1").arg(FItemClass->ClassName()));
+    // The item joins while its base part is being made: the owner hears of
+    // the change once the item is whole.
+    BeginUpdate();
+    TCollectionItem* item = nullptr;
+    try {
+        item = FItemClass->FCreateItem(this);
+        item->AfterConstruction();
+    } catch (...) {
+        EndUpdate();
+        throw;
+    }
+    EndUpdate();
     return item;
 }
 
@@ -109,7 +124,9 @@ TCollectionItem* TCollection::Items(int index) const {
     return FItems[static_cast<std::size_t>(index)];
 }
 
-void TCollection::SetItem(int index, TCollectionItem* value) { Items(index)->Assign(value); }
+void TCollection::SetItem(int index, TCollectionItem* value) {
+    Items(index)->Assign(value);
+}
 
 TCollectionItem* TCollection::FindItemID(int id) const {
     for (TCollectionItem* item : FItems)

@@ -133,6 +133,17 @@ void TComponent::RemoveComponent(TComponent* component) {
     if (!component || component->FOwner != this) return;
     Notification(component, opRemove);
     Remove(component);
+    // A component that leaves its owner alive is a removal for its free
+    // notification partners too (its destruction tells them by itself).
+    if (!component->HasState(csDestroying)) component->NotifyFreeNotifiesOfRemoval();
+}
+
+void TComponent::NotifyFreeNotifiesOfRemoval() {
+    // A partner may unlink itself or others while it is told.
+    const std::vector<TComponent*> partners = FFreeNotifies;
+    for (TComponent* partner : partners)
+        if (std::find(FFreeNotifies.begin(), FFreeNotifies.end(), partner) != FFreeNotifies.end())
+            partner->Notification(this, opRemove);
 }
 
 void TComponent::Insert(TComponent* component) {

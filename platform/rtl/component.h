@@ -5,8 +5,8 @@
 // inserted first). Names are valid identifiers or empty and unique among an
 // owner's components, ignoring ASCII case. Components hear about components
 // being inserted into and removed from their owner, and about the
-// destruction of any component they asked to be told about
-// (FreeNotification), through the virtual Notification.
+// destruction or the departure from its owner of any component they asked
+// to be told about (FreeNotification), through the virtual Notification.
 
 #include "platform/rtl/collection.h"
 #include "platform/rtl/persistent.h"
@@ -127,6 +127,7 @@ private:
     void Remove(TComponent* component);
     void NotifyDestruction();
     void RemoveFreeNotifications();
+    void NotifyFreeNotifiesOfRemoval();
 
     TComponent* FOwner = nullptr;
     QString FName;

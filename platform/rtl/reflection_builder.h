@@ -24,6 +24,7 @@
 // described in a file of its own (not the one with its out-of-line
 // members) must be referenced from there, or the linker may drop it.
 
+#include "platform/rtl/event_receiver.h"
 #include "platform/rtl/reflection.h"
 
 #include <initializer_list>
@@ -706,6 +707,53 @@ struct TSetTypeHolder {
     TSetTypeHolder(const char* name, int size, const TTypeInfo* elementType);
 };
 
+// What the layer generates for an event type Ev of signature R(A...): a
+// handler with that signature that hands a firing to the TEventReceiver it
+// is bound to, and a caller of any handler of the type with values.
+template <class Ev, class R, class... A> struct TEventThunks {
+    static R Receive(void* data, A... args) {
+        Variant values[sizeof...(A) > 0 ? sizeof...(A) : 1] = {
+            TTypeTraits<std::remove_cvref_t<A>>::ToVariant(args)...};
+        Variant result;
+        if (TEventReceiver* receiver = EventReceiverOf(data))
+            receiver->ReceiveEvent(TypeOf<Ev>(), std::span<Variant>(values, sizeof...(A)), result);
+        WriteBackAll(values, std::index_sequence_for<A...>{}, args...);
+        if constexpr (!std::is_void_v<R>) {
+            using V = std::remove_cvref_t<R>;
+            return result.IsEmpty() ? V() : TTypeTraits<V>::FromVariant(result);
+        }
+    }
+
+    static Variant Invoke(const TMethod& handler, std::span<Variant> args) {
+        if (args.size() != sizeof...(A))
+            throw EArgumentException(QStringLiteral("An event of type %1 takes %2 arguments, %3 given")
+                                         .arg(TypeInfoName(TypeOf<Ev>()))
+                                         .arg(sizeof...(A))
+                                         .arg(args.size()));
+        if (!handler.Code) return Variant();
+        return Call(handler, args, std::index_sequence_for<A...>{});
+    }
+
+private:
+    template <class P, class X> static void WriteBack(X& target, const Variant& value) {
+        if constexpr (kIsVarParam<P>) target = TTypeTraits<std::remove_cvref_t<P>>::FromVariant(value);
+    }
+    template <std::size_t... I>
+    static void WriteBackAll(const Variant* values, std::index_sequence<I...>, A&... args) {
+        (WriteBack<A>(args, values[I]), ...);
+    }
+    template <std::size_t... I>
+    static Variant Call(const TMethod& handler, std::span<Variant> args, std::index_sequence<I...>) {
+        const std::vector<TParamInfo>& params = TypeOf<Ev>()->Signature->Params;
+        std::tuple<TArgSlot<A>...> held{TArgSlot<A>(args[I], params[I].IsOut())...};
+        auto code = reinterpret_cast<R (*)(void*, A...)>(handler.Code);
+        Variant result =
+            ResultOf<R>([&]() -> decltype(auto) { return code(handler.Data, std::get<I>(held).FValue...); });
+        (std::get<I>(held).WriteBack(args[I]), ...);
+        return result;
+    }
+};
+
 template <class Ev> struct TEventTypeHolder {
     TMethodSignature FSignature;
     TTypeInfo FType;
@@ -717,12 +765,20 @@ template <class Ev> struct TEventTypeHolder {
         FType.Signature = &FSignature;
         FSignature.ResultType = TypeOf<typename Sig::Result>();
         std::vector<TParamName> given(names.begin(), names.end());
-        FillParams(given, static_cast<typename Sig::Params*>(nullptr));
+        Fill(given, static_cast<typename Sig::Params*>(nullptr));
     }
-    template <class... A> void FillParams(const std::vector<TParamName>& names, std::tuple<A...>*) {
+    template <class... A> void Fill(const std::vector<TParamName>& names, std::tuple<A...>*) {
         FSignature.Params = MakeParams(TTypeList<A...>{}, names, FType.Name);
+        using Thunks = TEventThunks<Ev, typename TEventSignatureOf<Ev>::Result, A...>;
+        FSignature.ReceiverCode = reinterpret_cast<void (*)()>(&Thunks::Receive);
+        FSignature.Invoke = &Thunks::Invoke;
     }
 };
+
+template <class Ev> bool RegisterEventTypeOf() {
+    RegisterEventType(TypeOf<Ev>());
+    return true;
+}
 
 } // namespace detail
 
@@ -765,8 +821,12 @@ template <class Ev> struct TEventTypeHolder {
 
 // Describes an event type by its parameter names:
 // KV_REFLECT_EVENT(TNotifyEvent, "Sender")
+// The type is listed among the event types at start-up. Types made of the
+// platform's Event template are described in namespace kv, where lookup
+// finds their type records.
 #define KV_REFLECT_EVENT(Event, ...)                                                                         \
     const ::kv::TTypeInfo* KvTypeInfo(const Event*) {                                                        \
         static const ::kv::detail::TEventTypeHolder<Event> holder(#Event, {__VA_ARGS__});                    \
         return &holder.FType;                                                                                \
-    }
+    }                                                                                                        \
+    [[maybe_unused]] static const bool KvEventTypeListed_##Event = ::kv::detail::RegisterEventTypeOf<Event>();

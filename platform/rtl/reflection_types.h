@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -18,6 +19,8 @@ namespace kv {
 
 struct TTypeInfo;
 struct TRecordInfo;
+struct TMethod;
+class Variant;
 
 // The platform's type kinds. Ordinals 0 to 18 are the ones the engine's own
 // type kinds mirror; the last four have no script meaning.
@@ -104,6 +107,10 @@ struct TParamInfo {
 struct TMethodSignature {
     std::vector<TParamInfo> Params;
     const TTypeInfo* ResultType = nullptr; // none for a procedure
+    // Generated from the C++ signature of a described event type (see
+    // event_receiver.h); none for a type described by hand.
+    void (*ReceiverCode)() = nullptr;
+    Variant (*Invoke)(const TMethod& handler, std::span<Variant> args) = nullptr;
 };
 
 struct TTypeInfo {

@@ -2,11 +2,13 @@
 
 #include "platform/rtl/reflection_builder.h"
 #include "platform/ui/align_layout.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/control_item.h"
 #include "platform/ui/effects.h"
 #include "platform/ui/form.h"
+#include "platform/ui/widget_host.h"
 
 #include <QGraphicsScene>
 #include <QPainter>
@@ -115,6 +117,7 @@ void TControl::SetBounds(float x, float y, float width, float height) {
             FInResize = false;
         }
     }
+    if (TWidgetHost* host = WidgetHost()) host->UpdateGeometry();
     BoundsChanged();
 }
 
@@ -397,6 +400,7 @@ void TControl::SetVisible(bool value) {
     }
     if (FAlign != TAlignLayout::None && !HasState(csLoading)) ParentRealign();
     VisibleChanged();
+    if (!HasState(csLoading)) StartTriggerAnimation(this, QStringLiteral("IsVisible"));
 }
 
 bool TControl::ParentedVisible() const {
@@ -410,6 +414,7 @@ void TControl::SetEnabled(bool value) {
     FEnabled = value;
     RecalcOpacity();
     if (!value && IsFocused()) ResetFocus();
+    if (TWidgetHost* host = WidgetHost()) host->UpdateEnabled();
     EnabledChanged();
     Repaint();
 }
@@ -587,6 +592,15 @@ void TControl::MouseDown(TMouseButton button, TShiftState shift, float x, float 
     }
 }
 
+void TControl::DialogKey(std::uint16_t& key, TShiftState shift) {
+    const std::vector<TFmxObject*> children = ChildList();
+    for (TFmxObject* child : children) {
+        if (key == 0) return;
+        if (auto* c = ObjectAs<TControl>(child); c && IsLiveObject(c) && c->Visible() && c->Enabled())
+            c->DialogKey(key, shift);
+    }
+}
+
 void TControl::MouseMove(TShiftState shift, float x, float y) {
     OnMouseMove(this, shift, x, y);
 }
@@ -635,11 +649,18 @@ void TControl::KeyUp(std::uint16_t& key, QChar& keyChar, TShiftState shift) {
 }
 
 void TControl::DoEnter() {
+    if (TWidgetHost* host = WidgetHost()) host->SetFocused(true);
     OnEnter(this);
 }
 
 void TControl::DoExit() {
+    if (TWidgetHost* host = WidgetHost()) host->SetFocused(false);
     OnExit(this);
+}
+
+QWidget* TControl::EmbeddedWidget() const {
+    TWidgetHost* host = WidgetHost();
+    return host ? host->Widget() : nullptr;
 }
 
 void TControl::Tap(const TPointF& point) {

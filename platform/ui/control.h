@@ -24,6 +24,7 @@
 
 class QGraphicsItem;
 class QPainter;
+class QWidget;
 
 namespace kv {
 
@@ -31,6 +32,7 @@ class TBitmap;
 class TCanvas;
 class TEffect;
 class TControlItem;
+class TWidgetHost;
 
 // The touch settings of a control or form (gestures are recognised by the
 // input layer).
@@ -214,6 +216,10 @@ public:
     virtual void DoEnter();
     virtual void DoExit();
     virtual void Tap(const TPointF& point);
+    // A key the focused control left alone goes round the form's controls
+    // (Return to the default button, Escape to the cancel button); a control
+    // that takes it clears key.
+    virtual void DialogKey(std::uint16_t& key, TShiftState shift);
     virtual void Gesture(const TGestureEventInfo& info, bool& handled);
 
     void Loaded() override;
@@ -231,6 +237,11 @@ public:
     void PaintItem(TCanvas& canvas);
     // The area painting may touch, in local coordinates.
     virtual TRectF PaintRect() const;
+    // The Qt widget an input control hosts (widget_host.h), which gets the
+    // mouse over the control and the keys its handlers leave alone; the
+    // control keeps it sized, enabled and focused with itself.
+    virtual TWidgetHost* WidgetHost() const { return nullptr; }
+    QWidget* EmbeddedWidget() const;
 
 protected:
     // Constructors of subclasses give their default size with this.

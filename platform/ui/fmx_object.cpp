@@ -2,6 +2,7 @@
 
 #include "platform/rtl/lists.h"
 #include "platform/rtl/reflection_builder.h"
+#include "platform/ui/animation.h"
 
 #include <algorithm>
 
@@ -173,6 +174,46 @@ KV_REFLECT(TFmxChildrenList) {
     c.Method("IndexOf", &TFmxChildrenList::IndexOf, {"Value"});
 }
 
+namespace {
+
+TAnimationType AnimationTypeOf(int value) {
+    return value >= 0 && value <= 2 ? TAnimationType(value) : TAnimationType::In;
+}
+
+TInterpolationType InterpolationOf(int value) {
+    return value >= 0 && value <= 10 ? TInterpolationType(value) : TInterpolationType::Linear;
+}
+
+} // namespace
+
+void TFmxObject::AnimateFloat(const QString& propertyName, float newValue, float duration, int animationType,
+                              int interpolation) {
+    TAnimator::AnimateFloat(this, propertyName, newValue, duration, AnimationTypeOf(animationType),
+                            InterpolationOf(interpolation));
+}
+
+void TFmxObject::AnimateFloatDelay(const QString& propertyName, float newValue, float duration, float delay,
+                                   int animationType, int interpolation) {
+    TAnimator::AnimateFloatDelay(this, propertyName, newValue, duration, delay,
+                                 AnimationTypeOf(animationType), InterpolationOf(interpolation));
+}
+
+void TFmxObject::AnimateFloatWait(const QString& propertyName, float newValue, float duration,
+                                  int animationType, int interpolation) {
+    TAnimator::AnimateFloatWait(this, propertyName, newValue, duration, AnimationTypeOf(animationType),
+                                InterpolationOf(interpolation));
+}
+
+void TFmxObject::AnimateColor(const QString& propertyName, std::uint32_t newValue, float duration,
+                              int animationType, int interpolation) {
+    TAnimator::AnimateColor(this, propertyName, AlphaColor(newValue), duration,
+                            AnimationTypeOf(animationType), InterpolationOf(interpolation));
+}
+
+void TFmxObject::StopPropertyAnimation(const QString& propertyName) {
+    TAnimator::StopPropertyAnimation(this, propertyName);
+}
+
 KV_REFLECT(TFmxObject) {
     c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
     c.Property("Parent", &TFmxObject::Parent, &TFmxObject::SetParent);
@@ -192,6 +233,15 @@ KV_REFLECT(TFmxObject) {
     c.Method("IsChild", &TFmxObject::IsChild, {"AObject"});
     c.Method("BringToFront", &TFmxObject::BringToFront);
     c.Method("SendToBack", &TFmxObject::SendToBack);
+    c.Method("AnimateFloat", &TFmxObject::AnimateFloat,
+             {"APropertyName", "NewValue", "Duration", "AType", "AInterpolation"});
+    c.Method("AnimateFloatDelay", &TFmxObject::AnimateFloatDelay,
+             {"APropertyName", "NewValue", "Duration", "Delay", "AType", "AInterpolation"});
+    c.Method("AnimateFloatWait", &TFmxObject::AnimateFloatWait,
+             {"APropertyName", "NewValue", "Duration", "AType", "AInterpolation"});
+    c.Method("AnimateColor", &TFmxObject::AnimateColor,
+             {"APropertyName", "NewValue", "Duration", "AType", "AInterpolation"});
+    c.Method("StopPropertyAnimation", &TFmxObject::StopPropertyAnimation, {"APropertyName"});
 }
 
 } // namespace kv

@@ -52,6 +52,17 @@ public:
     // Whether object is among this object's descendants.
     bool IsChild(const TFmxObject* object) const;
 
+    // One-off animations of a property path of this object (animation.h).
+    void AnimateFloat(const QString& propertyName, float newValue, float duration = 0.2f,
+                      int animationType = 0, int interpolation = 0);
+    void AnimateFloatDelay(const QString& propertyName, float newValue, float duration = 0.2f,
+                           float delay = 0, int animationType = 0, int interpolation = 0);
+    void AnimateFloatWait(const QString& propertyName, float newValue, float duration = 0.2f,
+                          int animationType = 0, int interpolation = 0);
+    void AnimateColor(const QString& propertyName, std::uint32_t newValue, float duration = 0.2f,
+                      int animationType = 0, int interpolation = 0);
+    void StopPropertyAnimation(const QString& propertyName);
+
     // Position among the parent's children (-1 without parent).
     int Index() const;
     void SetIndex(int value);

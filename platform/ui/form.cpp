@@ -9,6 +9,8 @@
 #include "platform/ui/control_item.h"
 #include "platform/ui/form_resource.h"
 #include "platform/ui/form_window.h"
+#include "platform/ui/gestures.h"
+#include "platform/ui/key_codes.h"
 #include "platform/ui/screen.h"
 
 #include <QCoreApplication>
@@ -82,6 +84,7 @@ void TCommonCustomForm::Init() {
     FConstraints->OnChange = TNotifyEvent::Bind<&TCommonCustomForm::ConstraintsChanged>(this);
     FTouch = std::make_unique<TTouchManager>();
     FScene = std::make_unique<TFormScene>(this);
+    FGestures = std::make_unique<TGestureTracker>(this);
     FWindow = new TFormWindow(this, FScene.get());
     FWindow->SetClientSize(FClientWidth, FClientHeight);
     ApplyBorder();
@@ -656,17 +659,28 @@ void TCommonCustomForm::UpdateHover(const TPointF& point) {
 
 void TCommonCustomForm::MouseDown(TMouseButton button, TShiftState shift, float x, float y) {
     FMousePos = {x, y};
+    std::shared_ptr<bool> alive = FAlive;
     TControl* target = ObjectAtPoint(FMousePos);
     if (!target) {
         OnMouseDown(this, button, shift, x, y);
-        return;
+    } else {
+        const TPointF local = target->AbsoluteToLocal(FMousePos);
+        target->MouseDown(button, shift, local.X, local.Y);
     }
-    const TPointF local = target->AbsoluteToLocal(FMousePos);
-    target->MouseDown(button, shift, local.X, local.Y);
+    if (!*alive || button != mbLeft) return;
+    if (shift.Contains(ssDouble))
+        FGestures->DoubleClick({x, y});
+    else
+        FGestures->Press({x, y});
 }
 
 void TCommonCustomForm::MouseMove(TShiftState shift, float x, float y) {
     FMousePos = {x, y};
+    {
+        std::shared_ptr<bool> alive = FAlive;
+        FGestures->Move({x, y});
+        if (!*alive) return;
+    }
     if (FCaptured) {
         const TPointF local = FCaptured->AbsoluteToLocal(FMousePos);
         FCaptured->MouseMove(shift, local.X, local.Y);
@@ -685,6 +699,11 @@ void TCommonCustomForm::MouseMove(TShiftState shift, float x, float y) {
 
 void TCommonCustomForm::MouseUp(TMouseButton button, TShiftState shift, float x, float y) {
     FMousePos = {x, y};
+    if (button == mbLeft) {
+        std::shared_ptr<bool> alive = FAlive;
+        FGestures->Release({x, y});
+        if (!*alive) return;
+    }
     TControl* target = FCaptured ? FCaptured : ObjectAtPoint(FMousePos);
     if (!target) {
         OnMouseUp(this, button, shift, x, y);
@@ -721,6 +740,58 @@ void TCommonCustomForm::KeyDown(std::uint16_t& key, QChar& keyChar, TShiftState 
     OnKeyDown(this, key, keyChar, shift);
     if (!*alive) return;
     if ((key != 0 || !keyChar.isNull()) && FFocused) FFocused->KeyDown(key, keyChar, shift);
+    if (!*alive || key == 0) return;
+    if (key == vkTab && !shift.Contains(ssCtrl) && !shift.Contains(ssAlt)) {
+        FocusNextControl(!shift.Contains(ssShift));
+        key = 0;
+        return;
+    }
+    if (key == vkReturn || key == vkEscape) {
+        const std::vector<TFmxObject*> children = ChildList();
+        for (TFmxObject* child : children) {
+            if (key == 0 || !*alive) return;
+            if (auto* c = ObjectAs<TControl>(child); c && IsLiveObject(c) && c->Visible() && c->Enabled())
+                c->DialogKey(key, shift);
+        }
+    }
+}
+
+namespace {
+
+void CollectTabList(const TFmxObject* parent, std::vector<TControl*>& list) {
+    std::vector<TControl*> controls;
+    for (TFmxObject* child : parent->ChildList())
+        if (auto* c = ObjectAs<TControl>(child); c && c->Visible() && c->Enabled()) controls.push_back(c);
+    // -1 keeps child order after the numbered ones, as the design added them.
+    std::stable_sort(controls.begin(), controls.end(), [](const TControl* a, const TControl* b) {
+        const unsigned ka = unsigned(a->TabOrder()), kb = unsigned(b->TabOrder());
+        return ka < kb;
+    });
+    for (TControl* c : controls) {
+        if (c->CanFocus() && c->TabStop()) list.push_back(c);
+        CollectTabList(c, list);
+    }
+}
+
+} // namespace
+
+std::vector<TControl*> TCommonCustomForm::TabList() const {
+    std::vector<TControl*> list;
+    CollectTabList(this, list);
+    return list;
+}
+
+void TCommonCustomForm::FocusNextControl(bool forward) {
+    const std::vector<TControl*> list = TabList();
+    if (list.empty()) return;
+    const auto at = std::find(list.begin(), list.end(), FFocused);
+    const int n = int(list.size());
+    int index;
+    if (at == list.end())
+        index = forward ? 0 : n - 1;
+    else
+        index = (int(at - list.begin()) + (forward ? 1 : n - 1)) % n;
+    list[size_t(index)]->SetFocus();
 }
 
 void TCommonCustomForm::KeyUp(std::uint16_t& key, QChar& keyChar, TShiftState shift) {

@@ -35,6 +35,7 @@ namespace kv {
 
 class TFormWindow;
 class TFormScene;
+class TGestureTracker;
 class TCanvas;
 
 // The form's designed size and target devices (stored only).
@@ -224,6 +225,12 @@ public:
     virtual void MouseLeave();
     virtual void KeyDown(std::uint16_t& key, QChar& keyChar, TShiftState shift);
     virtual void KeyUp(std::uint16_t& key, QChar& keyChar, TShiftState shift);
+    // Moves the focus to the next (or previous) control that takes it, in
+    // tab order: by TabOrder within each parent (child order where it is
+    // -1), a parent before its children; round from the last to the first.
+    void FocusNextControl(bool forward = true);
+    // The controls Tab visits, in that order.
+    std::vector<TControl*> TabList() const;
 
     // ------------------------------------------------------------ layer
     QGraphicsScene* Scene() const;
@@ -267,6 +274,7 @@ private:
     void UpdateHover(const TPointF& point);
 
     std::unique_ptr<TFormScene> FScene;
+    std::unique_ptr<TGestureTracker> FGestures;
     TFormWindow* FWindow = nullptr; // a Qt top-level window, deleted with the form
     std::unique_ptr<TBrush> FFill;
     std::unique_ptr<TBitmap> FCanvasBitmap;

@@ -6,9 +6,11 @@
 #include "platform/ui/ui_guard.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -100,18 +102,41 @@ void TFormWindow::closeEvent(QCloseEvent* event) {
     GuardUi(FForm, [&] { FForm->WindowCloseRequested(); });
 }
 
+bool TFormWindow::WidgetAt(const QPointF& point) const {
+    TControl* hit = FForm->ObjectAtPoint({float(point.x()), float(point.y())});
+    return hit && hit->EmbeddedWidget();
+}
+
 void TFormWindow::MouseButton(QMouseEvent* event, bool down, bool doubleClick) {
     const QPointF p = event->position();
     TShiftState shift =
         ShiftStateOf(event->modifiers(), event->buttons() | (down ? event->button() : Qt::NoButton));
     if (doubleClick) shift.Include(ssDouble);
     const TMouseButton button = ButtonOf(event->button());
+    // A handler may free the form, and this window with it.
+    QPointer<TFormWindow> self(this);
+    bool toWidget = false;
     GuardUi(FForm, [&] {
-        if (down)
+        if (down) {
             FForm->MouseDown(button, shift, float(p.x()), float(p.y()));
-        else
+            // The widget gets the press after the control's own handlers (which
+            // focus it), as the platform's edits see it.
+            toWidget = self && WidgetAt(p);
+        } else {
             FForm->MouseUp(button, shift, float(p.x()), float(p.y()));
+        }
     });
+    if (!self) return;
+    if (down && toWidget) {
+        FSceneMouse = true;
+        if (doubleClick)
+            QGraphicsView::mouseDoubleClickEvent(event);
+        else
+            QGraphicsView::mousePressEvent(event);
+    } else if (!down && FSceneMouse) {
+        FSceneMouse = false;
+        QGraphicsView::mouseReleaseEvent(event);
+    }
     event->accept();
 }
 
@@ -130,11 +155,17 @@ void TFormWindow::mouseReleaseEvent(QMouseEvent* event) {
 void TFormWindow::mouseMoveEvent(QMouseEvent* event) {
     const QPointF p = event->position();
     const TShiftState shift = ShiftStateOf(event->modifiers(), event->buttons());
+    QPointer<TFormWindow> self(this);
+    bool toWidget = false;
     GuardUi(FForm, [&] {
         FForm->MouseMove(shift, float(p.x()), float(p.y()));
+        if (!self) return;
         TControl* over = FForm->Captured() ? FForm->Captured() : FForm->Hovered();
-        viewport()->setCursor(QCursor(ShapeOf(over ? over->AbsoluteCursor() : crDefault)));
+        toWidget = FSceneMouse || (over && over->EmbeddedWidget());
+        if (!toWidget) viewport()->setCursor(QCursor(ShapeOf(over ? over->AbsoluteCursor() : crDefault)));
     });
+    if (!self) return;
+    if (toWidget) QGraphicsView::mouseMoveEvent(event);
     event->accept();
 }
 
@@ -142,10 +173,16 @@ void TFormWindow::wheelEvent(QWheelEvent* event) {
     const TShiftState shift = ShiftStateOf(event->modifiers(), event->buttons());
     const QPointF p = event->position();
     bool handled = false;
+    QPointer<TFormWindow> self(this);
+    bool toWidget = false;
     GuardUi(FForm, [&] {
         FForm->MouseMove(shift, float(p.x()), float(p.y()));
-        FForm->MouseWheel(shift, event->angleDelta().y(), handled);
+        // A memo or a list scrolls itself.
+        toWidget = self && WidgetAt(p);
+        if (!toWidget) FForm->MouseWheel(shift, event->angleDelta().y(), handled);
     });
+    if (!self) return;
+    if (toWidget) QGraphicsView::wheelEvent(event);
     event->accept();
 }
 
@@ -155,20 +192,35 @@ void TFormWindow::Key(QKeyEvent* event, bool down) {
     const TShiftState shift = ShiftStateOf(event->modifiers());
     const QString text = event->text();
     const bool printable = !text.isEmpty() && text[0].unicode() >= 32 && text[0].unicode() != 127;
+    QPointer<TFormWindow> self(this);
+    // The focused control's widget gets the key when the handlers left it:
+    // a printable key by its character, any other by its code.
+    bool toWidget = true;
     GuardUi(FForm, [&] {
         QChar none;
         if (down) {
             // The platform's split of a printable key: the code, then the character.
-            if (key != 0 || !printable) FForm->KeyDown(key, none, shift);
-            if (printable) {
+            if (key != 0 || !printable) {
+                FForm->KeyDown(key, none, shift);
+                if (!printable && key == 0) toWidget = false;
+            }
+            if (printable && self) {
                 std::uint16_t noKey = 0;
                 QChar ch = text[0];
                 FForm->KeyDown(noKey, ch, shift);
+                if (ch.isNull()) toWidget = false;
             }
         } else {
             FForm->KeyUp(key, none, shift);
+            if (key == 0) toWidget = false;
         }
     });
+    if (!self) return;
+    TControl* focused = FForm->Focused();
+    if (QWidget* widget = focused && toWidget ? focused->EmbeddedWidget() : nullptr) {
+        QWidget* target = widget->focusWidget() ? widget->focusWidget() : widget;
+        QCoreApplication::sendEvent(target, event);
+    }
     event->accept();
 }
 
@@ -200,6 +252,18 @@ void TFormWindow::changeEvent(QEvent* event) {
                                                                 : wsNormal);
         }
     });
+}
+
+bool TFormWindow::event(QEvent* event) {
+    // Tab is the form's (its tab order), not Qt's focus chain or the scene's.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QGraphicsView::event(event);
 }
 
 bool TFormWindow::viewportEvent(QEvent* event) {

@@ -43,13 +43,18 @@ protected:
     void leaveEvent(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    bool event(QEvent* event) override;
     bool focusNextPrevChild(bool) override { return false; }
     void scrollContentsBy(int, int) override {}
 
 private:
     void MouseButton(QMouseEvent* event, bool down, bool doubleClick);
     void Key(QKeyEvent* event, bool down);
+    // Whether the control at a point of the client area hosts a widget.
+    bool WidgetAt(const QPointF& point) const;
     TCommonCustomForm* FForm;
+    // The scene has the mouse: a button went down on a hosted widget.
+    bool FSceneMouse = false;
 };
 
 } // namespace kv

@@ -19,7 +19,7 @@ namespace kv::test {
 inline const char* const kDemoMail = "demo@kavrena.test";
 inline const char* const kDemoPassword = "demo1234";
 inline const char* const kDemoFirm = "F1A2B3C4-0000-4000-8000-000000000001";
-inline const char* const kHelloProject = "P1A2B3C4-0000-4000-8000-000000000011";
+inline const char* const kHelloProject = "D1A2B3C4-0000-4000-8000-000000000011";
 
 class CloudWorldTest : public ::testing::Test {
 protected:

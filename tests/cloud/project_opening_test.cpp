@@ -9,6 +9,7 @@
 #include "cloud/project_member_record.h"
 #include "cloud/project_opening.h"
 #include "cloud_test_support.h"
+#include "opening_log_support.h"
 #include "project_host_support.h"
 #include "shell/base/app_log.h"
 #include "shell/base/localization.h"
@@ -26,9 +27,9 @@ namespace {
 
 const char* const kRoadMail = "road@kavrena.test";
 const char* const kRoadFirm = "F2000000-0000-4000-8000-000000000001";
-const char* const kRoadProject = "P2000000-0000-4000-8000-000000000011";
-const char* const kFailingProject = "P2000000-0000-4000-8000-000000000012";
-const char* const kFormProject = "P2000000-0000-4000-8000-000000000013";
+const char* const kRoadProject = "B2000000-0000-4000-8000-000000000011";
+const char* const kFailingProject = "B2000000-0000-4000-8000-000000000012";
+const char* const kFormProject = "B2000000-0000-4000-8000-000000000013";
 
 class TTestOpenHost : public TProjectOpenHost {
 public:
@@ -123,33 +124,8 @@ protected:
         }
         return {};
     }
-    // "Source: text" of every line of the log since the last call.
-    QStringList StageLines() {
-        QFile log(FDir.filePath(QStringLiteral("app.log")));
-        log.open(QIODevice::ReadOnly);
-        static const QRegularExpression line(QStringLiteral(R"(\] \[(?:INFO|ERROR)\] \[([^\]]*)\] (.*)$)"));
-        QStringList out;
-        for (const QString& l : QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"))) {
-            const auto m = line.match(l);
-            if (m.hasMatch()) out << m.captured(1) + QStringLiteral(": ") + m.captured(2);
-        }
-        const QStringList fresh = out.mid(FSeenLines);
-        FSeenLines = out.size();
-        return fresh;
-    }
-    QStringList CallNames() const {
-        QStringList names;
-        for (const auto& c : World->Calls()) {
-            const std::string op = c.value("op", "");
-            const bool file = op == "GET" || op == "HEAD";
-            names << QString::fromStdString(op == "btQuery" ? c.value("proc", "")
-                                            : file          ? op + " " + c.value("path", "")
-                                                            : op)
-                         .replace(QStringLiteral("PrgProc_SG_Cloud_"), QString())
-                         .trimmed();
-        }
-        return names;
-    }
+    QStringList StageLines() { return LogStageLines(FDir.filePath(QStringLiteral("app.log")), FSeenLines); }
+    QStringList CallNames() const { return WorldCallNames(*World); }
     void GoOffline() {
         Adjust([](TCloudSettings& s) {
             s.AuthBaseUrl = QStringLiteral("http://127.0.0.1:1/kavrenaservice/auth/");
@@ -206,26 +182,7 @@ TEST_F(ProjectOpening, OnlineRoadFromClickToMainScript) {
     EXPECT_EQ(p.Assets[2].Source, QString()) << "type 2 has no source and is still recorded";
     EXPECT_EQ(QDir(p.ProjectFolder).entryList(QDir::Files), (QStringList{"logo.png", "notes.txt"}));
 
-    EXPECT_EQ(StageLines(), (QStringList{"UI Prep: Begin",
-                                         "Params: Begin",
-                                         "Params: End",
-                                         "ProjectMember: Begin",
-                                         "ProjectMember: End",
-                                         "Location: Begin",
-                                         "Location: End",
-                                         "Timer: Begin",
-                                         "Timer: End",
-                                         "Project Clicked: Road Project",
-                                         "UI Prep: End",
-                                         "Assets: Begin",
-                                         "Assets: End",
-                                         "Project Load: Begin",
-                                         "Project Load: End",
-                                         "Project Load: Project Main Code Taken",
-                                         "Project Load: Scripter Created",
-                                         "Project Load: Prepared Scripter",
-                                         "Project Load: SubScripts init",
-                                         "Project Load: Scripter Execute"}));
+    EXPECT_EQ(StageLines(), OpeningStageLines(QStringLiteral("Road Project")));
 
     // The cloud goes away: the same project opens from the cache.
     GoOffline();

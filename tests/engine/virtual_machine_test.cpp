@@ -226,8 +226,17 @@ TEST(VirtualMachine, EventRoutineNamesAddressUnitsByIdentity) {
     b.Scripter().SetCurrentScript(other);
     const QString name = QStringLiteral("[%1]Seven").arg(b.Script().UnitId());
     EXPECT_EQ(b.Scripter().ExecuteSubroutine(name).AsInt64(), 7);
-    // Unknown or forged identities run nothing.
+    // The identity 0 runs nothing; unknown or forged identities run nothing
+    // and are reported.
     EXPECT_TRUE(b.Scripter().ExecuteSubroutine(QStringLiteral("[0]Seven")).IsEmpty());
-    EXPECT_TRUE(b.Scripter().ExecuteSubroutine(QStringLiteral("[987654321]Seven")).IsEmpty());
-    EXPECT_TRUE(b.Scripter().ExecuteSubroutine(QStringLiteral("[%1]Seven").arg(reinterpret_cast<std::intptr_t>(&b.Script()))).IsEmpty());
+    for (const QString& forged :
+         {QStringLiteral("[987654321]Seven"), QStringLiteral("[x]Seven"),
+          QStringLiteral("[%1]Seven").arg(reinterpret_cast<std::intptr_t>(&b.Script()))}) {
+        try {
+            b.Scripter().ExecuteSubroutine(forged);
+            ADD_FAILURE() << forged.toStdString();
+        } catch (const EsxScripterRuntime& e) {
+            EXPECT_EQ(e.OriginalMessage(), QStringLiteral("Unit of routine '%1' not found").arg(forged));
+        }
+    }
 }

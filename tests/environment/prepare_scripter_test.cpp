@@ -2,6 +2,7 @@
 // a form with its components, a missing application object, and preparing
 // twice.
 
+#include "engine/script_library.h"
 #include "environment/application_object.h"
 #include "environment/class_descriptors.h"
 #include "environment/prepare_scripter.h"
@@ -83,7 +84,7 @@ TEST_F(PrepareScripter_, APreparedScripterKnowsEveryClassConstantAndObject) {
     // Real classes stand as themselves, the others as descriptions.
     EXPECT_EQ(ScriptClassByName("TKVJSONObject"), TKVJSONObject::StaticClass());
     EXPECT_EQ(ScriptClassByName("TKvaApp"), TKvaApp::StaticClass());
-    EXPECT_TRUE(IsDescribedOnly(ScriptClassByName("TButton")));
+    EXPECT_TRUE(IsDescribedOnly(ScriptClassByName("TListView")));
     EXPECT_EQ(ScriptClassByName("TBaseForm"), ScriptClassByName("TkvForm")) << "one base form, several names";
     EXPECT_TRUE(GetProperty(ScriptClassByName("TKvButton"), u"Text"))
         << "members come from the ancestors too";
@@ -170,4 +171,89 @@ TEST(ClassDescriptors, DescribedClassesHaveNoInstancesAndRefuseMembers) {
     TComponent stranger(nullptr);
     EXPECT_THROW(text->GetValue(&stranger), Exception) << "no object is one of these";
     EXPECT_TRUE(GetProperty(button, u"OnClick")->IsEvent());
+}
+
+namespace {
+// The product library comes from a higher layer; this one stands in for it.
+class TProductLibraryStandIn : public TsxScripterLibrary {
+    KV_OBJECT(TProductLibraryStandIn, TsxScripterLibrary)
+public:
+    using TsxScripterLibrary::TsxScripterLibrary;
+    static QString ClassLibraryName() { return QStringLiteral("KavrenaLib"); }
+    QString LibraryName() const override { return ClassLibraryName(); }
+    void Init() override {
+        FScripter->DefineClass(ClassType())
+            ->DefineMethod(QStringLiteral("kvStandIn"), 0, tkInteger, nullptr,
+                           TMachineProc{[](TsxVirtualMachine& m, void*) { m.ReturnOutputArg(7); }, this});
+    }
+};
+} // namespace
+
+TEST_F(PrepareScripter_, ScriptsReachTheMembersOfTheRegisteredClasses) {
+    RegisterScripterLibrary(LibraryClassOf<TProductLibraryStandIn>(), true);
+    TKvaApp* app = AppObject();
+    NXOScripter s(nullptr, slPascal);
+    app->PrepareScripter(&s, nullptr, QString());
+    // Published properties and public methods of the application object,
+    // through the named objects and a typed variable.
+    EXPECT_EQ(Run(s, QStringLiteral("begin Kavrena.GlobalResult := 'ok'; "
+                                    "Result := Self.GlobalResult + IntToStr(Kavrena.AppPlatform); end."))
+                  .AsString(),
+              QString("ok5"));
+    EXPECT_EQ(app->FGlobalResult, QString("ok"));
+    EXPECT_EQ(
+        Run(s, QStringLiteral("var a: TKvaApp; begin a := Kavrena; a.GlobalVariableInteger := 7; "
+                              "Result := a.RunOpenForm(a.OpenFormParams) + a.GlobalVariableInteger; end."))
+            .AsInteger(),
+        7);
+    // A real wrapper class: its class functions and the objects they make.
+    EXPECT_EQ(
+        Run(s, QStringLiteral(
+                   "var o: TKVJSONObject; begin "
+                   "o := TKVJSON.ParseToJSONObject('{\"a\":[1,2]}'); "
+                   "Result := IntToStr(Ord(TKVJSON.IsValidJSON('{'))) + TKVJSON.ParseObjectToString(o); "
+                   "o.Free; end."))
+            .AsString(),
+        QString("0{\"a\":[1,2]}"));
+    // A described class answers for its members by name but has no object.
+    EXPECT_THROW(Run(s, QStringLiteral("var b: TButton; begin b := nil; b.Text := 'x'; end.")), Exception);
+    // The product and mathematics libraries need no prefix and no uses clause.
+    EXPECT_EQ(
+        Run(s, QStringLiteral("begin Result := Log10(1000) + Power(2, 3) + kvStandIn; end.")).AsDouble(),
+        18.0);
+}
+
+TEST_F(PrepareScripter_, TheRecordTypesHaveTheirFieldsAndMethods) {
+    NXOScripter s(nullptr, slPascal);
+    AppObject()->PrepareScripter(&s, nullptr, QString());
+    const struct {
+        const char* source;
+        const char* expected;
+    } cases[] = {
+        {"var r: TRectF; begin r := TRectF.Create; r.Left := 1; r.Top := 2; r.Right := 11; r.Bottom := 22; "
+         "r.Offset(1, 1); Result := FloatToStr(r.Width) + ' ' + FloatToStr(r.Height) + ' ' + "
+         "FloatToStr(r.Left); "
+         "end.",
+         "10 20 2"},
+        {"var p: TPointF; begin p := TPointF.Create; p.X := 3; p.Y := 5; Result := FloatToStr(p.X + p.Y); "
+         "end.",
+         "8"},
+        {"var p: TPoint3D; begin p := TPoint3D.Create; p.Z := 2; Result := FloatToStr(p.Z); end.", "2"},
+        {"var g: TGestureEventInfo; begin g := TGestureEventInfo.Create; Result := IntToStr(g.Distance); "
+         "end.",
+         "0"},
+        {"begin Result := TPath.Combine('/data/projects', 'unit.kvs') + ' ' + TPath.Combine('/a', '/b') + ' "
+         "' + "
+         "TPath.GetExtension('x/a.tar.gz') + ' ' + TPath.ChangeExtension('a.txt', 'kvs') + ' ' + "
+         "TPath.GetDirectoryName('/a/b/c.txt') + ' ' + TPath.GetFileNameWithoutExtension('/a/b/c.txt'); end.",
+         "/data/projects/unit.kvs /b .gz a.kvs /a/b c"},
+        {"var v: TValue; begin v := TValue.FromVariant(42); "
+         "Result := v.ToString + ' ' + IntToStr(v.AsInteger + 1) + ' ' + IntToStr(Ord(v.IsEmpty)); end.",
+         "42 43 0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.source);
+        EXPECT_EQ(Run(s, QString::fromLatin1(c.source)).AsString(), QString::fromLatin1(c.expected));
+    }
+    EXPECT_TRUE(s.ClassByName("TShiftState")) << "the set type is known by name";
 }

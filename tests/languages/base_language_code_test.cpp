@@ -134,7 +134,7 @@ TEST(BaseLanguageCode, ForwardPrototypeStaysUnderAHiddenName) {
     EXPECT_EQ(c.Unit->InstructionAt(call->vInteger), routines.Items(2)->DeclarationInstruction);
 }
 
-TEST(BaseLanguageCode, ExternalDeclarationsAreRecordedAndCallsFailCleanly) {
+TEST(BaseLanguageCode, ExternalDeclarationsAreRecordedAndCallsCompile) {
     Compiled c("procedure Beep; stdcall; external 'libc.so.6';\r\n"
                "function Len(s): Integer; external 'libc.so.6' name 'strlen';\r\nbegin end");
     const TsxRoutinesInfo& routines = c.Unit->ScriptInfo()->Routines();
@@ -148,9 +148,9 @@ TEST(BaseLanguageCode, ExternalDeclarationsAreRecordedAndCallsFailCleanly) {
     EXPECT_EQ(len->CallingConvention, ccRegister);
     EXPECT_EQ(len->ExternalName, QStringLiteral("strlen"));
     EXPECT_EQ(len->ArgCount, 1);
-    EXPECT_EQ(
-        kv::test::CompileErrorOf(QStringLiteral("procedure Ping; external 'x.so';\r\nbegin Ping() end")),
-        QStringLiteral("Unknown method or routine: 'Ping'.\r\nSource position: 2,13"));
+    // A call of the routine is a call of its method of "_DLL_".
+    EXPECT_EQ(kv::test::CompileErrorOf(QStringLiteral("procedure Ping; external 'x.so';\r\nbegin Ping() end")),
+              QString());
 }
 
 TEST(BaseLanguageCode, UsesClausesRecordTheUnitsTheyName) {

@@ -206,3 +206,43 @@ KVT_EXPORT int32_t kvt_count_calls(int32_t ignored) {
     (void)ignored;
     return ++calls;
 }
+
+/* ---- arguments by reference, as scripts' var arguments pass them */
+
+KVT_EXPORT void kvt_ref_add_int32(int32_t* a, int32_t b) {
+    *a += b;
+}
+/* A byte cell is two bytes wide. */
+KVT_EXPORT void kvt_ref_next_char(uint16_t* c) {
+    *c += 1;
+}
+KVT_EXPORT void kvt_ref_half_double(double* a) {
+    *a /= 2;
+}
+KVT_EXPORT void kvt_ref_twice_int64(int64_t* a) {
+    *a *= 2;
+}
+/* Currency: the value times 10000. */
+KVT_EXPORT int64_t kvt_ref_currency_raw(int64_t* a) {
+    int64_t raw = *a;
+    *a += 10000;
+    return raw;
+}
+KVT_EXPORT void kvt_ref_not(bool* a) {
+    *a = !*a;
+}
+/* A text variable: the address of a pointer to its characters. */
+static const uint16_t kReplaced16[] = {'n', 'e', 'w', 0};
+KVT_EXPORT int32_t kvt_ref_replace_text(const uint16_t** s) {
+    int32_t n = kvt_strlen16(*s);
+    *s = kReplaced16;
+    return n;
+}
+KVT_EXPORT void kvt_ref_upper_pchar(uint16_t** s) {
+    for (uint16_t* p = *s; *p; ++p)
+        if (*p >= 'a' && *p <= 'z') *p -= 32;
+}
+KVT_EXPORT void kvt_variant_set_int(struct kvt_variant* v, int32_t a) {
+    v->vt = 3;
+    v->integer = a;
+}

@@ -28,7 +28,7 @@ TEST(ScriptConsole, WritesLinesAndShowsTheWindowOnlyForText) {
     console.Text("second\r\nthird");
     EXPECT_TRUE(form->Visible());
     EXPECT_TRUE(form->SyntaxMemo->ReadOnly()) << "Text shows it read-only";
-    EXPECT_EQ(form->SyntaxMemo->Lines(), QStringList({"first", "second", "third"}));
+    EXPECT_EQ(form->SyntaxMemo->Lines()->ToStringList(), QStringList({"first", "second", "third"}));
 
     console.SetHeaderText("Base Language Main");
     EXPECT_EQ(form->LblHeader->Text(), "Base Language Main");

@@ -50,7 +50,7 @@ protected:
         SetProjectsPath(QString());
     }
     TkvConsole* Console() const { return ConsoleObject(); }
-    QStringList Lines() const { return Console()->ConsoleForm->SyntaxMemo->Lines(); }
+    QStringList Lines() const { return Console()->ConsoleForm->SyntaxMemo->Lines()->ToStringList(); }
     QString Header() const { return Console()->ConsoleForm->LblHeader->Text(); }
     TUxMemoLanguage Style() const { return Console()->ConsoleForm->SyntaxMemo->Language(); }
 

@@ -18,7 +18,7 @@ from kvsim import encoding, statements  # noqa: E402
 
 DEMO_MAIL, DEMO_PASSWORD = "demo@kavrena.test", "demo1234"
 FIRM = "F1A2B3C4-0000-4000-8000-000000000001"
-HELLO = "P1A2B3C4-0000-4000-8000-000000000011"
+HELLO = "D1A2B3C4-0000-4000-8000-000000000011"
 
 
 class StandIn(unittest.TestCase):

@@ -5,7 +5,7 @@
 // again in the machine's execution form: both must end the same way.
 
 #include "engine/engine_errors.h"
-#include "engine/virtual_machine.h"
+#include "instruction_budget.h"
 #include "languages/product_scripter.h"
 
 #include <QString>
@@ -13,20 +13,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 using namespace kv;
 
 namespace {
 constexpr int kInstructionBudget = 200000;
-
-// Halts a run that goes on too long: fuzzed loops may never end.
-struct Budget {
-    int Left = kInstructionBudget;
-};
-void CountInstruction(void* data, TsxVirtualMachine& machine) {
-    auto* budget = static_cast<Budget*>(data);
-    if (--budget->Left <= 0) machine.Halt();
-}
 
 struct Outcome {
     bool Compiled = false;
@@ -37,25 +29,21 @@ struct Outcome {
 // counted: under the instruction budget, which runs the emitted records.
 Outcome Run(const QString& text, bool counted) {
     Outcome o;
-    Budget budget;
+    std::optional<TInstructionBudget> budget;
     try {
         NXOScripter scripter(nullptr, slPascal);
         TsxScript* unit = scripter.CurrentScript();
         unit->SetSourceText(text);
         unit->Compile();
         o.Compiled = true;
-        TsxVirtualMachine* machine = unit->VirtualMachine();
-        if (counted) {
-            machine->SetCallExecHookEvent(true);
-            machine->OnExecHook = {&CountInstruction, &budget};
-        }
+        if (counted) budget.emplace(*unit->VirtualMachine(), kInstructionBudget);
         const TScriptValue r = scripter.Execute();
         o.Text = r.IsArray() ? QStringLiteral("(array)") : r.AsString();
     } catch (const Exception& e) {
         // Compile and run-time errors are the expected outcome of most inputs.
         o.Text = e.ClassName() + u':' + e.Message();
     }
-    o.OutOfBudget = budget.Left <= 0;
+    o.OutOfBudget = budget && budget->Exhausted();
     return o;
 }
 } // namespace

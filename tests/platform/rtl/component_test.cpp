@@ -121,6 +121,16 @@ TEST(Component, NotificationsOfInsertRemoveAndDestruction) {
     TObject::Free(special);
     EXPECT_EQ(other.FHeard, (std::vector<QString>{"remove Special (destroying) TSpecial"}));
 
+    // A partner also hears that a component left its owner alive, and
+    // forgets it.
+    auto* leaving = new TRecorder(form, "Leaving");
+    leaving->FreeNotification(&other);
+    other.FHeard.clear();
+    form->RemoveComponent(leaving);
+    EXPECT_EQ(other.FHeard, (std::vector<QString>{"remove Leaving TRecorder"}));
+    TObject::Free(leaving);
+    EXPECT_EQ(other.FHeard.size(), 1u);
+
     // The link goes both ways: freeing the partner first leaves nothing dangling.
     auto* partner = new TRecorder(nullptr, "Partner");
     watcher->FreeNotification(partner);

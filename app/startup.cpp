@@ -1,0 +1,118 @@
+#include "app/startup.h"
+
+#include "app/app_paths.h"
+#include "app/project_open_host.h"
+#include "app/script_dialogs.h"
+#include "cloud/asset_downloader.h"
+#include "cloud/asset_folders.h"
+#include "cloud/business_procedures.h"
+#include "cloud/client_descriptor.h"
+#include "cloud/member_session.h"
+#include "cloud/offline_cache.h"
+#include "cloud/project_params.h"
+#include "cloud/query_trace.h"
+#include "cloud/reachability.h"
+#include "cloud/rz_mes.h"
+#include "environment/application_object.h"
+#include "environment/script_environment.h"
+#include "environment/script_run_services.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
+#include "shell/base/app_log.h"
+#include "shell/base/device_info.h"
+#include "shell/base/user_info.h"
+#include "shell/script_console.h"
+#include "shell/script_error_report.h"
+
+namespace kv {
+
+namespace {
+
+TStartupHooks DefaultHooks() {
+    TStartupHooks hooks;
+    hooks.IsAccountServiceReachable = [] { return IsServiceReachable(); };
+    hooks.CheckMemberSession = [] { return CheckMemberSession(); };
+    hooks.MigrateLegacyFolders = [](const QString& appPath) { PrepareAssetFolders(appPath); };
+    hooks.LookupClientAddress = [] { BuildClientDescriptor(); };
+    hooks.ReportException = [](Exception* e, TObject* sender) { ReportException(e, sender, QString()); };
+    return hooks;
+}
+
+// Runs one start-up step; a failure is logged and start-up goes on.
+template <class F> void Step(const char* name, F&& step) {
+    try {
+        step();
+    } catch (const Exception& e) {
+        LogFatal(QStringLiteral("App"),
+                 QStringLiteral("%1: %2: %3").arg(QLatin1String(name), e.ClassName(), e.Message()));
+    } catch (const std::exception& e) {
+        LogFatal(QStringLiteral("App"),
+                 QStringLiteral("%1: %2").arg(QLatin1String(name), QString::fromUtf8(e.what())));
+    }
+}
+
+} // namespace
+
+TStartupHooks& StartupHooks() {
+    static TStartupHooks hooks = DefaultHooks();
+    return hooks;
+}
+
+void TAppEventHandler::HandleException(TObject* Sender, Exception* E) {
+    LogFatal(QStringLiteral("Exception"), E->ClassName() + QStringLiteral(": ") + E->Message());
+    if (StartupHooks().ReportException) StartupHooks().ReportException(E, Sender);
+}
+
+void InitAppLog() {
+    OpenLogFile(AppPaths().AssetsPath + QStringLiteral("app.log"));
+    ClearLogFile();
+}
+
+void InstallExceptionHandler() {
+    static TAppEventHandler* handler = new TAppEventHandler; // kept for the life of the process
+    Application()->OnException = TExceptionEvent::Bind<&TAppEventHandler::HandleException>(handler);
+}
+
+void InitCache() {
+    // The key lives apart from the database (a setting may move it).
+    QString keyFile = qEnvironmentVariable("KV_CACHE_KEY_FILE");
+    if (keyFile.isEmpty()) keyFile = TCacheLib::DefaultKeyFile();
+    TCacheLib::Init(AppPaths().AssetsPath + QStringLiteral("cms.db"), keyFile);
+}
+
+void InstallClientServices() {
+    InstallScriptErrorReport();
+    SetProjectsPath(AppPaths().ProjectsPath);
+    SetProjectParamTextReader(
+        [](const QString& module, const QString& name) { return GetProjectParam(module, name).Value_Text; });
+    SetQueryTraceWriter([](const QString& text) { TraceQueryW(text); });
+    SetQueryTraceSink([](const QString& text) {
+        if (TkvConsole* console = ConsoleObject()) console->Text(text);
+    });
+    SetProjectErrorLogSender([](const QString& text) { SendProjectErrorLog(text); });
+    SetRzMesPresenter([](const QString& text) { ShowMessage(text); });
+    SetEnvironmentMessageSink([](const QString& text) { ShowMessage(text); });
+    SetAssetDownloaderFactory(
+        [](TKvaApp*, const QString& basePath) -> TObject* { return new TAssetDownloader(basePath); });
+    InstallScriptDialogs();
+    InstallProjectOpening();
+}
+
+void ResetScripting() {
+    ResetScriptEnvironment();
+}
+
+void InitApplication(const QString& programFile) {
+    PrepareAppFolders(programFile);
+    Step("InitAppLog", InitAppLog);
+    LogInfo(QStringLiteral("App"), QStringLiteral("Application starting"));
+    Step("MigrateLegacyFolders", [] { StartupHooks().MigrateLegacyFolders(AppPaths().AppPath); });
+    ResetUserInfo();
+    Step("BuildAppId", BuildAppId);
+    InstallExceptionHandler();
+    Step("InitCache", InitCache);
+    Step("InstallClientServices", InstallClientServices);
+    Step("ResetScripting", ResetScripting);
+}
+
+} // namespace kv

@@ -1,0 +1,36 @@
+#include "cloud/forms/form_building.h"
+
+#include "platform/ui/bounds.h"
+#include "platform/ui/font.h"
+#include "platform/ui/styled_control.h"
+
+namespace kv {
+
+void SetControlMargins(TControl* control, float left, float top, float right, float bottom) {
+    TBounds* m = control->Margins();
+    m->SetLeft(left);
+    m->SetTop(top);
+    m->SetRight(right);
+    m->SetBottom(bottom);
+}
+
+void SetTextLook(TTextControl* control, float size, TAlphaColor color, bool bold) {
+    TTextSettings* settings = control->TextSettings();
+    settings->Font()->SetSize(size);
+    if (bold) settings->Font()->SetStyle(TFontStyles{fsBold});
+    settings->SetFontColor(color);
+    // What the style would otherwise decide is now the control's own.
+    TStyledSettings styled = control->StyledSettings();
+    styled.Exclude(TStyledSetting::Size).Exclude(TStyledSetting::FontColor);
+    if (bold) styled.Exclude(TStyledSetting::Style);
+    control->SetStyledSettings(styled);
+}
+
+QString AsciiLower(const QString& text) {
+    QString result = text;
+    for (QChar& c : result)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
+    return result;
+}
+
+} // namespace kv

@@ -1,0 +1,344 @@
+#include "cloud/forms/project_list_form.h"
+
+#include "cloud/business_procedures.h"
+#include "cloud/catalogue_cache.h"
+#include "cloud/cloud_statements.h"
+#include "cloud/forms/form_building.h"
+#include "cloud/forms/login_form.h"
+#include "cloud/forms/project_list_item.h"
+#include "cloud/launch_address.h"
+#include "cloud/member_session.h"
+#include "cloud/offline_cache.h"
+#include "cloud/reachability.h"
+#include "environment/application_object.h"
+#include "languages/product_scripter.h"
+#include "platform/rtl/strings.h"
+#include "platform/ui/application.h"
+#include "platform/ui/bounds.h"
+#include "platform/ui/brush.h"
+#include "platform/ui/buttons.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/label.h"
+#include "platform/ui/layouts.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/scroll_box.h"
+#include "shell/base/device_info.h"
+#include "shell/base/localization.h"
+#include "shell/base/user_info.h"
+
+#include <algorithm>
+
+namespace kv {
+
+namespace {
+
+TProjectListHost DefaultHost() {
+    TProjectListHost host;
+    host.IsServiceReachable = [] { return IsServiceReachable(); };
+    host.CheckMemberSession = [] { return CheckMemberSession(); };
+    host.LeaveProject = [] { return LeaveProject(); };
+    host.ProjectClicked = [](TFrmProjectList*, int) {};
+    host.CloseProject = [] {};
+    host.ProjectIsOpen = [] { return false; };
+    host.LoadCatalogue = [](const QString& userName, bool online) {
+        return LoadMemberCatalogue(userName, online);
+    };
+    host.LaunchProjectGuid = [] { return GetLaunchProjectGuid(); };
+    return host;
+}
+
+constexpr TAlphaColor BackColor = AlphaColor(0xFFF4F6F8);
+
+} // namespace
+
+TProjectListHost& ProjectListHost() {
+    static TProjectListHost host = DefaultHost();
+    return host;
+}
+
+TFrmProjectList*& FrmProjectList() {
+    static TFrmProjectList* form = nullptr;
+    return form;
+}
+
+TFrmProjectList::TFrmProjectList(TComponent* owner) : TForm(owner, 0) {
+    SetName(QStringLiteral("FrmProjectList"));
+    SetClientWidth(460);
+    SetClientHeight(720);
+    SetPosition(TFormPosition::ScreenCenter);
+    Fill()->SetKind(TBrushKind::Solid);
+    Fill()->SetColor(BackColor);
+
+    TopBar = AddControl<TLayout>(this, this, QStringLiteral("TopBar"), TAlignLayout::Top, 56);
+    TitleLabel = AddControl<TLabel>(this, TopBar, QStringLiteral("TitleLabel"), TAlignLayout::Client);
+    SetControlMargins(TitleLabel, 20, 0, 20, 0);
+    SetTextLook(TitleLabel, 20, AlphaColor(0xFF333333), true);
+    TitleLabel->SetText(LocalizeText(QStringLiteral("My Projects|Projelerim")));
+    EdtSearch = AddControl<TEdit>(this, this, QStringLiteral("EdtSearch"), TAlignLayout::Top, 36);
+    EdtSearch->Position()->SetY(1000);
+    SetControlMargins(EdtSearch, 20, 0, 20, 8);
+    ListProjects =
+        AddControl<TVertScrollBox>(this, this, QStringLiteral("ListProjects"), TAlignLayout::Client);
+    EmptyLabel = AddControl<TLabel>(this, ListProjects, QStringLiteral("EmptyLabel"), TAlignLayout::Top, 60);
+    EmptyLabel->SetTextAlign(TTextAlign::Center);
+    EmptyLabel->SetVisible(false);
+    RecCurtain = AddControl<TRectangle>(this, this, QStringLiteral("RecCurtain"), TAlignLayout::Contents);
+    RecCurtain->Fill()->SetColor(TAlphaColors::Null);
+    RecCurtain->Stroke()->SetKind(TBrushKind::None);
+    RecCurtain->SetVisible(false);
+
+    OnCreate = TNotifyEvent::Bind<&TFrmProjectList::FormCreate>(this);
+    OnShow = TNotifyEvent::Bind<&TFrmProjectList::FormShow>(this);
+    OnActivate = TNotifyEvent::Bind<&TFrmProjectList::FormActivate>(this);
+    OnCloseQuery = TCloseQueryEvent::Bind<&TFrmProjectList::FormCloseQuery>(this);
+    OnResize = TNotifyEvent::Bind<&TFrmProjectList::FormResize>(this);
+    EdtSearch->OnChange = TNotifyEvent::Bind<&TFrmProjectList::EdtSearchChange>(this);
+    EdtSearch->OnChangeTracking = TNotifyEvent::Bind<&TFrmProjectList::EdtSearchChange>(this);
+}
+
+void TFrmProjectList::FormCreate(TObject*) {
+    EdtSearch->SetTextPrompt(LocalizeText(QStringLiteral("Search project ... | Proje ara ...")));
+    EmptyLabel->SetText(LocalizeText(QStringLiteral("No projects yet.|Henüz proje yok.")));
+    maxProjectNameHeight = 0;
+    ItemWidthValue = 0;
+    OnTaskBarOperation = false;
+    AppSingleProject = false;
+    ProjectList.clear();
+    FirmList.clear();
+    FillLists();
+    if (ProjectList.empty()) {
+        ClearProjectList();
+        ProjectList.clear();
+        FirmList.clear();
+        EmptyLabel->SetVisible(true);
+    } else {
+        SetProjectList(ProjectList);
+    }
+}
+
+void TFrmProjectList::FillLists() {
+    const bool online = ProjectListHost().IsServiceReachable();
+    TMemberCatalogue catalogue = ProjectListHost().LoadCatalogue(UserInfo().UserName, online);
+    FirmList = std::move(catalogue.Firms);
+    ProjectList = std::move(catalogue.Projects);
+}
+
+void TFrmProjectList::FormShow(TObject*) {
+    IsFirstLaunch = true;
+}
+
+void TFrmProjectList::SetProjectList(const TProjectInfoList& AList) {
+    TProjectInfoList copy = AList;
+    for (std::size_t i = 0; i < copy.size(); ++i) copy[i].OrderID = std::int32_t(i);
+    ProjectList = std::move(copy);
+    ClearProjectList();
+    const float width = ListProjects->Width() > 0 ? ListProjects->Width() : float(ClientWidth());
+    ItemWidthValue = (width - (ColumnCount + 1) * ItemSpacing) / ColumnCount;
+    for (const TProjectInfo& project : ProjectList) AddProjectItem(project);
+    EmptyLabel->SetVisible(ProjectList.empty());
+    SetListItemHeight();
+
+    // The launch address opens its project at the first fill after a show;
+    // otherwise a member of one project goes straight into it.
+    QString launchGuid;
+    if (IsFirstLaunch) {
+        launchGuid = ProjectListHost().LaunchProjectGuid();
+        IsFirstLaunch = false;
+    }
+    if (!launchGuid.isEmpty()) {
+        SelectProject(launchGuid);
+    } else if (ProjectList.size() == 1 && LastProjectTempPnlLayout) {
+        AppSingleProject = true;
+        ListProjectsClickItem(LastProjectTempPnlLayout);
+    } else {
+        AppSingleProject = false;
+    }
+}
+
+void TFrmProjectList::AddProjectItem(const TProjectInfo& AProject) {
+    auto* tile = new TProjectListItem(this);
+    tile->SetParent(ListProjects);
+    const int h = MeasureProjectNameHeight(tile->LblProjectName, ItemWidthValue, AProject.Project_Name);
+    maxProjectNameHeight = std::max(maxProjectNameHeight, h);
+    tile->SetCaption(AProject.Project_Name);
+    tile->SetTag(AProject.OrderID);
+    tile->DataText = AProject.Firm_GUID + QLatin1Char('|') + AProject.Project_GUID + QLatin1Char('|') +
+                     AProject.Project_Name;
+    tile->Tag1 = 0;
+    tile->Detail6 = QStringLiteral("0");
+    if (TCacheLib::IsOpen() && TCacheLib::IsProjectCached(AProject.Project_GUID, UserInfo().UserName))
+        tile->Detail6 = QStringLiteral("1");
+    for (const TFirmInfo& firm : FirmList)
+        if (firm.Firm_GUID != QLatin1String("KVASTARTER") && firm.Firm_GUID == AProject.Firm_GUID)
+            tile->Tag1 = 1;
+    tile->OnClick = TNotifyEvent::Bind<&TFrmProjectList::TileClick>(this);
+    tile->OnMouseDown = TMouseEvent::Bind<&TFrmProjectList::TileMouseDown>(this);
+    tile->IDEProjectBtn->OnClick = TNotifyEvent::Bind<&TFrmProjectList::TileDesignerClick>(this);
+    Tiles.push_back(tile);
+    LastProjectTempPnlLayout = tile;
+}
+
+void TFrmProjectList::SetListItemHeight() {
+    if (ItemWidthValue <= 0) return;
+    LayoutTiles();
+}
+
+void TFrmProjectList::LayoutTiles() {
+    const float height = ItemWidthValue + maxProjectNameHeight + 20;
+    for (std::size_t i = 0; i < Tiles.size(); ++i) {
+        TProjectListItem* tile = Tiles[i];
+        const int column = int(i) % ColumnCount;
+        const int row = int(i) / ColumnCount;
+        tile->SetBounds(ItemSpacing + column * (ItemWidthValue + ItemSpacing),
+                        ItemSpacing + row * (height + ItemSpacing), ItemWidthValue, height);
+        tile->PrepareDraw(ItemWidthValue);
+    }
+}
+
+void TFrmProjectList::FormResize(TObject*) {
+    if (Tiles.empty() || ListProjects->Width() <= 0) return;
+    ItemWidthValue = (ListProjects->Width() - (ColumnCount + 1) * ItemSpacing) / ColumnCount;
+    maxProjectNameHeight = 0;
+    for (TProjectListItem* tile : Tiles)
+        maxProjectNameHeight =
+            std::max(maxProjectNameHeight,
+                     MeasureProjectNameHeight(tile->LblProjectName, ItemWidthValue, tile->Caption()));
+    LayoutTiles();
+}
+
+void TFrmProjectList::ClearProjectList() {
+    for (TProjectListItem* tile : Tiles) TObject::Free(tile);
+    Tiles.clear();
+    LastProjectTempPnlLayout = nullptr;
+}
+
+void TFrmProjectList::SelectProject(const QString& AProjectGuid) {
+    const QString guid = Trim(AProjectGuid);
+    if (guid.isEmpty() || Tiles.empty()) return;
+    const std::vector<TProjectListItem*> tiles = Tiles; // a click may refill the list
+    for (TProjectListItem* tile : tiles)
+        if (tile->DataPart(2) == guid) ListProjectsClickItem(tile);
+}
+
+void TFrmProjectList::EdtSearchChange(TObject*) {
+    const QString s = Trim(EdtSearch->Text());
+    for (TProjectListItem* tile : Tiles) {
+        const QString caption = tile->Caption();
+        const bool match = s.isEmpty() || tile->Detail.contains(s) || tile->Detail6.contains(s) ||
+                           caption.contains(s) || caption.toLower().contains(s.toLower());
+        tile->SetVisible(match);
+    }
+}
+
+void TFrmProjectList::RefreshProjectList() {
+    for (int round = 0; round < 2; ++round) {
+        maxProjectNameHeight = 0;
+        ItemWidthValue = 0;
+        ProjectList.clear();
+        FirmList.clear();
+        FillLists();
+        SetProjectList(ProjectList);
+        if (round == 0 && !ProjectListHost().CheckMemberSession()) {
+            ReturnToLogin();
+            return;
+        }
+    }
+}
+
+void TFrmProjectList::ReturnToLogin() {
+    if (FrmBaseLogin()) {
+        TObject::Free(FrmBaseLogin());
+        FrmBaseLogin() = nullptr;
+    }
+    TFrmBaseLogin* login = TCommonCustomForm::Create<TFrmBaseLogin>(Application());
+    FrmBaseLogin() = login;
+    login->OnLoginSuccess = ProjectListHost().LoginSuccess;
+    login->FrmMain = ProjectListHost().MainForm;
+    ClearProjectList();
+    Hide();
+    login->Show();
+    if (TCacheLib::IsOpen()) TCacheLib::ClearSession();
+    if (ProjectListHost().MainForm) ProjectListHost().MainForm->Hide();
+}
+
+void TFrmProjectList::TileClick(TObject* Sender) {
+    ListProjectsClickItem(static_cast<TProjectListItem*>(Sender));
+}
+
+void TFrmProjectList::TileDesignerClick(TObject* Sender) {
+    // The tile's designer button opens the same project, by the same road.
+    for (TProjectListItem* tile : Tiles)
+        if (tile->IDEProjectBtn == Sender) ListProjectsClickItem(tile);
+}
+
+void TFrmProjectList::TileMouseDown(TObject* Sender, TMouseButton Button, TShiftState, float, float) {
+    // A desktop has no long tap: the right button asks the same question.
+    if (Button == mbRight) ListProjectsLongTapItem(static_cast<TProjectListItem*>(Sender));
+}
+
+void TFrmProjectList::ListProjectsClickItem(TProjectListItem* AItem) {
+    if (!AItem) return;
+    const int index = int(AItem->Tag());
+    if (index < 0 || index >= int(ProjectList.size())) return;
+    ProjectListHost().ProjectClicked(this, index);
+}
+
+void TFrmProjectList::ListProjectsLongTapItem(TProjectListItem* AItem) {
+    SetCurrentFirmGuid(AItem->DataPart(1));
+    SetCurrentProjectGuid(AItem->DataPart(2));
+    TDialogService::MessageDialog(LocalizeText(QStringLiteral("Leave Project?|Projeden Ayrıl?")),
+                                  TMsgDlgType::mtWarning, TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo},
+                                  TMsgDlgBtn::mbNo, 0,
+                                  [this](TModalResult result) { LeaveAnswered(result); });
+}
+
+void TFrmProjectList::LeaveAnswered(TModalResult AResult) {
+    if (AResult == mrYes) {
+        if (ProjectListHost().LeaveProject()) RefreshProjectList();
+    } else {
+        RefreshProjectList();
+    }
+}
+
+void TFrmProjectList::FormActivate(TObject*) {
+    if (OnTaskBarOperation) return;
+    // Coming back to the list closes the project that was opened from it.
+    if (ProjectListHost().ProjectIsOpen()) ProjectListHost().CloseProject();
+    SetCaption(QStringLiteral("Kavrena") + DeviceInfo().Platform);
+}
+
+void TFrmProjectList::FormCloseQuery(TObject*, bool& CanClose) {
+    if (AppSingleProject) return;
+    const TModalResult answer =
+        MessageDlg(LocalizeText(QStringLiteral(
+                       "Are you sure you want to exit ?|Çıkış Yapmak İstediğinizden Emin Misiniz?")),
+                   TMsgDlgType::mtConfirmation, TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0);
+    CanClose = answer == mrYes;
+    if (!CanClose) return;
+    // A project script still running must not outlive the program's end.
+    if (TKvaApp* app = AppObject(); app && app->FActiveScripter && app->FActiveScripter->Running())
+        app->FActiveScripter->Halt();
+    if (ProjectListHost().MainForm) ProjectListHost().MainForm->Close();
+}
+
+void TFrmProjectList::FormAppShow(bool IsShow) {
+    if (TCommonCustomForm* active = Screen()->ActiveForm()) ShowMessage(active->Caption());
+    if (!ProjectListHost().AutoHide || !*ProjectListHost().AutoHide) return;
+    if (IsShow)
+        ShowAppOnTaskbar(this);
+    else
+        HideAppOnTaskbar(this);
+}
+
+void TFrmProjectList::HideAppOnTaskbar(TCommonCustomForm* AForm) {
+    AForm->Hide();
+}
+
+void TFrmProjectList::ShowAppOnTaskbar(TCommonCustomForm* AForm) {
+    OnTaskBarOperation = true;
+    AForm->Show();
+    OnTaskBarOperation = false;
+}
+
+} // namespace kv

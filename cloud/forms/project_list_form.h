@@ -1,0 +1,113 @@
+#pragma once
+// TFrmProjectList: the home screen of a signed-in user. The projects of
+// the user's firms as a grid of tiles (two columns), filtered by the search
+// box; a click opens a project, a long press (the right button on a desktop)
+// offers to leave it. Online the lists come from the cloud catalogue and are
+// kept in the offline cache; offline the cached lists show.
+//
+// What the list asks of the rest of the client comes through the host
+// (ProjectListHost()): the main form and its login-success handler, the
+// tray's auto-hide mark, the session check, the opening of a project.
+
+#include "cloud/catalogue.h"
+#include "platform/ui/form.h"
+
+#include <functional>
+#include <vector>
+
+namespace kv {
+
+class TEdit;
+class TLabel;
+class TLayout;
+class TProjectListItem;
+class TRectangle;
+class TVertScrollBox;
+class TFrmProjectList;
+struct TMemberCatalogue;
+
+struct TProjectListHost {
+    TCommonCustomForm* MainForm = nullptr;
+    TNotifyEvent LoginSuccess;
+    // The tray menu's "Auto Hide" mark.
+    const bool* AutoHide = nullptr;
+    std::function<bool()> IsServiceReachable;
+    // The server still knows the session (signing in again when not); true
+    // without internet.
+    std::function<bool()> CheckMemberSession;
+    // Leaves the project of CurrentFirmGuid and CurrentProjectGuid; true when
+    // the request was sent.
+    std::function<bool()> LeaveProject;
+    // Opens the project of the tile with this index (the list's ProjectList).
+    std::function<void(TFrmProjectList* list, int index)> ProjectClicked;
+    // Closes the open project.
+    std::function<void()> CloseProject;
+    // A project was opened and has not been closed since.
+    std::function<bool()> ProjectIsOpen;
+    // The member lists for this user: from the cloud when online, else cached.
+    std::function<TMemberCatalogue(const QString& userName, bool online)> LoadCatalogue;
+    // The project of the launch address, or empty.
+    std::function<QString()> LaunchProjectGuid;
+};
+
+TProjectListHost& ProjectListHost();
+
+class TFrmProjectList : public TForm {
+    KV_OBJECT(TFrmProjectList, TForm)
+public:
+    explicit TFrmProjectList(TComponent* owner);
+
+    static constexpr int ColumnCount = 2;
+    static constexpr float ItemSpacing = 20;
+
+    TRectangle* RecCurtain;
+    TLayout* TopBar;
+    TLabel* TitleLabel;
+    TEdit* EdtSearch;
+    TVertScrollBox* ListProjects;
+    TLabel* EmptyLabel;
+    std::vector<TProjectListItem*> Tiles;
+
+    TProjectInfoList ProjectList;
+    TFirmInfoList FirmList;
+    float ItemWidthValue = 0;
+    int maxProjectNameHeight = 0;
+    TProjectListItem* LastProjectTempPnlLayout = nullptr;
+    bool IsFirstLaunch = true;
+    bool AppSingleProject = false;
+    bool OnTaskBarOperation = false;
+
+    void FormCreate(TObject* Sender);
+    void FormShow(TObject* Sender);
+    void FormActivate(TObject* Sender);
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
+    void FormResize(TObject* Sender);
+
+    void SetProjectList(const TProjectInfoList& AList);
+    void RefreshProjectList();
+    void ClearProjectList();
+    void SelectProject(const QString& AProjectGuid);
+    void ReturnToLogin();
+    void FormAppShow(bool IsShow);
+    void HideAppOnTaskbar(TCommonCustomForm* AForm);
+    void ShowAppOnTaskbar(TCommonCustomForm* AForm);
+
+    void ListProjectsClickItem(TProjectListItem* AItem);
+    void ListProjectsLongTapItem(TProjectListItem* AItem);
+    void EdtSearchChange(TObject* Sender);
+
+private:
+    void FillLists();
+    void AddProjectItem(const TProjectInfo& AProject);
+    void SetListItemHeight();
+    void LayoutTiles();
+    void TileClick(TObject* Sender);
+    void TileDesignerClick(TObject* Sender);
+    void TileMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, float X, float Y);
+    void LeaveAnswered(TModalResult AResult);
+};
+
+// The project list (empty while none is shown).
+TFrmProjectList*& FrmProjectList();
+
+} // namespace kv

@@ -1,0 +1,171 @@
+#include "engine/compiled_code_verifier.h"
+
+#include "engine/script.h"
+#include "engine/script_value.h"
+#include "engine/virtual_machine.h"
+
+namespace kv {
+
+namespace {
+
+[[noreturn]] void Refuse(int index, const TSimplifiedCode& c, const char* what, std::int64_t value) {
+    throw EReadError(QStringLiteral("Invalid %1 %2 in instruction %3 (%4)")
+                         .arg(QLatin1String(what))
+                         .arg(value)
+                         .arg(index)
+                         .arg(InstructionName(c.OpCode)));
+}
+
+// The checks of one record, against the unit it was loaded into and the
+// frame of the routine it belongs to ([-arguments, locals)).
+class TRecordCheck {
+public:
+    TRecordCheck(const TsxScript& unit, int index, const TSimplifiedCode& c, int firstLocal, int localLimit)
+        : FUnit(unit), FIndex(index), FCode(c), FFirstLocal(firstLocal), FLocalLimit(localLimit),
+          FCount(unit.InstructionCount()), FGlobals(unit.ScriptInfo()->Globals().Count()) {}
+
+    void Local(std::int32_t slot) const {
+        if (slot < FFirstLocal || slot >= FLocalLimit) Refuse("local variable", slot);
+    }
+    void Global(std::int32_t slot) const {
+        if (slot < 0 || slot >= FGlobals) Refuse("global variable", slot);
+    }
+    // A number of slots.
+    void Count(std::int32_t count) const {
+        if (count < 0 || count > TsxVirtualMachine::kStackSize) Refuse("count", count);
+    }
+    void Constant(int index) const {
+        if (index >= kScriptConstantCount) Refuse("constant", index);
+    }
+    void PackedText() const {
+        if (FCode.PackedLength() < 0 || FCode.PackedLength() > FCode.Text().size())
+            Refuse("text length", FCode.PackedLength());
+    }
+    // A record target: one past the last record ends the routine.
+    void Target() const {
+        const int t = FCode.TargetIndex();
+        if (t < 0 || t > FCount) Refuse("jump target", t);
+    }
+    void CallTarget() const {
+        const TSimplifiedCode* entry = FUnit.InstructionAt(FCode.TargetIndex());
+        if (!entry || entry->OpCode != inPrepare) Refuse("call target", FCode.TargetIndex());
+    }
+    // The handler and the end of a protected block lie after its record.
+    void ProtectedBlock() const {
+        const int start = FCode.TargetIndex(), end = FCode.BlockEndIndex();
+        if (!(FIndex < start && start <= end && end <= FCount)) Refuse("protected block", start);
+    }
+    // The record hands its object to the host call right after it.
+    void BeforeHostCall() const {
+        const TSimplifiedCode* next = FUnit.InstructionAt(FIndex + 1);
+        if (!next || next->OpCode != inCallProc) Refuse("with object", FCode.VarIndex());
+    }
+    [[noreturn]] void Refuse(const char* what, std::int64_t value) const {
+        kv::Refuse(FIndex, FCode, what, value);
+    }
+
+private:
+    const TsxScript& FUnit;
+    int FIndex;
+    const TSimplifiedCode& FCode;
+    int FFirstLocal, FLocalLimit;
+    int FCount, FGlobals;
+};
+
+// What each opcode's operands must satisfy, in the terms of the opcode
+// table; opcodes not listed have no operand that names a slot, a record or
+// a count.
+void CheckOperands(const TRecordCheck& check, const TSimplifiedCode& c) {
+    if (c.OpCode == inTryFinally || c.OpCode == inTryExcept)
+        check.ProtectedBlock();
+    else if (c.OpCode == inCall)
+        check.CallTarget();
+    else if (HasRecordTarget(c.OpCode))
+        check.Target();
+    switch (c.OpCode) {
+    case inPrepare:
+    case inGlobalPrepare: check.Count(c.LocalCount()); break;
+    case inDrop:
+    case inArrayOf:
+    case inSaveStackValue:
+    case inLoadStackValue: check.Count(c.Count()); break;
+    case inPushConst: check.Constant(c.ConstantIndex()); break;
+    case inStoreVar:
+    case inStoreVarRef:
+    case inStoreIdxVar:
+    case inStoreIdxVarRef:
+    case inStoreVarInteger:
+    case inStoreVarRefInteger:
+    case inStoreVarDouble:
+    case inStoreVarRefDouble:
+    case inStoreInput:
+    case inPushVar:
+    case inPushIdxVar:
+    case inPushVarByRef: check.Local(c.VarIndex()); break;
+    case inStoreVarString:
+    case inStoreVarRefString:
+        check.Local(c.VarIndex());
+        check.PackedText();
+        break;
+    case inStoreVarConst:
+    case inStoreVarRefConst:
+        check.Local(c.VarIndex());
+        check.Constant(c.ConstantIndex());
+        break;
+    case inCopyVar:
+    case inCopyVarRef:
+        check.Local(c.VarIndex());
+        check.Local(c.SecondVarIndex());
+        break;
+    case inVarTest:
+    case inVarTestInteger: check.Local(c.TestVarIndex()); break;
+    case inVarTestDouble: check.Local(c.DoubleTestVarIndex()); break;
+    case inVarTestString:
+        check.Local(c.TestVarIndex());
+        check.PackedText();
+        break;
+    case inVarTestVar:
+        check.Local(c.TestVarIndex());
+        check.Local(c.vInteger3);
+        break;
+    case inStoreGlobalVar:
+    case inStoreGlobalIdxVar:
+    case inPushGlobalVar:
+    case inPushGlobalIdxVar:
+    case inPushGlobalVarByRef: check.Global(c.VarIndex()); break;
+    case inCopyGlobalVar:
+        check.Global(c.VarIndex());
+        check.Global(c.SecondVarIndex());
+        break;
+    case inWithObject:
+        check.Local(c.VarIndex());
+        check.BeforeHostCall();
+        break;
+    // The debugger's record carries a routine of the process, which no
+    // stream may name.
+    case inBreakPoint: check.Refuse("opcode", c.OpCode);
+    default: break;
+    }
+}
+
+} // namespace
+
+void VerifyLoadedCode(const TsxScript& unit) {
+    const int count = unit.InstructionCount();
+    const int globals = unit.ScriptInfo()->Globals().Count();
+    if (globals > TsxVirtualMachine::kStackSize)
+        throw EReadError(QStringLiteral("Invalid global count %1").arg(globals));
+    int firstLocal = 0, localLimit = 0;
+    for (int i = 0; i < count; ++i) {
+        const TSimplifiedCode& c = *unit.InstructionAt(i);
+        if (c.OpCode >= kInstructionCount) Refuse(i, c, "opcode", c.OpCode);
+        if (c.OpCode == inPrepare) {
+            const TsxRoutineInfo* routine = unit.ScriptInfo()->RoutineByName(c.Text());
+            firstLocal = routine ? -routine->ArgCount : 0;
+            localLimit = c.LocalCount();
+        }
+        CheckOperands(TRecordCheck(unit, i, c, firstLocal, localLimit), c);
+    }
+}
+
+} // namespace kv

@@ -1,0 +1,117 @@
+#include "platform/ui/buttons.h"
+
+#include "platform/rtl/reflection_builder.h"
+#include "platform/ui/form.h"
+#include "platform/ui/key_codes.h"
+#include "platform/ui/native_style.h"
+
+#include <QPainter>
+#include <QStyleOptionButton>
+
+namespace kv {
+
+TCustomButton::TCustomButton(TComponent* owner)
+    : TTextControl(owner, TTextSettings::TDefaults{TTextAlign::Center, TTextAlign::Center, false,
+                                                   TAlphaColors::Black}) {
+    SetDefaultSize({80, 22});
+    SetCanFocus(true);
+}
+
+void TCustomButton::SetStaysPressed(bool value) {
+    FStaysPressed = value;
+    if (!value) SetIsPressed(false);
+}
+
+void TCustomButton::SetIsPressed(bool value) {
+    if (FIsPressed == value) return;
+    FIsPressed = value;
+    Repaint();
+}
+
+void TCustomButton::Click() {
+    if (FStaysPressed) SetIsPressed(!FIsPressed);
+    // The handler may free the button or its form.
+    TCommonCustomForm* form = Form();
+    const TModalResult result = FModalResult;
+    TTextControl::Click();
+    if (result != mrNone && form && IsLiveObject(form)) form->SetModalResult(result);
+}
+
+void TCustomButton::KeyDown(std::uint16_t& key, QChar& keyChar, TShiftState shift) {
+    TTextControl::KeyDown(key, keyChar, shift);
+    if (key == vkReturn || key == vkSpace) {
+        key = 0;
+        Click();
+    }
+}
+
+void TCustomButton::DialogKey(std::uint16_t& key, TShiftState shift) {
+    if ((FDefault && key == vkReturn) || (FCancel && key == vkEscape)) {
+        key = 0;
+        Click();
+        return;
+    }
+    TTextControl::DialogKey(key, shift);
+}
+
+void TCustomButton::MouseDown(TMouseButton button, TShiftState shift, float x, float y) {
+    TTextControl::MouseDown(button, shift, x, y);
+    Repaint();
+}
+
+void TCustomButton::MouseUp(TMouseButton button, TShiftState shift, float x, float y) {
+    TTextControl::MouseUp(button, shift, x, y);
+    Repaint();
+}
+
+void TCustomButton::DoMouseEnter() {
+    TTextControl::DoMouseEnter();
+    Repaint();
+}
+
+void TCustomButton::DoMouseLeave() {
+    TTextControl::DoMouseLeave();
+    Repaint();
+}
+
+void TCustomButton::Paint() {
+    QPainter* painter = PaintingPainter(*this);
+    if (!painter) return;
+    QStyleOptionButton option;
+    InitStyleOption(*this, option);
+    if (FIsPressed)
+        option.state |= QStyle::State_On | QStyle::State_Sunken;
+    else
+        option.state |= QStyle::State_Raised;
+    if (FDefault) option.features |= QStyleOptionButton::DefaultButton;
+    painter->save();
+    painter->setOpacity(AbsoluteOpacity());
+    NativeStyle()->drawControl(QStyle::CE_PushButtonBevel, &option, painter, nullptr);
+    painter->restore();
+    PaintOwnText(LocalRect());
+}
+
+KV_REFLECT(TCustomButton) {
+    c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
+    c.Published("ModalResult", &TCustomButton::ModalResult, &TCustomButton::SetModalResult).Default(mrNone);
+    c.Published("Default", &TCustomButton::Default, &TCustomButton::SetDefault).Default(false);
+    c.Published("Cancel", &TCustomButton::Cancel, &TCustomButton::SetCancel).Default(false);
+    c.Published("StaysPressed", &TCustomButton::StaysPressed, &TCustomButton::SetStaysPressed).Default(false);
+    c.Published("IsPressed", &TCustomButton::IsPressed, &TCustomButton::SetIsPressed).Default(false);
+    c.Published("CanFocus", &TControl::CanFocus, &TControl::SetCanFocus).Default(true);
+}
+
+TSpeedButton::TSpeedButton(TComponent* owner) : TCustomButton(owner) {
+    SetCanFocus(false);
+}
+
+KV_REFLECT(TButton) {
+    c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
+}
+
+KV_REFLECT(TSpeedButton) {
+    c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
+    c.Published("CanFocus", &TControl::CanFocus, &TControl::SetCanFocus).Default(false);
+}
+
+} // namespace kv

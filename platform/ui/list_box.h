@@ -1,0 +1,143 @@
+#pragma once
+// TListBox: a vertical list of TListBoxItem controls in a scroll box. The
+// items are the list's children (form text lists them as such); Items is
+// their texts as a string list, and changing it makes, renames or frees
+// items to match. Visible items stack top to bottom in the viewport's
+// width, each ItemHeight high (0: the item's own height); hidden items
+// take no room, which is how lists are filtered.
+//
+// A click on an item selects it (OnChange when ItemIndex moves), then
+// raises OnItemClick; with ShowCheckboxes a click on the box ticks the
+// item (OnChangeCheck). Up and Down move the selection while the list
+// has the focus.
+
+#include "platform/rtl/string_list.h"
+#include "platform/ui/bitmap.h"
+#include "platform/ui/scroll_box.h"
+
+#include <memory>
+
+namespace kv {
+
+class TCustomListBox;
+class TListBoxItem;
+
+// What an item shows besides its text: a detail line and a picture.
+class TListBoxItemData : public TPersistent {
+    KV_OBJECT(TListBoxItemData, TPersistent)
+public:
+    explicit TListBoxItemData(TListBoxItem* item = nullptr);
+    ~TListBoxItemData() override;
+    QString Text() const;
+    void SetText(const QString& value);
+    const QString& Detail() const { return FDetail; }
+    void SetDetail(const QString& value);
+    TBitmap* Bitmap() const { return FBitmap.get(); }
+    void SetBitmap(TBitmap* value) { FBitmap->Assign(value); }
+    void Assign(TPersistent* source) override;
+
+private:
+    void BitmapChanged(TObject*);
+    TListBoxItem* FItem;
+    QString FDetail;
+    std::unique_ptr<TBitmap> FBitmap;
+};
+
+class TListBoxItem : public TTextControl {
+    KV_OBJECT(TListBoxItem, TTextControl)
+public:
+    explicit TListBoxItem(TComponent* owner);
+    ~TListBoxItem() override;
+
+    // The list the item is in, or none.
+    TCustomListBox* ListBox() const;
+    // Its place among the list's items; -1 outside a list.
+    int Index() const;
+    bool IsSelected() const;
+    void SetIsSelected(bool value);
+    bool IsChecked() const { return FIsChecked; }
+    void SetIsChecked(bool value);
+    TListBoxItemData* ItemData() const { return FItemData.get(); }
+    void SetItemData(TListBoxItemData* value) { FItemData->Assign(value); }
+
+    void SetText(const QString& value) override;
+    void MouseClick(TMouseButton button, TShiftState shift, float x, float y) override;
+
+protected:
+    void Paint() override;
+    void VisibleChanged() override;
+    void BoundsChanged() override;
+
+private:
+    std::unique_ptr<TListBoxItemData> FItemData;
+    bool FIsChecked = false;
+};
+
+using TListBoxItemClick = Event<void(TCustomListBox* Sender, TListBoxItem* Item)>;
+using TListBoxItemEvent = Event<void(TObject* Sender, TListBoxItem* Item)>;
+const TTypeInfo* KvTypeInfo(const TListBoxItemClick*);
+const TTypeInfo* KvTypeInfo(const TListBoxItemEvent*);
+
+class TCustomListBox : public TCustomScrollBox {
+    KV_OBJECT(TCustomListBox, TCustomScrollBox)
+public:
+    explicit TCustomListBox(TComponent* owner);
+    ~TCustomListBox() override;
+
+    bool CanScrollHorizontally() const override { return false; }
+
+    // The items' texts in list order.
+    TStrings* Items() const;
+    void SetItems(TStrings* value) { Items()->Assign(value); }
+    int Count() const;
+    TListBoxItem* ListItems(int index) const;
+    TListBoxItem* ItemByIndex(int index) const { return ListItems(index); }
+    int ItemIndex() const { return FItemIndex; }
+    void SetItemIndex(int value);
+    TListBoxItem* Selected() const { return ListItems(FItemIndex); }
+    void Clear();
+    // Index of the item with this text, or -1.
+    int IndexOf(const QString& text) const;
+
+    float ItemHeight() const { return FItemHeight; }
+    void SetItemHeight(float value);
+    bool ShowCheckboxes() const { return FShowCheckboxes; }
+    void SetShowCheckboxes(bool value);
+    bool AlternatingRowBackground() const { return FAlternatingRowBackground; }
+    void SetAlternatingRowBackground(bool value);
+
+    TNotifyEvent OnChange;
+    TListBoxItemClick OnItemClick;
+    TListBoxItemEvent OnChangeCheck;
+
+    void KeyDown(std::uint16_t& key, QChar& keyChar, TShiftState shift) override;
+
+protected:
+    void DoRealign() override;
+    void Paint() override;
+
+private:
+    friend class TListBoxItem;
+    void ItemClicked(TListBoxItem* item, float x);
+    void ItemChecked(TListBoxItem* item);
+    void ItemLayoutChanged();
+    void StringsChanged(TObject*);
+    void SyncStrings() const;
+    std::vector<TListBoxItem*> ItemList() const;
+
+    std::unique_ptr<TStringList> FItems;
+    float FItemHeight = 0;
+    int FItemIndex = -1;
+    bool FShowCheckboxes = false;
+    bool FAlternatingRowBackground = false;
+    mutable bool FSyncing = false;
+    bool FLayingOut = false;
+};
+
+class TListBox : public TCustomListBox {
+    KV_OBJECT(TListBox, TCustomListBox)
+public:
+    explicit TListBox(TComponent* owner) : TCustomListBox(owner) {}
+};
+
+} // namespace kv

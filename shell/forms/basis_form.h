@@ -1,0 +1,237 @@
+#pragma once
+// TFrmKavrenaBasisForm: the form every project script shows (TBaseForm and
+// TkvForm are other names of it). A script binds an event of a control,
+// or of the form, to a routine with AddNewEvent: the key is the object's
+// Name and the event's suffix ("BtnSave.OnClick"), the code a unit and a
+// routine ("Main.SaveClicked"). When the event fires, the form's
+// dispatcher stores the event's data in the public sender fields, looks
+// the key up (ignoring case) and runs the code in the application's
+// active scripter (TBasisCommonExecScript).
+//
+// Forms started with Run are counted in the application object's
+// FormCount until they close; the project list shows again when the last
+// one has closed. A closed script form is freed.
+
+#include "platform/rtl/string_list.h"
+#include "platform/ui/animation.h"
+#include "platform/ui/form.h"
+#include "platform/ui/image.h"
+#include "shell/base/lifecycle.h"
+
+namespace kv {
+
+class TColumn;
+class TKvOrButton;
+class TKvRecTangle;
+class TkvAlphaColor;
+
+// The bindable events; the key suffix is "." and the name without "tbe".
+enum TBasisEvent : std::uint8_t {
+    tbeOnClick,
+    tbeOnEnter,
+    tbeOnExit,
+    tbeOnItemClick,
+    tbeOnChange,
+    tbeOnChangeTracking,
+    tbeOnGetQRCode,
+    tbeOnTimer,
+    tbeOnFormResize,
+    tbeOnFormActivate,
+    tbeOnFormClose,
+    tbeOnFormCloseQuery,
+    tbeOnFormDeactivate,
+    tbeOnFormHide,
+    tbeOnFormShow,
+    tbeOnFormKeyDown,
+    tbeOnFormKeyUp,
+    tbeOnFormBackground,
+    tbeOnFormTerminate,
+    tbeOnMotionSensorChoosing,
+    tbeOnMotionSensorStateChanged,
+    tbeOnMQTTStatusChanged,
+    tbeOnMQTTPublishReceived,
+    tbeOnVirtualKeyboardShown,
+    tbeOnVirtualKeyboardHidden,
+    tbeOnGridCellClick,
+    tbeOnGesture,
+    tbeOnMouseDown,
+    tbeOnMouseMove,
+    tbeOnMouseUp,
+    tbeOnProGridCellClick,
+    tbeOnProGridCellDblClick,
+    tbeOnMQTTClientConnected,
+    tbeOnMQTTClientDisconnected,
+    tbeOnMQTTClientMessage,
+    tbeOnProWebBrowserBeforeNavigate,
+    tbeOnProWebBrowserNavigateComplete,
+    tbeOnKeyUp,
+    tbeOnKeyDown,
+};
+constexpr int kBasisEventCount = tbeOnKeyDown + 1;
+enum TGradientDirection : std::uint8_t { kvGNone, kvGVertical, kvGHorizontal, kvGCross };
+enum TOrientationSensorType : std::uint8_t { ostTilt, ostHeading };
+const TTypeInfo* KvTypeInfo(const TBasisEvent*);
+const TTypeInfo* KvTypeInfo(const TGradientDirection*);
+const TTypeInfo* KvTypeInfo(const TOrientationSensorType*);
+
+// ".OnClick" for tbeOnClick, and so on.
+QString BasisEventSuffix(TBasisEvent event);
+
+// The options of the string grid's cell colouring.
+class TKVGridDefaultDrawCell : public TPersistent {
+    KV_OBJECT(TKVGridDefaultDrawCell, TPersistent)
+public:
+    TKVGridDefaultDrawCell() = default;
+    bool UseDefaultDrawCell() const { return FUseDefaultDrawCell; }
+    void SetUseDefaultDrawCell(bool value) { FUseDefaultDrawCell = value; }
+    std::int32_t ColorControlColID() const { return FColorControlColID; }
+    void SetColorControlColID(std::int32_t value) { FColorControlColID = value; }
+    const QString& ColorControlCellValue() const { return FColorControlCellValue; }
+    void SetColorControlCellValue(const QString& value) { FColorControlCellValue = value; }
+
+private:
+    bool FUseDefaultDrawCell = false;
+    std::int32_t FColorControlColID = 0;
+    QString FColorControlCellValue;
+};
+
+class TFrmKavrenaBasisForm : public TForm {
+    KV_OBJECT(TFrmKavrenaBasisForm, TForm)
+public:
+    explicit TFrmKavrenaBasisForm(TComponent* AOwner);
+    ~TFrmKavrenaBasisForm() override;
+
+    // ---- binding
+    // Stores or replaces the binding of one event of one object (a control
+    // or the form). A code without "." is completed with the running unit's
+    // name; a code naming a unit the active scripter lacks is stored all the
+    // same, after the message "<unit> Unit Bulunamadi".
+    void AddNewEvent(TFmxObject* EventControl, TBasisEvent BasisEvent, const QString& xCode);
+    // Runs one code: the unit's routine in the active scripter when both
+    // exist, else the routine part as a script of its own in a new scripter
+    // ("BasisForm"). Blank codes, or no active scripter: nothing.
+    void TBasisCommonExecScript(const QString& ScriptText);
+    const TStringList* EventObjectList() const { return FEventObjectList; }
+    const TStringList* EventCodeList() const { return FEventCodeList; }
+
+    // ---- showing (counted, modal, plain)
+    void Run();
+    TModalResult RunModal();
+    void kvShow();
+
+    // ---- dispatchers of controls' events
+    void TBasisEventOnClick(TObject* Sender);
+    void TBasisEventOnEnter(TObject* Sender);
+    void TBasisEventOnExit(TObject* Sender);
+    void TBasisEventOnChange(TObject* Sender);
+    void TBasisEventOnComboBoxChange(TObject* Sender);
+    void TBasisEventOnChangeTracking(TObject* Sender);
+    void TBasisEventOnResize(TObject* Sender);
+    void TBasisEventOnTimer(TObject* Sender);
+    void TBasisEventOnTap(TObject* Sender, const TPointF& Point);
+    void TBasisEventOnGesture(TObject* Sender, const TGestureEventInfo& EventInfo, bool& Handled);
+    void TBasisEventOnKeyDown(TObject* Sender, std::uint16_t& Key, QChar& KeyChar, TShiftState Shift);
+    void TBasisEventOnKeyUp(TObject* Sender, std::uint16_t& Key, QChar& KeyChar, TShiftState Shift);
+    void TBasisEventOnMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, float X, float Y);
+    void TBasisEventOnMouseMove(TObject* Sender, TShiftState Shift, float X, float Y);
+    void TBasisEventOnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, float X, float Y);
+    void TBasisEventOnGridCellClick(TColumn* Column, int Row);
+
+    // ---- the form's own events
+    void FormCreate(TObject* Sender);
+    void FormDestroy(TObject* Sender);
+    void FormActivate(TObject* Sender);
+    void FormDeactivate(TObject* Sender);
+    void FormShow(TObject* Sender);
+    void FormHide(TObject* Sender);
+    void FormResize(TObject* Sender);
+    void FormClose(TObject* Sender, TCloseAction& Action);
+    void FormCloseQuery(TObject* Sender, bool& CanClose);
+    void FormKeyDown(TObject* Sender, std::uint16_t& Key, QChar& KeyChar, TShiftState Shift);
+    void FormKeyUp(TObject* Sender, std::uint16_t& Key, QChar& KeyChar, TShiftState Shift);
+    void FormMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, float X, float Y);
+    void FormMouseMove(TObject* Sender, TShiftState Shift, float X, float Y);
+    void FormMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, float X, float Y);
+    void FormGesture(TObject* Sender, const TGestureEventInfo& EventInfo, bool& Handled);
+    void FormVirtualKeyboardShown(TObject* Sender, bool KeyboardVisible, const TRect& Bounds);
+    void FormVirtualKeyboardHidden(TObject* Sender, bool KeyboardVisible, const TRect& Bounds);
+    void HandleLifeCycle(TAppLifecycleEvent Event);
+    void BtnGoBackClick(TObject* Sender);
+    void BtnFormMenuClick(TObject* Sender);
+
+    // ---- the design's components
+    TKvRecTangle* LytTopBar = nullptr;
+    TKvOrButton* BtnGoBack = nullptr;
+    TKvOrButton* BtnFormMenu = nullptr;
+    TImage* FormPicture = nullptr;
+    TKvOrButton* BtnFormPictureShare = nullptr;
+    TBitmapAnimation* BitmapAnimation1 = nullptr;
+
+    // ---- public fields, in the order scripts list them
+    TObject* OwnerObject = nullptr;
+    TObject* kvSenderItem = nullptr;
+    TObject* kvSender = nullptr;
+    std::int32_t kvSenderRow = 0;
+    std::int32_t kvSenderCol = 0;
+    float kvSenderMousePosX = 0;
+    float kvSenderMousePosY = 0;
+    std::uint16_t kvSenderKey = 0;
+    QChar kvSenderKeyChar;
+    TShiftState kvSenderKeyShift;
+    QString kvSenderNavigateURL;
+    bool kvSenderNavigateCancel = false;
+    bool kvSenderNavigateSuccess = false;
+    std::int32_t kvSenderNavigateErrorCode = 0;
+    QString kvTopic;
+    QString kvPayload;
+    QString kvSenderClientID;
+    bool kvCanClose = true;
+    bool kvVKVisible = false;
+    float kvVKBoundsLeft = 0;
+    float kvVKBoundsRight = 0;
+    float kvVKBoundsWidth = 0;
+    float kvVKBoundsHeight = 0;
+    TGestureEventInfo kvFormGestureEvent;
+    std::int32_t kvFormGestureEvent_GestureID = 0;
+    float kvFormMousePosX = 0;
+    float kvFormMousePosY = 0;
+    TGestureEventInfo kvObjectGestureEvent;
+    std::int32_t kvObjectGestureEvent_GestureID = 0;
+    TObject* NewObject = nullptr;
+    TOrientationSensorType FormOrientationSensorType = ostTilt;
+    TKVGridDefaultDrawCell* FormGridDefaultDrawCell = nullptr;
+
+private:
+    // Steps 2 to 5 of every dispatch: the key of the object's name and the
+    // suffix, looked up and, when bound, run.
+    void Dispatch(TObject* keyObject, const QString& suffix);
+    void DispatchKey(TObject* Sender, TObject* keyObject, const char* suffix, std::uint16_t Key,
+                     QChar KeyChar, TShiftState Shift);
+    void DispatchMouse(TObject* Sender, bool ofForm, const char* suffix, float X, float Y);
+    void DispatchKeyboard(TObject* Sender, const char* suffix, bool KeyboardVisible, const TRect& Bounds);
+    void StopCounting();
+    TAppLifecycleHandler LifecycleHandler();
+
+    std::int32_t ScriptI = -1;
+    QString FormScriptText;
+    TkvAlphaColor* kvGraphics = nullptr;
+    TStringList* FEventObjectList = nullptr;
+    TStringList* FEventCodeList = nullptr;
+    // Started with Run and not yet closed: one of FormCount.
+    bool FCounted = false;
+};
+
+// A control whose events a script binds on its owner form.
+class TBasisControl : public TControl {
+    KV_OBJECT(TBasisControl, TControl)
+public:
+    explicit TBasisControl(TComponent* AOwner) : TControl(AOwner) {}
+    // AddNewEvent on the owner form; an error when the owner is no base form.
+    void Event(TBasisEvent BasisEvent, const QString& xCode);
+};
+
+// Adds the base form (also as TBaseForm and TkvForm) and TBasisControl to
+// the script classes. Called once at start-up.
+void AddBasisFormScriptClasses();
+
+} // namespace kv

@@ -1,0 +1,184 @@
+// The project list with the catalogue and the opening played by the test:
+// tiles, marks, search, the launch and single-project rules, the session
+// check and leaving a project.
+#include "tests/app/road_support.h"
+
+#include "cloud/catalogue_cache.h"
+#include "cloud/cloud_statements.h"
+#include "cloud/forms/project_list_item.h"
+#include "platform/ui/edit.h"
+#include "shell/base/localization.h"
+
+namespace kv::test {
+namespace {
+
+TProjectInfo Project(const char* firm, const char* guid, const char* name) {
+    TProjectInfo p;
+    p.Firm_GUID = QString::fromLatin1(firm);
+    p.Project_GUID = QString::fromLatin1(guid);
+    p.Project_Name = QString::fromLatin1(name);
+    p.Project_Title = p.Project_Name;
+    return p;
+}
+
+TFirmInfo Firm(const char* guid) {
+    TFirmInfo f;
+    f.Firm_GUID = QString::fromLatin1(guid);
+    return f;
+}
+
+class ProjectListTest : public RoadTest {
+protected:
+    void SetUp() override {
+        RoadTest::SetUp();
+        SetPlatformLanguageOverride(QStringLiteral("en"));
+        OpenClientCache();
+        UserInfo().UserName = QString::fromLatin1(kDemoMail);
+        Catalogue.Firms = {Firm("F1"), Firm("KVASTARTER")};
+        Catalogue.Projects = {Project("F1", "P1", "Shop Floor"), Project("KVASTARTER", "P2", "Starter Kit"),
+                              Project("F9", "P3", "Field Survey")};
+        TProjectListHost& host = ProjectListHost();
+        host.MainForm = nullptr;
+        host.IsServiceReachable = [] { return false; };
+        host.LoadCatalogue = [this](const QString&, bool) { return Catalogue; };
+        host.CheckMemberSession = [this] { return SessionAccepted; };
+        host.ProjectClicked = [this](TFrmProjectList* list, int index) {
+            Opened.append(list->ProjectList[std::size_t(index)].Project_GUID);
+        };
+        host.LaunchProjectGuid = [this] { return LaunchGuid; };
+        host.LeaveProject = [this] {
+            ++Leaves;
+            return true;
+        };
+    }
+    void TearDown() override {
+        if (List) TObject::Free(List);
+        FrmProjectList() = nullptr;
+        RoadTest::TearDown();
+    }
+    TFrmProjectList* MakeList() {
+        List = TCommonCustomForm::Create<TFrmProjectList>(Application());
+        FrmProjectList() = List;
+        return List;
+    }
+    QStringList Visible() const {
+        QStringList names;
+        for (TProjectListItem* tile : List->Tiles)
+            if (tile->Visible()) names.append(tile->Caption());
+        return names;
+    }
+
+    TMemberCatalogue Catalogue;
+    bool SessionAccepted = true;
+    QString LaunchGuid;
+    QStringList Opened;
+    int Leaves = 0;
+    TFrmProjectList* List = nullptr;
+};
+
+TEST_F(ProjectListTest, TilesCarryTheirProjectAndTheirMarks) {
+    TCacheLib::SaveParams(QStringLiteral("P3"), QString::fromLatin1(kDemoMail), QStringLiteral("[[{}]]"));
+    MakeList();
+    ASSERT_EQ(List->Tiles.size(), 3u);
+    EXPECT_FLOAT_EQ(List->ItemWidthValue, 200) << "(460 - 3 x 20) / 2";
+    const TProjectListItem* shop = List->Tiles[0];
+    EXPECT_EQ(shop->Tag(), 0);
+    EXPECT_EQ(shop->DataText, QStringLiteral("F1|P1|Shop Floor"));
+    EXPECT_EQ(shop->Tag1, 1) << "a project of the member's own firm";
+    EXPECT_EQ(List->Tiles[1]->Tag1, 0) << "never for the starter firm";
+    EXPECT_EQ(List->Tiles[2]->Tag1, 0) << "not a firm of the member";
+    EXPECT_EQ(List->Tiles[2]->Detail6, QStringLiteral("1")) << "its parameters are cached";
+    EXPECT_EQ(shop->Detail6, QStringLiteral("0"));
+    EXPECT_FLOAT_EQ(shop->Height(), 200 + List->maxProjectNameHeight + 20);
+    EXPECT_TRUE(Opened.isEmpty()) << "three projects open nothing by themselves";
+    EXPECT_FALSE(List->AppSingleProject);
+}
+
+TEST_F(ProjectListTest, SearchMatchesTheNameInAnyCaseAndTheCacheMark) {
+    TCacheLib::SaveParams(QStringLiteral("P3"), QString::fromLatin1(kDemoMail), QStringLiteral("[[{}]]"));
+    MakeList();
+    struct Case {
+        const char* text;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {"", {"Shop Floor", "Starter Kit", "Field Survey"}},
+        {"  FLOOR ", {"Shop Floor"}}, // trimmed, compared in lower case
+        {"S", {"Shop Floor", "Starter Kit", "Field Survey"}},
+        {"1", {"Field Survey"}}, // the cache mark is searched too
+        {"nothing", {}},
+    };
+    for (const Case& c : cases) {
+        List->EdtSearch->SetText(QString::fromLatin1(c.text));
+        EXPECT_EQ(Visible(), c.shown) << c.text;
+    }
+}
+
+TEST_F(ProjectListTest, ALoneProjectOpensByItselfAndTheListClosesWithoutAsking) {
+    Catalogue.Projects = {Project("F1", "P1", "Shop Floor")};
+    MakeList();
+    EXPECT_EQ(Opened, QStringList{QStringLiteral("P1")});
+    EXPECT_TRUE(List->AppSingleProject);
+    EXPECT_TRUE(List->CloseQuery());
+    EXPECT_TRUE(Dialogs.Requests().empty());
+}
+
+TEST_F(ProjectListTest, TheLaunchProjectOpensAtTheFirstFillAfterAShowOnly) {
+    LaunchGuid = QStringLiteral(" P3 ");
+    MakeList();
+    EXPECT_EQ(Opened, QStringList{QStringLiteral("P3")});
+    List->RefreshProjectList();
+    EXPECT_EQ(Opened.size(), 1) << "read once";
+
+    // A launch project that is not in the list opens nothing, not even a
+    // lone project.
+    Catalogue.Projects = {Project("F1", "P1", "Shop Floor")};
+    LaunchGuid = QStringLiteral("P404");
+    List->Show();
+    List->RefreshProjectList();
+    EXPECT_EQ(Opened.size(), 2) << "the second fill of the refresh applies the single-project rule";
+    EXPECT_EQ(Opened.last(), QStringLiteral("P1"));
+}
+
+TEST_F(ProjectListTest, ARefusedSessionSendsTheUserBackToTheLogin) {
+    TCacheLib::SaveSession(QString::fromLatin1(kDemoMail), TokenExpiringAt(TCacheLib::NowUnixUtc() + 3600));
+    MakeList();
+    List->Show();
+    SessionAccepted = false;
+    List->RefreshProjectList();
+    ASSERT_NE(FrmBaseLogin(), nullptr);
+    EXPECT_TRUE(FrmBaseLogin()->Visible());
+    EXPECT_FALSE(List->Visible());
+    EXPECT_TRUE(List->Tiles.empty());
+    TSessionInfo session;
+    EXPECT_FALSE(TCacheLib::LoadSession(session)) << "the cached session is cleared";
+    TObject::Free(FrmBaseLogin());
+    FrmBaseLogin() = nullptr;
+}
+
+TEST_F(ProjectListTest, LeavingAsksAndReloadsTheListEitherWay) {
+    MakeList();
+    int fills = 0;
+    ProjectListHost().LoadCatalogue = [&](const QString&, bool) {
+        ++fills;
+        return Catalogue;
+    };
+    Dialogs.Answer(mrNo);
+    List->ListProjectsLongTapItem(List->Tiles[0]);
+    EXPECT_EQ(CurrentFirmGuid(), QStringLiteral("F1"));
+    EXPECT_EQ(CurrentProjectGuid(), QStringLiteral("P1"));
+    EXPECT_EQ(Dialogs.Texts(), QStringList{QStringLiteral("Leave Project?")});
+    EXPECT_EQ(Leaves, 0);
+    EXPECT_EQ(fills, 2) << "No still reloads (the refresh fills twice)";
+
+    Dialogs.Answer(mrYes);
+    List->ListProjectsLongTapItem(List->Tiles[2]);
+    EXPECT_EQ(Leaves, 1);
+    EXPECT_EQ(CurrentProjectGuid(), QStringLiteral("P3"));
+    EXPECT_EQ(fills, 4);
+    SetCurrentFirmGuid(QString());
+    SetCurrentProjectGuid(QString());
+}
+
+} // namespace
+} // namespace kv::test

@@ -1,0 +1,242 @@
+// Opening a project as a user does it: signed in through the login form, a
+// click on a tile of the list, the load task on the pool, the main script
+// in the real script environment; then offline from the cache, and with
+// the session refused once.
+#include "tests/app/road_support.h"
+#include "tests/cloud/opening_log_support.h"
+
+#include "app/project_open_host.h"
+#include "cloud/forms/project_list_item.h"
+#include "cloud/project_member_record.h"
+#include "environment/application_object.h"
+#include "languages/product_scripter.h"
+#include "platform/packs/ux_memo.h"
+#include "platform/rtl/threads.h"
+#include "platform/ui/label.h"
+#include "platform/ui/shapes.h"
+#include "platform/ui/timer.h"
+#include "shell/base/localization.h"
+#include "shell/console_form.h"
+#include "shell/project_model.h"
+#include "shell/script_console.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThreadPool>
+#include <QTimer>
+
+namespace kv::test {
+namespace {
+
+const char* const kRoadMail = "road@kavrena.test";
+const char* const kRoadFirm = "F2000000-0000-4000-8000-000000000001";
+const char* const kRoadProject = "B2000000-0000-4000-8000-000000000011";
+
+class ProjectRoadTest : public RoadTest {
+protected:
+    QString Fixture() const override { return FFixture; }
+    void SetUp() override {
+        RoadTest::SetUp();
+        SetPlatformLanguageOverride(QStringLiteral("en"));
+        // The load task's pause and the downloader's waits pass at once.
+        FSleep = SetSleepProc([](int) {});
+    }
+    void TearDown() override {
+        // A load task still on the pool must not outlive the test's world.
+        WaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; });
+        RoadTest::TearDown();
+        FreeProject();
+        SetSleepProc(FSleep);
+        SetPlatformLanguageOverride(QString());
+    }
+    void SignInToList() {
+        StartClient();
+        SignIn(QString::fromLatin1(kRoadMail), QStringLiteral("road1234"), true);
+        ASSERT_NE(FrmProjectList(), nullptr);
+    }
+    TProjectListItem* Tile(const QString& name) const {
+        for (TProjectListItem* tile : FrmProjectList()->Tiles)
+            if (tile->Caption() == name) return tile;
+        return nullptr;
+    }
+    // Runs the event loop (where the load task's start step arrives) until
+    // done() holds; false when it did not come within a minute.
+    template <class F> static bool WaitFor(F done) {
+        QTimer wake;
+        wake.start(20);
+        QElapsedTimer waited;
+        waited.start();
+        while (!done()) {
+            if (waited.elapsed() > 60000) return false;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
+        return true;
+    }
+    // Clicks the tile and waits for its start step (or its failure).
+    void Open(const QString& name) {
+        TProjectListItem* tile = Tile(name);
+        ASSERT_NE(tile, nullptr) << name.toStdString();
+        FrmProjectList()->ListProjectsClickItem(tile);
+        ASSERT_TRUE(WaitFor([] { return !FrmProjectList() || !FrmProjectList()->RecCurtain->Visible(); }));
+    }
+    QStringList StageLines() {
+        return LogStageLines(AppDir() + QStringLiteral("Assets/app.log"), FSeenLines);
+    }
+    QStringList CallNames() const { return WorldCallNames(*World); }
+    QString ConsoleText() const {
+        TkvConsole* console = ConsoleObject();
+        return console ? console->ConsoleForm->SyntaxMemo->Text() : QString();
+    }
+    static TKvaApp& App() { return *AppObject(); }
+
+private:
+    TSleepProc FSleep = nullptr;
+    int FSeenLines = 0;
+
+protected:
+    QString FFixture = QStringLiteral("road");
+};
+
+// The world the run command starts: each of its projects opens and its
+// main script runs to its end.
+class DemoRoadTest : public ProjectRoadTest {
+protected:
+    DemoRoadTest() { FFixture = QStringLiteral("demo"); }
+};
+
+TEST_F(ProjectRoadTest, AClickOpensTheProjectAndRunsItsMainScriptThenTheListClosesIt) {
+    SignInToList();
+    World->Admin("DELETE", QStringLiteral("/admin/log"));
+    StageLines();
+    Open(QStringLiteral("Road Project"));
+
+    ASSERT_TRUE(ClientProjectOpening().ProjectIsOpen()) << StageLines().join('\n').toStdString();
+    EXPECT_EQ(CallNames(), (QStringList{"PrgProc_MemberSessionControl", "$model", "ListOfFirmProjectParams",
+                                        "GetFirmProjectUserData", "ListOfProjectAssets",
+                                        "GET /static/logo.png", "GET /static/notes.txt"}));
+    EXPECT_EQ(StageLines(), OpeningStageLines(QStringLiteral("Road Project")));
+    const QString user = QString::fromLatin1(kRoadMail);
+    EXPECT_TRUE(TCacheLib::HasParams(kRoadProject, user));
+    const TProjectMemberRecord member =
+        JsonToProjectMember(TCacheLib::LoadProjectMembers(kRoadProject, user));
+    EXPECT_EQ(member.AppUserDisplayName, QStringLiteral("Road \"Tester\""));
+
+    // The model and the application object the scripts see.
+    TProject* project = CurrentProject();
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(project->ProjectName, QStringLiteral("Road Project"));
+    EXPECT_EQ(project->UserName, QStringLiteral("Road \"Tester\""));
+    EXPECT_EQ(project->UserProfile, 2);
+    EXPECT_EQ(project->Location()->RefreshTimePerMS(), 10000) << "5000 is raised to the floor";
+    EXPECT_TRUE(project->Location()->IsActive());
+    EXPECT_EQ(project->Timer()->Interval(), 60000u);
+    EXPECT_TRUE(project->Timer()->IsActive());
+    QStringList assets;
+    for (int i = 0; i < project->Assets()->Count(); ++i) assets << project->Assets()->ItemAs<TAsset>(i)->Name;
+    EXPECT_EQ(assets, (QStringList{"logo.png", "notes.txt", "elsewhere.bin"}));
+
+    TKvaApp& app = App();
+    EXPECT_EQ(app.FAppProjectName, QStringLiteral("Road Project"));
+    EXPECT_EQ(app.FAppUserGUID, member.AppUserGUID);
+    EXPECT_EQ(app.FAppUserProfile, 2);
+    EXPECT_TRUE(app.FLocationIsActive);
+    EXPECT_EQ(app.FProjectTimer, project->Timer()->Timer());
+    EXPECT_EQ(app.FProjectListForm, FrmProjectList());
+    const QString folder = AppDir() + "Assets/Projects/" + kRoadFirm + '/' + kRoadProject + '/';
+    EXPECT_EQ(app.FAppFilesPath, folder);
+    EXPECT_TRUE(QFile::exists(folder + "logo.png"));
+    EXPECT_TRUE(QFile::exists(folder + "notes.txt"));
+    ASSERT_NE(app.FActiveScripter, nullptr);
+    EXPECT_EQ(app.FActiveScripter, app.MainScripter);
+    QStringList units;
+    for (int i = 0; i < app.FActiveScripter->ScriptCount(); ++i)
+        units << app.FActiveScripter->Scripts(i)->UnitName();
+    EXPECT_EQ(units.value(0), QStringLiteral("Main"));
+    EXPECT_TRUE(units.contains(QStringLiteral("RoadLib")));
+    EXPECT_TRUE(FrmProjectList()->Visible()) << "the main script names no TKVForm";
+
+    // Coming back to the list closes the project and stops its timer.
+    FrmProjectList()->FormActivate(FrmProjectList());
+    EXPECT_FALSE(ClientProjectOpening().ProjectIsOpen());
+    EXPECT_FALSE(project->Timer()->IsActive());
+    EXPECT_EQ(StageLines(), (QStringList{"PROJECT: Closing project", "PROJECT: Project closed"}));
+}
+
+TEST_F(ProjectRoadTest, TheStartStepHidesTheListForAFormAndReportsAFailingMainScript) {
+    SignInToList();
+    Open(QStringLiteral("Form Project"));
+    EXPECT_TRUE(ClientProjectOpening().ProjectIsOpen());
+    EXPECT_FALSE(FrmProjectList()->Visible()) << "a main script naming TKVForm hides the list";
+
+    FrmProjectList()->Show();
+    Open(QStringLiteral("Failing Project"));
+    EXPECT_FALSE(ClientProjectOpening().ProjectIsOpen());
+    EXPECT_FALSE(FrmProjectList()->RecCurtain->Visible());
+    EXPECT_TRUE(StageLines().filter(QStringLiteral("Project Error: ")).size() == 1);
+    // The report on the console: the main script's source and its error,
+    // under the language's main-script header.
+    const QString console = ConsoleText();
+    EXPECT_TRUE(console.contains(QStringLiteral("1 div Zero"))) << console.toStdString();
+    EXPECT_TRUE(console.contains(QStringLiteral("Division by zero"))) << console.toStdString();
+    EXPECT_EQ(ConsoleObject()->ConsoleForm->LblHeader->Text(), QStringLiteral("Base Language Main"));
+}
+
+TEST_F(ProjectRoadTest, AProjectOpenedOnceOpensOfflineFromTheCacheAndAnotherSaysItIsNotCached) {
+    SignInToList();
+    Open(QStringLiteral("Road Project"));
+    ASSERT_TRUE(ClientProjectOpening().ProjectIsOpen());
+    StopClient();
+
+    StopCloud();
+    StartClient();
+    ASSERT_NE(FrmProjectList(), nullptr) << "the cached session opens the list";
+    World->Admin("DELETE", QStringLiteral("/admin/log"));
+    Open(QStringLiteral("Road Project"));
+    EXPECT_TRUE(ClientProjectOpening().ProjectIsOpen()) << "parameters and member from the cache";
+    EXPECT_EQ(CurrentProject()->Assets()->Count(), 0) << "no asset is fetched offline";
+    EXPECT_EQ(App().FAppProjectName, QStringLiteral("Road Project"));
+
+    Dialogs.Clear();
+    Open(QStringLiteral("Failing Project"));
+    EXPECT_EQ(Dialogs.Texts(), QStringList{QStringLiteral("Not cached")});
+    EXPECT_FALSE(FrmProjectList()->RecCurtain->Visible());
+    EXPECT_TRUE(World->Calls().empty()) << "nothing reached the cloud";
+}
+
+TEST_F(ProjectRoadTest, ARefusedSessionSignsInAgainSilentlyAndTheProjectStillOpens) {
+    SignInToList();
+    World->Admin("DELETE", QStringLiteral("/admin/log"));
+    World->Faults(R"([{"match":"MemberSessionControl","times":1,"body":"[{\"RESULT_ID\":0}]"}])");
+    Open(QStringLiteral("Road Project"));
+    EXPECT_TRUE(ClientProjectOpening().ProjectIsOpen());
+    const QStringList calls = CallNames();
+    ASSERT_GE(calls.size(), 3);
+    EXPECT_EQ(calls.mid(0, 2), (QStringList{"PrgProc_MemberSessionControl", "cLogin"}));
+    EXPECT_TRUE(calls.contains(QStringLiteral("ListOfFirmProjectParams")));
+}
+
+TEST_F(DemoRoadTest, TheDemoProjectsGreetTheMemberAndAnswerEachClick) {
+    StartClient();
+    SignIn(QString::fromLatin1(kDemoMail), QString::fromLatin1(kDemoPassword));
+    ASSERT_NE(FrmProjectList(), nullptr);
+    Dialogs.Clear();
+    Open(QStringLiteral("Hello Project"));
+    EXPECT_TRUE(ClientProjectOpening().ProjectIsOpen()) << ConsoleText().toStdString();
+    EXPECT_EQ(Dialogs.Texts(),
+              QStringList{QStringLiteral("Welcome to Hello Project [demo]\r\nSigned in as Demo Member")});
+
+    // Two clicks on OK, then Cancel.
+    Dialogs.Clear();
+    for (int click = 0; click < 2; ++click) {
+        Dialogs.AnswerInput(true);
+        Dialogs.Answer(mrOk);
+    }
+    Open(QStringLiteral("Click Demo"));
+    EXPECT_TRUE(ClientProjectOpening().ProjectIsOpen()) << ConsoleText().toStdString();
+    EXPECT_EQ(Dialogs.Texts(), (QStringList{"Click Demo", "Hello! You clicked once.", "Click Demo",
+                                            "Hello! You clicked 2 times.", "Click Demo"}));
+}
+
+} // namespace
+} // namespace kv::test

@@ -1,0 +1,420 @@
+// The compiled-code stream with Base Language units: a unit saved and
+// loaded into a fresh scripter has the same records, runs the same and
+// fails at the same places; the layout; implicit classes and used units
+// come back; truncated, corrupted and oversized streams are refused and
+// leave the unit empty; files and the scripter's "PCode".
+
+#include "base_language_support.h"
+
+#include "engine/class_registry.h"
+
+#include <QTemporaryDir>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+using namespace kv;
+using kv::test::TBaseScripter;
+
+namespace {
+
+class TStreamOther : public TObject {
+    KV_OBJECT(TStreamOther, TObject)
+};
+
+class TStreamCounter : public TObject {
+    KV_OBJECT(TStreamCounter, TObject)
+public:
+    int Value = 0;
+    TStreamOther Other;
+};
+
+TStreamCounter& Self(TsxVirtualMachine& m) {
+    return *static_cast<TStreamCounter*>(m.CurrentObject());
+}
+void GetValue(TsxVirtualMachine& m, void*) {
+    m.ReturnOutputArg(Self(m).Value);
+}
+void SetValue(TsxVirtualMachine& m, void*) {
+    Self(m).Value = m.GetInputArgAsInteger(0);
+}
+void GetOther(TsxVirtualMachine& m, void*) {
+    m.ReturnOutputArg(ObjectToScriptValue(&Self(m).Other));
+}
+
+// A scripter with the same registrations on both sides of a stream; the
+// class of Other is registered only when code reaches it.
+struct TStreamScripter : TBaseScripter {
+    TStreamCounter Counter;
+    TStreamScripter() {
+        TsxClass* cls = DefineClass(TStreamCounter::StaticClass());
+        cls->DefineProp(QStringLiteral("Value"), tkInteger, {&GetValue, nullptr}, {&SetValue, nullptr});
+        cls->DefineProp(QStringLiteral("Other"), tkClass, {&GetOther, nullptr}, {},
+                        TStreamOther::StaticClass());
+        AddObject(QStringLiteral("Counter1"), &Counter);
+        CurrentScript()->SetUnitName(QStringLiteral("Main"));
+    }
+};
+
+// Every stored field of every record.
+QStringList Records(const TsxScript* unit) {
+    QStringList lines;
+    for (const TSimplifiedCode* c = unit->FirstInstruction(); c; c = c->Next)
+        lines << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 '%9' '%10'")
+                     .arg(InstructionName(c->OpCode))
+                     .arg(c->vByte)
+                     .arg(c->vSmallInt)
+                     .arg(c->vDebugInfo)
+                     .arg(c->vInteger)
+                     .arg(c->vInteger1)
+                     .arg(c->vSave1)
+                     .arg(c->vSave2)
+                     .arg(c->vString, c->vString2);
+    return lines;
+}
+
+QByteArray Saved(TsxCustomScripter& s) {
+    TMemoryStream stream;
+    s.SaveCodeToStream(&stream);
+    return stream.Bytes();
+}
+
+void Load(TsxCustomScripter& s, const QByteArray& bytes) {
+    TBytesStream stream(bytes);
+    s.LoadCodeFromStream(&stream);
+}
+
+QByteArray Compiled(const char* source) {
+    TStreamScripter s;
+    s.CurrentScript()->SetSourceText(QString::fromUtf8(source));
+    return Saved(s);
+}
+
+TEST(CompiledCode, AUnitLoadedIntoAFreshScripterHasTheSameRecordsAndRunsTheSame) {
+    const struct {
+        const char* Source;
+        const char* Expected;
+    } rows[] = {
+        {"Result := 1 + 2 * 3", "7"},
+        {"var s, i; begin s := ''; for i := 1 to 3 do s := s + 'ab'; Result := s end", "ababab"},
+        {"function Fib(n); begin if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - 2) end;\r\n"
+         "begin Result := Fib(12) end",
+         "144"},
+        // Arguments by reference, globals shadowed by locals.
+        {"var g, n;\r\nprocedure P(a; var b); var g; begin g := 5; a := a + g; b := b + a end;\r\n"
+         "begin g := 1; n := 1; P(g, n); Result := g * 100 + n end",
+         "107"},
+        {"var x, r; begin r := ''; for x := 0 to 5 do case x of 1, 3: r := r + 'o'; 2, 4, 5: r := r + 'e' "
+         "else r := r + '-' end; Result := r end",
+         "-oeoee"},
+        {"var r; begin r := 0; try try r := 1 div 0 finally r := r + 100 end except r := r + 10 end; Result "
+         ":= r end",
+         "110"},
+        {"var a: array[0..4]; i; begin for i := 0 to 4 do a[i] := i * i; Result := a[3] + a[4] end", "25"},
+        {"var i; begin i := 10; repeat i := i - 3 until i < 0; while i < 5 do i := i + 2; Result := i end",
+         "6"},
+        // Host members; the class of Other is loaded implicitly.
+        {"Counter1.Value := 20; with Counter1 do Value := Value + 1; Result := Counter1.Value", "21"},
+        {"var o; begin o := Counter1.Other; Result := o is TStreamOther end", "True"},
+    };
+    for (const auto& r : rows) {
+        TStreamScripter a;
+        a.CurrentScript()->SetSourceText(QString::fromUtf8(r.Source));
+        const QByteArray bytes = Saved(a);
+        const QStringList records = Records(a.CurrentScript());
+        EXPECT_EQ(a.Execute().AsString(), QString::fromUtf8(r.Expected)) << r.Source;
+
+        TStreamScripter b;
+        Load(b, bytes);
+        EXPECT_TRUE(b.Compiled());
+        EXPECT_EQ(Records(b.CurrentScript()), records) << r.Source;
+        // The reader rebuilds exactly what the writer wrote.
+        EXPECT_EQ(Saved(b), bytes) << r.Source;
+        try {
+            EXPECT_EQ(b.Execute().AsString(), QString::fromUtf8(r.Expected)) << r.Source;
+        } catch (const Exception& e) {
+            ADD_FAILURE() << r.Source << ": " << e.Message().toStdString();
+        }
+    }
+}
+
+TEST(CompiledCode, ErrorsOfLoadedCodeReportTheSameRowsAndColumns) {
+    const char* source = "var x;\r\nbegin\r\n  x := 0;\r\n  Result := 10 div x\r\nend";
+    auto failure = [](TsxCustomScripter& s) {
+        try {
+            s.Execute();
+        } catch (const EsxScripterRuntime& e) {
+            return QStringLiteral("%1,%2 %3").arg(e.Row()).arg(e.Col()).arg(e.Message());
+        }
+        return QString();
+    };
+    TStreamScripter a;
+    a.CurrentScript()->SetSourceText(QString::fromUtf8(source));
+    const QByteArray bytes = Saved(a);
+    const QString expected = failure(a);
+    EXPECT_TRUE(expected.startsWith(QLatin1String("4,"))) << expected.toStdString();
+    TStreamScripter b;
+    Load(b, bytes);
+    EXPECT_EQ(failure(b), expected);
+}
+
+// The parts of a stream, from its header.
+struct TLayout {
+    int ClassRefs, UsedUnits, BlockLength, RecordsStart;
+};
+TLayout LayoutOf(const QByteArray& bytes) {
+    auto at = [&](int offset) { return qFromLittleEndian<std::int32_t>(bytes.constData() + offset); };
+    TLayout layout{at(52), at(56), at(60), 0};
+    int p = 92;
+    for (int i = 0; i < layout.ClassRefs; ++i) p += 28 + 2 * (at(p + 12) + at(p + 16) + at(p + 24));
+    for (int i = 0; i < layout.UsedUnits; ++i) p += 12 + 2 * at(p);
+    layout.RecordsStart = p + layout.BlockLength;
+    return layout;
+}
+// The offsets of the instruction records.
+std::vector<int> RecordOffsets(const QByteArray& bytes) {
+    std::vector<int> offsets;
+    auto at = [&](int offset) { return qFromLittleEndian<std::int32_t>(bytes.constData() + offset); };
+    for (int p = LayoutOf(bytes).RecordsStart; p < bytes.size() - 1; p += 40 + 2 * (at(p) + at(p + 4)))
+        offsets.push_back(p);
+    return offsets;
+}
+
+TEST(CompiledCode, LayoutOfTheStream) {
+    TStreamScripter s;
+    s.CurrentScript()->SetSourceText(QStringLiteral("var o; begin o := Counter1.Other; Result := 'x' end"));
+    const QByteArray bytes = Saved(s);
+    const QString signature = QStringLiteral("Morvelan Executable File") + QChar(0x1A);
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), 25), signature);
+    EXPECT_EQ(bytes[50], 4);
+    EXPECT_EQ(bytes.mid(64, 28), QByteArray(28, '\0'));
+    const TLayout layout = LayoutOf(bytes);
+    EXPECT_EQ(layout.ClassRefs, 1); // TStreamOther, reached through Other
+    EXPECT_EQ(layout.UsedUnits, 0);
+    // Records are 40 bytes and their texts: the sizes add up to the end.
+    const TsxScript* unit = s.CurrentScript();
+    int records = 0;
+    for (const TSimplifiedCode* c = unit->FirstInstruction(); c; c = c->Next)
+        records += 40 + 2 * int(c->vString.size() + c->vString2.size());
+    EXPECT_EQ(layout.RecordsStart + records, bytes.size());
+    EXPECT_EQ(int(RecordOffsets(bytes).size()), unit->InstructionCount());
+    // The class reference names the class, its element and the element's class.
+    EXPECT_EQ(QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 92 + 28), 12),
+              QStringLiteral("TStreamOther"));
+    EXPECT_TRUE(s.ClassByName(QStringLiteral("TStreamOther"))->IsImplicit());
+    TStreamScripter fresh;
+    EXPECT_EQ(fresh.ClassByName(QStringLiteral("TStreamOther")), nullptr);
+    Load(fresh, bytes);
+    EXPECT_TRUE(fresh.ClassByName(QStringLiteral("TStreamOther"))->IsImplicit());
+}
+
+TEST(CompiledCode, RefusedStreamsLeaveTheUnitEmpty) {
+    const QByteArray good =
+        Compiled("var i, s; begin s := 0; for i := 1 to 3 do s := s + i; Result := s end");
+    const std::vector<int> records = RecordOffsets(good);
+    auto jumpRecord = [&] {
+        for (int p : records)
+            if (good[p + 8] == inJump || good[p + 8] == inJumpIfFalse) return p;
+        return -1;
+    };
+    ASSERT_GE(jumpRecord(), 0);
+    auto with = [&](int offset, std::int32_t value) {
+        QByteArray b = good;
+        qToLittleEndian(value, b.data() + offset);
+        return b;
+    };
+    auto withByte = [&](int offset, char value) {
+        QByteArray b = good;
+        b[offset] = value;
+        return b;
+    };
+    const int last = records.back();
+    const int jump = jumpRecord();
+    const int store = [&] {
+        for (int p : records)
+            if (good[p + 8] == inStoreVar) return p;
+        return -1;
+    }();
+    ASSERT_GE(store, 0);
+    const int storeIndex = int(std::find(records.begin(), records.end(), store) - records.begin());
+    const int jumpIndex = int(std::find(records.begin(), records.end(), jump) - records.begin());
+    const struct {
+        QByteArray Bytes;
+        QString Expected;
+    } rows[] = {
+        {withByte(10, 'x'), "Invalid executable file signature"},
+        {withByte(48, 0x1B), "Invalid executable file signature"},
+        {withByte(50, 3), "3 not is a valid executable file version, expected 4"},
+        {good.left(60), "Unable to read stream (Stream read error)"},
+        // A record cut short; a single byte after the last one is ignored.
+        {good.left(last + 20), "Unable to read stream (Stream read error)"},
+        // Counts and lengths beyond the stream.
+        {with(52, 0x7FFFFFFF), "Unable to read stream (Invalid class reference count 2147483647)"},
+        {with(56, -1), "Unable to read stream (Invalid used unit count -1)"},
+        {with(60, good.size()),
+         QStringLiteral("Unable to read stream (Invalid symbol table byte count %1)").arg(good.size())},
+        {with(60, 20), "Unable to read stream (Stream read error)"},
+        {with(records[0], 0x40000000), "Unable to read stream (Stream read error)"},
+        // Records the machine must not see.
+        {withByte(records[1] + 8, char(83)), "Unable to read stream (Invalid opcode 83)"},
+        {withByte(records[1] + 8, char(inBreakPoint)),
+         "Unable to read stream (Invalid opcode 71 in instruction 1 (BreakPoint))"},
+        {with(jump + 16, 100000),
+         QStringLiteral("Unable to read stream (Invalid jump target 100000 in instruction "
+                        "%1 (%2))")
+             .arg(jumpIndex)
+             .arg(InstructionName(good[jump + 8]))},
+        // A slot outside the routine's frame.
+        {with(store + 16, 2999),
+         QStringLiteral("Unable to read stream (Invalid local variable 2999 in instruction %1 (StoreVar))")
+             .arg(storeIndex)},
+    };
+    for (const auto& r : rows) {
+        TStreamScripter s;
+        s.CurrentScript()->SetSourceText(QStringLiteral("Result := 1"));
+        s.Compile();
+        try {
+            Load(s, r.Bytes);
+            ADD_FAILURE() << "loaded: " << r.Expected.toStdString();
+        } catch (const EsxInternalError& e) {
+            EXPECT_EQ(e.Message(), QStringLiteral("INTERNAL ERROR\r\n") + r.Expected);
+        }
+        const TsxScript* unit = s.CurrentScript();
+        EXPECT_EQ(unit->InstructionCount(), 0) << r.Expected.toStdString();
+        EXPECT_FALSE(unit->Compiled());
+        EXPECT_EQ(unit->ScriptInfo()->Routines().Count(), 0);
+    }
+    TStreamScripter s;
+    Load(s, good + QByteArray(1, 'x'));
+    EXPECT_EQ(s.Execute().AsString(), QStringLiteral("6"));
+}
+
+TEST(CompiledCode, AnyFlippedBitLoadsOrIsRefused) {
+    const QByteArray good =
+        Compiled("var a: array[0..2]; i; begin for i := 0 to 2 do a[i] := i; with Counter1 do "
+                 "Value := a[2]; Result := Counter1.Value end");
+    int refused = 0;
+    TStreamScripter s;
+    for (int bit = 0; bit < good.size() * 8; bit += 5) {
+        QByteArray b = good;
+        b[bit / 8] = char(b[bit / 8] ^ (1 << (bit % 8)));
+        try {
+            Load(s, b);
+        } catch (const EsxInternalError&) {
+            ++refused;
+            EXPECT_EQ(s.CurrentScript()->InstructionCount(), 0);
+        }
+    }
+    EXPECT_GT(refused, 0);
+}
+
+TEST(CompiledCode, AZeroBlockLengthLoadsInstructionsAndUsesWithoutSymbols) {
+    QByteArray bytes = Compiled("begin Result := 6 * 7 end");
+    const TLayout layout = LayoutOf(bytes);
+    bytes.remove(layout.RecordsStart - layout.BlockLength, layout.BlockLength);
+    qToLittleEndian<std::int32_t>(0, bytes.data() + 60);
+    TStreamScripter s;
+    Load(s, bytes);
+    const TsxScriptInfo* info = s.CurrentScript()->ScriptInfo();
+    EXPECT_EQ(info->Globals().Count(), 0);
+    EXPECT_EQ(info->MainRoutine(), nullptr);
+    // Routines come back from their entry records, without variables.
+    ASSERT_GT(info->Routines().Count(), 0);
+    EXPECT_EQ(info->Routines().Items(0)->Variables().Count(), 0);
+    EXPECT_EQ(info->CodeSize, s.CurrentScript()->InstructionCount());
+}
+
+TEST(CompiledCode, UsedUnitsAreLoadedWithTheCode) {
+    TStreamScripter a;
+    TsxScript* lib = a.AddScript();
+    lib->SetUnitName(QStringLiteral("Lib"));
+    lib->SetSourceText(QStringLiteral("begin end."));
+    a.CurrentScript()->SetSourceText(QStringLiteral("uses Lib;\r\nbegin Result := 5 end."));
+    const QByteArray bytes = Saved(a);
+    EXPECT_EQ(LayoutOf(bytes).UsedUnits, 1);
+
+    TStreamScripter b;
+    b.AddScript()->SetUnitName(QStringLiteral("Lib"));
+    Load(b, bytes);
+    ASSERT_EQ(b.CurrentScript()->UsedUnits().Count(), 1);
+    EXPECT_EQ(b.CurrentScript()->UsedUnits().Items(0)->UnitName, QStringLiteral("Lib"));
+    EXPECT_TRUE(b.CurrentScript()->UsedUnits().Items(0)->IsScript);
+    EXPECT_EQ(b.Execute().AsString(), QStringLiteral("5"));
+
+    TStreamScripter alone;
+    try {
+        Load(alone, bytes);
+        ADD_FAILURE() << "loaded";
+    } catch (const EsxInternalError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("INTERNAL ERROR\r\nLibrary 'Lib' not found"));
+    }
+}
+
+QString gLoadError;
+void ReloadRunningUnit(TsxVirtualMachine& m, void*) {
+    TMemoryStream stream;
+    try {
+        m.Scripter()->LoadCodeFromStream(&stream);
+    } catch (const EsxScripterFatal& e) {
+        gLoadError = e.Message();
+    }
+}
+
+TEST(CompiledCode, SavingCompilesFirstAndLoadingIsRefusedWhileTheUnitRuns) {
+    TStreamScripter s;
+    s.DefineMethod(QStringLiteral("Reload"), 0, tkNone, nullptr, {&ReloadRunningUnit, nullptr});
+    s.CurrentScript()->SetSourceText(QStringLiteral("begin Reload; Result := 3 end"));
+    EXPECT_FALSE(s.Compiled());
+    const QByteArray bytes = Saved(s);
+    EXPECT_TRUE(s.Compiled());
+    EXPECT_EQ(s.Execute().AsString(), QStringLiteral("3"));
+    EXPECT_EQ(gLoadError, QStringLiteral("Cannot load code from stream while script is running."));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("main.kvc"));
+    s.SaveCodeToFile(path);
+    TStreamScripter fromFile;
+    fromFile.DefineMethod(QStringLiteral("Reload"), 0, tkNone, nullptr, {&ReloadRunningUnit, nullptr});
+    fromFile.LoadCodeFromFile(path);
+    EXPECT_EQ(Saved(fromFile), bytes);
+
+    TStreamScripter broken;
+    broken.CurrentScript()->SetSourceText(QStringLiteral("Result := ("));
+    try {
+        broken.SaveCodeToFile(path);
+        ADD_FAILURE() << "saved";
+    } catch (const EsxInternalError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("INTERNAL ERROR\r\nUnable to save file ") + path);
+    }
+    EXPECT_THROW(broken.LoadCodeFromFile(dir.filePath(QStringLiteral("missing.kvc"))), EFOpenError);
+}
+
+TEST(CompiledCode, TheScriptersPCodeProperty) {
+    TStreamScripter a;
+    a.CurrentScript()->SetSourceText(QStringLiteral("Result := 'pcode'"));
+    EXPECT_FALSE(a.PCodeStored());
+    a.Compile();
+    EXPECT_FALSE(a.PCodeStored());
+    a.SaveCompiledCode = true;
+    EXPECT_TRUE(a.PCodeStored());
+    TMemoryStream stream;
+    a.WritePCode(&stream);
+    const QByteArray value = stream.Bytes();
+    EXPECT_EQ(qFromLittleEndian<std::int32_t>(value.constData()), value.size() - 4);
+    EXPECT_EQ(value.mid(4), Saved(a));
+    // Against an ancestor with code of the same size it is not stored again.
+    EXPECT_FALSE(a.PCodeStored(&a));
+
+    // The value ends where its count says, whatever follows.
+    const QByteArray trailer("rest of the component");
+    stream.Write(trailer.constData(), trailer.size());
+    stream.SetPosition(0);
+    TStreamScripter b;
+    b.ReadPCode(&stream);
+    EXPECT_EQ(stream.Position(), value.size());
+    EXPECT_EQ(b.pcode()->Size(), value.size() - 4);
+    EXPECT_EQ(b.Execute().AsString(), QStringLiteral("pcode"));
+    b.CurrentScript()->SetSourceText(QStringLiteral("Result := 1"));
+    EXPECT_EQ(b.pcode()->Size(), 0);
+}
+
+} // namespace

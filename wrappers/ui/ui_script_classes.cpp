@@ -1,0 +1,36 @@
+#include "wrappers/ui/ui_script_classes.h"
+
+#include "environment/script_class_catalogue.h"
+#include "platform/packs/pack_classes.h"
+#include "platform/rtl/class_list.h"
+#include "platform/ui/fmx_classes.h"
+#include "wrappers/ui/canvas_helper.h"
+#include "wrappers/ui/control_wrappers.h"
+#include "wrappers/ui/layout_wrappers.h"
+#include "wrappers/ui/named_colors.h"
+#include "wrappers/ui/plain_wrappers.h"
+
+namespace kv {
+
+void AddWrapperControlClasses() {
+    static const bool added = [] {
+        RegisterFmxClasses();
+        RegisterPackClasses();
+        // The platform's own classes take the place of the descriptions of
+        // their members that stood in for them.
+        for (const std::vector<TClass>* list : {&FmxClasses(), &PackClasses()})
+            for (TClass cls : *list) AddScriptClass(cls);
+        for (const std::vector<TClass>* list :
+             {&ControlWrapperClasses(), &LayoutWrapperClasses(), &PlainWrapperClasses(), &NamedColorClasses(),
+              &CanvasHelperClasses()})
+            for (TClass cls : *list) {
+                // Form text makes the persistent ones by name.
+                if (cls->InheritsFrom(TPersistent::StaticClass())) RegisterClass(cls);
+                AddScriptClass(cls);
+            }
+        return true;
+    }();
+    (void)added;
+}
+
+} // namespace kv
