@@ -2,22 +2,16 @@
 
 #include "engine/engine_errors.h"
 #include "languages/base/nxo_pascal_script.h"
+#include "languages/basic/basic_script.h"
 #include "languages/nxo/nxo_script.h"
 #include "languages/standard_libraries.h"
 #include "platform/rtl/reflection_builder.h"
 
 namespace kv {
 
-namespace {
-// A language whose front end is not part of this build is refused by name.
-[[noreturn]] TsxScript* RefuseBasic(TsxCustomScripter*) {
-    RaiseScripterFatal(QStringLiteral("The Basic language is not available in this build"));
-}
-} // namespace
-
 TScriptFactory ScriptClassOfLanguage(TScriptLanguage language) {
     switch (static_cast<std::uint8_t>(language)) {
-    case slBasic: return &RefuseBasic;
+    case slBasic: return &TsxBasicScript::Create;
     case slNXObject: return &TsxNXOScript::Create;
     default: return &CreateNXOPascalScript;
     }
