@@ -447,4 +447,29 @@ TEST(BasicLanguage, ThreeLanguagesInOneScripter) {
     EXPECT_EQ(b.Execute().AsInt64(), 9);
 }
 
+TEST(BasicLanguage, ExternalRoutines) {
+    // lib, alias and the convention; calls by the plain name reach the
+    // library routine.
+    const QString declaration =
+        QStringLiteral(
+            "function Plus lib \"%1\" alias \"kvt_add_int32\" cdecl (byval a as Integer, b as Integer) "
+            "as Integer\r\n")
+            .arg(QStringLiteral(KV_NATIVE_TEST_LIBRARY));
+    TBasicScripter s;
+    s.AllowDLLCalls = true;
+    EXPECT_EQ(Outcome(s, declaration + QStringLiteral("Main = Plus(2, 3)")), QStringLiteral("5"));
+    TsxRoutineInfo* routine = s.CurrentScript()->ScriptInfo()->RoutineByName(QStringLiteral("@Plus"));
+    ASSERT_NE(routine, nullptr);
+    EXPECT_EQ(routine->ExternalName, QStringLiteral("kvt_add_int32"));
+    EXPECT_EQ(routine->CallingConvention, ccCDecl);
+    // Without alias the routine's own name, without a convention stdcall.
+    EXPECT_EQ(Outcome(s, QStringLiteral("sub kvt_nothing lib \"x.so\" (byval a)\r\nMain = 1")),
+              QStringLiteral("1"));
+    routine = s.CurrentScript()->ScriptInfo()->RoutineByName(QStringLiteral("@kvt_nothing"));
+    ASSERT_NE(routine, nullptr);
+    EXPECT_EQ(routine->ExternalName, QStringLiteral("kvt_nothing"));
+    EXPECT_EQ(routine->ExternalDll, QStringLiteral("x.so"));
+    EXPECT_EQ(routine->CallingConvention, ccStdCall);
+}
+
 } // namespace
