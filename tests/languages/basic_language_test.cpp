@@ -416,6 +416,26 @@ TEST_F(BasicLanguageHost, NewWithAndMembers) {
     }
 }
 
+TEST(BasicLanguage, NewAsksTheScripterForAnUnknownClass) {
+    TBasicScripter s;
+    std::vector<TElementContext> seen;
+    s.OnUnknownElement = [&](TsxCustomScripter* scripter, TElementContext& c) {
+        seen.push_back(c);
+        if (c.ElementName != QLatin1String("TBox")) return;
+        TsxClass* cls = scripter->DefineClass(TBox::StaticClass());
+        cls->DefineMethod(QStringLiteral("Create"), 1, tkClass, TBox::StaticClass(), {&NewBox, nullptr}, true,
+                          1);
+        cls->DefineProp(QStringLiteral("Value"), tkInteger, {&GetValue, nullptr}, {&SetValue, nullptr});
+        c.RepeatChecking = true;
+    };
+    EXPECT_EQ(Outcome(s, QStringLiteral("dim b as TBox = new TBox(6)\r\nMain = b.Value")),
+              QStringLiteral("6"));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_TRUE(seen[0].IsNewClause);
+    EXPECT_EQ(seen[0].ElementName, QStringLiteral("TBox"));
+    Boxes().clear();
+}
+
 TEST(BasicLanguage, ThreeLanguagesInOneScripter) {
     // Base calls NXObject, NXObject calls Basic, Basic calls Base; each
     // reads and writes the others' globals.
