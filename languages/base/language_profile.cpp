@@ -1,6 +1,7 @@
 #include "languages/base/language_profile.h"
 
 #include "languages/base/nxo_pascal_grammar.h"
+#include "languages/base/nxo_pascal_refactor.h"
 
 namespace kv {
 
@@ -94,6 +95,7 @@ TsxLanguageProfile MakeNXOPascalProfile() {
                       {QStringLiteral("ABORT"), TsxSpecialCall::scAbort},
                       {QStringLiteral("NOTHING"), TsxSpecialCall::scNothing}};
     p.ResultName = QStringLiteral("Result");
+    p.RefactorClass = &TsxNXOPascalRefactor::Create;
     p.WatchScriptFormat =
         QStringLiteral("procedure ____Dummy; begin end;\r\nvar %1;\r\nbegin\r\n  %2 := %3;\r\nend;");
     return p;
