@@ -4,6 +4,7 @@
 // compared whole, before and after.
 
 #include "base_language_support.h"
+#include "refactor_fixtures.h"
 
 #include "engine/event_broker.h"
 #include "languages/base/nxo_pascal_refactor.h"
@@ -13,6 +14,7 @@
 
 using namespace kv;
 using kv::test::TBaseScripter;
+using kv::test::TEditRow;
 
 namespace {
 
@@ -26,18 +28,12 @@ KV_REFLECT(TFixRefactorButton) {
     c.Event("OnClick", &TFixRefactorButton::FOnClick);
 }
 
-QString Lines(const TsxScript* unit) {
-    return unit->SourceCode().join(QLatin1String("\r\n"));
-}
+using TFixture = kv::test::TRefactorFixture<TBaseScripter>;
 
-// A unit of the text, through its own refactor.
-struct TFixture {
-    TBaseScripter Scripter;
-    TsxScript* Unit;
-    explicit TFixture(const QString& text) : Unit(Scripter.CurrentScript()) { Unit->SetSourceText(text); }
-    TsxScriptRefactor& Refactor() { return *Unit->Refactor(); }
-    QString Text() const { return Lines(Unit); }
-};
+void CheckEdits(std::span<const TEditRow> rows,
+                const std::function<void(TsxScript&, const TEditRow&)>& edit) {
+    kv::test::CheckEdits<TBaseScripter>(nullptr, rows, edit);
+}
 
 void Noop(TsxVirtualMachine&, void*) {}
 const TMachineProc kProc{&Noop, nullptr};
@@ -52,13 +48,7 @@ TEST(BaseLanguageRefactor, UnitsGetTheBaseLanguageRefactor) {
 }
 
 TEST(BaseLanguageRefactor, DeclareEventHandlerFixtures) {
-    struct Row {
-        const char* why;
-        const char* before;
-        const char* name;
-        const char* after;
-        int row;
-    } rows[] = {
+    const TEditRow rows[] = {
         {"before the main block, apart from the declarations", "var x;\r\nbegin\r\n  x := 1;\r\nend.",
          "Button1Click",
          "var x;\r\n\r\nprocedure Button1Click;\r\nbegin\r\n\r\nend;\r\n\r\nbegin\r\n  x := 1;\r\nend.", 4},
@@ -77,14 +67,12 @@ TEST(BaseLanguageRefactor, DeclareEventHandlerFixtures) {
          "var a;\r\n\r\nfunction F: Integer;\r\nbegin\r\nend;\r\nbegin\r\nend.", "f",
          "var a;\r\n\r\nfunction F: Integer;\r\nbegin\r\nend;\r\nbegin\r\nend.", 4},
     };
-    for (const Row& r : rows) {
-        TFixture f(QString::fromLatin1(r.before));
-        EXPECT_EQ(f.Scripter.DeclareEventHandler(QString::fromLatin1(r.name)), r.row) << r.why;
-        EXPECT_EQ(f.Text(), QString::fromLatin1(r.after)) << r.why;
+    CheckEdits(rows, [](TsxScript& unit, const TEditRow& r) {
+        kv::test::DeclareEventHandlerOf(unit, r);
         // What was written compiles, and the routine is there.
-        f.Unit->Compile();
-        EXPECT_NE(f.Unit->ScriptInfo()->RoutineByName(QString::fromLatin1(r.name)), nullptr) << r.why;
-    }
+        unit.Compile();
+        EXPECT_NE(unit.ScriptInfo()->RoutineByName(QString::fromLatin1(r.argument)), nullptr) << r.why;
+    });
 }
 
 TEST(BaseLanguageRefactor, DeclaredRoutineWithArguments) {
@@ -100,12 +88,7 @@ TEST(BaseLanguageRefactor, DeclaredRoutineWithArguments) {
 }
 
 TEST(BaseLanguageRefactor, AddUsedUnitFixtures) {
-    struct Row {
-        const char* why;
-        const char* before;
-        const char* names;
-        const char* after;
-    } rows[] = {
+    const TEditRow rows[] = {
         {"after the last name of the clause", "uses A;\r\nbegin\r\nend.", "B, a, C",
          "uses A, B, C;\r\nbegin\r\nend."},
         {"after the name that ends last, in an imports clause too",
@@ -128,33 +111,24 @@ TEST(BaseLanguageRefactor, AddUsedUnitFixtures) {
          "Ccccccccccccccccccccccccc;\r\n"
          "begin\r\nend."},
     };
-    for (const Row& r : rows) {
-        TFixture f(QString::fromLatin1(r.before));
-        f.Refactor().AddUsedUnit(QString::fromLatin1(r.names));
-        EXPECT_EQ(f.Text(), QString::fromLatin1(r.after)) << r.why;
-    }
+    CheckEdits(rows, &kv::test::AddUsedUnitOf);
 }
 
 TEST(BaseLanguageRefactor, UpdateFormHeaderFixtures) {
-    struct Row {
-        const char* why;
-        const char* before;
-        const char* after;
-    } rows[] = {
+    // Each row sets the form TForm1 of the file Unit1.sfm.
+    const TEditRow rows[] = {
         {"inside the designer's comment only the directive changes",
-         "(*{$FORM TOld, Old.sfm}*)\r\nbegin\r\nend.", "(*{$FORM TForm1, Unit1.sfm}*)\r\nbegin\r\nend."},
-        {"the directive word in any letter case", "// {$form TOld, Old.sfm}\r\nbegin\r\nend.",
+         "(*{$FORM TOld, Old.sfm}*)\r\nbegin\r\nend.", "", "(*{$FORM TForm1, Unit1.sfm}*)\r\nbegin\r\nend."},
+        {"the directive word in any letter case", "// {$form TOld, Old.sfm}\r\nbegin\r\nend.", "",
          "// {$FORM TForm1, Unit1.sfm}\r\nbegin\r\nend."},
-        {"without a directive: one in a comment on a line of its own at the top", "begin\r\nend.",
+        {"without a directive: one in a comment on a line of its own at the top", "begin\r\nend.", "",
          "(*{$FORM TForm1, Unit1.sfm}*)\r\nbegin\r\nend."},
         {"a directive without its closing brace runs to the end of the text",
-         "begin\r\nend.\r\n(*{$FORM TOld", "begin\r\nend.\r\n(*{$FORM TForm1, Unit1.sfm}"},
+         "begin\r\nend.\r\n(*{$FORM TOld", "", "begin\r\nend.\r\n(*{$FORM TForm1, Unit1.sfm}"},
     };
-    for (const Row& r : rows) {
-        TFixture f(QString::fromLatin1(r.before));
-        f.Refactor().UpdateFormHeader("TForm1", "Unit1.sfm");
-        EXPECT_EQ(f.Text(), QString::fromLatin1(r.after)) << r.why;
-    }
+    CheckEdits(rows, [](TsxScript& unit, const TEditRow&) {
+        unit.Refactor()->UpdateFormHeader("TForm1", "Unit1.sfm");
+    });
 }
 
 TEST(BaseLanguageRefactor, RefusedNamesWriteNothing) {

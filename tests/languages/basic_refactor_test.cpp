@@ -9,10 +9,12 @@
 #include "engine/engine_errors.h"
 #include "engine/scripter.h"
 #include "languages/basic/basic_refactor.h"
+#include "refactor_fixtures.h"
 
 #include <gtest/gtest.h>
 
 using namespace kv;
+using kv::test::TEditRow;
 
 namespace {
 
@@ -66,13 +68,12 @@ public:
         : TsxCustomScripter(nullptr, TScripterSetup{&TBasicShapedScript::Create, false, false}) {}
 };
 
-struct TFixture {
-    TBasicShapedScripter Scripter;
-    TsxScript* Unit;
-    explicit TFixture(const QString& text) : Unit(Scripter.CurrentScript()) { Unit->SetSourceText(text); }
-    TsxBasicRefactor& Refactor() { return static_cast<TsxBasicRefactor&>(*Unit->Refactor()); }
-    QString Text() const { return Unit->SourceCode().join(QLatin1String("\r\n")); }
-};
+using TFixture = kv::test::TRefactorFixture<TBasicShapedScripter>;
+
+void CheckEdits(std::span<const TEditRow> rows,
+                const std::function<void(TsxScript&, const TEditRow&)>& edit) {
+    kv::test::CheckEdits<TBasicShapedScripter>(nullptr, rows, edit);
+}
 
 void Noop(TsxVirtualMachine&, void*) {}
 const TMachineProc kProc{&Noop, nullptr};
@@ -89,13 +90,7 @@ TEST(BasicRefactor, TheFixtureFrontEndRecordsWhatTheRefactorReads) {
 }
 
 TEST(BasicRefactor, DeclareEventHandlerFixtures) {
-    struct Row {
-        const char* why;
-        const char* before;
-        const char* name;
-        const char* after;
-        int row;
-    } rows[] = {
+    const TEditRow rows[] = {
         {"before the main statements, apart from the routines", "sub A end sub\r\nx = 1", "Button1Click",
          "sub A end sub\r\n\r\nSUB Button1Click\r\n\r\nEND SUB\r\n\r\nx = 1", 3},
         {"main statements at the top", "x = 1\r\ny = 2", "FormShow",
@@ -106,20 +101,11 @@ TEST(BasicRefactor, DeclareEventHandlerFixtures) {
          "uses A\r\nsub Button1Click end sub\r\nx = 1", "button1click",
          "uses A\r\nsub Button1Click end sub\r\nx = 1", 2},
     };
-    for (const Row& r : rows) {
-        TFixture f(QString::fromLatin1(r.before));
-        EXPECT_EQ(f.Scripter.DeclareEventHandler(QString::fromLatin1(r.name)), r.row) << r.why;
-        EXPECT_EQ(f.Text(), QString::fromLatin1(r.after)) << r.why;
-    }
+    CheckEdits(rows, &kv::test::DeclareEventHandlerOf);
 }
 
 TEST(BasicRefactor, AddUsedUnitFixtures) {
-    struct Row {
-        const char* why;
-        const char* before;
-        const char* names;
-        const char* after;
-    } rows[] = {
+    const TEditRow rows[] = {
         {"after the last used name", "uses A\r\nx = 1", "B,C", "uses A, B, C\r\nx = 1"},
         {"a used name in another letter case writes nothing", "uses Math\r\nx = 1", "math",
          "uses Math\r\nx = 1"},
@@ -130,28 +116,19 @@ TEST(BasicRefactor, AddUsedUnitFixtures) {
         {"neither used units nor a directive: the clause opens the text", "x = 1", "A",
          "uses\r\n  A\r\nx = 1"},
     };
-    for (const Row& r : rows) {
-        TFixture f(QString::fromLatin1(r.before));
-        EXPECT_NO_THROW(f.Refactor().AddUsedUnit(QString::fromLatin1(r.names))) << r.why;
-        EXPECT_EQ(f.Text(), QString::fromLatin1(r.after)) << r.why;
-    }
+    CheckEdits(rows, &kv::test::AddUsedUnitOf);
 }
 
 TEST(BasicRefactor, UpdateFormHeaderFixtures) {
-    struct Row {
-        const char* why;
-        const char* before;
-        const char* after;
-    } rows[] = {
-        {"the directive's line is replaced, the rest kept", "' form unit\r\n#Form TOld, Old.sfm\r\nx = 1",
+    // Each row sets the form TForm1 of the file Unit1.sfm.
+    const TEditRow rows[] = {
+        {"the directive's line is replaced, the rest kept", "' form unit\r\n#Form TOld, Old.sfm\r\nx = 1", "",
          "' form unit\r\n#FORM TForm1, Unit1.sfm\r\nx = 1"},
-        {"without a directive: a first line", "x = 1", "#FORM TForm1, Unit1.sfm\r\nx = 1"},
+        {"without a directive: a first line", "x = 1", "", "#FORM TForm1, Unit1.sfm\r\nx = 1"},
     };
-    for (const Row& r : rows) {
-        TFixture f(QString::fromLatin1(r.before));
-        f.Refactor().UpdateFormHeader("TForm1", "Unit1.sfm");
-        EXPECT_EQ(f.Text(), QString::fromLatin1(r.after)) << r.why;
-    }
+    CheckEdits(rows, [](TsxScript& unit, const TEditRow&) {
+        unit.Refactor()->UpdateFormHeader("TForm1", "Unit1.sfm");
+    });
     TFixture f("x = 1");
     EXPECT_THROW(f.Refactor().UpdateFormHeader("TForm1", "a\rx = 2"), EsxScripterFatal);
     EXPECT_THROW(f.Refactor().AddUsedUnit("A:x"), EsxScripterFatal);

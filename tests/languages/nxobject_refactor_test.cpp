@@ -6,6 +6,7 @@
 #include "base_language_support.h"
 
 #include "languages/nxo/nxo_refactor.h"
+#include "refactor_fixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -31,27 +32,17 @@ public:
 } // namespace
 
 TEST(NXObjectRefactor, DeclaredRoutinesHaveBraceBodies) {
-    struct Row {
-        const char* why;
-        const char* before;
-        const char* name;
-        const char* after;
-        int row;
-    } rows[] = {
+    const kv::test::TEditRow rows[] = {
         {"a procedure is introduced by void, the body row is the empty line", "var x;\r\nbegin\r\nend.",
          "Button1Click", "var x;\r\n\r\nvoid Button1Click\r\n{\r\n\r\n}\r\n\r\nbegin\r\nend.", 4},
         {"an existing routine: its row plus two", "procedure A;\r\nbegin\r\nend;\r\nbegin\r\nend.", "a",
          "procedure A;\r\nbegin\r\nend;\r\nbegin\r\nend.", 2},
     };
-    for (const Row& r : rows) {
-        kv::test::TBaseScripter s;
-        TsxScript* unit = s.AddScriptOf(&TMorvelanUnit::Create);
-        s.SetCurrentScript(unit);
-        unit->SetSourceText(QString::fromLatin1(r.before));
-        ASSERT_NE(dynamic_cast<TMorvelanRefactor*>(unit->Refactor()), nullptr);
-        EXPECT_EQ(s.DeclareEventHandler(QString::fromLatin1(r.name)), r.row) << r.why;
-        EXPECT_EQ(unit->SourceCode().join(QLatin1String("\r\n")), QString::fromLatin1(r.after)) << r.why;
-    }
+    kv::test::CheckEdits<kv::test::TBaseScripter>(
+        &TMorvelanUnit::Create, rows, [](TsxScript& unit, const auto& r) {
+            ASSERT_NE(dynamic_cast<TMorvelanRefactor*>(unit.Refactor()), nullptr);
+            kv::test::DeclareEventHandlerOf(unit, r);
+        });
 }
 
 TEST(NXObjectRefactor, HeadersOfDeclaredRoutines) {
