@@ -79,6 +79,8 @@ protected:
         ASSERT_NE(tile, nullptr) << name.toStdString();
         FrmProjectList()->ListProjectsClickItem(tile);
         ASSERT_TRUE(WaitFor([] { return !FrmProjectList() || !FrmProjectList()->RecCurtain->Visible(); }));
+        // The load task logs its last line after it queued the start step.
+        ASSERT_TRUE(WaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
     }
     QStringList StageLines() {
         return LogStageLines(AppDir() + QStringLiteral("Assets/app.log"), FSeenLines);
@@ -115,7 +117,7 @@ TEST_F(ProjectRoadTest, AClickOpensTheProjectAndRunsItsMainScriptThenTheListClos
     EXPECT_EQ(CallNames(), (QStringList{"PrgProc_MemberSessionControl", "$model", "ListOfFirmProjectParams",
                                         "GetFirmProjectUserData", "ListOfProjectAssets",
                                         "GET /static/logo.png", "GET /static/notes.txt"}));
-    EXPECT_EQ(StageLines(), OpeningStageLines(QStringLiteral("Road Project")));
+    EXPECT_EQ(InLoadTaskOrder(StageLines()), OpeningStageLines(QStringLiteral("Road Project")));
     const QString user = QString::fromLatin1(kRoadMail);
     EXPECT_TRUE(TCacheLib::HasParams(kRoadProject, user));
     const TProjectMemberRecord member =

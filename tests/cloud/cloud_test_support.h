@@ -33,6 +33,12 @@ protected:
         s.InternetProbeHost = QStringLiteral("127.0.0.1");
         s.InternetProbePort = TCloudSimWorld::Port();
         s.ContractResponseTimeout = 10000;
+        // The stand-in serves every test of a parallel run from one process:
+        // a probe must not call the cloud gone because a busy stand-in answers
+        // late. The probes' own timeouts are tested on their own.
+        s.InternetProbeTimeout = 10000;
+        s.ServiceProbeConnectTimeout = 10000;
+        s.ServiceProbeResponseTimeout = 10000;
         SetCloudSettings(s);
         TCacheLib::Init(FCacheDir.filePath(QStringLiteral("cms.db")),
                         FCacheDir.filePath(QStringLiteral("cms.key")));

@@ -43,6 +43,18 @@ inline QStringList WorldCallNames(const TCloudSimWorld& world) {
     return names;
 }
 
+// The load task writes "Project Load: End" on its own thread after it has
+// queued the start step, so the start step's first lines may come before it;
+// this puts it back after its "Begin" for comparing with the lines below.
+inline QStringList InLoadTaskOrder(QStringList lines) {
+    const QString begin = QStringLiteral("Project Load: Begin");
+    const QString end = QStringLiteral("Project Load: End");
+    const qsizetype at = lines.indexOf(end);
+    const qsizetype after = lines.indexOf(begin) + 1;
+    if (after > 0 && at > after) lines.move(at, after);
+    return lines;
+}
+
 // The log of an opening whose main script runs without an error.
 inline QStringList OpeningStageLines(const QString& projectName) {
     return {QStringLiteral("UI Prep: Begin"),
