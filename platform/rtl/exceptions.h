@@ -64,8 +64,6 @@ KV_EXCEPTION_CLASS(EArgumentException, Exception, "Invalid argument")
 KV_EXCEPTION_CLASS(EArgumentOutOfRangeException, EArgumentException, "Argument out of range")
 KV_EXCEPTION_CLASS(ENotSupportedException, Exception, "Operation not supported")
 KV_EXCEPTION_CLASS(ENotImplemented, Exception, "Feature not implemented")
-// A virtual method that a class leaves without implementation was called.
-KV_EXCEPTION_CLASS(EAbstractError, Exception, "Abstract Error")
 // Input and output errors carry the operating system's or the run-time
 // library's error code.
 class EInOutError : public Exception {
