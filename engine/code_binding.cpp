@@ -85,16 +85,19 @@ void BindMember(TsxVirtualMachine& m, TSimplifiedCode& c, bool lateBindingAllowe
     const std::int64_t t = static_cast<std::int32_t>(c.vSave2);
     TMemberTarget target = DecodeMemberTarget(t);
     bool trusted = m.FastSolving();
+    bool internal = false;
     // Members of a unit's internal instance belong to the unit running the
     // code, whatever number its class had where the code was compiled.
     if (c.vString2.size() > 17 &&
         c.vString2.startsWith(QLatin1String("TSXINTERNALOBJECT"), Qt::CaseInsensitive) && m.Script() &&
         m.Script()->IntInstance() && m.Script()->IntInstance()->sxClass()) {
         target.ClassIndex = m.Script()->IntInstance()->sxClass()->Index();
-        trusted = true;
+        trusted = internal = true;
     }
     const int kind = target.Kind;
-    if (lateBindingAllowed && t == kind) {
+    // The first member of class 0 (the first unit's internal class) encodes
+    // as the kind alone, as a late-bound member does; its class name tells.
+    if (lateBindingAllowed && t == kind && !internal) {
         c.vProc = {kind == mkGetProperty   ? &LateBoundGetProperty
                    : kind == mkSetProperty ? &LateBoundSetProperty
                                            : &LateBoundCallMethod,

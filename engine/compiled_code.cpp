@@ -205,9 +205,12 @@ void TsxScript::ReadCode(const QByteArray& bytes, bool prepare) {
 
     checkCount(blockLength, 1, "symbol table byte");
     if (blockLength > 0) ReadScriptInfo(*FScriptInfo, in.ReadBytes(blockLength));
-    // Class and form units are prepared by the script-object layer, which
-    // this build does not have yet: their symbol tables are all there is.
-    (void)prepare;
+    // A class or form unit defines its class (and makes its form) as its
+    // compilation did; an instance's copy is set up by its instance.
+    if (prepare) {
+        if (FScriptInfo->IsForm()) PrepareScriptForm();
+        else if (FScriptInfo->IsClass()) PrepareScriptClass();
+    }
 
     for (const TsxClassRef& ref : classRefs) ref.CheckLoaded(*this);
 

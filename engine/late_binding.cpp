@@ -4,6 +4,7 @@
 #include "engine/engine_errors.h"
 #include "engine/record_wrapper.h"
 #include "engine/script.h"
+#include "engine/script_based_object.h"
 #include "engine/scripter.h"
 #include "engine/virtual_machine.h"
 
@@ -51,7 +52,8 @@ TsxClass* TargetClass(TsxVirtualMachine& m, TAccess access) {
         if (auto* w = ObjectAs<TGenericRecordWrapper>(obj))
             if (TsxClass* record = scripter->ClassByName(w->RecordTypeName())) return record;
     TsxClass* cls = nullptr;
-    scripter->Classes().TestCheckLoaded(obj->ClassType(), cls, QString());
+    // Objects of class and form units answer to their script class.
+    scripter->Classes().TestCheckLoaded(obj->ClassType(), cls, ScriptClassNameOf(m, obj));
     if (!cls) FailNamed(m, QStringLiteral("Unknown property or method: '%1'"));
     return cls;
 }

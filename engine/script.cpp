@@ -4,6 +4,7 @@
 #include "engine/engine_errors.h"
 #include "engine/execution_form.h"
 #include "engine/internal_object.h"
+#include "engine/script_based_object.h"
 #include "engine/script_based_library.h"
 #include "engine/scripter.h"
 #include "engine/unit_registry.h"
@@ -32,6 +33,12 @@ TsxScript::~TsxScript() {
     if (FScripter) FScripter->EventBroker().UnsetScriptEvents(this, false);
     UnregisterAllLibraries();
     RemoveExternalRoutines();
+    DetachInstances();
+    if (FScripter) {
+        if (FScriptInfo->IsForm()) UnprepareScriptForm();
+        else if (FScriptInfo->IsClass()) UnprepareScriptClass();
+    }
+    FreeAndNil(FScriptForm);
     UnregisterScriptUnit(FUnitId);
     FVirtualMachines.reset();
     FDefInstances.reset();
@@ -136,6 +143,10 @@ void TsxScript::Clear() {
     if (FScripter && !FCompiling && FRefactoring == 0)
         FScripter->EventBroker().UnsetScriptEvents(this, false);
     RemoveExternalRoutines();
+    if (FScripter) {
+        if (FScriptInfo->IsForm()) UnprepareScriptForm();
+        else if (FScriptInfo->IsClass()) UnprepareScriptClass();
+    }
     if (!FIsDebugScript) FScriptInfo->Clear();
     FVirtualMachines->ClearKeepFirst();
     FVirtualMachine = FVirtualMachines->Items(0);

@@ -25,6 +25,8 @@ class TsxCustomScripter;
 class TsxScripterLibrary;
 class TsxScriptBasedLibrary;
 class TsxExecutionForm;
+class TScriptBaseObject;
+class TComponent;
 
 class TsxScript : public TObject {
     KV_OBJECT(TsxScript, TObject)
@@ -175,6 +177,34 @@ public:
     // unit's internal instance (its class holds members only this unit sees).
     TsxObjects* DefInstances() const { return FDefInstances.get(); }
     TsxObject* IntInstance() const { return FIntInstance; }
+    // The registry class the object was added under.
+    TsxClass* UsesObject(TObject* AObject, const QString& AName = QString(), const QString& AClassName = QString());
+    // Frees the default instance of that class name.
+    void UnuseObject(const QString& AClassName);
+    // Members of the internal instance's class.
+    TsxProperty* AddObject(const QString& AName, TObject* AObject);
+    void RemoveObject(const QString& AName);
+    TsxProperty* DefineProp(const QString& AName, TsxTypeKind ADataType, const TMachineProc& AGetter,
+                            const TMachineProc& ASetter = {}, TClass APropertyClass = nullptr,
+                            bool AIsClassProp = false, int AIndexCount = 0);
+
+    // ---- class and form units (script_instances.cpp)
+    // A run unit of one instance: a copy of this unit (source and compiled
+    // code) with the instance as its default instance and "Self". `form`
+    // selects the form variant of the checks' messages and set-up.
+    static TsxScript* CreateInstanceUnit(TsxVirtualMachine& AMachine, TObject* AInstance, bool AForm);
+    // The unit this one was derived from (instance and debug units).
+    TsxScript* OriginalScript() const { return FOriginalScript; }
+    void SetOriginalScript(TsxScript* AScript);
+    const std::vector<TsxScript*>& DerivedScripts() const { return FDerivedScripts; }
+    // The script-based object or the form that this unit runs.
+    TScriptBaseObject* OriginalObject() const { return FOriginalObject; }
+    TComponent* OriginalForm() const { return FOriginalForm; }
+    // The form made for a form unit when it was compiled (owned), or the
+    // one a designer supplied instead.
+    TComponent* ScriptForm() const { return FDesignScriptForm ? FDesignScriptForm : FScriptForm; }
+    TComponent* DesignScriptForm() const { return FDesignScriptForm; }
+    void SetDesignScriptForm(TComponent* AForm) { FDesignScriptForm = AForm; }
 
     // ---- the unit as a library (script_based_library.cpp)
     // The scripter's library of that name; silent while compiling silently.
@@ -244,6 +274,22 @@ protected:
 
 private:
     friend class TsxScriptRefactor;
+    void PrepareScriptClass();
+    void PrepareScriptForm();
+    void UnprepareScriptClass();
+    void UnprepareScriptForm();
+    // Removes "Self" and the class's default instance, and the class when
+    // this unit is its base unit.
+    void UnprepareInstanceClass();
+    // Lets go of the original unit, derived units and the instance run.
+    void DetachInstances();
+    TsxScript* FOriginalScript = nullptr;
+    std::vector<TsxScript*> FDerivedScripts;
+    TScriptBaseObject* FOriginalObject = nullptr;
+    TComponent* FOriginalForm = nullptr;
+    TComponent* FScriptForm = nullptr;
+    TComponent* FDesignScriptForm = nullptr;
+
     void CompileSequence(bool silent);
     void ReadCode(const QByteArray& bytes, bool prepare);
     // Makes the units this one uses available, as its compilation did.

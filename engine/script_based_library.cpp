@@ -6,6 +6,7 @@
 #include "engine/class_registry.h"
 #include "engine/engine_errors.h"
 #include "engine/script.h"
+#include "engine/script_based_object.h"
 #include "engine/scripter.h"
 
 #include <algorithm>
@@ -87,8 +88,17 @@ void TsxScriptBasedLibrary::Finalize() {
 }
 
 TsxScript* TsxScriptBasedLibrary::TargetUnit(TsxVirtualMachine& machine) const {
-    if (auto* library = ObjectAs<TsxScriptBasedLibrary>(machine.CurrentObject()))
-        return library->FInternalScript;
+    TObject* current = machine.CurrentObject();
+    if (auto* library = ObjectAs<TsxScriptBasedLibrary>(current)) return library->FInternalScript;
+    // An object or a form runs its own copy of the class unit.
+    if (auto* object = ObjectAs<TScriptBaseObject>(current))
+        if (TsxScript* unit = object->GetRunScript()) return unit;
+    const TClass formClass = FScripter->ScriptFormClass();
+    if (current && formClass && current->InheritsFrom(formClass)) {
+        IScriptBasedForm* form = ScriptBasedFormOf(current);
+        if (!form) FInternalScript->RuntimeError(QStringLiteral("IScriptBasedForm not found in ScriptFormClass"));
+        if (form && form->GetFormRunScript()) return form->GetFormRunScript();
+    }
     const TsxScriptBehavior behavior = FInternalScript->ScriptInfo()->Behavior;
     // A member of a class or form unit needs its object.
     if (behavior == sbClass || behavior == sbForm)
@@ -152,11 +162,15 @@ TsxScripterLibrary* TsxScript::SelfRegisterAsLibrary(TsxCustomScripter* scripter
         regClassName = QStringLiteral("TsxScriptBasedLibrary") + name;
         isDefault = addMethods = true;
         break;
-    case sbForm: RaiseNoScriptFormClass();
     case sbClass:
-        RaiseInternalError(
-            QStringLiteral("Class unit %1 cannot be used as a library: no script-based object class")
-                .arg(name));
+        regClass = scripter->ScriptBaseObjectClass();
+        regClassName = FScriptInfo->ScriptClassName;
+        break;
+    case sbForm:
+        if (!scripter->ScriptFormClass()) RaiseNoScriptFormClass();
+        regClass = scripter->ScriptFormClass();
+        regClassName = FScriptInfo->ScriptClassName;
+        break;
     }
     for (const auto& library : FLibraries)
         if (library->Scripter() == scripter) {

@@ -69,11 +69,6 @@ void TsxScript::CompileSequence(bool silent) {
 
 // ---------------------------------------------------------------- directives
 
-void TsxScript::DeclareAsClass(const QString& className) {
-    FScriptInfo->ScriptClassName = className;
-    FScriptInfo->Behavior = sbClass;
-}
-
 QString TsxScript::LoadFormFile(const QString& fileName, int position) {
     const QString path = FScripter ? FScripter->FindFormFile(fileName) : QString();
     QFile file(path);
@@ -88,13 +83,6 @@ QString TsxScript::LoadFormFile(const QString& fileName, int position) {
         FScripter->ReportRuntimeErrorAt(message, this, row, col);
     }
     return QString::fromUtf8(file.readAll());
-}
-
-void TsxScript::DeclareAsForm(const QString& className, const QString& formFileName, int position) {
-    FScriptInfo->ScriptClassName = className;
-    FScriptInfo->FormResource =
-        !FDesignFormResource.isEmpty() ? FDesignFormResource : LoadFormFile(formFileName, position);
-    FScriptInfo->Behavior = sbForm;
 }
 
 } // namespace kv

@@ -3,6 +3,8 @@
 
 #include "engine/engine_errors.h"
 #include "engine/internal_object.h"
+#include "engine/script_based_object.h"
+#include "engine/scripter_defaults.h"
 #include "engine/unit_registry.h"
 #include "platform/rtl/component.h"
 
@@ -37,6 +39,9 @@ void CreateComponent(TsxVirtualMachine& m, void*) {
 } // namespace
 
 void TsxCustomScripter::Construct() {
+    FScriptFormClass = DefaultScriptFormClass();
+    FScriptBaseObjectClass = TScriptBaseObject::StaticClass();
+    FMachineFactory = DefaultMachineFactory();
     // The registry tells library classes by this base class.
     SetScripterLibraryClass({TsxScripterLibrary::StaticClass(), [](const TObject* library) {
                                  return static_cast<const TsxScripterLibrary*>(library)->LibraryName();
@@ -50,6 +55,7 @@ void TsxCustomScripter::Construct() {
     DefineClass(TComponent::StaticClass())
         ->DefineMethod(QStringLiteral("Create"), 1, tkClass, TComponent::StaticClass(),
                        TMachineProc{&CreateComponent, nullptr}, true, 0, QStringLiteral("AOwner:TComponent"));
+    DefineScriptClassConstructors();
     FInternalInstance = std::make_unique<TsxInternalObject>();
     FDefaultInstances->Add(FInternalInstance.get());
     AddImplicitLibraries();

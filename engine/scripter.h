@@ -101,6 +101,14 @@ public:
                             const TMachineProc& proc, bool isClassMethod = false, int defArgCount = 0,
                             const QString& parameterHints = QString());
 
+    // ---- script-based objects and forms (scripter_script_classes.cpp)
+    // The class of the forms of form units; it must offer IScriptBasedForm.
+    TClass ScriptFormClass() const { return FScriptFormClass; }
+    void SetScriptFormClass(TClass AClass);
+    // The class of the objects of class units: TScriptBaseObject or a
+    // descendant.
+    TClass ScriptBaseObjectClass() const { return FScriptBaseObjectClass; }
+    void SetScriptBaseObjectClass(TClass AClass);
     // ---- registration facade (scripter_registration.cpp)
     // The "General" library's class entry, none when it is not loaded.
     TsxClass* SystemLibrary() const;
@@ -339,6 +347,9 @@ protected:
 
 private:
     void Construct();
+    // The "Create" class methods of script-based objects and script forms.
+    void DefineScriptClassConstructors();
+    void DefineScriptFormConstructor();
     void AddImplicitLibraries();
     void FreeLibraryInstances();
     // Takes the instance out of the list, its accessor and its default
@@ -364,6 +375,8 @@ private:
     std::vector<std::unique_ptr<TsxScript>> FScripts;
     TsxScript* FCurrentScript = nullptr;
     TsxVirtualMachines::TMachineFactory FMachineFactory = nullptr;
+    TClass FScriptFormClass = nullptr;
+    TClass FScriptBaseObjectClass = nullptr;
     bool FLastRunning = false;
     // Owned; made after the first unit, freed after the last.
     TsxScripterEventBroker* FEventBroker = nullptr;

@@ -94,10 +94,18 @@ std::vector<TScriptValue> IndexValues(TsxVirtualMachine& m, const TMethodInfo& a
 
 // Event properties are read and written through the scripter's event
 // support; without it an event reads Null and takes nothing.
-void ReadEvent(TsxVirtualMachine& m, TObject*, const TPropertyInfo*) {
-    m.ReturnOutputArg(TScriptValue::Null());
+void ReadEvent(TsxVirtualMachine& m, TObject* obj, const TPropertyInfo* prop) {
+    TScriptValue value = TScriptValue::Null();
+    TsxCustomScripter* scripter = m.Scripter();
+    if (scripter && scripter->OnTranslateMethodGetter.Assigned())
+        scripter->OnTranslateMethodGetter(m, obj, prop, value);
+    m.ReturnOutputArg(value);
 }
-void WriteEvent(TsxVirtualMachine&, TObject*, const TPropertyInfo*) {}
+void WriteEvent(TsxVirtualMachine& m, TObject* obj, const TPropertyInfo* prop) {
+    TsxCustomScripter* scripter = m.Scripter();
+    if (scripter && scripter->OnTranslateMethodSetter.Assigned())
+        scripter->OnTranslateMethodSetter(m, obj, prop, m.GetInputArg(0));
+}
 
 // An element name or an ordinal; an unknown name is an error, never a
 // value outside the enumeration.

@@ -164,11 +164,15 @@ TsxClass* TsxClasses::DefineClass(TClass AClass, const TDefineClassOptions& Opti
     };
 
     bool definedConstructor = false;
+    // Script forms are made by the scripter's own "Create" (owner), which
+    // gives them their run unit.
+    const TClass formClass = FScripter ? FScripter->ScriptFormClass() : nullptr;
+    const bool scriptForm = formClass && AClass->InheritsFrom(formClass);
     const std::vector<TMethodInfo>& methods = reflection->Methods();
     for (const TMethodInfo& m : methods) {
         if (m.HasExtendedInfo() && InVisibilitySet(filter, m.Visibility())) {
-            bool skip =
-                include && entry->MethodByName(m.Name()) && !(m.IsConstructor() && !definedConstructor);
+            bool skip = (include && entry->MethodByName(m.Name()) && !(m.IsConstructor() && !definedConstructor)) ||
+                        (scriptForm && SameName(m.Name(), u"Create"));
             if (!skip) {
                 const TOverloadSpan span = OverloadsOf(methods, m, filter);
                 // Every overload met registers the widest one's signature.

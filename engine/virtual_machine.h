@@ -27,6 +27,7 @@
 
 namespace kv {
 
+class TComponent;
 class TsxScript;
 class TsxScriptBreakPoints;
 class TsxCustomScripter;
@@ -108,6 +109,9 @@ public:
     void SetCurrentClass(TsxClass* value) { FCurrentClass = value; }
     const TScriptValue& CurrentOleObject() const { return FCurrentOleObject; }
     void InProcessExecute(const QString& scriptText);
+    // The run unit of a form instance of the class being called: a copy of
+    // the form unit with the form as its default instance and "Self".
+    TsxScript* CreateFormRunScript(TComponent* AForm);
 
     // ---- the debugger (on the records as the compiler emitted them)
     // The first record of the unit whose source row is `row` (1-based),

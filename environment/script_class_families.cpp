@@ -129,11 +129,6 @@ constexpr TClassDescriptor kPacks[] = {
     {"TUxChartSerie", "TPersistent", "Title:s Color:i Values:o AddPoint(X,Y) Clear()"},
 };
 
-// The script base form and its other names (one class, several names).
-constexpr TClassDescriptor kScriptForms[] = {
-    {"TScriptForm", "TForm", "SaveProps:o SaveEvents:o"},
-};
-
 // The environment's own classes not built yet.
 constexpr TClassDescriptor kEnvironment[] = {
     {"TkvUnit", "TComponent", "UnitName:s CallerFormNameAs:s Run(Form)"},
@@ -241,7 +236,6 @@ void AddDescribedScriptClassFamilies() {
     AddDescribedScriptClasses(kBindings);
     AddDescribedScriptClasses(kSensors);
     AddDescribedScriptClasses(kPacks);
-    AddDescribedScriptClasses(kScriptForms);
     AddDescribedScriptClasses(kEnvironment);
     AddDescribedScriptClasses(kShell);
     AddDescribedScriptClasses(kControlWrappers);

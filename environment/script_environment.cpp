@@ -5,6 +5,7 @@
 #include "environment/script_class_catalogue.h"
 #include "environment/script_class_families.h"
 #include "environment/selected_info.h"
+#include "languages/fmx/script_form.h"
 #include "languages/product_scripter.h"
 #include "platform/data/data_source.h"
 #include "platform/data/field_kinds.h"
@@ -67,7 +68,7 @@ void AddEnvironmentScriptClasses() {
               TFDMemTable::StaticClass(),     TKvJSONQuery::StaticClass(), TJSONValue::StaticClass(),
               TJSONObject::StaticClass(),     TJSONArray::StaticClass(),   TKvMath::StaticClass(),
               TOpenFormParams::StaticClass(), TKvaApp::StaticClass(),      TPSelectedInfo::StaticClass(),
-              TkvUnit::StaticClass()})
+              TkvUnit::StaticClass(),         TScriptForm::StaticClass()})
             AddScriptClass(cls);
         AddDescribedScriptClassFamilies();
         // One script base form under its other names.

@@ -2,6 +2,7 @@
 
 #include "engine/engine_errors.h"
 #include "languages/base/nxo_pascal_script.h"
+#include "languages/fmx/scripter_init.h"
 #include "languages/standard_libraries.h"
 #include "platform/rtl/reflection_builder.h"
 
@@ -27,8 +28,10 @@ TScriptFactory ScriptClassOfLanguage(TScriptLanguage language) {
 
 namespace {
 // The setup of a product scripter; the standard libraries are registered
-// before the scripter adds the implicit ones.
+// before the scripter adds the implicit ones, and the user-interface
+// binding is installed before the scripter copies the defaults.
 TScripterSetup ProductSetup(TScriptLanguage language) {
+    ScripterInit();
     RegisterStandardLibraries();
     return TScripterSetup{ScriptClassOfLanguage(language), true, true};
 }

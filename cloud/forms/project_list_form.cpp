@@ -138,6 +138,8 @@ void TFrmProjectList::SetProjectList(const TProjectInfoList& AList) {
     for (const TProjectInfo& project : ProjectList) AddProjectItem(project);
     EmptyLabel->SetVisible(ProjectList.empty());
     SetListItemHeight();
+    // A reload keeps what the search box says it shows.
+    EdtSearchChange(EdtSearch);
 
     // The launch address opens its project at the first fill after a show;
     // otherwise a member of one project goes straight into it.
@@ -186,10 +188,13 @@ void TFrmProjectList::SetListItemHeight() {
 
 void TFrmProjectList::LayoutTiles() {
     const float height = ItemWidthValue + maxProjectNameHeight + 20;
-    for (std::size_t i = 0; i < Tiles.size(); ++i) {
-        TProjectListItem* tile = Tiles[i];
-        const int column = int(i) % ColumnCount;
-        const int row = int(i) / ColumnCount;
+    // Tiles hidden by the search leave no gap: the shown ones flow on.
+    int place = 0;
+    for (TProjectListItem* tile : Tiles) {
+        if (!tile->Visible()) continue;
+        const int column = place % ColumnCount;
+        const int row = place / ColumnCount;
+        ++place;
         tile->SetBounds(ItemSpacing + column * (ItemWidthValue + ItemSpacing),
                         ItemSpacing + row * (height + ItemSpacing), ItemWidthValue, height);
         tile->PrepareDraw(ItemWidthValue);
@@ -229,6 +234,7 @@ void TFrmProjectList::EdtSearchChange(TObject*) {
                            caption.contains(s) || caption.toLower().contains(s.toLower());
         tile->SetVisible(match);
     }
+    if (ItemWidthValue > 0) LayoutTiles();
 }
 
 void TFrmProjectList::RefreshProjectList() {

@@ -118,6 +118,10 @@ KV_EXCEPTION_CLASS(EClassNotFound, EFilerError, "Class not found")
 KV_EXCEPTION_CLASS(EComponentError, Exception, "Component error")
 KV_EXCEPTION_CLASS(EPropertyError, Exception, "Property error")
 
+// A call of an operation that a class declares and does not implement.
+KV_EXCEPTION_CLASS(EAbstractError, Exception, "Abstract Error")
+KV_EXCEPTION_CLASS(EAssertionFailed, Exception, "Assertion failure")
+
 // Raises an exception of class E with a message built by Format-style
 // substitution in the caller (the message is passed ready).
 template <class E> [[noreturn]] void Raise(const QString& message) { throw E(message); }

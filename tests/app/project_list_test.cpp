@@ -106,12 +106,25 @@ TEST_F(ProjectListTest, SearchMatchesTheNameInAnyCaseAndTheCacheMark) {
         {"  FLOOR ", {"Shop Floor"}}, // trimmed, compared in lower case
         {"S", {"Shop Floor", "Starter Kit", "Field Survey"}},
         {"1", {"Field Survey"}}, // the cache mark is searched too
+        {"kit", {"Starter Kit"}},
         {"nothing", {}},
+        {"", {"Shop Floor", "Starter Kit", "Field Survey"}},
     };
     for (const Case& c : cases) {
         List->EdtSearch->SetText(QString::fromLatin1(c.text));
         EXPECT_EQ(Visible(), c.shown) << c.text;
+        // The shown tiles flow from the first place on, two to a row.
+        int place = 0;
+        for (TProjectListItem* tile : List->Tiles) {
+            if (!tile->Visible()) continue;
+            EXPECT_FLOAT_EQ(tile->Position()->X(), 20 + (place % 2) * (200 + 20)) << c.text;
+            EXPECT_FLOAT_EQ(tile->Position()->Y(), 20 + (place / 2) * (tile->Height() + 20)) << c.text;
+            ++place;
+        }
     }
+    List->EdtSearch->SetText(QStringLiteral("kit"));
+    List->RefreshProjectList();
+    EXPECT_EQ(Visible(), QStringList{QStringLiteral("Starter Kit")}) << "a reload keeps the search";
 }
 
 TEST_F(ProjectListTest, ALoneProjectOpensByItselfAndTheListClosesWithoutAsking) {

@@ -13,6 +13,7 @@
 #include "platform/packs/ux_memo.h"
 #include "platform/rtl/threads.h"
 #include "platform/ui/label.h"
+#include "platform/ui/screen.h"
 #include "platform/ui/shapes.h"
 #include "platform/ui/timer.h"
 #include "shell/base/localization.h"
@@ -20,9 +21,12 @@
 #include "shell/project_model.h"
 #include "shell/script_console.h"
 
+#include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QMouseEvent>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -91,6 +95,27 @@ protected:
         return console ? console->ConsoleForm->SyntaxMemo->Text() : QString();
     }
     static TKvaApp& App() { return *AppObject(); }
+    // The shown form with this caption, if any.
+    static TCommonCustomForm* ShownForm(const QString& caption) {
+        for (int i = 0; i < Screen()->FormCount(); ++i) {
+            TCommonCustomForm* form = Screen()->Forms(i);
+            if (form->Visible() && form->Caption() == caption) return form;
+        }
+        return nullptr;
+    }
+    // A press and a release of the left button in the middle of the
+    // control, sent to the form's window as the mouse sends them.
+    static void ClickWithMouse(TCommonCustomForm* form, TControl* control) {
+        const TRectF r = control->AbsoluteRect();
+        const QPointF at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        QWidget* viewport = qobject_cast<QAbstractScrollArea*>(form->Window())->viewport();
+        QMouseEvent press(QEvent::MouseButtonPress, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &release);
+    }
 
 private:
     TSleepProc FSleep = nullptr;
@@ -218,7 +243,7 @@ TEST_F(ProjectRoadTest, ARefusedSessionSignsInAgainSilentlyAndTheProjectStillOpe
     EXPECT_TRUE(calls.contains(QStringLiteral("ListOfFirmProjectParams")));
 }
 
-TEST_F(DemoRoadTest, TheDemoProjectsGreetTheMemberAndAnswerEachClick) {
+TEST_F(DemoRoadTest, HelloProjectGreetsTheMember) {
     StartClient();
     SignIn(QString::fromLatin1(kDemoMail), QString::fromLatin1(kDemoPassword));
     ASSERT_NE(FrmProjectList(), nullptr);
@@ -227,17 +252,41 @@ TEST_F(DemoRoadTest, TheDemoProjectsGreetTheMemberAndAnswerEachClick) {
     EXPECT_TRUE(ClientProjectOpening().ProjectIsOpen()) << ConsoleText().toStdString();
     EXPECT_EQ(Dialogs.Texts(),
               QStringList{QStringLiteral("Welcome to Hello Project [demo]\r\nSigned in as Demo Member")});
+}
 
-    // Two clicks on OK, then Cancel.
+TEST_F(DemoRoadTest, ClickDemoShowsItsFormInPlaceOfTheListAndAnswersEachClickOnTheForm) {
+    StartClient();
+    SignIn(QString::fromLatin1(kDemoMail), QString::fromLatin1(kDemoPassword));
+    ASSERT_NE(FrmProjectList(), nullptr);
     Dialogs.Clear();
-    for (int click = 0; click < 2; ++click) {
-        Dialogs.AnswerInput(true);
-        Dialogs.Answer(mrOk);
-    }
     Open(QStringLiteral("Click Demo"));
-    EXPECT_TRUE(ClientProjectOpening().ProjectIsOpen()) << ConsoleText().toStdString();
-    EXPECT_EQ(Dialogs.Texts(), (QStringList{"Click Demo", "Hello! You clicked once.", "Click Demo",
-                                            "Hello! You clicked 2 times.", "Click Demo"}));
+    ASSERT_TRUE(ClientProjectOpening().ProjectIsOpen()) << ConsoleText().toStdString();
+    EXPECT_FALSE(FrmProjectList()->Visible()) << "the project's form stands in the list's place";
+    TCommonCustomForm* form = ShownForm(QStringLiteral("Click Demo"));
+    ASSERT_NE(form, nullptr);
+    auto* answer = ObjectAs<TLabel>(form->FindComponent(QStringLiteral("Answer")));
+    auto* button = ObjectAs<TButton>(form->FindComponent(QStringLiteral("ClickButton")));
+    ASSERT_TRUE(answer && button);
+    EXPECT_EQ(answer->Text(), QStringLiteral("Nothing clicked yet."));
+
+    // Each click runs the form unit's routine, which answers on the form.
+    ClickWithMouse(form, button);
+    EXPECT_EQ(answer->Text(), QStringLiteral("Hello! You clicked once."));
+    ClickWithMouse(form, button);
+    EXPECT_EQ(answer->Text(), QStringLiteral("Hello! You clicked 2 times."));
+    EXPECT_TRUE(Dialogs.Texts().isEmpty()) << Dialogs.Texts().join('|').toStdString();
+
+    // Closing the form brings the list back; the form frees itself.
+    form->Close();
+    EXPECT_TRUE(FrmProjectList()->Visible());
+    EXPECT_TRUE(WaitFor([form] { return !IsLiveObject(form); }));
+
+    // Opened again, the project starts with a fresh form.
+    Open(QStringLiteral("Click Demo"));
+    form = ShownForm(QStringLiteral("Click Demo"));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(ObjectAs<TLabel>(form->FindComponent(QStringLiteral("Answer")))->Text(),
+              QStringLiteral("Nothing clicked yet."));
 }
 
 } // namespace

@@ -268,7 +268,15 @@ TEST(ScriptUnit, FormFilesAreBareNamesInTheProjectFolder) {
     for (const char* bad : {"../fixtures/unit_form.txt", "/etc/passwd", "sub/unit_form.txt", "..", "", "a\\b"})
         EXPECT_TRUE(s.FindFormFile(QString::fromUtf8(bad)).isEmpty()) << bad;
     TsxScript* unit = s.CurrentScript();
-    unit->DeclareAsForm(QStringLiteral("TMain"), QStringLiteral("unit_form.txt"));
+    // The file is read; a scripter without a script form class can make no
+    // form of it.
+    try {
+        unit->DeclareAsForm(QStringLiteral("TMain"), QStringLiteral("unit_form.txt"));
+        FAIL();
+    } catch (const EsxInternalError& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("INTERNAL ERROR\r\nDefaultScriptFormClass class not specified. Please "
+                                              "add unit \"ScripterInit\" to the uses clause of your application"));
+    }
     EXPECT_EQ(unit->ScriptInfo()->Behavior, sbForm);
     EXPECT_TRUE(unit->ScriptInfo()->FormResource.startsWith(QStringLiteral("object")));
     try {

@@ -88,7 +88,10 @@ TEST_F(ScriptEnvironment_, EveryResetMakesFreshObjectsWithTheirDefaults) {
     EXPECT_TRUE(app->FGlobalResult.isEmpty());
     EXPECT_TRUE(after.EnvironmentScripter && after.Math && after.ConsoleObject);
     EXPECT_TRUE(IsLiveObject(after.ConsoleObject) && after.ConsoleObject->Is<TTestConsole>());
-    EXPECT_FALSE(after.AlphaColor) << "no layer has built the named colours";
+    // The named colours are made only once a layer above has registered
+    // their class; other suites of this program may have done so.
+    const TClass colours = ScriptClassByName(QStringLiteral("TkvAlphaColor"));
+    EXPECT_EQ(after.AlphaColor != nullptr, colours && !IsDescribedOnly(colours));
     EXPECT_NE(before.ConsoleObject, nullptr);
     EXPECT_EQ(app->FAppPlatform, 5);
     EXPECT_EQ(app->FAppPlatformDeviceModel, DeviceInfo().Model);

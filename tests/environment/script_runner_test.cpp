@@ -13,6 +13,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/string_list.h"
 #include "platform/ui/fmx_object.h"
+#include "platform/ui/form.h"
 #include "platform/ui/timer.h"
 #include "wrappers/script_classes.h"
 
@@ -277,6 +278,30 @@ TEST_F(ScriptRunner_, OnlyAFormCodeUnitWithAFormDirectiveGetsItsDesign) {
     EXPECT_EQ(form->SourceCode().first(), "{$FORM Form2.dfm}") << "the form unit's text is trimmed";
     EXPECT_TRUE(app->MainScripter->Scripts(2)->DesignFormResource().isEmpty()) << "no {$FORM";
     EXPECT_TRUE(app->MainScripter->Scripts(3)->DesignFormResource().isEmpty()) << "another kind";
+}
+
+TEST_F(ScriptRunner_, AFormUnitOfTheProjectComesUpAsAFormWhoseEventsRunItsRoutines) {
+    TKvaApp* app = AppObject();
+    FParams["PROJECT.SCRIPT.UNIT/Form2.dfm"] = "object Form1: TForm1\r\n  Caption = 'Orders'\r\n"
+                                               "  OnShow = FormShow\r\n"
+                                               "  object Button1: TLabel\r\n    HitTest = True\r\n"
+                                               "    OnClick = Button1Click\r\n  end\r\nend";
+    AddProjectUnit("(*{$FORM TForm2, Form2.dfm}*)\r\n"
+                   "procedure Button1Click(Sender); begin Mark('clicked ' + Self.Caption) end;\r\n"
+                   "procedure FormShow(Sender); begin Mark('shown') end;\r\n"
+                   "begin end.",
+                   "Form2", "NXFORMCODE");
+    AddProjectUnit("uses Form2;\r\nbegin Mark(TForm2.Create(nil)) end.", "Unit3", "NXOBJECT");
+    app->RunUnit("Unit3");
+    ASSERT_EQ(gMarks.size(), 1u);
+    auto* form = ObjectAs<TCommonCustomForm>(ScriptValueToObject(gMarks[0]));
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->Caption(), "Orders");
+    EXPECT_FALSE(form->Visible()) << "a script form starts hidden";
+    form->Show();
+    ObjectAs<TControl>(form->FindComponent("Button1"))->Click();
+    EXPECT_EQ(MarkTexts().mid(1), QStringList({"shown", "clicked Orders"}));
+    TObject::Free(form);
 }
 
 TEST_F(ScriptRunner_, TheFindersTellTheLastAndTheOnlyUnitWithARoutine) {

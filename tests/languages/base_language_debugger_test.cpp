@@ -6,7 +6,8 @@
 
 #include "base_language_support.h"
 
-#include "engine/interactive_machine.h"
+#include "languages/fmx/scripter_machine.h"
+#include "platform/ui/application.h"
 #include "engine/script_breakpoints.h"
 
 #include <QCoreApplication>
@@ -23,11 +24,9 @@ using kv::test::TBaseScripter;
 namespace {
 
 QCoreApplication& App() {
-    static int argc = 1;
-    static char name[] = "kv_languages_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = new QCoreApplication(argc, argv);
-    return *app;
+    // The paused wait handles the application's messages.
+    Application();
+    return *QCoreApplication::instance();
 }
 
 // Rows (1-based) of the unit below.
@@ -56,7 +55,7 @@ class TSession {
 public:
     TSession() {
         App();
-        FScripter.SetMachineFactory(&TsxInteractiveMachine::Create);
+        FScripter.SetMachineFactory(&TScripterMachine::Create);
         FUnit = FScripter.AddScript();
         FScripter.SetCurrentScript(FUnit);
         FUnit->SetSourceText(QString::fromUtf8(kSource));

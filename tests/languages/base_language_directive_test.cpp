@@ -2,6 +2,9 @@
 
 #include "base_language_support.h"
 
+#include "languages/fmx/script_form.h"
+#include "languages/fmx/scripter_init.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,6 +20,9 @@ const char* kFormText = "object Main: TMain\r\nend\r\n";
 class BaseLanguageDirective : public ::testing::Test {
 protected:
     void SetUp() override {
+        // Form units make their form of the user-interface binding's class.
+        ScripterInit();
+        FScripter.SetScriptFormClass(TScriptForm::StaticClass());
         ASSERT_TRUE(FFolder.isValid());
         QFile file(QDir(FFolder.path()).filePath(QStringLiteral("Main.dfm")));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
