@@ -5,7 +5,6 @@
 #include "engine/engine_errors.h"
 #include "engine/script.h"
 #include "engine/script_info.h"
-#include "platform/rtl/abstract_error.h"
 #include "platform/rtl/string_list.h"
 #include "platform/rtl/strings.h"
 

@@ -7,8 +7,6 @@
 #include "engine/class_registry.h"
 #include "toy_language.h"
 
-#include "platform/rtl/abstract_error.h"
-
 #include <gtest/gtest.h>
 
 using namespace kv;

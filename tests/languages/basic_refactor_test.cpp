@@ -11,8 +11,6 @@
 #include "languages/basic/basic_refactor.h"
 #include "refactor_fixtures.h"
 
-#include "platform/rtl/abstract_error.h"
-
 #include <gtest/gtest.h>
 
 using namespace kv;
