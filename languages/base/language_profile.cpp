@@ -1,6 +1,7 @@
 #include "languages/base/language_profile.h"
 
 #include "languages/base/nxo_pascal_grammar.h"
+#include "languages/base/nxo_pascal_refactor.h"
 
 namespace kv {
 
@@ -99,6 +100,7 @@ TsxLanguageProfile MakeNXOPascalProfile() {
     p.HexPrefix = QStringLiteral("$");
     p.WithObjectRequiredMessage = QStringLiteral("Object required in \"with\" clause");
     p.PropertyNotReadableMessage = QStringLiteral("Property '%1' cannot be read");
+    p.RefactorClass = &TsxNXOPascalRefactor::Create;
     p.WatchScriptFormat =
         QStringLiteral("procedure ____Dummy; begin end;\r\nvar %1;\r\nbegin\r\n  %2 := %3;\r\nend;");
     return p;

@@ -6,6 +6,7 @@
 // here, so a language that reuses them brings its own profile.
 
 #include "engine/instruction.h"
+#include "engine/script_refactor.h"
 
 #include <QChar>
 #include <QSet>
@@ -152,6 +153,8 @@ struct TsxLanguageProfile {
     // The unit that evaluates a watch: routine, declaration and assignment
     // with %1 the name, %2 the name again and %3 the expression.
     QString WatchScriptFormat;
+    // The class of the units' refactor objects (source edits).
+    TsxScriptRefactorClass RefactorClass = nullptr;
 
     // The operator entry of a token, nullptr when none.
     const TsxOperatorEntry* FindOperator(const QString& token) const;

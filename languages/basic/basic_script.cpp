@@ -2,6 +2,7 @@
 
 #include "engine/engine_errors.h"
 #include "languages/basic/basic_grammar.h"
+#include "languages/basic/basic_refactor.h"
 #include "platform/rtl/numbers.h"
 #include "platform/rtl/strings.h"
 
@@ -158,6 +159,7 @@ TsxLanguageProfile MakeBasicProfile() {
     p.WithObjectRequiredMessage = QStringLiteral("Object or variable required in \"with\" clause");
     p.PropertyNotReadableMessage = QStringLiteral("Property '%1' cannot be readed");
     p.WatchScriptFormat = QStringLiteral("SUB ____Dummy____ END SUB\r\nDIM %1\r\n%2 = %3");
+    p.RefactorClass = &TsxBasicRefactor::Create;
     return p;
 }
 

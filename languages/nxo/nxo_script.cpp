@@ -2,6 +2,7 @@
 
 #include "languages/base/nxo_pascal_grammar.h"
 #include "languages/nxo/nxo_grammar.h"
+#include "languages/nxo/nxo_refactor.h"
 
 namespace kv {
 
@@ -14,6 +15,7 @@ TsxLanguageProfile MakeNXObjectProfile() {
     static_assert(kNXObjectRuleCount == kNXOPascalRuleCount, "the handlers are attached by rule number");
     p.Grammar = QString::fromUtf16(kNXObjectGrammar);
     p.RuleCount = kNXObjectRuleCount;
+    p.RefactorClass = &TMorvelanRefactor::Create;
     p.Comments = {{QStringLiteral("(*"), QStringLiteral("*)"), QString()},
                   {QStringLiteral("/*"), QStringLiteral("*/"), QString()},
                   {QStringLiteral("//"), QStringLiteral("\r"), QString()}};
