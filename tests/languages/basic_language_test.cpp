@@ -7,6 +7,8 @@
 #include "engine/class_registry.h"
 #include "languages/basic/basic_grammar.h"
 #include "languages/basic/basic_script.h"
+#include "languages/fmx/script_form.h"
+#include "languages/fmx/scripter_init.h"
 #include "languages/product_scripter.h"
 
 #include <gtest/gtest.h>
@@ -326,8 +328,11 @@ TEST(BasicLanguage, Directives) {
         {"#CLASS\r\nMain = 1",
          At("Invalid CLASS directive syntax. Correct syntax is \"#CLASS CLASSNAME\"", 1, 1), sbNormal, ""},
     };
+    // Form units make their form of the user-interface binding's class.
+    ScripterInit();
     for (const Row& r : rows) {
         TBasicScripter s;
+        s.SetScriptFormClass(TScriptForm::StaticClass());
         // The form's text as the designer hands it over, so that no file is read.
         s.CurrentScript()->SetDesignFormResource(QStringLiteral("object Main: TMain end"));
         s.CurrentScript()->SetSourceText(QString::fromUtf8(r.Source));

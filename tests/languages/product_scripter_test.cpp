@@ -57,3 +57,28 @@ TEST(ProductScripter, TwoBaseLanguageUnits) {
 }
 
 } // namespace
+
+// Each language's units declare an event handler in their own language, and
+// what they write still compiles.
+TEST(ProductScripter, EachLanguageDeclaresAnEventHandlerInItsOwnText) {
+    struct Row {
+        TScriptLanguage Language;
+        const char* Before;
+        const char* After;
+        int Row; // of the new routine's empty body line
+    } rows[] = {
+        {slPascal, "begin\r\nend.", "procedure Button1Click;\r\nbegin\r\n\r\nend;\r\n\r\nbegin\r\nend.", 2},
+        {slNXObject, "{\r\n}", "void Button1Click\r\n{\r\n\r\n}\r\n\r\n{\r\n}", 2},
+        {slBasic, "Main = 1", "SUB Button1Click\r\n\r\nEND SUB\r\n\r\nMain = 1", 1},
+    };
+    for (const Row& r : rows) {
+        NXOScripter s(nullptr, slPascal);
+        TsxScript* unit = s.AddScript(r.Language);
+        s.SetCurrentScript(unit);
+        unit->SetSourceText(QString::fromLatin1(r.Before));
+        EXPECT_EQ(s.DeclareEventHandler(QStringLiteral("Button1Click")), r.Row) << r.Before;
+        EXPECT_EQ(unit->SourceCode().join(QLatin1String("\r\n")), QString::fromLatin1(r.After)) << r.Before;
+        unit->Compile();
+        EXPECT_NE(unit->ScriptInfo()->RoutineByName(QStringLiteral("Button1Click")), nullptr) << r.After;
+    }
+}
