@@ -12,8 +12,9 @@
 
 namespace kv {
 
-TsxScript::TsxScript(TsxCustomScripter* scripter)
-    : FScripter(scripter), FScriptInfo(std::make_unique<TsxScriptInfo>(this)), FUnitId(RegisterScriptUnit(this)),
+TsxScript::TsxScript(TsxCustomScripter* scripter, TsxScriptRefactorClass refactorClass)
+    : FRefactor(refactorClass ? refactorClass(this) : TsxScriptRefactor::Create(this)), FScripter(scripter),
+      FScriptInfo(std::make_unique<TsxScriptInfo>(this)), FUnitId(RegisterScriptUnit(this)),
       FParser(std::make_unique<TsxSyntaxParser>()) {
     FVirtualMachines = std::make_unique<TsxVirtualMachines>(
         this, scripter ? scripter->MachineFactory() : nullptr, &FMachineHost, scripter);
@@ -52,6 +53,7 @@ void TsxScript::SetSourceCode(const QStringList& lines) {
         RaiseScripterFatal(QStringLiteral("Cannot change script source code while script is running."));
     FSourceCode = lines;
     FParser->SetStrings(lines);
+    FRefactor->SourceChanged();
     if (FScripter) FScripter->pcode()->Clear();
     Clear();
     if (FScripter && !FIsDebugScript) FScripter->SourceChanged(this);
@@ -77,6 +79,10 @@ void TsxScript::SetSourceText(const QString& text) {
     }
     if (begin < n || n == 0) lines.push_back(text.mid(begin));
     SetSourceCode(lines);
+}
+
+int TsxScript::DeclareRoutineInSource(const QString& name) {
+    return FRefactor ? FRefactor->DeclareRoutine(name) : 0;
 }
 
 QString TsxScript::InputText() const {
@@ -135,8 +141,9 @@ void TsxScript::Clear() {
     } clearing{FClearing};
     UnregisterAllLibraries();
     // A compilation keeps the unit's bindings and then drops those whose
-    // routine it lost.
-    if (FScripter && !FCompiling) FScripter->EventBroker().UnsetScriptEvents(this, false);
+    // routine it lost; a source edit under way keeps them all.
+    if (FScripter && !FCompiling && FRefactoring == 0)
+        FScripter->EventBroker().UnsetScriptEvents(this, false);
     RemoveExternalRoutines();
     if (FScripter) {
         if (FScriptInfo->IsForm()) UnprepareScriptForm();
@@ -148,7 +155,7 @@ void TsxScript::Clear() {
     ClearLabels();
     ClearStacks();
     FreeInstructions();
-    FCompiled = FSilentCompiled = FSolvedAddressing = FExpandedDebugInfo = false;
+    FCompiled = FSilentCompiled = FSolvedAddressing = FExpandedDebugInfo = FSyntaxError = false;
     FCurrentRoutine = nullptr;
     FUsedUnits.Clear();
     FFileName.clear();

@@ -6,6 +6,7 @@
 #include "engine/compile_stacks.h"
 #include "engine/instruction.h"
 #include "engine/script_info.h"
+#include "engine/script_refactor.h"
 #include "engine/stable_store.h"
 #include "engine/syntax_parser.h"
 #include "engine/unit_machine_host.h"
@@ -31,7 +32,9 @@ class TsxScriptBreaks;
 class TsxScript : public TObject {
     KV_OBJECT(TsxScript, TObject)
 public:
-    explicit TsxScript(TsxCustomScripter* scripter = nullptr);
+    // The unit's refactor object is made with the language's class (none:
+    // the base class, which edits nothing).
+    explicit TsxScript(TsxCustomScripter* scripter = nullptr, TsxScriptRefactorClass refactorClass = nullptr);
     ~TsxScript() override;
 
     TsxCustomScripter* Scripter() const { return FScripter; }
@@ -49,6 +52,11 @@ public:
 
     // Source.
     const QStringList& SourceCode() const { return FSourceCode; }
+    // Edits the source in the unit's language.
+    TsxScriptRefactor* Refactor() const { return FRefactor.get(); }
+    // Declares a routine of that name in the source unless there is one;
+    // the 0-based row where its body starts (0 without refactor).
+    virtual int DeclareRoutineInSource(const QString& name);
     void SetSourceCode(const QStringList& lines);
     void SetSourceText(const QString& text);
     // The text the parser reads: every line followed by CR LF.
@@ -73,6 +81,9 @@ public:
     bool SolvedAddressing() const { return FSolvedAddressing; }
     void SetSolvedAddressing(bool value) { FSolvedAddressing = value; }
     bool ExpandedDebugInfo() const { return FExpandedDebugInfo; }
+    // The text did not parse at the last compilation (a silent one goes on
+    // with what was matched).
+    bool SyntaxError() const { return FSyntaxError; }
     // For code that was built or loaded rather than compiled from source.
     void MarkAsCompiled();
     // Binds the records before they run (compiling first when needed):
@@ -241,6 +252,8 @@ public:
     static QString RegisteredClassName(const TsxClass* cls);
 
 protected:
+    // Freed last, after everything else of the unit.
+    std::unique_ptr<TsxScriptRefactor> FRefactor;
     TsxCustomScripter* FScripter;
     TsxUnitMachineHost FMachineHost{*this};
     std::unique_ptr<TsxVirtualMachines> FVirtualMachines;
@@ -252,6 +265,7 @@ protected:
     bool FSilentCompiled = false;
     bool FSolvedAddressing = false;
     bool FExpandedDebugInfo = false;
+    bool FSyntaxError = false;
     bool FIsDebugScript = false;
     QString FUnitName;
     std::int64_t FUnitId;
@@ -272,6 +286,7 @@ protected:
     int FLastLabelLine = -2;
 
 private:
+    friend class TsxScriptRefactor;
     void PrepareScriptClass();
     void PrepareScriptForm();
     void UnprepareScriptClass();
@@ -304,6 +319,8 @@ private:
     std::vector<std::unique_ptr<TsxScriptBasedLibrary>> FLibraries;
     QString FFileName;
     bool FClearing = false;
+    // Nesting count of source edits under way.
+    int FRefactoring = 0;
     TsxRoutineInfo* FDebugScriptMainRoutine = nullptr;
     std::unique_ptr<TsxExecutionForm> FExecutionForm;
 };

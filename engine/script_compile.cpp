@@ -39,7 +39,8 @@ void TsxScript::CompileSequence(bool silent) {
     // A unit without a language has no grammar: it holds no code.
     if (FParser->NoTerminals().Count() > 0) {
         const TParsingResults result = FParser->CheckLanguage();
-        if (result.Result != srCorrect) {
+        FSyntaxError = result.Result != srCorrect;
+        if (FSyntaxError) {
             // A bound of the matcher that ended the parse is named: the text
             // may well be correct.
             const TParseLimit limit = FParser->LimitReached();

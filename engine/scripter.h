@@ -83,6 +83,12 @@ public:
     bool SilentCompiled() const { return CheckedCurrentScript()->SilentCompiled(); }
     void SetSilentCompiled(bool value);
     TSimplifiedCode* FirstInstruction() const { return CheckedCurrentScript()->FirstInstruction(); }
+    // Declares a routine of that name in the current unit's source unless
+    // it has one (the designer's new event handler); the 0-based row where
+    // its body starts, 0 without a current unit.
+    int DeclareEventHandler(const QString& AProcName) {
+        return FCurrentScript ? FCurrentScript->DeclareRoutineInSource(AProcName) : 0;
+    }
 
     // The registry of host classes and the default instances, the internal
     // instance first.

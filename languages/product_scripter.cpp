@@ -2,26 +2,18 @@
 
 #include "engine/engine_errors.h"
 #include "languages/base/nxo_pascal_script.h"
+#include "languages/basic/basic_script.h"
 #include "languages/fmx/scripter_init.h"
+#include "languages/nxo/nxo_script.h"
 #include "languages/standard_libraries.h"
 #include "platform/rtl/reflection_builder.h"
 
 namespace kv {
 
-namespace {
-// Languages whose front end is not part of this build are refused by name.
-[[noreturn]] TsxScript* RefuseNXObject(TsxCustomScripter*) {
-    RaiseScripterFatal(QStringLiteral("The NXObject Language is not available in this build"));
-}
-[[noreturn]] TsxScript* RefuseBasic(TsxCustomScripter*) {
-    RaiseScripterFatal(QStringLiteral("The Basic language is not available in this build"));
-}
-} // namespace
-
 TScriptFactory ScriptClassOfLanguage(TScriptLanguage language) {
     switch (static_cast<std::uint8_t>(language)) {
-    case slBasic: return &RefuseBasic;
-    case slNXObject: return &RefuseNXObject;
+    case slBasic: return &TsxBasicScript::Create;
+    case slNXObject: return &TsxNXOScript::Create;
     default: return &CreateNXOPascalScript;
     }
 }

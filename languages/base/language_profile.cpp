@@ -1,6 +1,7 @@
 #include "languages/base/language_profile.h"
 
 #include "languages/base/nxo_pascal_grammar.h"
+#include "languages/base/nxo_pascal_refactor.h"
 
 namespace kv {
 
@@ -51,6 +52,7 @@ TsxLanguageProfile MakeNXOPascalProfile() {
     };
     static_assert(sizeof(fields) / sizeof(fields[0]) == kNXOPascalRuleCount, "one field per rule");
     for (int i = 0; i < kNXOPascalRuleCount; ++i) *fields[i] = i;
+    r.ResultType = r.Id;
 
     p.StringDelimiter = QLatin1Char('\'');
     p.Comments = {{QStringLiteral("/*"), QStringLiteral("*/"), QString()},
@@ -94,6 +96,11 @@ TsxLanguageProfile MakeNXOPascalProfile() {
                       {QStringLiteral("ABORT"), TsxSpecialCall::scAbort},
                       {QStringLiteral("NOTHING"), TsxSpecialCall::scNothing}};
     p.ResultName = QStringLiteral("Result");
+    p.MainResultName = p.ResultName;
+    p.HexPrefix = QStringLiteral("$");
+    p.WithObjectRequiredMessage = QStringLiteral("Object required in \"with\" clause");
+    p.PropertyNotReadableMessage = QStringLiteral("Property '%1' cannot be read");
+    p.RefactorClass = &TsxNXOPascalRefactor::Create;
     p.WatchScriptFormat =
         QStringLiteral("procedure ____Dummy; begin end;\r\nvar %1;\r\nbegin\r\n  %2 := %3;\r\nend;");
     return p;

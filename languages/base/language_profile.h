@@ -6,6 +6,7 @@
 // here, so a language that reuses them brings its own profile.
 
 #include "engine/instruction.h"
+#include "engine/script_refactor.h"
 
 #include <QChar>
 #include <QSet>
@@ -91,6 +92,11 @@ struct TsxRuleMap {
     int WithObj = -1;
     int AsClass = -1;
     int ArrayDecl = -1;
+    // Rules with no place in the list above.
+    // The type of a function's result, a child of the routine's node.
+    int ResultType = -1;
+    // An object made by name ("new" and the class).
+    int NewCall = -1;
 };
 
 // A two-operand operator: its text as the operator rule matches it (trimmed
@@ -135,11 +141,20 @@ struct TsxLanguageProfile {
     std::vector<TsxOperatorEntry> Operators;
     std::vector<TsxSpecialValue> SpecialValues;
     std::vector<TsxSpecialCallEntry> SpecialCalls;
-    // The local that holds a function's value.
+    // The local that holds a function's value; empty when it is named
+    // after the function. The main routine's is named apart.
     QString ResultName;
+    QString MainResultName;
+    // What introduces a hexadecimal literal.
+    QString HexPrefix;
+    // Messages that differ between the languages; %1 is the property.
+    QString WithObjectRequiredMessage;
+    QString PropertyNotReadableMessage;
     // The unit that evaluates a watch: routine, declaration and assignment
     // with %1 the name, %2 the name again and %3 the expression.
     QString WatchScriptFormat;
+    // The class of the units' refactor objects (source edits).
+    TsxScriptRefactorClass RefactorClass = nullptr;
 
     // The operator entry of a token, nullptr when none.
     const TsxOperatorEntry* FindOperator(const QString& token) const;

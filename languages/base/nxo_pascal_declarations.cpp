@@ -123,7 +123,8 @@ void TsxNXOPascalScript::RoutineName(TNoTerminalNode* node) {
 }
 
 void TsxNXOPascalScript::DeclareRoutine(const QString& name, TNoTerminalNode* nameNode,
-                                        TNoTerminalNode* routineNode, bool isFunction) {
+                                        TNoTerminalNode* routineNode, bool isFunction,
+                                        TsxRoutineVisibility visibility) {
     const TsxRuleMap& r = Rules();
     const bool prototype = routineNode && (routineNode->Nodes().IndexOf(r.External) >= 0 ||
                                            routineNode->Nodes().IndexOf(r.Forward) >= 0);
@@ -145,6 +146,10 @@ void TsxNXOPascalScript::DeclareRoutine(const QString& name, TNoTerminalNode* na
                             "Illegal reimplementation of routine '%1'.\r\nUse forward clause for prototyping")
                             .arg(name));
         } else {
+            if (existing->Visibility != visibility)
+                ErrorAtScan(QStringLiteral("Cannot redeclare routine \"%1\" with a different visibility "
+                                           "(public/private) than its prototype.")
+                                .arg(name));
             // The forward prototype stays in the list under another name.
             info->Routines().Rename(existing, QStringLiteral("#") + name);
             routine = info->DeclareRoutine(name, prepare, isFunction);
@@ -153,8 +158,9 @@ void TsxNXOPascalScript::DeclareRoutine(const QString& name, TNoTerminalNode* na
     }
     if (!routine) routine = info->DeclareRoutine(name, prepare, isFunction);
     SetCurrentRoutine(routine);
+    routine->Visibility = visibility;
     if (isFunction && routineNode) {
-        const int resultType = routineNode->Nodes().IndexOf(r.Id);
+        const int resultType = routineNode->Nodes().IndexOf(r.ResultType);
         if (resultType >= 0) routine->SetResultTypeDecl(routineNode->Items(resultType)->StrToken());
     }
 }
@@ -183,9 +189,19 @@ void TsxNXOPascalScript::InputArguments(TNoTerminalNode* node) {
             ++argIndex;
         }
     }
+    FinishArguments(routine);
+}
+
+QString TsxNXOPascalScript::ResultVariableName(const TsxRoutineInfo* routine) const {
+    if (routine && routine == ScriptInfo()->MainRoutine()) return FProfile->MainResultName;
+    if (FProfile->ResultName.isEmpty() && routine) return routine->Name;
+    return FProfile->ResultName;
+}
+
+void TsxNXOPascalScript::FinishArguments(TsxRoutineInfo* routine) {
     if (routine->IsFunction) {
         TsxVariableInfo* result =
-            routine->DeclareVariable(FProfile->ResultName, CurrentPosition(), -1, moNone);
+            routine->DeclareVariable(ResultVariableName(routine), CurrentPosition(), -1, moNone);
         routine->ResultIndex = result->VarIndex();
         result->TypeDecl = routine->ResultTypeDecl();
         result->SetTypeFromString(result->TypeDecl);
@@ -214,22 +230,32 @@ void TsxNXOPascalScript::ExternalDeclaration(TNoTerminalNode* node) {
     int next = 0;
     routine->CallingConvention = ccRegister;
     if (node->Count() > 0 && IsRule(node->Items(0), r.CallingConvention)) {
-        static const struct {
-            const char* Name;
-            TsxCallingConvention Value;
-        } kConventions[] = {{"stdcall", ccStdCall},
-                            {"safecall", ccSafeCall},
-                            {"cdecl", ccCDecl},
-                            {"pascal", ccPascal},
-                            {"register", ccRegister}};
-        const QString word = node->Items(0)->StrToken().trimmed();
-        for (const auto& c : kConventions)
-            if (SameText(word, QLatin1String(c.Name))) routine->CallingConvention = c.Value;
+        routine->CallingConvention = CallingConventionNamed(node->Items(0)->StrToken(), ccRegister);
         next = 1;
     }
     if (next < node->Count())
         routine->ExternalDll = DecodeStringLiteral(node->Items(next)->StrToken(), FProfile->StringDelimiter);
     routine->ExternalName = next + 1 < node->Count() ? node->Items(next + 1)->StrToken() : routine->Name;
+    FinishExternal(routine);
+}
+
+TsxCallingConvention TsxNXOPascalScript::CallingConventionNamed(const QString& word,
+                                                                TsxCallingConvention fallback) {
+    static const struct {
+        const char* Name;
+        TsxCallingConvention Value;
+    } kConventions[] = {{"stdcall", ccStdCall},
+                        {"safecall", ccSafeCall},
+                        {"cdecl", ccCDecl},
+                        {"pascal", ccPascal},
+                        {"register", ccRegister}};
+    const QString trimmed = word.trimmed();
+    for (const auto& c : kConventions)
+        if (SameText(trimmed, QLatin1String(c.Name))) return c.Value;
+    return fallback;
+}
+
+void TsxNXOPascalScript::FinishExternal(TsxRoutineInfo* routine) {
     try {
         routine->PrepareExternalClass();
     } catch (const Exception& e) {
@@ -246,7 +272,7 @@ void TsxNXOPascalScript::EndRoutine(TNoTerminalNode*) {
     if (routine->IsFunction) {
         TSimplifiedCode* push = Emit(inPushVar);
         push->vInteger = routine->ResultIndex;
-        push->vString = FProfile->ResultName;
+        push->vString = ResultVariableName(routine);
     }
     routine->DeclarationInstruction->vInteger = routine->LocalVarCount();
     Emit(inRet);
@@ -270,7 +296,7 @@ void TsxNXOPascalScript::BeforeMain(TNoTerminalNode* node) {
     DeclareRoutine(kMainLabel, node, nullptr, true);
     TsxRoutineInfo* main = CurrentRoutine();
     ScriptInfo()->SetMainRoutine(main);
-    TsxVariableInfo* result = main->DeclareVariable(FProfile->ResultName, CurrentPosition(), -1, moNone);
+    TsxVariableInfo* result = main->DeclareVariable(FProfile->MainResultName, CurrentPosition(), -1, moNone);
     main->ResultIndex = result->VarIndex();
 }
 

@@ -122,7 +122,7 @@ void TsxNXOPascalScript::HexLiteral(TNoTerminalNode* node) {
     // 32 bits: each digit shifts in from the right, the ninth pushes the
     // first out; the result is widened with its sign.
     std::uint32_t value = 0;
-    for (QChar ch : node->StrToken().mid(1)) {
+    for (QChar ch : node->StrToken().mid(FProfile->HexPrefix.size())) {
         const char16_t c = AsciiUpper(ch.unicode());
         const std::uint32_t digit = c <= u'9' ? std::uint32_t(c - u'0') : std::uint32_t(c - u'A' + 10);
         value = (value << 4) | (digit & 0xF);

@@ -91,13 +91,15 @@ void TsxNXOPascalScript::ResolveName(TNoTerminalNode* codeNode, TDataOperation o
         FIsClassReference = false;
     }
 
-    TNameTarget target = FindName(ctx);
-    if (target.Kind == TNameKind::nkNone && Scripter()) {
+    // The scripter's handler of unknown names may declare the name; true
+    // when it asks to look again.
+    const auto askScripter = [&](bool newClause) {
+        if (!Scripter()) return false;
         TElementContext element;
         element.HasArgList = ctx.HasParentheses;
         element.HasUpnode = ctx.IsMember;
         element.HasSubNode = ctx.FollowedByMember;
-        element.IsNewClause = false;
+        element.IsNewClause = newClause;
         element.Operation = ctx.Operation;
         element.ArgCount = ctx.ArgCount;
         element.IdxCount = ctx.IndexCount;
@@ -105,9 +107,20 @@ void TsxNXOPascalScript::ResolveName(TNoTerminalNode* codeNode, TDataOperation o
         element.ElementName = ctx.Name;
         element.CurrentClass = FCurrentClass;
         Scripter()->DoUnknownElement(element);
-        if (element.RepeatChecking) target = FindName(ctx);
+        return element.RepeatChecking;
+    };
+    TNameTarget target;
+    if (IsRule(ctx.Node, r.NewCall)) {
+        // Only a class can follow "new": nothing else is looked up.
+        if (!FindNewClass(ctx, target) && askScripter(true)) FindNewClass(ctx, target);
+        if (target.Kind == TNameKind::nkNone)
+            ErrorAtScan(
+                QStringLiteral("Unknown class or create method not found in class: '%1'").arg(ctx.Name));
+    } else {
+        target = FindName(ctx);
+        if (target.Kind == TNameKind::nkNone && askScripter(false)) target = FindName(ctx);
     }
-    if (target.Kind == TNameKind::nkNone) {
+    if (target.Kind == TNameKind::nkNone && !IsRule(ctx.Node, r.NewCall)) {
         const bool plainTarget =
             ctx.Operation == doWrite && !ctx.HasParentheses && !ctx.IsMember && !ctx.FollowedByMember;
         if (plainTarget && Scripter() && !Scripter()->OptionExplicit && CurrentRoutine()) {
@@ -247,6 +260,20 @@ TsxNXOPascalScript::TNameTarget TsxNXOPascalScript::FindName(const TNameContext&
         }
     }
     return t;
+}
+
+bool TsxNXOPascalScript::FindNewClass(TNameContext& ctx, TNameTarget& t) {
+    TsxClass* cls = FindScripterClass(ctx.Name);
+    TsxMethod* create = cls ? cls->ClassMethodByName(QStringLiteral("Create")) : nullptr;
+    if (!create) return false;
+    // Compiled as a call of the class method, whose result is the object.
+    FCurrentClass = cls;
+    FIsClassReference = true;
+    ctx.Name = create->Name();
+    t.Kind = TNameKind::nkMethod;
+    t.Method = create;
+    t.Instance = -1;
+    return true;
 }
 
 bool TsxNXOPascalScript::FindWithMember(const TNameContext& ctx, bool method, TNameTarget& t) {
@@ -513,7 +540,7 @@ void TsxNXOPascalScript::EmitProperty(const TNameContext& ctx, const TNameTarget
             return;
         }
         if (!p->Getter().Assigned()) {
-            ErrorAtScan(QStringLiteral("Property '%1' cannot be read").arg(name));
+            ErrorAtScan(FProfile->PropertyNotReadableMessage.arg(name));
             return;
         }
         if (!IndexCountMatches(ctx, p, name)) return;
@@ -630,7 +657,7 @@ void TsxNXOPascalScript::WithObject(TNoTerminalNode*) {
     // that the end of the statement drops what it pushed.
     if (!FCurrentClass) {
         FWithVariables.push_back(nullptr);
-        ErrorAtScan(QStringLiteral("Object required in \"with\" clause"));
+        ErrorAtScan(FProfile->WithObjectRequiredMessage);
         return;
     }
     if (FCurrentClass == GenericClass()) {

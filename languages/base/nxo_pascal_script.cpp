@@ -8,7 +8,7 @@ TsxNXOPascalScript::TsxNXOPascalScript(TsxCustomScripter* scripter)
     : TsxNXOPascalScript(scripter, NXOPascalProfile()) {}
 
 TsxNXOPascalScript::TsxNXOPascalScript(TsxCustomScripter* scripter, const TsxLanguageProfile& profile)
-    : TsxScript(scripter), FProfile(&profile) {
+    : TsxScript(scripter, profile.RefactorClass), FProfile(&profile) {
     FParser->SetGrammarText(profile.Grammar);
     AttachHandlers();
     FParser->SetStringDelimitter(profile.StringDelimiter);

@@ -48,7 +48,8 @@ public:
 protected:
     TsxNXOPascalScript(TsxCustomScripter* scripter, const TsxLanguageProfile& profile);
 
-private:
+    // The handlers below are shared with the languages of the same family;
+    // a language attaches its own where its grammar or rules differ.
     // By-reference pushes of an argument list: the instructions, each with
     // its argument position in its 64-bit operand.
     using TPushVarList = std::vector<TSimplifiedCode*>;
@@ -182,9 +183,19 @@ private:
     void BeforeSubroutine(TNoTerminalNode* node);
     void RoutineName(TNoTerminalNode* node);
     void DeclareRoutine(const QString& name, TNoTerminalNode* nameNode, TNoTerminalNode* routineNode,
-                        bool isFunction);
+                        bool isFunction, TsxRoutineVisibility visibility = rvPublic);
     void InputArguments(TNoTerminalNode* node);
+    // After the arguments: a function's result variable, and the check
+    // against the routine's forward prototype.
+    void FinishArguments(TsxRoutineInfo* routine);
+    // The local that holds what the routine returns.
+    QString ResultVariableName(const TsxRoutineInfo* routine) const;
     void ExternalDeclaration(TNoTerminalNode* node);
+    // Binds a routine whose library, name and convention are set to the
+    // library routine, which calls by its name reach from now on.
+    void FinishExternal(TsxRoutineInfo* routine);
+    // The convention a word of a declaration names, the fallback for none.
+    static TsxCallingConvention CallingConventionNamed(const QString& word, TsxCallingConvention fallback);
     void EndRoutine(TNoTerminalNode* node);
     void BeforeMain(TNoTerminalNode* node);
 
@@ -205,6 +216,8 @@ private:
     void BeforeRepeat(TNoTerminalNode* node);
     void BeforeUntil(TNoTerminalNode* node);
     void AfterUntil(TNoTerminalNode* node);
+    // Ends a repeat loop with a jump back to its start.
+    void CloseRepeat(TInstruction jumpBack);
     void BeforeCase(TNoTerminalNode* node);
     void CaseSelector(TNoTerminalNode* node);
     void BeforeCaseBranch(TNoTerminalNode* node);
@@ -239,6 +252,9 @@ private:
     void AfterIndexing(TNoTerminalNode* node);
     void ResolveName(TNoTerminalNode* codeNode, TDataOperation operation);
     TNameTarget FindName(const TNameContext& context);
+    // The class method that makes an object of the class the context
+    // names; the context then names that method.
+    bool FindNewClass(TNameContext& context, TNameTarget& target);
     bool FindWithMember(const TNameContext& context, bool method, TNameTarget& target);
     bool FindHostMember(const TNameContext& context, bool method, TNameTarget& target);
     void ReportUnknownName(const TNameContext& context);

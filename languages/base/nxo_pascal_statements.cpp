@@ -168,9 +168,13 @@ void TsxNXOPascalScript::BeforeUntil(TNoTerminalNode*) {
 }
 
 void TsxNXOPascalScript::AfterUntil(TNoTerminalNode*) {
+    CloseRepeat(inJumpIfFalse);
+}
+
+void TsxNXOPascalScript::CloseRepeat(TInstruction jumpBack) {
     const int n = Innermost(FLoops).Number;
     FLoops.pop_back();
-    EmitJump(inJumpIfFalse, Numbered("@RepeatLoop", n));
+    EmitJump(jumpBack, Numbered("@RepeatLoop", n));
     DefineLabel(Numbered("@EndRepeat", n));
 }
 

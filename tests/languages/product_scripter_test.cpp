@@ -1,7 +1,9 @@
-// The product scripter: units by language, refused languages, options, and
-// two Base Language units in one scripter.
+// The product scripter: units by language, options,
+// and two Base Language units in one scripter.
 
 #include "languages/base/nxo_pascal_script.h"
+#include "languages/basic/basic_script.h"
+#include "languages/nxo/nxo_script.h"
 #include "languages/product_scripter.h"
 
 #include "engine/engine_errors.h"
@@ -21,15 +23,9 @@ TEST(ProductScripter, UnitsByLanguage) {
     EXPECT_NE(dynamic_cast<TsxNXOPascalScript*>(second), nullptr);
     EXPECT_EQ(s.CurrentScript(), s.Scripts(0));
     EXPECT_EQ(s.DefaultLanguage(), slPascal);
-    // Languages this build does not carry are refused by name.
-    try {
-        s.AddScript(slBasic);
-        FAIL();
-    } catch (const EsxScripterFatal& e) {
-        EXPECT_EQ(e.Message(), QStringLiteral("The Basic language is not available in this build"));
-    }
-    EXPECT_THROW(NXOScripter(nullptr, slNXObject), EsxScripterFatal);
-    EXPECT_EQ(s.ScriptCount(), 2);
+    EXPECT_NE(dynamic_cast<TsxBasicScript*>(s.AddScript(slBasic)), nullptr);
+    EXPECT_NE(dynamic_cast<TsxNXOScript*>(s.AddScript(slNXObject)), nullptr);
+    EXPECT_EQ(s.ScriptCount(), 4);
 }
 
 TEST(ProductScripter, TwoBaseLanguageUnits) {
@@ -42,12 +38,14 @@ TEST(ProductScripter, TwoBaseLanguageUnits) {
                                       "end;\r\n"));
     TsxScript* main = s.CurrentScript();
     main->SetUnitName(QStringLiteral("Main"));
-    main->SetSourceText(QStringLiteral("var n: Integer;\r\nbegin\r\n  n := 20;\r\n  Result := n + 1;\r\nend."));
+    main->SetSourceText(
+        QStringLiteral("var n: Integer;\r\nbegin\r\n  n := 20;\r\n  Result := n + 1;\r\nend."));
     EXPECT_EQ(s.Execute().AsInt64(), 21);
     // The other unit's routine runs by the unit's identity, as events call it.
     EXPECT_EQ(s.ExecuteSubroutine(QStringLiteral("[%1]Twice").arg(lib->UnitId()), 21).AsInt64(), 42);
     // An error in the second unit names it.
-    lib->SetSourceText(QStringLiteral("function Twice(x: Integer): Integer;\r\nbegin\r\n  Result := x div 0;\r\nend;\r\n"));
+    lib->SetSourceText(
+        QStringLiteral("function Twice(x: Integer): Integer;\r\nbegin\r\n  Result := x div 0;\r\nend;\r\n"));
     try {
         s.ExecuteSubroutine(QStringLiteral("[%1]Twice").arg(lib->UnitId()), 21);
         FAIL();

@@ -1,5 +1,7 @@
-// kvscript [--timeout S] [--max-instructions N] [--max-memory SIZE] FILE:
-// compiles and runs a script unit, prints the main routine's result on
+// kvscript [--language base|nxobject|basic] [--timeout S] [--max-instructions N]
+//          [--max-memory SIZE] FILE:
+// compiles and runs a script unit (of the language told by its text unless
+// one is named), prints the main routine's result on
 // standard output, errors on standard error (exit code 1). SIZE is a number
 // of bytes with an optional K, M or G.
 
@@ -12,6 +14,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -24,7 +27,9 @@ void WriteLine(std::FILE* stream, const QString& text) {
 
 int Usage(const char* problem) {
     if (problem) std::fprintf(stderr, "kvscript: %s\n", problem);
-    std::fprintf(stderr, "usage: kvscript [--timeout S] [--max-instructions N] [--max-memory SIZE] FILE\n");
+    std::fprintf(stderr,
+                 "usage: kvscript [--language base|nxobject|basic] [--timeout S] [--max-instructions N] "
+                 "[--max-memory SIZE] FILE\n");
     return 2;
 }
 
@@ -50,11 +55,22 @@ rlim_t ParseSize(const QString& text) {
 int main(int argc, char** argv) {
     kv::TScriptRunLimits limits;
     rlim_t maxMemory = 0;
+    std::optional<kv::TScriptLanguage> language;
     QString path;
     for (int i = 1; i < argc; ++i) {
         const char* arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (std::strcmp(arg, "--timeout") == 0 && hasValue) {
+        if (std::strcmp(arg, "--language") == 0 && hasValue) {
+            const QString name = QString::fromLocal8Bit(argv[++i]).toLower();
+            if (name == QLatin1String("base"))
+                language = kv::slPascal;
+            else if (name == QLatin1String("nxobject"))
+                language = kv::slNXObject;
+            else if (name == QLatin1String("basic"))
+                language = kv::slBasic;
+            else
+                return Usage("--language needs base, nxobject or basic");
+        } else if (std::strcmp(arg, "--timeout") == 0 && hasValue) {
             bool ok = false;
             limits.TimeoutSeconds = QString::fromLocal8Bit(argv[++i]).toDouble(&ok);
             if (!ok || !(limits.TimeoutSeconds > 0))
@@ -83,7 +99,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    const kv::TScriptRunResult r = kv::RunScriptFile(path, limits);
+    const kv::TScriptRunResult r = kv::RunScriptFile(path, limits, language);
     if (!r.Ok) {
         WriteLine(stderr, r.Error);
         return 1;

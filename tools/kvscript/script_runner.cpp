@@ -70,12 +70,13 @@ struct TRunWatch {
 
 } // namespace
 
-TScriptRunResult RunScriptText(const QString& text, const QString& unitName, const TScriptRunLimits& limits) {
+TScriptRunResult RunScriptText(const QString& text, const QString& unitName, const TScriptRunLimits& limits,
+                               std::optional<TScriptLanguage> language) {
     TScriptRunResult r;
     TRunWatch watch;
     watch.Limits = limits;
     try {
-        NXOScripter scripter(nullptr, DetectScriptLanguage(text));
+        NXOScripter scripter(nullptr, language ? *language : DetectScriptLanguage(text));
         TsxScript* unit = scripter.CurrentScript();
         unit->SetUnitName(unitName);
         unit->SetSourceText(text);
@@ -109,7 +110,8 @@ TScriptRunResult RunScriptText(const QString& text, const QString& unitName, con
     return r;
 }
 
-TScriptRunResult RunScriptFile(const QString& path, const TScriptRunLimits& limits) {
+TScriptRunResult RunScriptFile(const QString& path, const TScriptRunLimits& limits,
+                               std::optional<TScriptLanguage> language) {
     TScriptRunResult r;
     const QFileInfo info(path);
     // A device or a pipe could be read without end.
@@ -132,7 +134,7 @@ TScriptRunResult RunScriptFile(const QString& path, const TScriptRunLimits& limi
         r.Error = QStringLiteral("Cannot open \"%1\": larger than 16 MB").arg(path);
         return r;
     }
-    return RunScriptText(QString::fromUtf8(bytes), info.completeBaseName(), limits);
+    return RunScriptText(QString::fromUtf8(bytes), info.completeBaseName(), limits, language);
 }
 
 } // namespace kv

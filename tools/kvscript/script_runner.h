@@ -1,10 +1,14 @@
 #pragma once
-// Runs one script file through a product scripter: the language is told
-// from the text, the main routine's result is the output.
+// Runs one script file through a product scripter: the language is the
+// one asked for or told from the text, the main routine's result is the
+// output.
+
+#include "languages/language_detection.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <optional>
 
 namespace kv {
 
@@ -24,9 +28,12 @@ struct TScriptRunLimits {
 // The largest script file the runner reads.
 constexpr qint64 kMaxScriptFileSize = 16 * 1024 * 1024;
 
+// Without a language the text tells it (Basic cannot be told that way).
 TScriptRunResult RunScriptText(const QString& text, const QString& unitName,
-                               const TScriptRunLimits& limits = {});
+                               const TScriptRunLimits& limits = {},
+                               std::optional<TScriptLanguage> language = std::nullopt);
 // Reads regular files only, up to kMaxScriptFileSize.
-TScriptRunResult RunScriptFile(const QString& path, const TScriptRunLimits& limits = {});
+TScriptRunResult RunScriptFile(const QString& path, const TScriptRunLimits& limits = {},
+                               std::optional<TScriptLanguage> language = std::nullopt);
 
 } // namespace kv
