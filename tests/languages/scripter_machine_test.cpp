@@ -43,11 +43,21 @@ protected:
         FUnit->SetSourceText(QString::fromUtf8(source));
         FUnit->ExpandDebugInfo(true);
         ASSERT_NE(Machine().DebugToggleBreakLine(row), nullptr);
-        FScripter.OnSingleDebugHook = [atPause](TObject*) { QTimer::singleShot(0, atPause); };
+        // A pause is announced when the machine stops and again when it
+        // waits: it is answered once.
+        FScripter.OnSingleDebugHook = [this, atPause](TObject*) {
+            if (!Machine().Paused() || FAnswerPending) return;
+            FAnswerPending = true;
+            QTimer::singleShot(0, [this, atPause] {
+                FAnswerPending = false;
+                atPause();
+            });
+        };
     }
 
     TBaseScripter FScripter;
     TsxScript* FUnit = nullptr;
+    bool FAnswerPending = false;
     TExceptionEvent FSavedHandler;
     int FProgramHandled = 0;
 };
