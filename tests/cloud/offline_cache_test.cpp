@@ -314,7 +314,7 @@ TEST_F(OfflineCache, AccountPasswordsAreKeptOnlyAsDigests) {
          Account("a", "76e3f211f28a6711cd8a88d77a6d257ea6c4425801f263dd438f720dc5c86614")},
         {"the other members keep their order; non-ASCII is escaped",
          QString::fromUtf8("{\"Z\":\"\xC3\xA7\",\"UserPassword\":\"Secret1\",\"A\":[1,2.5]}"),
-         QString(R"({"Z":"\u00e7","UserPassword":"%1","A":[1,2.5]})").arg(digest)},
+         QString(R"({"Z":"\u00E7","UserPassword":"%1","A":[1,2.5]})").arg(digest)},
         {"a text that only looks protected is hashed", Account("a", "kvp1:not base64!"),
          Account("a", "9a8f8eeb378cf85258e0e8515b7879f7189d0fbd8424507b85505342f03e6cb8")},
         {"an empty password stays empty", Account("a", ""), Account("a", "")},
