@@ -1,21 +1,15 @@
 #include "cloud/project_host.h"
 
-#include <atomic>
+#include "cloud/cloud_context.h"
 
 namespace kv {
 
-namespace {
-
-std::atomic<TProjectHost*> gHost{nullptr};
-
-} // namespace
-
 TProjectHost* ProjectHost() {
-    return gHost.load();
+    return CloudContext().Ports().ProjectHost();
 }
 
 TProjectHost* SetProjectHost(TProjectHost* AHost) {
-    return gHost.exchange(AHost);
+    return CloudContext().Ports().SetProjectHost(AHost);
 }
 
 } // namespace kv

@@ -90,7 +90,8 @@ QString UserInfoToJson() {
     json += QStringLiteral(",\"UserName\":");
     AppendJsonString(json, user.UserName);
     json += QStringLiteral(",\"UserPassword\":");
-    AppendJsonString(json, ProtectedPassword(user.UserPassword));
+    // A user who did not ask to be remembered leaves no password behind.
+    AppendJsonString(json, user.AutoLoginEnabled ? ProtectedPassword(user.UserPassword) : QString());
     json += QStringLiteral(",\"UserDisplayName\":");
     AppendJsonString(json, user.UserDisplayName);
     json += QStringLiteral(",\"AutoLoginEnabled\":") + QString::number(user.AutoLoginEnabled) + u'}';
