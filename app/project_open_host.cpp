@@ -14,7 +14,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/shapes.h"
 #include "platform/ui/timer.h"
-#include "shell/base/user_info.h"
+#include "platform/base/user_info.h"
 #include "shell/project_model.h"
 #include "shell/script_error_report.h"
 

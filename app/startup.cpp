@@ -19,9 +19,9 @@
 #include "environment/script_run_services.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
-#include "shell/base/app_log.h"
-#include "shell/base/device_info.h"
-#include "shell/base/user_info.h"
+#include "platform/base/app_log.h"
+#include "platform/base/device_info.h"
+#include "platform/base/user_info.h"
 #include "shell/script_console.h"
 #include "shell/script_error_report.h"
 

@@ -12,8 +12,8 @@
 #include "platform/crypto/digests.h"
 #include "platform/net/json_peek.h"
 #include "platform/rtl/strings.h"
-#include "shell/base/app_log.h"
-#include "shell/base/user_info.h"
+#include "platform/base/app_log.h"
+#include "platform/base/user_info.h"
 
 #include <QDateTime>
 

@@ -1,7 +1,7 @@
 #include "cloud/login_descriptor.h"
 
 #include "cloud/cloud_context.h"
-#include "shell/base/device_info.h"
+#include "platform/base/device_info.h"
 
 namespace kv {
 

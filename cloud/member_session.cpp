@@ -11,8 +11,8 @@
 #include "platform/net/http_client.h"
 #include "platform/net/service_contract_client.h"
 #include "platform/rtl/strings.h"
-#include "shell/base/app_log.h"
-#include "shell/base/user_info.h"
+#include "platform/base/app_log.h"
+#include "platform/base/user_info.h"
 
 #include <memory>
 

@@ -16,8 +16,8 @@
 #include "platform/data/field.h"
 #include "platform/data/json_query.h"
 #include "platform/rtl/strings.h"
-#include "shell/base/app_log.h"
-#include "shell/base/localization.h"
+#include "platform/base/app_log.h"
+#include "platform/base/localization.h"
 
 #include <QDir>
 

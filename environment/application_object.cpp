@@ -6,7 +6,7 @@
 #include "platform/data/json_query.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/string_list.h"
-#include "shell/base/localization.h"
+#include "platform/base/localization.h"
 
 #include <QDir>
 #include <QRegularExpression>

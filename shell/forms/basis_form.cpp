@@ -9,8 +9,8 @@
 #include "platform/rtl/reflection_builder.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/string_grid.h"
-#include "shell/base/app_log.h"
-#include "shell/base/text_helpers.h"
+#include "platform/base/app_log.h"
+#include "platform/base/text_helpers.h"
 #include "wrappers/ui/named_colors.h"
 #include "wrappers/ui/plain_wrappers.h"
 

@@ -16,7 +16,7 @@
 #include "platform/ui/animation.h"
 #include "platform/ui/form.h"
 #include "platform/ui/image.h"
-#include "shell/base/lifecycle.h"
+#include "platform/base/lifecycle.h"
 
 namespace kv {
 

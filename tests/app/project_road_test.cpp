@@ -16,7 +16,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/shapes.h"
 #include "platform/ui/timer.h"
-#include "shell/base/localization.h"
+#include "platform/base/localization.h"
 #include "shell/console_form.h"
 #include "shell/project_model.h"
 #include "shell/script_console.h"

@@ -5,8 +5,8 @@
 
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/application.h"
-#include "shell/base/lifecycle.h"
-#include "shell/base/localization.h"
+#include "platform/base/lifecycle.h"
+#include "platform/base/localization.h"
 
 #include <QFile>
 

@@ -11,8 +11,8 @@
 #include "cloud_test_support.h"
 #include "opening_log_support.h"
 #include "project_host_support.h"
-#include "shell/base/app_log.h"
-#include "shell/base/localization.h"
+#include "platform/base/app_log.h"
+#include "platform/base/localization.h"
 
 #include <QDir>
 #include <QFile>
