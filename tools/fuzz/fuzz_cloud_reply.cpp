@@ -8,6 +8,7 @@
 #include "cloud/cloud_errors.h"
 #include "cloud/query_transport.h"
 #include "platform/net/json_peek.h"
+#include "fuzz_check.h"
 
 #include <QByteArray>
 #include <QString>
@@ -18,13 +19,7 @@
 
 using namespace kv;
 
-namespace {
-
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
-
-} // namespace
+using kv::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 200000) return 0;

@@ -8,6 +8,7 @@
 #include "cloud/offline_cache.h"
 #include "cloud/offline_cache_documents.h"
 #include "cloud/token_claims.h"
+#include "fuzz_check.h"
 
 #include <QString>
 
@@ -17,13 +18,7 @@
 
 using namespace kv;
 
-namespace {
-
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
-
-} // namespace
+using kv::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 20000) return 0;
