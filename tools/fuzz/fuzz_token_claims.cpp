@@ -9,6 +9,7 @@
 #include "cloud/offline_cache_documents.h"
 #include "cloud/token_claims.h"
 #include "fuzz_check.h"
+#include "platform/rtl/exceptions.h"
 
 #include <QString>
 
