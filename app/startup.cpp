@@ -1,8 +1,11 @@
 #include "app/startup.h"
 
+#include "app/app_main_form.h"
 #include "app/app_paths.h"
 #include "app/project_open_host.h"
+#include "app/script_classes.h"
 #include "app/script_dialogs.h"
+#include "app/script_run_watch.h"
 #include "cloud/asset_downloader.h"
 #include "cloud/asset_folders.h"
 #include "cloud/business_procedures.h"
@@ -81,6 +84,9 @@ void InitCache() {
 }
 
 void InstallClientServices() {
+    AddClientScriptClasses();
+    ApplicationObject() = Application();
+    InstallAppMainFormFactory();
     InstallScriptErrorReport();
     SetProjectsPath(AppPaths().ProjectsPath);
     SetProjectParamTextReader(
@@ -95,6 +101,7 @@ void InstallClientServices() {
     SetAssetDownloaderFactory(
         [](TKvaApp*, const QString& basePath) -> TObject* { return new TAssetDownloader(basePath); });
     InstallScriptDialogs();
+    InstallScriptRunWatch();
     InstallProjectOpening();
 }
 
