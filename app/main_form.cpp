@@ -11,9 +11,9 @@
 #include "platform/ui/brush.h"
 #include "platform/ui/label.h"
 #include "platform/ui/shapes.h"
-#include "shell/base/app_log.h"
-#include "shell/base/lifecycle.h"
-#include "shell/base/user_info.h"
+#include "platform/base/app_log.h"
+#include "platform/base/lifecycle.h"
+#include "platform/base/user_info.h"
 
 #include <QCoreApplication>
 

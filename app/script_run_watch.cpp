@@ -2,8 +2,8 @@
 
 #include "cloud/cloud_settings.h"
 #include "engine/run_watch.h"
+#include "platform/base/localization.h"
 #include "platform/ui/dialogs.h"
-#include "shell/base/localization.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

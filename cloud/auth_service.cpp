@@ -11,7 +11,7 @@
 #include "platform/crypto/digests.h"
 #include "platform/net/json_peek.h"
 #include "platform/rtl/strings.h"
-#include "shell/base/user_info.h"
+#include "platform/base/user_info.h"
 
 #include <QDateTime>
 

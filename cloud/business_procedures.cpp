@@ -13,7 +13,7 @@
 #include "environment/application_object.h"
 #include "platform/data/field_kinds.h"
 #include "platform/data/json_query.h"
-#include "shell/base/localization.h"
+#include "platform/base/localization.h"
 
 #include <memory>
 #include <mutex>

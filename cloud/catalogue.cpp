@@ -15,7 +15,7 @@
 #include "platform/rtl/json_writer.h"
 #include "platform/rtl/numbers.h"
 #include "platform/rtl/strings.h"
-#include "shell/base/device_info.h"
+#include "platform/base/device_info.h"
 
 #include <memory>
 

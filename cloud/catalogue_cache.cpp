@@ -2,7 +2,7 @@
 
 #include "cloud/offline_cache.h"
 #include "platform/rtl/exceptions.h"
-#include "shell/base/app_log.h"
+#include "platform/base/app_log.h"
 
 namespace kv {
 

@@ -1,6 +1,6 @@
 #include "cloud/login_descriptor.h"
 
-#include "shell/base/device_info.h"
+#include "platform/base/device_info.h"
 
 #include <mutex>
 

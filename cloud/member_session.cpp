@@ -7,7 +7,7 @@
 #include "platform/data/field.h"
 #include "platform/data/json_query.h"
 #include "platform/rtl/strings.h"
-#include "shell/base/user_info.h"
+#include "platform/base/user_info.h"
 
 #include <memory>
 

@@ -7,7 +7,7 @@
 #include "platform/data/sqlite_error.h"
 #include "platform/data/sqlite_statement.h"
 #include "platform/rtl/string_list.h"
-#include "shell/base/app_log.h"
+#include "platform/base/app_log.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -21,7 +21,7 @@ bool IsDigest(const QString& text) {
 }
 
 // The user record keeps the digest protected with the user's key
-// (shell/base/secret_protector.h): "kvp1:" and Base64. That text is no clear
+// (platform/base/secret_protector.h): "kvp1:" and Base64. That text is no clear
 // password, and hashing it would lose the digest inside.
 bool IsProtectedSecret(const QString& text) {
     static const QString prefix = QStringLiteral("kvp1:");

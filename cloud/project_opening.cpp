@@ -17,14 +17,14 @@
 #include "environment/script_environment.h"
 #include "environment/script_run_services.h"
 #include "languages/product_scripter.h"
+#include "platform/base/app_log.h"
+#include "platform/base/localization.h"
+#include "platform/base/user_info.h"
 #include "platform/data/field.h"
 #include "platform/data/json_query.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/threads.h"
-#include "shell/base/app_log.h"
-#include "shell/base/localization.h"
-#include "shell/base/user_info.h"
 
 #include <QDir>
 

@@ -5,7 +5,7 @@
 #include "platform/crypto/byte_text.h"
 #include "platform/crypto/crypto_errors.h"
 #include "platform/rtl/strings.h"
-#include "shell/base/text_helpers.h"
+#include "platform/base/text_helpers.h"
 
 #include <QStringDecoder>
 

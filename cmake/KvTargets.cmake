@@ -4,21 +4,75 @@
 #
 # Layers: a library sees only its own folder and the folders of the libraries
 # it depends on. Each target gets an include root of its own under
-# <build>/layers/<target>/ that holds a single link, <folder> -> the source
-# folder; dependencies pass their roots on, so "#include "engine/x.h"" works in
-# every library above the engine and fails to compile below it.
+# <build>/layers/<target>/ that holds <folder> (a link to the source folder,
+# less any sub-folder that is a layer of its own); dependencies pass their
+# roots on, so "#include "engine/x.h"" works in every library above the engine
+# and fails to compile below it. tests/layers proves both: probes that an
+# upward include does not compile, and that each library declares exactly the
+# libraries its code includes.
 
 set(KV_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
 # kv_layer_root(<target> <folder relative to the project>) -> include root
+# The root holds <folder> as one link to the source folder. When sub-folders
+# of it are layers of their own (in KV_FOLDERS, such as cloud/forms below
+# cloud), <folder> is instead a folder of links to everything else in it, so
+# that a sub-folder's headers are reachable only through its own target.
 function(kv_layer_root target folder out)
     set(root "${PROJECT_BINARY_DIR}/layers/${target}")
-    get_filename_component(parent "${root}/${folder}" DIRECTORY)
+    set(source "${PROJECT_SOURCE_DIR}/${folder}")
+    set(view "${root}/${folder}")
+    set(hidden "")
+    foreach(layer IN LISTS KV_FOLDERS)
+        if(layer MATCHES "^${folder}/([^/]+)")
+            list(APPEND hidden "${CMAKE_MATCH_1}")
+        endif()
+    endforeach()
+    get_filename_component(parent "${view}" DIRECTORY)
     file(MAKE_DIRECTORY "${parent}")
-    if(NOT EXISTS "${root}/${folder}")
-        file(CREATE_LINK "${PROJECT_SOURCE_DIR}/${folder}" "${root}/${folder}" SYMBOLIC)
-    endif()
     set(${out} "${root}" PARENT_SCOPE)
+
+    if(NOT hidden)
+        if(IS_DIRECTORY "${view}" AND NOT IS_SYMLINK "${view}")
+            kv_clear_links("${view}")
+        endif()
+        if(NOT EXISTS "${view}")
+            file(CREATE_LINK "${source}" "${view}" SYMBOLIC)
+        endif()
+        return()
+    endif()
+    if(IS_SYMLINK "${view}")
+        file(REMOVE "${view}")
+    endif()
+    file(MAKE_DIRECTORY "${view}")
+    # Globbed again at every build, so that a new file gets its link.
+    file(GLOB entries CONFIGURE_DEPENDS LIST_DIRECTORIES true RELATIVE "${source}" "${source}/*")
+    list(REMOVE_ITEM entries ${hidden})
+    file(GLOB present LIST_DIRECTORIES true RELATIVE "${view}" "${view}/*")
+    foreach(entry IN LISTS present)
+        if(NOT entry IN_LIST entries AND IS_SYMLINK "${view}/${entry}")
+            file(REMOVE "${view}/${entry}")
+        endif()
+    endforeach()
+    foreach(entry IN LISTS entries)
+        if(NOT IS_SYMLINK "${view}/${entry}")
+            file(CREATE_LINK "${source}/${entry}" "${view}/${entry}" SYMBOLIC)
+        endif()
+    endforeach()
+endfunction()
+
+# Removes a folder of links made by kv_layer_root, never what they point at.
+function(kv_clear_links view)
+    file(GLOB links LIST_DIRECTORIES true "${view}/*")
+    foreach(link IN LISTS links)
+        if(IS_SYMLINK "${link}")
+            file(REMOVE "${link}")
+        endif()
+    endforeach()
+    file(GLOB left LIST_DIRECTORIES true "${view}/*")
+    if(NOT left)
+        file(REMOVE_RECURSE "${view}")
+    endif()
 endfunction()
 
 # kv_library(<target> DEPS <targets...> [SUBDIRS <dirs...>])
@@ -32,6 +86,14 @@ function(kv_library target)
     file(GLOB sources CONFIGURE_DEPENDS ${patterns})
     file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
     kv_layer_root(${target} "${folder}" root)
+    # The folders whose files are this library's: tests/layers checks that
+    # what they include is what the library declares.
+    set(folders "${folder}")
+    foreach(sub IN LISTS ARG_SUBDIRS)
+        list(APPEND folders "${folder}/${sub}")
+    endforeach()
+    set_property(GLOBAL APPEND PROPERTY KV_LIBRARIES ${target})
+    set_property(GLOBAL PROPERTY KV_LIBRARY_FOLDERS_${target} "${folders}")
     if(NOT sources)
         # A folder that has only headers so far.
         add_library(${target} INTERFACE)

@@ -7,7 +7,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/reflection_published.h"
 #include "platform/rtl/string_list.h"
-#include "shell/base/localization.h"
+#include "platform/base/localization.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -17,7 +17,7 @@
 #include "platform/ui/fmx_types.h"
 #include "platform/ui/geometry.h"
 #include "platform/ui/ui_events.h"
-#include "shell/base/localization.h"
+#include "platform/base/localization.h"
 
 #include <array>
 

@@ -13,8 +13,8 @@
 #include "platform/rtl/json.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/string_list.h"
-#include "shell/base/device_info.h"
-#include "shell/base/kv_math.h"
+#include "platform/base/device_info.h"
+#include "platform/base/kv_math.h"
 
 #include <QDebug>
 

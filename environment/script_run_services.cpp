@@ -1,7 +1,7 @@
 #include "environment/script_run_services.h"
 
 #include "platform/rtl/exceptions.h"
-#include "shell/base/app_log.h"
+#include "platform/base/app_log.h"
 
 namespace kv {
 

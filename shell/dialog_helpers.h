@@ -2,7 +2,7 @@
 // The shared utility library's dialogs and text-file helpers, on the UI
 // layer's dialog service: confirmations and text files whose errors are
 // shown instead of raised. (RzMes is the cloud's, presenting through the
-// UI layer's ShowMessage; IsTemplateForm is in shell/base/template_forms.h.)
+// UI layer's ShowMessage; IsTemplateForm is in platform/base/template_forms.h.)
 
 #include <QString>
 #include <functional>

@@ -3,7 +3,7 @@
 #include "environment/application_object.h"
 #include "environment/script_run_services.h"
 #include "platform/rtl/exceptions.h"
-#include "shell/base/text_helpers.h"
+#include "platform/base/text_helpers.h"
 #include "shell/script_console.h"
 
 namespace kv {

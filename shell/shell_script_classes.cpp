@@ -1,47 +1,13 @@
 #include "shell/shell_script_classes.h"
 
-#include "engine/class_registry.h"
-#include "engine/scripter.h"
-#include "engine/scripter_defaults.h"
-#include "engine/virtual_machine.h"
 #include "environment/script_class_catalogue.h"
-#include "languages/fmx/script_form.h"
-#include "languages/fmx/scripter_init.h"
-#include "shell/forms/basis_form.h"
 #include "shell/script_console.h"
 
 namespace kv {
 
-namespace {
-
-// Forms that scripts make through the script form class (the base form,
-// see PrepareScripter): a form unit's class runs its own copy of the unit,
-// as the framework's factory makes it; the base form class itself, which
-// no unit declares, makes a plain base form, as the AddNew factories and
-// AddNewEvent expect of TkvForm.Create(nil).
-class TBasisFormFactory : public TFrameworkScriptFormFactory {
-public:
-    TComponent* CreateScriptForm(TComponent* AOwner, TsxVirtualMachine* AMachine) override {
-        TsxCustomScripter* scripter = AMachine ? AMachine->Scripter() : nullptr;
-        const TsxClass* made = AMachine ? AMachine->GetCurrentClass() : nullptr;
-        const TClass formClass = scripter ? scripter->ScriptFormClass() : nullptr;
-        if (made && !made->BaseScript() && formClass &&
-            formClass->InheritsFrom(TFrmKavrenaBasisForm::StaticClass()))
-            return formClass->FCreateComponent(AOwner);
-        return TFrameworkScriptFormFactory::CreateScriptForm(AOwner, AMachine);
-    }
-};
-
-} // namespace
-
 void AddShellScriptClasses() {
     static const bool added = [] {
-        AddBasisFormScriptClasses();
         AddScriptClass(ReflectedClass<TkvConsole>());
-        // After the framework's own set-up, which installs its factory once.
-        ScripterInit();
-        static TBasisFormFactory factory; // lives as long as the defaults that point at it
-        SetScriptFormFactory(&factory);
         return true;
     }();
     (void)added;

@@ -1,8 +1,7 @@
 #pragma once
-// The shell's classes for scripts: the script base form under its three
-// names (TFrmKavrenaBasisForm, TBaseForm, TkvForm), its event control and
-// cell painter, and the console; and the factory through which scripts
-// make forms of the base form class. Runs once; later calls do nothing.
+// The shell's classes for scripts: the console. Runs once; later calls do
+// nothing. (The script base form, a floor higher, adds its own:
+// shell/forms/basis_form_classes.h.)
 
 namespace kv {
 

@@ -20,8 +20,8 @@
 #include "platform/ui/panels.h"
 #include "platform/ui/scroll_box.h"
 #include "platform/ui/text.h"
-#include "shell/base/localization.h"
-#include "shell/base/user_info.h"
+#include "platform/base/localization.h"
+#include "platform/base/user_info.h"
 
 #include <QDesktopServices>
 #include <QUrl>

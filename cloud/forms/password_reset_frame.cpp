@@ -14,7 +14,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/scroll_box.h"
 #include "platform/ui/shapes.h"
-#include "shell/base/localization.h"
+#include "platform/base/localization.h"
 
 namespace kv {
 

@@ -23,9 +23,9 @@
 #include "platform/ui/layouts.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/scroll_box.h"
-#include "shell/base/device_info.h"
-#include "shell/base/localization.h"
-#include "shell/base/user_info.h"
+#include "platform/base/device_info.h"
+#include "platform/base/localization.h"
+#include "platform/base/user_info.h"
 
 #include <algorithm>
 

@@ -3,15 +3,14 @@
 #include "engine/script.h"
 #include "environment/application_object.h"
 #include "environment/project_units.h"
-#include "environment/script_class_catalogue.h"
 #include "languages/product_scripter.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/reflection_builder.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/string_grid.h"
-#include "shell/base/app_log.h"
-#include "shell/base/text_helpers.h"
+#include "platform/base/app_log.h"
+#include "platform/base/text_helpers.h"
 #include "wrappers/ui/named_colors.h"
 #include "wrappers/ui/plain_wrappers.h"
 
@@ -588,20 +587,6 @@ KV_REFLECT(TFrmKavrenaBasisForm) {
 KV_REFLECT(TBasisControl) {
     c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
     c.Method("Event", &TBasisControl::Event, {"BasisEvent", "xCode"});
-}
-
-void AddBasisFormScriptClasses() {
-    static const bool added = [] {
-        // One class under the three names project forms use.
-        const TClass form = ReflectedClass<TFrmKavrenaBasisForm>();
-        AddScriptClass(form);
-        AddScriptClass(form, QStringLiteral("TBaseForm"));
-        AddScriptClass(form, QStringLiteral("TkvForm"));
-        AddScriptClass(ReflectedClass<TBasisControl>());
-        AddScriptClass(ReflectedClass<TKVGridDefaultDrawCell>());
-        return true;
-    }();
-    (void)added;
 }
 
 } // namespace kv

@@ -22,7 +22,7 @@
 #include "platform/ui/animation.h"
 #include "platform/ui/form.h"
 #include "platform/ui/image.h"
-#include "shell/base/lifecycle.h"
+#include "platform/base/lifecycle.h"
 
 namespace kv {
 
@@ -242,9 +242,5 @@ public:
     // AddNewEvent on the owner form; an error when the owner is no base form.
     void Event(TBasisEvent BasisEvent, const QString& xCode);
 };
-
-// Adds the base form (also as TBaseForm and TkvForm) and TBasisControl to
-// the script classes. Called once at start-up.
-void AddBasisFormScriptClasses();
 
 } // namespace kv

@@ -9,7 +9,7 @@
 #include "platform/ui/edit.h"
 #include "platform/ui/label.h"
 #include "platform/ui/panels.h"
-#include "shell/base/localization.h"
+#include "platform/base/localization.h"
 
 namespace kv::test {
 namespace {

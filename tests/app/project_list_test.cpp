@@ -7,7 +7,7 @@
 #include "cloud/cloud_statements.h"
 #include "cloud/forms/project_list_item.h"
 #include "platform/ui/edit.h"
-#include "shell/base/localization.h"
+#include "platform/base/localization.h"
 
 namespace kv::test {
 namespace {

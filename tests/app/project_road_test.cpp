@@ -19,7 +19,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/shapes.h"
 #include "platform/ui/timer.h"
-#include "shell/base/localization.h"
+#include "platform/base/localization.h"
 #include "shell/console_form.h"
 #include "shell/forms/basis_form.h"
 #include "shell/project_model.h"

@@ -16,7 +16,7 @@
 #include "platform/ui/check_box.h"
 #include "platform/ui/dialog_answers.h"
 #include "platform/ui/edit.h"
-#include "shell/base/user_info.h"
+#include "platform/base/user_info.h"
 #include "tests/cloud/cloud_test_support.h"
 
 #include <QByteArray>

@@ -9,12 +9,12 @@
 #include "environment/script_class_catalogue.h"
 #include "environment/script_environment.h"
 #include "languages/product_scripter.h"
+#include "platform/base/lifecycle.h"
+#include "platform/base/localization.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/reflection.h"
 #include "platform/ui/application.h"
 #include "shell/forms/basis_form.h"
-#include "shell/base/lifecycle.h"
-#include "shell/base/localization.h"
 
 #include <QFile>
 

@@ -9,8 +9,8 @@
 #include "cloud/rz_mes.h"
 #include "cloud_test_support.h"
 #include "platform/net/service_contract_client.h"
-#include "shell/base/device_info.h"
-#include "shell/base/user_info.h"
+#include "platform/base/device_info.h"
+#include "platform/base/user_info.h"
 
 #include <QDateTime>
 #include <atomic>

@@ -4,7 +4,7 @@
 
 #include "cloud/member_session.h"
 #include "cloud_test_support.h"
-#include "shell/base/user_info.h"
+#include "platform/base/user_info.h"
 
 using namespace kv;
 using namespace kv::test;

@@ -4,9 +4,9 @@
 #include "platform/data/sqlite_error.h"
 #include "platform/data/sqlite_statement.h"
 #include "platform/rtl/string_list.h"
-#include "shell/base/app_log.h"
-#include "shell/base/secret_protector.h"
-#include "shell/base/user_info.h"
+#include "platform/base/app_log.h"
+#include "platform/base/secret_protector.h"
+#include "platform/base/user_info.h"
 
 #include <QDir>
 #include <QFile>

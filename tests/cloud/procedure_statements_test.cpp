@@ -7,8 +7,8 @@
 #include "cloud/request_encoding.h"
 #include "cloud_test_support.h"
 #include "platform/data/json_query.h"
-#include "shell/base/device_info.h"
-#include "shell/base/localization.h"
+#include "platform/base/device_info.h"
+#include "platform/base/localization.h"
 
 #include <functional>
 #include <memory>

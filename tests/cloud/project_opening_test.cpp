@@ -11,15 +11,15 @@
 #include "cloud/project_opening.h"
 #include "cloud/project_screens.h"
 #include "cloud_test_support.h"
-#include "opening_log_support.h"
 #include "environment/application_object.h"
 #include "environment/script_environment.h"
 #include "environment/script_run_services.h"
 #include "languages/product_scripter.h"
-#include "shell/base/user_info.h"
+#include "opening_log_support.h"
+#include "platform/base/app_log.h"
+#include "platform/base/localization.h"
+#include "platform/base/user_info.h"
 #include "shell/project_model.h"
-#include "shell/base/app_log.h"
-#include "shell/base/localization.h"
 
 #include <QDir>
 #include <QFile>

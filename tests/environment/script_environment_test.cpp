@@ -10,7 +10,7 @@
 #include "platform/data/json_query.h"
 #include "platform/rtl/reflection.h"
 #include "platform/rtl/string_list.h"
-#include "shell/base/device_info.h"
+#include "platform/base/device_info.h"
 
 #include <QDir>
 #include <QTemporaryDir>

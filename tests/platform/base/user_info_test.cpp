@@ -1,9 +1,9 @@
-#include "shell/base/user_info.h"
+#include "platform/base/user_info.h"
 
 #include "log_fixture.h"
 #include "platform/rtl/exceptions.h"
-#include "shell/base/device_info.h"
-#include "shell/base/secret_protector.h"
+#include "platform/base/device_info.h"
+#include "platform/base/secret_protector.h"
 
 #include <QFileInfo>
 #include <QSysInfo>

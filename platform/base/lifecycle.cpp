@@ -1,8 +1,8 @@
-#include "shell/base/lifecycle.h"
+#include "platform/base/lifecycle.h"
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/reflection_builder.h"
-#include "shell/base/app_log.h"
+#include "platform/base/app_log.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "shell/base/kv_math.h"
+#include "platform/base/kv_math.h"
 
 #include "platform/rtl/reflection_builder.h"
-#include "shell/base/shared_random.h"
+#include "platform/base/shared_random.h"
 
 namespace kv {
 

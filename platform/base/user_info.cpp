@@ -1,8 +1,8 @@
-#include "shell/base/user_info.h"
+#include "platform/base/user_info.h"
 
 #include "platform/rtl/exceptions.h"
-#include "shell/base/app_log.h"
-#include "shell/base/secret_protector.h"
+#include "platform/base/app_log.h"
+#include "platform/base/secret_protector.h"
 
 #include <nlohmann/json.hpp>
 

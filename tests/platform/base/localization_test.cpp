@@ -1,7 +1,7 @@
-#include "shell/base/localization.h"
+#include "platform/base/localization.h"
 
 #include "platform/rtl/reflection.h"
-#include "shell/base/kv_math.h"
+#include "platform/base/kv_math.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

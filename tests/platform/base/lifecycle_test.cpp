@@ -1,4 +1,4 @@
-#include "shell/base/lifecycle.h"
+#include "platform/base/lifecycle.h"
 
 #include "log_fixture.h"
 #include "platform/rtl/exceptions.h"

@@ -1,8 +1,8 @@
-#include "shell/base/app_log.h"
+#include "platform/base/app_log.h"
 
 #include "log_fixture.h"
 #include "platform/rtl/exceptions.h"
-#include "shell/base/secret_masking.h"
+#include "platform/base/secret_masking.h"
 
 #include <QRegularExpression>
 #include <QSet>

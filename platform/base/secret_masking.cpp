@@ -1,4 +1,4 @@
-#include "shell/base/secret_masking.h"
+#include "platform/base/secret_masking.h"
 
 #include <QRegularExpression>
 

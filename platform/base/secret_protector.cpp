@@ -1,4 +1,4 @@
-#include "shell/base/secret_protector.h"
+#include "platform/base/secret_protector.h"
 
 #include "platform/rtl/exceptions.h"
 

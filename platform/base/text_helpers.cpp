@@ -1,4 +1,4 @@
-#include "shell/base/text_helpers.h"
+#include "platform/base/text_helpers.h"
 
 #include "platform/rtl/strings.h"
 

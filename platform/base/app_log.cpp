@@ -1,7 +1,7 @@
-#include "shell/base/app_log.h"
+#include "platform/base/app_log.h"
 
 #include "platform/rtl/exceptions.h"
-#include "shell/base/secret_masking.h"
+#include "platform/base/secret_masking.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
-#include "shell/base/text_helpers.h"
+#include "platform/base/text_helpers.h"
 
 #include "platform/rtl/object.h"
-#include "shell/base/template_forms.h"
+#include "platform/base/template_forms.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // settings; the log is closed and the clock and settings restored after it.
 
 #include "platform/rtl/format_settings.h"
-#include "shell/base/app_log.h"
+#include "platform/base/app_log.h"
 
 #include <QByteArray>
 #include <QFile>

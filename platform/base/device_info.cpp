@@ -1,4 +1,4 @@
-#include "shell/base/device_info.h"
+#include "platform/base/device_info.h"
 
 #include <QSysInfo>
 

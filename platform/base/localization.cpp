@@ -1,6 +1,6 @@
-#include "shell/base/localization.h"
+#include "platform/base/localization.h"
 
-#include "shell/base/text_helpers.h"
+#include "platform/base/text_helpers.h"
 
 #include <mutex>
 

@@ -1,4 +1,4 @@
-#include "shell/base/template_forms.h"
+#include "platform/base/template_forms.h"
 
 #include "platform/rtl/strings.h"
 

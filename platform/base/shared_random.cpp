@@ -1,4 +1,4 @@
-#include "shell/base/shared_random.h"
+#include "platform/base/shared_random.h"
 
 #include <mutex>
 #include <random>

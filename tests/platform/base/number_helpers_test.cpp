@@ -1,4 +1,4 @@
-#include "shell/base/number_helpers.h"
+#include "platform/base/number_helpers.h"
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/format_settings.h"
