@@ -3,10 +3,12 @@
 #include "app/startup.h"
 #include "app/tray_icon.h"
 #include "cloud/auth_service.h"
+#include "cloud/cloud_settings.h"
 #include "cloud/forms/form_building.h"
 #include "cloud/forms/login_form.h"
 #include "cloud/forms/project_list_form.h"
 #include "cloud/offline_cache.h"
+#include "cloud/token_claims.h"
 #include "platform/ui/application.h"
 #include "platform/ui/brush.h"
 #include "platform/ui/label.h"
@@ -88,7 +90,16 @@ void TFrmMain::FormShow(TObject*) {
 
 void TFrmMain::ShowStartForm() {
     TSessionInfo session;
-    if (TCacheLib::IsOpen() && TCacheLib::LoadSession(session) && session.ExpUtc > TCacheLib::NowUnixUtc()) {
+    if (UserInfo().IsLoggedIn) {
+        // Back from this run's login: its session, whether the cache keeps it or not.
+        session = AuthService().SignedInSession(UserInfo().UserName);
+    } else if (TCacheLib::IsOpen() && TCacheLib::LoadSession(session) && UserInfo().AutoLoginEnabled == 0) {
+        // A session the remembered account did not ask to keep signs nobody in.
+        TCacheLib::ClearSession();
+        session = TSessionInfo();
+    }
+    if (session.ExpUtc > TCacheLib::NowUnixUtc() &&
+        IsTokenShaped(session.Jwt, CloudSettings().MaxTokenLength)) {
         UserInfo().IsLoggedIn = true;
         AuthService().SetToken(session.Jwt);
         AuthService().SetSecretKey();

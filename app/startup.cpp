@@ -13,6 +13,7 @@
 #include "cloud/member_session.h"
 #include "cloud/offline_cache.h"
 #include "cloud/project_params.h"
+#include "cloud/public_address.h"
 #include "cloud/query_trace.h"
 #include "cloud/reachability.h"
 #include "cloud/rz_mes.h"
@@ -96,6 +97,7 @@ void InstallClientServices() {
         if (TkvConsole* console = ConsoleObject()) console->Text(text);
     });
     SetProjectErrorLogSender([](const QString& text) { SendProjectErrorLog(text); });
+    SetPublicAddressLookup(LookUpPublicAddress);
     SetRzMesPresenter([](const QString& text) { ShowMessage(text); });
     SetEnvironmentMessageSink([](const QString& text) { ShowMessage(text); });
     SetAssetDownloaderFactory(

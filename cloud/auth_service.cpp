@@ -1,6 +1,7 @@
 #include "cloud/auth_service.h"
 
 #include "cloud/cloud_errors.h"
+#include "cloud/cloud_settings.h"
 #include "cloud/login_descriptor.h"
 #include "cloud/login_service_client.h"
 #include "cloud/offline_cache.h"
@@ -11,6 +12,7 @@
 #include "platform/crypto/digests.h"
 #include "platform/net/json_peek.h"
 #include "platform/rtl/strings.h"
+#include "platform/base/app_log.h"
 #include "platform/base/user_info.h"
 
 #include <QDateTime>
@@ -35,22 +37,44 @@ TAuthService& AuthService() {
 // ------------------------------------------------------------ logins
 
 bool TAuthService::UserLogin(const QString& userName, const QString& Password, TzbnLoginType loginType,
-                             bool passwordIsDigest) {
+                             bool passwordIsDigest, bool rememberSession) {
     if (!IsInternetAvailable()) return false;
     // Addresses are folded as ASCII: a locale's rules must not turn "I" into
     // a dotless i in an e-mail address.
     const bool ok = loginType == kvtNormal ? DoLogin(LowerCase(Trim(userName)), Password, passwordIsDigest)
                                            : DoMobileLogin(Trim(userName), Password);
     if (!ok) return false;
+    UserInfo().IsLoggedIn = true;
+    if (!rememberSession) {
+        // Nothing that could sign in is kept, neither this session nor an
+        // older one: the next start asks for the password. The token still
+        // has to read as the cache reads it.
+        TCacheLib::JwtExpiry(GetToken());
+        TCacheLib::ClearSession();
+        return true;
+    }
     // The session goes through the offline cache and is read back from it, so
-    // the token in use is the one a later start will find there.
+    // the token in use is the one a later start will find there. Without a
+    // usable cache the token of the login stays.
     TCacheLib::SaveSession(userName, GetToken());
     TSessionInfo session;
-    TCacheLib::LoadSession(session);
-    UserInfo().IsLoggedIn = true;
-    SetToken(session.Jwt);
+    if (TCacheLib::LoadSession(session)) SetToken(session.Jwt);
     SetSecretKey();
     return true;
+}
+
+TSessionInfo TAuthService::SignedInSession(const QString& userId) const {
+    TSessionInfo session;
+    const QString token = GetToken();
+    if (token.isEmpty()) return session;
+    try {
+        session.ExpUtc = TCacheLib::JwtExpiry(token);
+    } catch (const Exception&) {
+        return session;
+    }
+    session.UserId = userId;
+    session.Jwt = token;
+    return session;
 }
 
 bool TAuthService::DoLogin(const QString& userName, const QString& password, bool passwordIsDigest) {
@@ -61,7 +85,12 @@ bool TAuthService::DoLogin(const QString& userName, const QString& password, boo
     }
     const QString reply = TLoginServiceClient().cLogin(ScrambleText(userName), ScrambleText(digest),
                                                        ScrambleText(LoginDescriptor()), QString(), QString());
-    if (reply.size() >= 6) {
+    // Six characters or more is the service's token; taken only in the form
+    // the service issues it (anything else would travel in a header).
+    const bool token = reply.size() >= 6 && IsTokenShaped(reply, CloudSettings().MaxTokenLength);
+    if (reply.size() >= 6 && !token)
+        LogError(QStringLiteral("Login"), QStringLiteral("The login reply is not a token; the login is refused"));
+    if (token) {
         SetToken(reply);
         SetSecretKey();
         std::lock_guard<std::mutex> hold(FLock);
@@ -78,7 +107,7 @@ bool TAuthService::DoLogin(const QString& userName, const QString& password, boo
 
 bool TAuthService::DoMobileLogin(const QString& userGUID, const QString& password) {
     const QString reply = TLoginServiceClient().cLoginMobile(userGUID, password);
-    if (Trim(reply).size() <= 3) return false;
+    if (Trim(reply).size() <= 3 || !IsTokenShaped(reply, CloudSettings().MaxTokenLength)) return false;
     SetToken(reply);
     SetSecretKey();
     return true;
@@ -239,8 +268,10 @@ QString TAuthService::GetUserName() const {
 
 QString TAuthService::GetValueFromJSON(const QString& payload, const QString& _key) {
     const QByteArray json = payload.toUtf8();
-    const TJsonShape shape = JsonShapeOf(json);
-    if (shape == TJsonShape::Invalid) throw ECloudReplyError(QStringLiteral("The reply is not JSON"));
+    QString error;
+    const TJsonShape shape = JsonShapeOf(json, &error);
+    if (shape == TJsonShape::Invalid)
+        throw ECloudReplyError(QStringLiteral("The reply is not JSON (%1)").arg(error));
     // A list reply keeps its brackets: its first record is the one meant.
     const bool list = shape == TJsonShape::ArrayOfObjects && !_key.startsWith(QLatin1Char('['));
     QString text;

@@ -7,6 +7,7 @@
 // and read from any thread: they are replaced together under one lock, and
 // readers take both under it, so a reader sees the old pair or the new one.
 
+#include "cloud/offline_cache.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/object.h"
 
@@ -31,8 +32,11 @@ public:
         QString SecretKey;
     };
 
+    // rememberSession: the user asked to be remembered. Only then is the
+    // session kept in the offline cache for the next start; otherwise any
+    // cached session is dropped and the token lives in this process only.
     bool UserLogin(const QString& userName, const QString& Password, TzbnLoginType loginType,
-                   bool passwordIsDigest = false);
+                   bool passwordIsDigest = false, bool rememberSession = true);
     bool DoLogin(const QString& userName, const QString& password, bool passwordIsDigest = false);
     bool DoMobileLogin(const QString& userGUID, const QString& password);
     QString DoRegister(const QString& Username, const QString& Mail, const QString& Password,
@@ -53,6 +57,9 @@ public:
     void SetSecretKey();
     QString GetSecretKey() const;
     TSessionPair Snapshot() const;
+    // The installed token as a session of userId (empty without a readable
+    // token): what a login of this run signed in with, kept or not.
+    TSessionInfo SignedInSession(const QString& userId) const;
     bool IsLoginSuccess() const;
 
     QString TokenPayload();

@@ -1,6 +1,7 @@
 #include "cloud/business_procedures.h"
 
 #include "cloud/auth_service.h"
+#include "cloud/cloud_context.h"
 #include "cloud/cloud_statements.h"
 #include "cloud/notification_service.h"
 #include "cloud/offline_messages.h"
@@ -16,7 +17,6 @@
 #include "platform/base/localization.h"
 
 #include <memory>
-#include <mutex>
 
 namespace kv {
 
@@ -96,14 +96,10 @@ QString FirstValue(TKvJSONQuery& q, const QString& field) {
     return f && !q.Eof() ? f->AsString() : QString();
 }
 
-std::mutex gLastResultLock;
-QString gLastResultGUID;
-
-// Kept here under a lock for callers on any thread, and in the application
-// object, where scripts and screens read it.
+// Kept in the cloud session for callers on any thread, and in the
+// application object, where scripts and screens read it.
 void SetLastResultGUID(const QString& guid) {
-    std::lock_guard<std::mutex> hold(gLastResultLock);
-    gLastResultGUID = guid;
+    CloudContext().Session().SetLastResultGUID(guid);
     if (TKvaApp* app = AppObject()) app->FLastResultGUID = guid;
 }
 
@@ -298,8 +294,7 @@ void SendProjectErrorLog(const QString& AErrorText) {
 }
 
 QString LastResultGUID() {
-    std::lock_guard<std::mutex> hold(gLastResultLock);
-    return gLastResultGUID;
+    return CloudContext().Session().LastResultGUID();
 }
 
 // ------------------------------------------------------------ notifications

@@ -3,16 +3,11 @@
 #include "cloud/login_descriptor.h"
 
 #include <filesystem>
-#include <mutex>
 #include <system_error>
 
 namespace kv {
 
 namespace {
-
-std::mutex gLock;
-TPublicAddressLookup gLookup;
-QString gAddress;
 
 // The size of the running program's file; 0 when it cannot be read.
 qint64 ProgramFileSize() {
@@ -24,9 +19,7 @@ qint64 ProgramFileSize() {
 } // namespace
 
 TPublicAddressLookup SetPublicAddressLookup(TPublicAddressLookup ALookup) {
-    std::lock_guard<std::mutex> hold(gLock);
-    std::swap(gLookup, ALookup);
-    return ALookup;
+    return CloudContext().Identity().SetLookup(std::move(ALookup));
 }
 
 QString ClientDescriptorText(const QString& AAddress, qint64 AProgramSize) {
@@ -37,11 +30,8 @@ QString ClientDescriptorText(const QString& AAddress, qint64 AProgramSize) {
 
 void BuildClientDescriptor() {
     SetLoginClientDescriptor(QString());
-    TPublicAddressLookup lookup;
-    {
-        std::lock_guard<std::mutex> hold(gLock);
-        lookup = gLookup;
-    }
+    TClientIdentity& identity = CloudContext().Identity();
+    const TPublicAddressLookup lookup = identity.Lookup();
     QString address;
     if (lookup) {
         // A failing lookup leaves the address out; the login still goes.
@@ -51,16 +41,12 @@ void BuildClientDescriptor() {
             address.clear();
         }
     }
-    {
-        std::lock_guard<std::mutex> hold(gLock);
-        gAddress = address;
-    }
+    identity.SetPublicAddress(address);
     SetLoginClientDescriptor(ClientDescriptorText(address, ProgramFileSize()));
 }
 
 QString ClientPublicAddress() {
-    std::lock_guard<std::mutex> hold(gLock);
-    return gAddress;
+    return CloudContext().Identity().PublicAddress();
 }
 
 } // namespace kv

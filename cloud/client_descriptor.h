@@ -8,15 +8,15 @@
 // fails) and the size of the program's own file in bytes; when that size
 // cannot be read the text ends after "] XX". Built once at start-up.
 
+#include "cloud/cloud_context.h"
+
 #include <QString>
-#include <functional>
 
 namespace kv {
 
-// The public-address lookup the descriptor asks (the start-up installs the
-// shell's address service); until one is installed the address is empty,
-// as after a failed lookup. Returns the previous lookup.
-using TPublicAddressLookup = std::function<QString()>;
+// The public-address lookup the descriptor asks (the start-up installs
+// LookUpPublicAddress, public_address.h); until one is installed the
+// address is empty, as after a failed lookup. Returns the previous lookup.
 TPublicAddressLookup SetPublicAddressLookup(TPublicAddressLookup ALookup);
 
 // Empties the descriptor, looks the public address up, keeps it, and

@@ -1,20 +1,19 @@
 #include "cloud/cloud_settings.h"
 
+#include "cloud/cloud_context.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 #include <QtGlobal>
+#include <limits>
+#include <type_traits>
 #include <memory>
-#include <mutex>
 
 namespace kv {
 
 namespace {
-
-std::mutex gLock;
-bool gLoaded = false;
-TCloudSettings gSettings;
 
 // The value of one setting: the environment first, then the file.
 QString Raw(const QSettings* file, const char* key, const char* envName) {
@@ -28,17 +27,20 @@ void Text(QString& target, const QSettings* file, const char* key, const char* e
     if (!v.isEmpty()) target = v;
 }
 
-void Number(int& target, const QSettings* file, const char* key, const char* envName, int low, int high,
+template <class T>
+void Number(T& target, const QSettings* file, const char* key, const char* envName, std::type_identity_t<T> low,
+            std::type_identity_t<T> high,
             bool odd = false) {
     const QString v = Raw(file, key, envName);
     if (v.isEmpty()) return;
     bool ok = false;
-    const int n = v.toInt(&ok, 0);
+    const qint64 n = v.toLongLong(&ok, 0);
     if (!ok || n < low || n > high || (odd && n % 2 == 0)) {
-        qWarning("cloud settings: %s is not valid, the default %d stays", key, target);
+        qWarning("cloud settings: %s is not valid, the default %lld stays", key,
+                 static_cast<long long>(target));
         return;
     }
-    target = n;
+    target = static_cast<T>(n);
 }
 
 } // namespace
@@ -71,6 +73,12 @@ TCloudSettings LoadCloudSettings(const QString& settingsFile) {
     Number(s.ContractConnectTimeout, f, "ContractConnectTimeout", "KV_CONTRACT_CONNECT_TIMEOUT", 1, 600000);
     Number(s.ContractResponseTimeout, f, "ContractResponseTimeout", "KV_CONTRACT_RESPONSE_TIMEOUT", 1,
            3600000);
+    Number(s.ContractDeadline, f, "ContractDeadline", "KV_CONTRACT_DEADLINE", 1, 3600000);
+    Number(s.MaxReplyBytes, f, "MaxReplyBytes", "KV_MAX_REPLY_BYTES", 1024, std::numeric_limits<qint64>::max());
+    Number(s.MaxTokenLength, f, "MaxTokenLength", "KV_MAX_TOKEN_LENGTH", 16, 1 << 20);
+    Number(s.AssetDownloadDeadline, f, "AssetDownloadDeadline", "KV_ASSET_DOWNLOAD_DEADLINE", 1, 86400000);
+    Text(s.PublicAddressUrl, f, "PublicAddressUrl", "KV_PUBLIC_ADDRESS_URL");
+    Number(s.PublicAddressTimeout, f, "PublicAddressTimeout", "KV_PUBLIC_ADDRESS_TIMEOUT", 1, 600000);
     Number(s.ScrambleMultiplier, f, "ScrambleMultiplier", "KV_SCRAMBLE_MULTIPLIER", 1, 65535, true);
     Number(s.ScrambleAddend, f, "ScrambleAddend", "KV_SCRAMBLE_ADDEND", 0, 65535);
     Text(s.AesIV, f, "AesIV", "KV_AES_IV");
@@ -80,12 +88,7 @@ TCloudSettings LoadCloudSettings(const QString& settingsFile) {
 }
 
 TCloudSettings CloudSettings() {
-    std::lock_guard<std::mutex> hold(gLock);
-    if (!gLoaded) {
-        gSettings = LoadCloudSettings(DefaultSettingsFile());
-        gLoaded = true;
-    }
-    return gSettings;
+    return CloudContext().Settings();
 }
 
 TServiceContractClient CloudContractClient(const QString& baseUrl, const QString& contract) {
@@ -93,13 +96,13 @@ TServiceContractClient CloudContractClient(const QString& baseUrl, const QString
     TServiceContractClient client(baseUrl, contract);
     client.ConnectionTimeout = s.ContractConnectTimeout;
     client.ResponseTimeout = s.ContractResponseTimeout;
+    client.TotalTimeout = s.ContractDeadline;
+    client.MaxResponseSize = s.MaxReplyBytes;
     return client;
 }
 
 void SetCloudSettings(const TCloudSettings& settings) {
-    std::lock_guard<std::mutex> hold(gLock);
-    gSettings = settings;
-    gLoaded = true;
+    CloudContext().SetSettings(settings);
 }
 
 } // namespace kv

@@ -26,9 +26,25 @@ struct TCloudSettings {
     // The account-service probe.
     int ServiceProbeConnectTimeout = 1500;  // ms
     int ServiceProbeResponseTimeout = 1500; // ms
-    // Every contract call.
+    // Every contract call: the connection, the longest wait for data, and
+    // the whole call however the service sends.
     int ContractConnectTimeout = 15000;  // ms
     int ContractResponseTimeout = 60000; // ms
+    int ContractDeadline = 120000;       // ms
+    // The largest reply body of any call; a longer one ends the transfer
+    // with "Reply too large (limit N bytes)".
+    qint64 MaxReplyBytes = 64LL * 1024 * 1024;
+    // The longest token taken from a login reply (the service's tokens
+    // are a few hundred characters).
+    int MaxTokenLength = 8192;
+    // The whole of one asset download (one attempt), however the host sends.
+    int AssetDownloadDeadline = 600000; // ms
+
+    // The public-address lookup of the login descriptor: GET of a JSON
+    // document whose member "ip" is the client's public address. Empty:
+    // no lookup, and the descriptor's address stays empty.
+    QString PublicAddressUrl;
+    int PublicAddressTimeout = 2000; // ms, the whole lookup
 
     // The argument substitution (m * c + k) mod 65536; m must be odd.
     int ScrambleMultiplier = 0x9E37;
@@ -42,9 +58,10 @@ struct TCloudSettings {
     QString DropboxHost = QStringLiteral("dropbox.com");
 };
 
-// The current settings (a copy, safe on any thread). Loaded on first use.
+// The settings of the installed cloud context (cloud_context.h), as a copy,
+// safe on any thread; loaded on first use.
 TCloudSettings CloudSettings();
-// Replaces them, for start-up code and tests.
+// Replaces them in the installed context.
 void SetCloudSettings(const TCloudSettings& settings);
 // Defaults, then the settings file, then the environment. Values that are
 // not valid (an even multiplier, a number that does not read) keep their

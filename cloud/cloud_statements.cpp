@@ -1,9 +1,8 @@
 #include "cloud/cloud_statements.h"
 
 #include "cloud/auth_service.h"
+#include "cloud/cloud_context.h"
 #include "cloud/request_encoding.h"
-
-#include <mutex>
 
 namespace kv {
 
@@ -12,30 +11,22 @@ namespace {
 // The catalogue's debug switch is a build-time constant, off.
 constexpr bool kDebugCatalogue = false;
 
-std::mutex gLock;
-QString gFirm;
-QString gProject;
-
 } // namespace
 
 QString CurrentFirmGuid() {
-    std::lock_guard<std::mutex> hold(gLock);
-    return gFirm;
+    return CloudContext().Session().FirmGuid();
 }
 
 void SetCurrentFirmGuid(const QString& guid) {
-    std::lock_guard<std::mutex> hold(gLock);
-    gFirm = guid;
+    CloudContext().Session().SetFirmGuid(guid);
 }
 
 QString CurrentProjectGuid() {
-    std::lock_guard<std::mutex> hold(gLock);
-    return gProject;
+    return CloudContext().Session().ProjectGuid();
 }
 
 void SetCurrentProjectGuid(const QString& guid) {
-    std::lock_guard<std::mutex> hold(gLock);
-    gProject = guid;
+    CloudContext().Session().SetProjectGuid(guid);
 }
 
 QString ProcHead(const QString& database, const QString& procedure) {

@@ -11,8 +11,9 @@
 
 namespace kv {
 
-// The firm and project of every procedure call; written when a project is
-// opened or left, read by calls on any thread.
+// The firm and project of every procedure call (the installed cloud
+// context's session); written when a project is opened or left, read by
+// calls on any thread.
 QString CurrentFirmGuid();
 void SetCurrentFirmGuid(const QString& guid);
 QString CurrentProjectGuid();

@@ -1,18 +1,9 @@
 #include "cloud/login_descriptor.h"
 
+#include "cloud/cloud_context.h"
 #include "platform/base/device_info.h"
 
-#include <mutex>
-
 namespace kv {
-
-namespace {
-
-std::mutex gLock;
-int gEditionId = 1;
-QString gClientDescriptor;
-
-} // namespace
 
 QString EditionPrefix(int editionId) {
     switch (editionId) {
@@ -26,23 +17,19 @@ QString EditionPrefix(int editionId) {
 }
 
 int LoginEditionId() {
-    std::lock_guard<std::mutex> hold(gLock);
-    return gEditionId;
+    return CloudContext().Identity().EditionId();
 }
 
 void SetLoginEditionId(int editionId) {
-    std::lock_guard<std::mutex> hold(gLock);
-    gEditionId = editionId;
+    CloudContext().Identity().SetEditionId(editionId);
 }
 
 QString LoginClientDescriptor() {
-    std::lock_guard<std::mutex> hold(gLock);
-    return gClientDescriptor;
+    return CloudContext().Identity().ClientDescriptor();
 }
 
 void SetLoginClientDescriptor(const QString& descriptor) {
-    std::lock_guard<std::mutex> hold(gLock);
-    gClientDescriptor = descriptor;
+    CloudContext().Identity().SetClientDescriptor(descriptor);
 }
 
 QString LoginDescriptor() {

@@ -2,11 +2,16 @@
 
 #include "cloud/auth_service.h"
 #include "cloud/cloud_statements.h"
+#include "cloud/offline_messages.h"
 #include "cloud/procedure_call.h"
 #include "cloud/reachability.h"
+#include "cloud/rz_mes.h"
 #include "platform/data/field.h"
 #include "platform/data/json_query.h"
+#include "platform/net/http_client.h"
+#include "platform/net/service_contract_client.h"
 #include "platform/rtl/strings.h"
+#include "platform/base/app_log.h"
 #include "platform/base/user_info.h"
 
 #include <memory>
@@ -24,20 +29,48 @@ std::int32_t SessionVerdict(const QString& reply) {
     return q->FieldByName(QStringLiteral("RESULT_ID"))->AsInteger();
 }
 
+// A failure that may pass by itself: the transport's, or a status that is
+// the server's trouble rather than an answer about the session.
+bool IsTransient(const std::exception& e) {
+    if (dynamic_cast<const ENetHTTPClientException*>(&e)) return true;
+    if (const auto* contract = dynamic_cast<const EServiceContractError*>(&e)) {
+        const int status = contract->StatusCode();
+        return status >= 500 || status == 408 || status == 429;
+    }
+    return false;
+}
+
+TMemberSessionVerdict CheckOnline() {
+    const QString reply = SendTracedQuery(
+        ProcHead(QStringLiteral("ZBNDB"), QStringLiteral("PrgProc_MemberSessionControl")) + QStringLiteral("''") +
+        QLatin1Char(',') + AuthService().GetSessionGUID());
+    if (SessionVerdict(reply) == 1) return TMemberSessionVerdict::Accepted;
+    const TUserInfo& user = UserInfo();
+    // The renewed session is kept only for a user who asked to be remembered.
+    return AuthService().UserLogin(Trim(user.UserName), Trim(user.UserPassword), kvtNormal, true,
+                                   user.AutoLoginEnabled != 0)
+               ? TMemberSessionVerdict::Accepted
+               : TMemberSessionVerdict::Refused;
+}
+
 } // namespace
 
-bool CheckMemberSession() {
-    if (!IsInternetAvailable()) return true;
+TMemberSessionVerdict CheckMemberSessionVerdict() {
+    if (!IsInternetAvailable()) return TMemberSessionVerdict::Accepted;
     try {
-        const QString reply = SendTracedQuery(
-            ProcHead(QStringLiteral("ZBNDB"), QStringLiteral("PrgProc_MemberSessionControl")) +
-            QStringLiteral("''") + QLatin1Char(',') + AuthService().GetSessionGUID());
-        if (SessionVerdict(reply) == 1) return true;
-        const TUserInfo& user = UserInfo();
-        return AuthService().UserLogin(Trim(user.UserName), Trim(user.UserPassword), kvtNormal, true);
-    } catch (const std::exception&) {
-        return false;
+        return CheckOnline();
+    } catch (const std::exception& e) {
+        if (!IsTransient(e)) return TMemberSessionVerdict::Refused;
+        LogError(QStringLiteral("Session"), QStringLiteral("The session check did not reach the service (%1); "
+                                                           "the session stays")
+                                                .arg(QString::fromUtf8(e.what())));
+        RzMes(CatalogueOfflineMessage());
+        return TMemberSessionVerdict::Unreachable;
     }
+}
+
+bool CheckMemberSession() {
+    return CheckMemberSessionVerdict() != TMemberSessionVerdict::Refused;
 }
 
 } // namespace kv

@@ -4,12 +4,23 @@
 // name and password digest of the user record (never the clear password:
 // the digest goes on as it is). Offline the cached session counts as
 // usable and nothing is sent.
+//
+// A failure that says nothing about the session (no connection, a time-out,
+// a server error) is no refusal: the session stays, cached and installed,
+// and the user is told the service cannot be reached, so that a user who
+// then goes offline can still start.
 
 namespace kv {
 
-// True when the session is usable (offline, accepted, or renewed by the
-// second sign-in); false for a refused session that could not be renewed
-// and for any failure on the way (no reply, no RESULT_ID, an error).
+enum class TMemberSessionVerdict {
+    Accepted,    // accepted, renewed by the second sign-in, or offline
+    Refused,     // refused and not renewed, or a reply without a verdict
+    Unreachable, // the check or the second sign-in met a transient failure
+};
+
+TMemberSessionVerdict CheckMemberSessionVerdict();
+
+// True unless the session was refused (see above).
 bool CheckMemberSession();
 
 } // namespace kv

@@ -1,5 +1,6 @@
 #include "cloud/offline_cache.h"
 
+#include "cloud/cloud_context.h"
 #include "cloud/offline_cache_documents.h"
 #include "cloud/offline_cache_key.h"
 #include "platform/data/sqlite_connection.h"
@@ -12,7 +13,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
+#include <algorithm>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -46,34 +49,52 @@ const char* const kCreateTables[] = {
     "user_id))",
 };
 
-struct TCacheState {
+} // namespace
+
+struct TOfflineCache::TState {
     std::recursive_mutex Lock;
     std::unique_ptr<TFDConnection> Connection;
+    // Init ran and could not open the cache: the client goes on without it.
+    bool Unavailable = false;
     std::unique_ptr<TFDPhysSQLiteDriverLink> DriverLink;
     std::mutex ClockLock;
     TCacheLib::TUnixClock Clock;
 };
 
-TCacheState& State() {
-    static TCacheState state;
-    return state;
+TOfflineCache::TOfflineCache() : FState(std::make_unique<TState>()) {}
+
+TOfflineCache::~TOfflineCache() {
+    if (FState->Connection) FState->Connection->Close();
 }
 
-TFDConnection& Connection() {
+namespace {
+
+using TCacheState = TOfflineCache::TState;
+
+TCacheState& State() {
+    return CloudContext().Cache().State();
+}
+
+// The open connection; nil when Init could not open the cache, so that every
+// operation finds nothing and keeps nothing. Before Init: EInvalidOperation.
+TFDConnection* Usable() {
     TCacheState& s = State();
-    if (!s.Connection) throw EInvalidOperation(QStringLiteral("The offline cache is not open"));
-    return *s.Connection;
+    if (s.Connection) return s.Connection.get();
+    if (s.Unavailable) return nullptr;
+    throw EInvalidOperation(QStringLiteral("The offline cache is not open"));
 }
 
 // The first column of the first row as text; empty without a row.
 QString ReadText(const QString& sql, const std::vector<Variant>& params) {
-    TSQLiteStatement query(Connection(), sql);
+    TFDConnection* connection = Usable();
+    if (!connection) return QString();
+    TSQLiteStatement query(*connection, sql);
     query.BindAll(params);
     return query.Step() ? query.ColumnAsString(0) : QString();
 }
 
 void Write(const QString& sql, const std::vector<Variant>& params) {
-    Connection().ExecSQL(sql, params);
+    if (TFDConnection* connection = Usable()) connection->ExecSQL(sql, params);
 }
 
 // A document keyed by user: insert, or replace the text and keep rec_date.
@@ -136,17 +157,68 @@ std::unique_ptr<TFDConnection> OpenDatabase(const QString& databaseFile, const Q
     return conn;
 }
 
+constexpr int kMovedAsideKept = 3;
+const char* const kCompanions[] = {"", "-journal", "-wal", "-shm"};
+
+// A database moved aside is named <file>.unreadable-<yyyyMMdd-hhmmss>, and
+// <...>-<n> for the n-th within one second.
+struct TMovedAside {
+    QString Name;
+    QString Stamp;
+    int Number = 1;
+    bool operator<(const TMovedAside& other) const {
+        return Stamp != other.Stamp ? Stamp < other.Stamp : Number < other.Number;
+    }
+};
+
+QString MovedAsidePrefix(const QString& databaseFile) {
+    return QFileInfo(databaseFile).fileName() + QStringLiteral(".unreadable-");
+}
+
+// The databases moved aside beside the file (not their journals), oldest first.
+std::vector<TMovedAside> MovedAside(const QString& databaseFile) {
+    const QString prefix = MovedAsidePrefix(databaseFile);
+    std::vector<TMovedAside> moved;
+    for (const QString& name :
+         QFileInfo(databaseFile).absoluteDir().entryList({prefix + u'*'}, QDir::Files | QDir::Hidden)) {
+        if (name.endsWith(u"-journal") || name.endsWith(u"-wal") || name.endsWith(u"-shm")) continue;
+        const QString rest = name.mid(prefix.size());
+        TMovedAside m{name, rest.left(15), 1};
+        if (rest.size() > 16) m.Number = rest.mid(16).toInt();
+        moved.push_back(m);
+    }
+    std::sort(moved.begin(), moved.end());
+    return moved;
+}
+
+// Keeps the last kMovedAsideKept databases moved aside and removes the
+// older ones with their journals.
+void PruneMovedAside(const QString& databaseFile) {
+    const std::vector<TMovedAside> moved = MovedAside(databaseFile);
+    QDir folder = QFileInfo(databaseFile).absoluteDir();
+    for (std::size_t i = 0; i + kMovedAsideKept < moved.size(); ++i)
+        for (const char* companion : kCompanions) folder.remove(moved[i].Name + QLatin1String(companion));
+}
+
+// The suffix for a database moved aside now: after every one of this second.
+QString MovedAsideSuffix(const QString& databaseFile) {
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    int last = 0;
+    for (const TMovedAside& m : MovedAside(databaseFile))
+        if (m.Stamp == stamp) last = std::max(last, m.Number);
+    return last == 0 ? QStringLiteral(".unreadable-") + stamp
+                     : QStringLiteral(".unreadable-%1-%2").arg(stamp).arg(last + 1);
+}
+
 // Renames the database and its journals out of the way, so that a new
 // database starts where it was; a journal left behind would be played into
 // the new file.
 void MoveAside(const QString& databaseFile, const QString& reason) {
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-hhmmss"));
-    QString suffix = QStringLiteral(".unreadable-") + stamp;
-    for (int n = 2; QFile::exists(databaseFile + suffix); ++n)
-        suffix = QStringLiteral(".unreadable-%1-%2").arg(stamp).arg(n);
-    for (const char* companion : {"", "-journal", "-wal", "-shm"}) {
+    const QString suffix = MovedAsideSuffix(databaseFile);
+    for (const char* companion : kCompanions) {
         const QString file = databaseFile + QLatin1String(companion);
-        if (!QFile::exists(file)) continue;
+        // Only files: a folder in the database's place is nobody's cache.
+        if (!QFileInfo(file).isFile()) continue;
         if (!QFile::rename(file, databaseFile + suffix + QLatin1String(companion)))
             throw EInOutError(QStringLiteral("The unreadable offline cache \"%1\" cannot be moved aside")
                                   .arg(QDir::toNativeSeparators(file)));
@@ -167,23 +239,34 @@ void TCacheLib::Init(const QString& ADatabaseFile, const QString& AKeyFile) {
     TCacheState& s = State();
     std::lock_guard guard(s.Lock);
     if (s.Connection) return;
-
-    QByteArray key = ReadCacheKey(AKeyFile);
-    if (key.isEmpty()) {
-        // Without its key an existing file cannot be read by anyone.
-        MoveAside(ADatabaseFile, QStringLiteral("its key is missing"));
-        key = CreateCacheKey(AKeyFile);
-    }
-    std::unique_ptr<TFDConnection> conn;
+    s.Unavailable = false;
     try {
-        conn = OpenDatabase(ADatabaseFile, key);
-    } catch (const EFDDBEngineException& e) {
-        if (!IsUnreadable(e)) throw;
-        MoveAside(ADatabaseFile, e.Message());
-        conn = OpenDatabase(ADatabaseFile, key);
+        QByteArray key = ReadCacheKey(AKeyFile);
+        if (key.isEmpty()) {
+            // The new key is written first: a key path that cannot take it
+            // fails here, before the old file is touched.
+            key = CreateCacheKey(AKeyFile);
+            // Without its key an existing file cannot be read by anyone.
+            MoveAside(ADatabaseFile, QStringLiteral("its key is missing"));
+        }
+        std::unique_ptr<TFDConnection> conn;
+        try {
+            conn = OpenDatabase(ADatabaseFile, key);
+        } catch (const EFDDBEngineException& e) {
+            if (!IsUnreadable(e)) throw;
+            MoveAside(ADatabaseFile, e.Message());
+            conn = OpenDatabase(ADatabaseFile, key);
+        }
+        PruneMovedAside(ADatabaseFile);
+        s.DriverLink = std::make_unique<TFDPhysSQLiteDriverLink>(nullptr);
+        s.Connection = std::move(conn);
+    } catch (const Exception& e) {
+        s.Unavailable = true;
+        LogError(QStringLiteral("Cache"),
+                 QStringLiteral("The offline cache \"%1\" cannot be used (%2); the client works online only")
+                     .arg(QDir::toNativeSeparators(ADatabaseFile), e.Message()));
+        throw;
     }
-    s.DriverLink = std::make_unique<TFDPhysSQLiteDriverLink>(nullptr);
-    s.Connection = std::move(conn);
 }
 
 QString TCacheLib::DefaultKeyFile() {
@@ -195,6 +278,7 @@ void TCacheLib::Close() {
     std::lock_guard guard(s.Lock);
     std::unique_ptr<TFDConnection> conn = std::move(s.Connection);
     s.DriverLink.reset();
+    s.Unavailable = false;
     if (conn) conn->Close();
 }
 
@@ -219,7 +303,9 @@ void TCacheLib::SaveSession(const QString& UserId, const QString& Jwt) {
 bool TCacheLib::LoadSession(TSessionInfo& Session) {
     Session = TSessionInfo();
     std::lock_guard guard(State().Lock);
-    TSQLiteStatement query(Connection(),
+    TFDConnection* connection = Usable();
+    if (!connection) return false;
+    TSQLiteStatement query(*connection,
                            QStringLiteral("SELECT user_id, jwt, exp_utc FROM session WHERE id = 1"));
     if (!query.Step()) return false;
     Session.UserId = query.ColumnAsString(0);
@@ -243,7 +329,7 @@ bool TCacheLib::IsSessionValid(int SafetyMinutes) {
 
 void TCacheLib::ClearSession() {
     std::lock_guard guard(State().Lock);
-    Connection().ExecSQL(QStringLiteral("DELETE FROM session"));
+    if (TFDConnection* connection = Usable()) connection->ExecSQL(QStringLiteral("DELETE FROM session"));
 }
 
 void TCacheLib::SaveAccount(const QString& UserId, const QString& Json) {
@@ -261,9 +347,11 @@ QString TCacheLib::LoadAccount(const QString& UserId) {
 
 QString TCacheLib::LoadLastAccount() {
     std::lock_guard guard(State().Lock);
+    TFDConnection* connection = Usable();
+    if (!connection) return QString();
     // The key comes along so that a converted text can go back to its row.
     TSQLiteStatement query(
-        Connection(), QStringLiteral("SELECT json, user_id FROM account ORDER BY rec_update DESC LIMIT 1;"));
+        *connection, QStringLiteral("SELECT json, user_id FROM account ORDER BY rec_update DESC LIMIT 1;"));
     if (!query.Step()) return QString();
     const QString json = query.ColumnAsString(0);
     const QString userId = query.ColumnAsString(1);

@@ -14,7 +14,12 @@
 // private key file (see offline_cache_key.h). A cache that its key cannot
 // open (the file is damaged, or the key file was lost or replaced) is moved
 // aside and started afresh: it is a cache, and losing it must never keep
-// the client from starting.
+// the client from starting. Nothing is moved aside before a new key is
+// safely written, and only the last three files moved aside are kept.
+// A cache that cannot be opened at all (its path is a folder, its folder
+// or key file is not writable) leaves the client without it: Init logs why
+// and raises, and from then on every operation finds nothing and keeps
+// nothing, so that signing in and working online go on as usual.
 //
 // Times are whole seconds since 1970-01-01 00:00 UTC. Every row keeps the
 // time of its first write (rec_date) and of its last (rec_update).
@@ -22,8 +27,26 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 namespace kv {
+
+// What TCacheLib works on: the connection, its lock and the clock of one
+// cache. The installed cloud context owns one (cloud_context.h); closing or
+// destroying it closes the connection.
+class TOfflineCache {
+public:
+    TOfflineCache();
+    ~TOfflineCache();
+    TOfflineCache(const TOfflineCache&) = delete;
+    TOfflineCache& operator=(const TOfflineCache&) = delete;
+
+    struct TState; // offline_cache.cpp
+    TState& State() { return *FState; }
+
+private:
+    std::unique_ptr<TState> FState;
+};
 
 struct TSessionInfo {
     QString UserId;
@@ -31,6 +54,7 @@ struct TSessionInfo {
     std::int64_t ExpUtc = 0;
 };
 
+// The cache's operations, on the cache of the installed cloud context.
 class TCacheLib {
 public:
     TCacheLib() = delete;
@@ -38,7 +62,8 @@ public:
     // Opens the cache database file with the key kept in the key file; the
     // first run makes both. Does nothing when the cache is open already.
     // Raises when the database cannot be made at all (its folder is not
-    // writable, the disk is full); an unreadable file never raises.
+    // writable, the disk is full, the path is a folder); an unreadable file
+    // never raises.
     static void Init(const QString& ADatabaseFile, const QString& AKeyFile);
     // The key file's usual place: "cms.key" in the user's data folder.
     static QString DefaultKeyFile();
@@ -46,7 +71,8 @@ public:
     static void Close();
     static bool IsOpen();
 
-    // Every operation below raises EInvalidOperation before Init.
+    // Every operation below raises EInvalidOperation before Init; after an
+    // Init that failed, the loads find nothing and the saves keep nothing.
 
     // Stores the session with the token's "exp" claim as its expiry; a token
     // without one raises and leaves the stored session as it was.

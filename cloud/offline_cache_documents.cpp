@@ -1,17 +1,20 @@
 #include "cloud/offline_cache_documents.h"
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/json.h"
 
 #include <QCryptographicHash>
 #include <limits>
-#include <nlohmann/json.hpp>
+#include <memory>
 
 namespace kv {
 
 namespace {
 
-// Members keep their order when a document is written anew.
-using TJson = nlohmann::ordered_json;
+struct TFreeJSON {
+    void operator()(TJSONValue* v) const { TJSONAncestor::FreeUnheld(v); }
+};
+using TJSONDocument = std::unique_ptr<TJSONValue, TFreeJSON>;
 
 bool IsDigest(const QString& text) {
     if (text.size() != 64) return false;
@@ -30,9 +33,8 @@ bool IsProtectedSecret(const QString& text) {
                                                             QByteArray::AbortOnBase64DecodingErrors));
 }
 
-TJson Parse(const QString& text) {
-    const QByteArray utf8 = text.toUtf8();
-    return TJson::parse(utf8.constBegin(), utf8.constEnd(), nullptr, /*allow_exceptions=*/false);
+TJSONObject* AsObject(const TJSONDocument& doc) {
+    return doc && doc->Kind() == jkObject ? static_cast<TJSONObject*>(doc.get()) : nullptr;
 }
 
 } // namespace
@@ -44,38 +46,35 @@ QString PasswordDigest(const QString& APassword) {
 
 QString AccountInDigestForm(const QString& AJson, bool& AChanged) {
     AChanged = false;
-    TJson doc = Parse(AJson);
-    if (!doc.is_object()) return AJson;
-    const auto member = doc.find("UserPassword");
-    if (member == doc.end()) return AJson;
+    const TJSONDocument doc(TJSONValue::ParseJSONValue(AJson));
+    TJSONObject* account = AsObject(doc);
+    if (!account) return AJson;
+    TJSONPair* member = account->Get(QStringLiteral("UserPassword"));
+    if (!member) return AJson;
     // A number is a password too: its digits are what the user typed.
-    QString password;
-    if (member->is_string())
-        password = QString::fromStdString(member->get<std::string>());
-    else if (member->is_number())
-        password = QString::fromStdString(member->dump());
-    else
-        return AJson;
+    const TJSONKind kind = member->JsonValue()->Kind();
+    if (kind != jkString && kind != jkNumber) return AJson;
+    const QString password = member->JsonValue()->Value();
     if (password.isEmpty() || IsDigest(password) || IsProtectedSecret(password)) return AJson;
 
-    *member = PasswordDigest(password).toStdString();
+    member->SetJsonValue(new TJSONString(PasswordDigest(password)));
     AChanged = true;
     // ASCII escapes, as the platform's JSON writer puts non-ASCII characters.
-    return QString::fromStdString(doc.dump(-1, ' ', /*ensure_ascii=*/true, TJson::error_handler_t::replace));
+    return account->ToJSON();
 }
 
 std::int64_t ExpClaim(const QString& APayload) {
-    const TJson payload = Parse(APayload);
-    if (!payload.is_object()) throw Exception(QStringLiteral("Invalid JWT"));
-    const auto exp = payload.find("exp");
-    if (exp != payload.end()) {
-        if (exp->is_number_unsigned()) {
-            const auto value = exp->get<std::uint64_t>();
-            if (value <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-                return static_cast<std::int64_t>(value);
-        } else if (exp->is_number_integer()) {
-            return exp->get<std::int64_t>();
-        }
+    const TJSONDocument doc(TJSONValue::ParseJSONValue(APayload));
+    const TJSONObject* payload = AsObject(doc);
+    if (!payload) throw Exception(QStringLiteral("Invalid JWT"));
+    const TJSONValue* exp = payload->GetValue(QStringLiteral("exp"));
+    std::int64_t value = 0;
+    // A whole number written without fraction or exponent, within 64 bits.
+    if (exp && exp->Kind() == jkNumber) {
+        const QString text = exp->Value();
+        bool ok = false;
+        value = text.toLongLong(&ok);
+        if (ok) return value;
     }
     throw Exception(QStringLiteral("JWT exp missing"));
 }

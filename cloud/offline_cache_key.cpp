@@ -35,6 +35,9 @@ bool IsKeyText(const QByteArray& text) {
 QByteArray ReadCacheKey(const QString& AKeyFile) {
     QFile file(AKeyFile);
     if (!file.open(QIODevice::ReadOnly)) return {};
+    // A key others may read protects nothing: their rights go.
+    struct stat st {};
+    if (::fstat(file.handle(), &st) == 0 && (st.st_mode & 077) != 0) ::fchmod(file.handle(), 0600);
     const QByteArray text = file.read(kKeyBytes * 4).trimmed();
     return IsKeyText(text) ? text : QByteArray();
 }

@@ -11,7 +11,8 @@
 namespace kv {
 
 // The key the file holds; empty when the file is missing, unreadable or
-// holds anything but a key.
+// holds anything but a key. A key file that others may read or write is
+// made private (0600) first.
 QByteArray ReadCacheKey(const QString& AKeyFile);
 
 // Makes a new random key and stores it in the file (and its folder when

@@ -1,21 +1,15 @@
 #include "cloud/project_screens.h"
 
+#include "cloud/cloud_context.h"
+
 namespace kv {
 
-namespace {
-
-TProjectScreens* gScreens = nullptr;
-
-} // namespace
-
 TProjectScreens* SetProjectScreens(TProjectScreens* AScreens) {
-    TProjectScreens* previous = gScreens;
-    gScreens = AScreens;
-    return previous;
+    return CloudContext().Ports().SetProjectScreens(AScreens);
 }
 
 TProjectScreens* ProjectScreens() {
-    return gScreens;
+    return CloudContext().Ports().ProjectScreens();
 }
 
 } // namespace kv

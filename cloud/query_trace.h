@@ -3,12 +3,13 @@
 // script console. "EXEC ZBNCLOUD.." and "PrgProc_SG_Cloud_" shorten to "_";
 // texts that name "SendQuery2Server" (the sent statements) are not listed;
 // once the list holds more than 3 entries every call writes the whole list
-// to the console, on the user-interface thread. The current token and
-// session key never appear in it.
+// to the console, on the user-interface thread. The current token, session
+// key and session GUID never appear in it ("***" stands in their place).
+
+#include "cloud/cloud_context.h"
 
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 namespace kv {
 
@@ -23,8 +24,7 @@ constexpr int kQueryTraceLimit = 200;
 
 QStringList QueryTraceEntries();
 // Where the whole list goes (the script console installs itself); returns
-// the previous sink.
-using TQueryTraceSink = std::function<void(const QString& text)>;
+// the previous sink. Both are the installed cloud context's.
 TQueryTraceSink SetQueryTraceSink(TQueryTraceSink sink);
 
 } // namespace kv

@@ -17,6 +17,11 @@ bool IsServiceReachable() {
         THTTPClient http;
         http.ConnectionTimeout = s.ServiceProbeConnectTimeout;
         http.ResponseTimeout = s.ServiceProbeResponseTimeout;
+        // The whole probe, however slowly the service answers; a redirect is
+        // an answer (its status counts) and is not followed.
+        http.TotalTimeout = s.ServiceProbeConnectTimeout + s.ServiceProbeResponseTimeout;
+        http.Redirects = TRedirectPolicy::None;
+        http.MaxResponseSize = s.MaxReplyBytes;
         QString base = s.AuthBaseUrl;
         if (!base.endsWith(QLatin1Char('/'))) base += QLatin1Char('/');
         const int status =

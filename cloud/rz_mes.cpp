@@ -3,29 +3,15 @@
 #include "cloud/main_thread.h"
 
 #include <QtGlobal>
-#include <mutex>
 
 namespace kv {
 
-namespace {
-
-std::mutex gLock;
-TMessagePresenter gPresenter;
-
-} // namespace
-
 TMessagePresenter SetRzMesPresenter(TMessagePresenter presenter) {
-    std::lock_guard<std::mutex> hold(gLock);
-    std::swap(gPresenter, presenter);
-    return presenter;
+    return CloudContext().Ports().SetPresenter(std::move(presenter));
 }
 
 void RzMes(const QString& text) {
-    TMessagePresenter presenter;
-    {
-        std::lock_guard<std::mutex> hold(gLock);
-        presenter = gPresenter;
-    }
+    const TMessagePresenter presenter = CloudContext().Ports().Presenter();
     RunOnMainThread([&] {
         if (presenter)
             presenter(text);

@@ -4,16 +4,17 @@
 // closed. The box itself comes from the presenter the shell installs; until
 // then the text goes to the console.
 
+#include "cloud/cloud_context.h"
+
 #include <QString>
-#include <functional>
 
 namespace kv {
 
 void RzMes(const QString& text);
 
-using TMessagePresenter = std::function<void(const QString& text)>;
-// Installs the presenter (runs on the user-interface thread); returns the
-// previous one. An empty presenter restores the console.
+// Installs the presenter of the installed cloud context (it runs on the
+// user-interface thread); returns the previous one. An empty presenter
+// restores the console.
 TMessagePresenter SetRzMesPresenter(TMessagePresenter presenter);
 
 } // namespace kv

@@ -18,6 +18,12 @@ struct TTokenParts {
     QByteArray Signature;
 };
 
+// Whether a text has the shape of the tokens the account service issues:
+// three non-empty parts of Base64url characters (A-Z, a-z, 0-9, "-", "_")
+// joined by ".", and no longer than maxLength. Nothing else is taken as a
+// token: it goes into a header of every query and into the cache.
+bool IsTokenShaped(const QString& text, int maxLength);
+
 // False (parts untouched) for a text with fewer than three "."-parts.
 bool DecodeToken(const QString& token, TTokenParts& parts);
 // The claim at path of a payload as text (a number as its digits); empty

@@ -5,7 +5,8 @@
 # Layers: a library sees only its own folder and the folders of the libraries
 # it depends on. Each target gets an include root of its own under
 # <build>/layers/<target>/ that holds <folder> (a link to the source folder,
-# less any sub-folder that is a layer of its own); dependencies pass their
+# less any sub-folder that is a library of its own: one with a CMakeLists.txt
+# of its own); dependencies pass their
 # roots on, so "#include "engine/x.h"" works in every library above the engine
 # and fails to compile below it. tests/layers proves both: probes that an
 # upward include does not compile, and that each library declares exactly the
@@ -13,26 +14,22 @@
 
 set(KV_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
-# kv_layer_root(<target> <folder relative to the project>) -> include root
-# The root holds <folder> as one link to the source folder. When sub-folders
-# of it are layers of their own (in KV_FOLDERS, such as cloud/forms below
-# cloud), <folder> is instead a folder of links to everything else in it, so
-# that a sub-folder's headers are reachable only through its own target.
+# kv_layer_root(<target> <folder relative to the project> <out> [HIDE <sub-folders...>])
+# -> include root. The root holds <folder> as one link to the source folder;
+# with HIDE (sub-folders that are libraries of their own, such as cloud/forms
+# below cloud) it holds instead a folder of links to everything else in it,
+# so that those sub-folders' headers are reachable only through their own
+# targets.
 function(kv_layer_root target folder out)
+    cmake_parse_arguments(ARG "" "" "HIDE" ${ARGN})
     set(root "${PROJECT_BINARY_DIR}/layers/${target}")
     set(source "${PROJECT_SOURCE_DIR}/${folder}")
     set(view "${root}/${folder}")
-    set(hidden "")
-    foreach(layer IN LISTS KV_FOLDERS)
-        if(layer MATCHES "^${folder}/([^/]+)")
-            list(APPEND hidden "${CMAKE_MATCH_1}")
-        endif()
-    endforeach()
     get_filename_component(parent "${view}" DIRECTORY)
     file(MAKE_DIRECTORY "${parent}")
     set(${out} "${root}" PARENT_SCOPE)
 
-    if(NOT hidden)
+    if(NOT ARG_HIDE)
         if(IS_DIRECTORY "${view}" AND NOT IS_SYMLINK "${view}")
             kv_clear_links("${view}")
         endif()
@@ -47,7 +44,7 @@ function(kv_layer_root target folder out)
     file(MAKE_DIRECTORY "${view}")
     # Globbed again at every build, so that a new file gets its link.
     file(GLOB entries CONFIGURE_DEPENDS LIST_DIRECTORIES true RELATIVE "${source}" "${source}/*")
-    list(REMOVE_ITEM entries ${hidden})
+    list(REMOVE_ITEM entries ${ARG_HIDE})
     file(GLOB present LIST_DIRECTORIES true RELATIVE "${view}" "${view}/*")
     foreach(entry IN LISTS present)
         if(NOT entry IN_LIST entries AND IS_SYMLINK "${view}/${entry}")
@@ -85,7 +82,10 @@ function(kv_library target)
     endforeach()
     file(GLOB sources CONFIGURE_DEPENDS ${patterns})
     file(RELATIVE_PATH folder "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
-    kv_layer_root(${target} "${folder}" root)
+    # A sub-folder with a CMakeLists.txt of its own is a library of its own.
+    file(GLOB nested CONFIGURE_DEPENDS RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt")
+    list(TRANSFORM nested REPLACE "/CMakeLists.txt$" "")
+    kv_layer_root(${target} "${folder}" root HIDE ${nested})
     # The folders whose files are this library's: tests/layers checks that
     # what they include is what the library declares.
     set(folders "${folder}")

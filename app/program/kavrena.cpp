@@ -1,5 +1,6 @@
 // The client's program entry: the application, the main form, the loop.
 #include "app/main_form.h"
+#include "cloud/cloud_context.h"
 #include "cloud/login_descriptor.h"
 #include "platform/ui/application.h"
 
@@ -8,6 +9,10 @@
 int main(int argc, char** argv) {
     QApplication qt(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kavrena"));
+    // The cloud library's settings, session, trace and cache, owned here for
+    // the life of the program.
+    kv::TCloudContext cloud;
+    const kv::TCloudContextScope installed(cloud);
     kv::Application()->Initialize();
     kv::SetLoginEditionId(1);
     kv::Application()->CreateForm<kv::TFrmMain>();

@@ -195,7 +195,9 @@ void TFrmBaseLogin::btnLoginClick(TObject*) {
     // One form of the address keys the session, the account and every
     // cached list, so that they always find each other.
     const QString mail = AsciiLower(Trim(EditUsername->Text()));
-    if (!AuthService().UserLogin(mail, Trim(editPassword->Text()), kvtNormal)) {
+    // Unticked, nothing that could sign in again outlives this run.
+    const bool remember = CheckRemindMe->IsChecked();
+    if (!AuthService().UserLogin(mail, Trim(editPassword->Text()), kvtNormal, false, remember)) {
         ShowMessage(LocalizeText(
             QStringLiteral("Please check your credential|Lütfen giriş bilgilerinizi kontrol ediniz")));
         return;
@@ -204,7 +206,7 @@ void TFrmBaseLogin::btnLoginClick(TObject*) {
     user.IsLoggedIn = true;
     user.UserName = mail;
     user.UserPassword = AuthService().GetHashedPassword();
-    user.AutoLoginEnabled = CheckRemindMe->IsChecked() ? 1 : 0;
+    user.AutoLoginEnabled = remember ? 1 : 0;
     user.UserDisplayName = GetMemberDisplayName();
     TCacheLib::SaveAccount(mail, UserInfoToJson());
     if (OnLoginSuccess) OnLoginSuccess(this);

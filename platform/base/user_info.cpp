@@ -1,19 +1,15 @@
 #include "platform/base/user_info.h"
 
-#include "platform/rtl/exceptions.h"
 #include "platform/base/app_log.h"
 #include "platform/base/secret_protector.h"
-
-#include <nlohmann/json.hpp>
+#include "platform/rtl/json.h"
 
 #include <limits>
+#include <memory>
 
 namespace kv {
 
 namespace {
-
-// The platform's JSON error, as callers see it by class name.
-KV_EXCEPTION_CLASS(EJSONException, Exception, "JSON error")
 
 // A JSON string with '"' and '\' escaped and every code unit below 32 or
 // above 127 as \uXXXX (upper-case digits), so the text is plain ASCII.
@@ -35,33 +31,34 @@ void AppendJsonString(QString& out, const QString& s) {
     out += u'"';
 }
 
-const nlohmann::json& Member(const nlohmann::json& object, const char* key) {
-    auto it = object.find(key);
-    if (it == object.end())
-        throw EJSONException(QStringLiteral("Value '%1' not found").arg(QLatin1String(key)));
-    return *it;
+const TJSONValue& Member(const TJSONObject& object, const char* key) {
+    const TJSONValue* value = object.GetValue(QLatin1String(key));
+    if (!value) throw EJSONException(QStringLiteral("Value '%1' not found").arg(QLatin1String(key)));
+    return *value;
 }
 
-QString StringMember(const nlohmann::json& object, const char* key) {
-    const nlohmann::json& value = Member(object, key);
-    if (!value.is_string())
+QString StringMember(const TJSONObject& object, const char* key) {
+    const TJSONValue& value = Member(object, key);
+    if (value.Kind() != jkString)
         throw EJSONException(QStringLiteral("Value '%1' is not a string").arg(QLatin1String(key)));
-    return QString::fromStdString(value.get_ref<const std::string&>());
+    return value.Value();
 }
 
-std::int32_t IntegerMember(const nlohmann::json& object, const char* key) {
-    const nlohmann::json& value = Member(object, key);
-    double number = 0;
-    if (value.is_number_integer() || value.is_number_unsigned() || value.is_number_float())
-        number = value.get<double>();
-    else
+std::int32_t IntegerMember(const TJSONObject& object, const char* key) {
+    const TJSONValue& value = Member(object, key);
+    if (value.Kind() != jkNumber)
         throw EJSONException(QStringLiteral("Value '%1' is not a number").arg(QLatin1String(key)));
+    const double number = static_cast<const TJSONNumber&>(value).AsDouble();
     if (number < std::numeric_limits<std::int32_t>::min() ||
         number > std::numeric_limits<std::int32_t>::max() ||
         number != static_cast<double>(static_cast<std::int32_t>(number)))
         throw EJSONException(QStringLiteral("Value '%1' is not an integer").arg(QLatin1String(key)));
     return static_cast<std::int32_t>(number);
 }
+
+struct TFreeJSON {
+    void operator()(TJSONValue* v) const { TJSONAncestor::FreeUnheld(v); }
+};
 
 QString ProtectedPassword(const QString& password) {
     if (password.isEmpty()) return password;
@@ -93,7 +90,8 @@ QString UserInfoToJson() {
     json += QStringLiteral(",\"UserName\":");
     AppendJsonString(json, user.UserName);
     json += QStringLiteral(",\"UserPassword\":");
-    AppendJsonString(json, ProtectedPassword(user.UserPassword));
+    // A user who did not ask to be remembered leaves no password behind.
+    AppendJsonString(json, user.AutoLoginEnabled ? ProtectedPassword(user.UserPassword) : QString());
     json += QStringLiteral(",\"UserDisplayName\":");
     AppendJsonString(json, user.UserDisplayName);
     json += QStringLiteral(",\"AutoLoginEnabled\":") + QString::number(user.AutoLoginEnabled) + u'}';
@@ -101,9 +99,10 @@ QString UserInfoToJson() {
 }
 
 void UserInfoFromJson(const QString& Text) {
-    const nlohmann::json root = nlohmann::json::parse(Text.toStdString(), nullptr, false);
-    if (!root.is_object())
+    const std::unique_ptr<TJSONValue, TFreeJSON> doc(TJSONValue::ParseJSONValue(Text));
+    if (!doc || doc->Kind() != jkObject)
         throw EJSONException(QStringLiteral("The remembered account is not a JSON object"));
+    const TJSONObject& root = static_cast<const TJSONObject&>(*doc);
     TUserInfo& user = UserInfo();
     user.UserGUID = StringMember(root, "UserGUID");
     user.UserName = StringMember(root, "UserName");

@@ -28,8 +28,10 @@ TUserInfo& UserInfo();
 
 // Not signed in, not remembered, the four texts empty.
 void ResetUserInfo();
-// The remembered-account JSON of the user record. When the password cannot
-// be protected it is left out (written empty) and the failure logged.
+// The remembered-account JSON of the user record. The password is written
+// only when AutoLoginEnabled is set (the user asked to be remembered); when
+// it cannot be protected it is left out (written empty) and the failure
+// logged.
 QString UserInfoToJson();
 // Fills the record, all but IsLoggedIn, from a remembered-account JSON. A
 // password not in the protected form is one stored before it existed and is

@@ -503,10 +503,17 @@ private:
     bool FDefinedHere = false;
 };
 
+// The reader's refusals of a text that is JSON in form but not to be read
+// (a NUL, too deep a nesting) say so; any other failure is "JSON not defined".
 template <class Read> void Load(TDataSet& ds, Read read) {
     TDataSetLoader loader(ds);
     try {
-        if (!read(loader)) throw EDatabaseError(QStringLiteral("JSON not defined"));
+        QString error;
+        if (!read(loader, error)) {
+            if (error == QLatin1String(kJSONNestingTooDeep) || error == QLatin1String(kJSONHoldsNul))
+                throw EDatabaseError(error);
+            throw EDatabaseError(QStringLiteral("JSON not defined"));
+        }
         loader.Commit();
     } catch (...) {
         loader.Rollback();
@@ -514,12 +521,18 @@ template <class Read> void Load(TDataSet& ds, Read read) {
     }
 }
 
+// Blanks and control characters around the text do not count; a NUL
+// does: it is part of the text, which the reader then refuses.
+bool IsSkippedAround(char16_t c) {
+    return c != 0 && c <= u' ';
+}
+
 // The first character that is not a blank or control character.
 QChar FirstSignificant(QStringView text, qsizetype& start, qsizetype& end) {
     start = 0;
     end = text.size();
-    while (start < end && text[start].unicode() <= u' ') ++start;
-    while (end > start && text[end - 1].unicode() <= u' ') --end;
+    while (start < end && IsSkippedAround(text[start].unicode())) ++start;
+    while (end > start && IsSkippedAround(text[end - 1].unicode())) --end;
     return start < end ? text[start] : QChar();
 }
 
@@ -533,19 +546,19 @@ void LoadDataSetFromJSON(TDataSet& ds, const QString& text) {
 }
 
 void LoadDataSetFromJSONUtf8(TDataSet& ds, const QByteArray& utf8) {
-    // Blanks and control characters around the text do not count.
     qsizetype start = 0, end = utf8.size();
-    while (start < end && static_cast<unsigned char>(utf8[start]) <= ' ') ++start;
-    while (end > start && static_cast<unsigned char>(utf8[end - 1]) <= ' ') --end;
+    while (start < end && IsSkippedAround(static_cast<unsigned char>(utf8[start]))) ++start;
+    while (end > start && IsSkippedAround(static_cast<unsigned char>(utf8[end - 1]))) --end;
     if (start >= end || (utf8[start] != '{' && utf8[start] != '[')) return;
-    Load(ds, [&](TDataSetLoader& loader) {
-        return ReadJSONEvents(utf8.constData() + start, static_cast<std::size_t>(end - start), loader);
+    Load(ds, [&](TDataSetLoader& loader, QString& error) {
+        return ReadJSONEvents(utf8.constData() + start, static_cast<std::size_t>(end - start), loader,
+                              &error);
     });
 }
 
 void LoadDataSetFromJSONValue(TDataSet& ds, const TJSONValue& value) {
     if (value.Kind() != jkObject && value.Kind() != jkArray) return;
-    Load(ds, [&](TDataSetLoader& loader) { return EmitJSONEvents(value, loader); });
+    Load(ds, [&](TDataSetLoader& loader, QString&) { return EmitJSONEvents(value, loader); });
 }
 
 } // namespace kv

@@ -24,7 +24,8 @@
 // fields as ISO 8601 (taken as UTC); texts for binary fields as Base64. Any
 // other element fills the single field of a one-field dataset, otherwise
 // "[%s] Invalid field count" (the dataset's name). Text that is not JSON
-// raises "JSON not defined". A load that fails leaves the dataset as it was
+// raises "JSON not defined"; text that holds a NUL or nests deeper than the
+// JSON reader allows raises the reader's reason (json_reader.h). A load that fails leaves the dataset as it was
 // before; afterwards the cursor is on the first record.
 
 #include <QByteArray>

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <curl/curl.h>
 #include <mutex>
+#include <optional>
 
 namespace kv {
 
@@ -21,6 +22,10 @@ void GlobalInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+bool IsRedirectStatus(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 // What one transfer collects; libcurl's callbacks write into it.
 struct TTransfer {
     THTTPResponse Response;
@@ -29,12 +34,23 @@ struct TTransfer {
     bool Connected = false;
     curl_off_t Uploaded = 0;
     TClock::time_point LastActivity = TClock::now();
+    // The body of a redirect that is followed here goes nowhere.
+    bool SkipRedirectBodies = false;
+    qint64 Limit = 0;
+    qint64 Received = 0;
+    bool TooLarge = false;
 };
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<TTransfer*>(user);
     const size_t bytes = size * count;
     t->LastActivity = TClock::now();
+    if (t->SkipRedirectBodies && IsRedirectStatus(t->Response.StatusCode)) return bytes;
+    t->Received += static_cast<qint64>(bytes);
+    if (t->Limit > 0 && t->Received > t->Limit) {
+        t->TooLarge = true;
+        return 0;
+    }
     if (t->Receiver && *t->Receiver) {
         if (!(*t->Receiver)(data, static_cast<qsizetype>(bytes))) {
             t->ReceiverStopped = true;
@@ -123,16 +139,82 @@ THTTPResponse THTTPClient::Post(const QString& url, const TMultipartFormData& fo
     return Post(url, form.Body(), form.ContentType());
 }
 
+namespace {
+
+// A header line is its name, ": " and its value; a CR, LF or NUL in either
+// would end it early and start lines the caller never meant.
+void CheckHeaders(const QString& url, const THTTPHeaders& headers) {
+    for (const auto& [name, value] : headers) {
+        for (const QByteArray* part : {&name, &value})
+            if (part->contains('\r') || part->contains('\n') || part->contains('\0')) {
+                QByteArray shown = name;
+                shown.replace('\r', ' ').replace('\n', ' ').replace('\0', ' ');
+                throw ENetHTTPClientException(
+                    QStringLiteral("The request to %1 is not sent: the header %2 holds a line break or NUL")
+                        .arg(Shown(url), QString::fromLatin1(shown.left(64))));
+            }
+    }
+}
+
+} // namespace
+
+struct THTTPClient::TRequest {
+    QByteArray Method;
+    QString Url;
+    QByteArray Body;
+    const THTTPHeaders* Headers = nullptr;
+    const THTTPReceiver* Receiver = nullptr;
+    std::optional<TClock::time_point> Deadline;
+};
+
+bool IsSameOriginHttps(const QString& from, const QString& to) {
+    const QUrl a(from), b(to);
+    return a.isValid() && b.isValid() && a.scheme().compare(u"https", Qt::CaseInsensitive) == 0 &&
+           b.scheme().compare(u"https", Qt::CaseInsensitive) == 0 && !a.host().isEmpty() &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(443) == b.port(443);
+}
+
 THTTPResponse THTTPClient::Execute(const QByteArray& method, const QString& url, const QByteArray& body,
                                    const THTTPHeaders& headers, const THTTPReceiver& receiver) {
     GlobalInit();
+    CheckHeaders(url, CustomHeaders);
+    CheckHeaders(url, headers);
+    TRequest request{method, url, body, &headers, &receiver, std::nullopt};
+    if (TotalTimeout > 0) request.Deadline = TClock::now() + std::chrono::milliseconds(TotalTimeout);
+    if (Redirects != TRedirectPolicy::SameOriginHttps) return Transfer(request);
+
+    for (int hops = 0;; ++hops) {
+        THTTPResponse response = Transfer(request);
+        const QString location = response.HeaderValue("Location");
+        if (!IsRedirectStatus(response.StatusCode) || location.isEmpty()) return response;
+        const QString target = QUrl(request.Url).resolved(QUrl(location)).toString();
+        if (!IsSameOriginHttps(url, target))
+            throw ENetHTTPClientException(
+                QStringLiteral("Redirect from %1 to %2 refused: only same-origin https redirects are followed")
+                    .arg(Shown(url), Shown(target)));
+        if (hops >= 10) throw ENetHTTPClientException(QStringLiteral("Too many redirects from %1").arg(Shown(url)));
+        // 303, and 301/302 after a POST, continue with a GET as browsers do.
+        if (response.StatusCode == 303 || (response.StatusCode <= 302 && request.Method == "POST")) {
+            request.Method = "GET";
+            request.Body.clear();
+        }
+        request.Url = target;
+    }
+}
+
+THTTPResponse THTTPClient::Transfer(const TRequest& request) {
+    const QString& url = request.Url;
+    const QByteArray& method = request.Method;
+    const QByteArray& body = request.Body;
     const QUrl parsed(url);
     const QString scheme = parsed.scheme().toLower();
     if (!parsed.isValid() || parsed.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
         throw ENetHTTPClientException(QStringLiteral("Not an http or https address: %1").arg(Shown(url)));
 
     TTransfer transfer;
-    transfer.Receiver = &receiver;
+    transfer.Receiver = request.Receiver;
+    transfer.SkipRedirectBodies = Redirects == TRedirectPolicy::SameOriginHttps;
+    transfer.Limit = MaxResponseSize;
     TCurlCleanup c;
     c.Easy = curl_easy_init();
     c.Multi = curl_multi_init();
@@ -143,7 +225,7 @@ THTTPResponse THTTPClient::Execute(const QByteArray& method, const QString& url,
     curl_easy_setopt(e, CURLOPT_URL, address.constData());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, Redirects == TRedirectPolicy::Follow ? 1L : 0L);
     curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -170,21 +252,25 @@ THTTPResponse THTTPClient::Execute(const QByteArray& method, const QString& url,
     }
     // No "Expect: 100-continue" round trip before a body.
     c.Headers = curl_slist_append(c.Headers, "Expect:");
-    for (const auto& list : {CustomHeaders, headers})
+    for (const auto& list : {CustomHeaders, *request.Headers})
         for (const auto& [name, value] : list)
             c.Headers = curl_slist_append(c.Headers, (name + ": " + value).constData());
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, c.Headers);
 
     curl_multi_add_handle(c.Multi, e);
     const auto responseLimit = std::chrono::milliseconds(ResponseTimeout > 0 ? ResponseTimeout : 0);
-    bool idleTimeout = false;
+    bool idleTimeout = false, pastDeadline = false;
     int running = 1;
     while (running) {
         if (curl_multi_perform(c.Multi, &running) != CURLM_OK) break;
         if (!running) break;
-        if (transfer.Connected && responseLimit.count() > 0 &&
-            TClock::now() - transfer.LastActivity > responseLimit) {
+        const TClock::time_point now = TClock::now();
+        if (transfer.Connected && responseLimit.count() > 0 && now - transfer.LastActivity > responseLimit) {
             idleTimeout = true;
+            break;
+        }
+        if (request.Deadline && now >= *request.Deadline) {
+            pastDeadline = true;
             break;
         }
         curl_multi_poll(c.Multi, nullptr, 0, 20, nullptr);
@@ -192,11 +278,18 @@ THTTPResponse THTTPClient::Execute(const QByteArray& method, const QString& url,
     if (idleTimeout)
         throw ENetHTTPClientException(
             QStringLiteral("No response from %1 within %2 ms").arg(Shown(url)).arg(ResponseTimeout), true);
+    if (pastDeadline)
+        throw ENetHTTPClientException(
+            QStringLiteral("No complete response from %1 within %2 ms").arg(Shown(url)).arg(TotalTimeout),
+            true);
 
     CURLcode result = CURLE_OK;
     int queued = 0;
     while (CURLMsg* msg = curl_multi_info_read(c.Multi, &queued))
         if (msg->msg == CURLMSG_DONE && msg->easy_handle == e) result = msg->data.result;
+    if (transfer.TooLarge)
+        throw ENetHTTPClientException(
+            QStringLiteral("Reply too large (limit %1 bytes): %2").arg(MaxResponseSize).arg(Shown(url)));
     if (transfer.ReceiverStopped)
         throw ENetHTTPClientException(
             QStringLiteral("Transfer from %1 aborted by the receiver").arg(Shown(url)));

@@ -5,9 +5,14 @@
 // Two time-outs, as the platform has them: ConnectionTimeout bounds making
 // the connection; ResponseTimeout bounds every wait for data once the
 // request is on its way (an idle time-out, not a limit on the whole
-// transfer, so a large body that keeps flowing is never cut). https
-// addresses are verified against the system's certificate store; only http
-// and https are spoken, also after redirects.
+// transfer, so a large body that keeps flowing is never cut). Besides them
+// TotalTimeout, when set, bounds the whole request however the peer sends,
+// so a reply that trickles a byte at a time still ends. MaxResponseSize,
+// when set, ends a transfer whose body grows past it. https addresses are
+// verified against the system's certificate store; only http and https are
+// spoken, also after redirects. Redirects follows the caller's policy.
+// No header name or value may hold CR, LF or NUL: such a request is refused
+// before anything is sent, so no value can add header lines of its own.
 
 #include "platform/rtl/exceptions.h"
 
@@ -67,10 +72,27 @@ private:
     QByteArray FParts;
 };
 
+// What a redirect reply leads to.
+enum class TRedirectPolicy {
+    // Followed (up to 10), to http or https.
+    Follow,
+    // Not followed: the 3xx reply is the response, its Location a header.
+    None,
+    // Followed only to the same origin (scheme, host and port) over https;
+    // any other target raises naming it, before anything is sent there.
+    SameOriginHttps,
+};
+
+// Whether a redirect from one address to another keeps to the same https origin.
+bool IsSameOriginHttps(const QString& from, const QString& to);
+
 class THTTPClient {
 public:
     int ConnectionTimeout = 60000; // ms
     int ResponseTimeout = 60000;   // ms
+    int TotalTimeout = 0;          // ms for the whole request, redirects included; 0: none
+    qint64 MaxResponseSize = 0;    // bytes of body; 0: none ("Reply too large (limit N bytes)")
+    TRedirectPolicy Redirects = TRedirectPolicy::Follow;
     THTTPHeaders CustomHeaders;
 
     THTTPResponse Get(const QString& url, const THTTPReceiver& receiver = {});
@@ -80,6 +102,10 @@ public:
     // Any method; headers are added to CustomHeaders for this request.
     THTTPResponse Execute(const QByteArray& method, const QString& url, const QByteArray& body = {},
                           const THTTPHeaders& headers = {}, const THTTPReceiver& receiver = {});
+
+private:
+    struct TRequest;
+    THTTPResponse Transfer(const TRequest& request);
 };
 
 // The reason phrase of a status code, for replies that carry none (HTTP/2).

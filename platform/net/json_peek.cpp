@@ -1,19 +1,64 @@
 #include "platform/net/json_peek.h"
 
-#include <nlohmann/json.hpp>
+#include "platform/rtl/json.h"
+#include "platform/rtl/json_reader.h"
+
+#include <memory>
 
 namespace kv {
 
 namespace {
 
-using TJson = nlohmann::ordered_json;
+// Follows the events of the top value and of the top array's elements.
+class TShapeReader final : public TJSONEvents {
+public:
+    TJsonShape Shape = TJsonShape::Invalid;
 
-bool Parse(const QByteArray& utf8, TJson& out) {
-    out = TJson::parse(utf8.constData(), utf8.constData() + utf8.size(), nullptr, false);
-    return !out.is_discarded();
-}
+    bool Null() override { return Scalar(TJsonShape::Null); }
+    bool Bool(bool) override { return Scalar(TJsonShape::Scalar); }
+    bool Number(const TJSONNumberToken&) override { return Scalar(TJsonShape::Scalar); }
+    bool String(std::string_view) override { return Scalar(TJsonShape::Scalar); }
+    bool Key(std::string_view) override { return true; }
+    bool BeginObject() override {
+        if (FDepth == 0)
+            Shape = TJsonShape::Object;
+        else if (InTopArray() && Shape == TJsonShape::EmptyArray)
+            Shape = TJsonShape::ArrayOfObjects;
+        ++FDepth;
+        return true;
+    }
+    bool BeginArray() override {
+        if (FDepth == 0)
+            Shape = TJsonShape::EmptyArray;
+        else if (InTopArray())
+            Shape = TJsonShape::OtherArray;
+        ++FDepth;
+        return true;
+    }
+    bool EndObject() override { return --FDepth, true; }
+    bool EndArray() override { return --FDepth, true; }
 
-const TJson* Step(const TJson* node, const QString& path) {
+private:
+    bool InTopArray() const {
+        return FDepth == 1 && (Shape == TJsonShape::EmptyArray || Shape == TJsonShape::ArrayOfObjects ||
+                               Shape == TJsonShape::OtherArray);
+    }
+    bool Scalar(TJsonShape top) {
+        if (FDepth == 0)
+            Shape = top;
+        else if (InTopArray())
+            Shape = TJsonShape::OtherArray;
+        return true;
+    }
+
+    int FDepth = 0;
+};
+
+struct TFreeJSON {
+    void operator()(TJSONValue* v) const { TJSONAncestor::FreeUnheld(v); }
+};
+
+const TJSONValue* Step(const TJSONValue* node, const QString& path) {
     qsizetype i = 0;
     while (node && i < path.size()) {
         if (path.at(i) == QLatin1Char('.')) {
@@ -25,20 +70,18 @@ const TJson* Step(const TJson* node, const QString& path) {
             if (close < 0) return nullptr;
             bool ok = false;
             const qsizetype index = path.mid(i + 1, close - i - 1).toLongLong(&ok);
-            if (!ok || !node->is_array() || index < 0 || index >= static_cast<qsizetype>(node->size()))
-                return nullptr;
-            node = &(*node)[static_cast<size_t>(index)];
+            const auto* array = node->Kind() == jkArray ? static_cast<const TJSONArray*>(node) : nullptr;
+            if (!ok || !array || index < 0 || index >= array->Count()) return nullptr;
+            node = array->Items(static_cast<int>(index));
             i = close + 1;
             continue;
         }
         qsizetype end = i;
         while (end < path.size() && path.at(end) != QLatin1Char('.') && path.at(end) != QLatin1Char('['))
             ++end;
-        const std::string name = path.mid(i, end - i).toStdString();
-        if (!node->is_object()) return nullptr;
-        const auto found = node->find(name);
-        if (found == node->end()) return nullptr;
-        node = &*found;
+        if (node->Kind() != jkObject) return nullptr;
+        // The first member of the name, as every reader of the platform takes it.
+        node = static_cast<const TJSONObject*>(node)->GetValue(path.mid(i, end - i));
         i = end;
     }
     return node;
@@ -46,26 +89,24 @@ const TJson* Step(const TJson* node, const QString& path) {
 
 } // namespace
 
-TJsonShape JsonShapeOf(const QByteArray& utf8) {
-    TJson doc;
-    if (!Parse(utf8, doc)) return TJsonShape::Invalid;
-    if (doc.is_null()) return TJsonShape::Null;
-    if (doc.is_object()) return TJsonShape::Object;
-    if (!doc.is_array()) return TJsonShape::Scalar;
-    if (doc.empty()) return TJsonShape::EmptyArray;
-    for (const auto& item : doc)
-        if (!item.is_object()) return TJsonShape::OtherArray;
-    return TJsonShape::ArrayOfObjects;
+TJsonShape JsonShapeOf(const QByteArray& utf8, QString* error) {
+    TShapeReader reader;
+    if (!ReadJSONEvents(utf8.constData(), static_cast<std::size_t>(utf8.size()), reader, error))
+        return TJsonShape::Invalid;
+    return reader.Shape;
 }
 
 TJsonLookup JsonTextAt(const QByteArray& utf8, const QString& path, QString& text, bool* isString) {
-    TJson doc;
-    if (!Parse(utf8, doc)) return TJsonLookup::NotJson;
-    const TJson* node = Step(&doc, path);
+    const std::unique_ptr<TJSONValue, TFreeJSON> doc(TJSONValue::ParseJSONValue(utf8));
+    if (!doc) return TJsonLookup::NotJson;
+    const TJSONValue* node = Step(doc.get(), path);
     if (!node) return TJsonLookup::Missing;
-    if (isString) *isString = node->is_string();
-    text = node->is_string() ? QString::fromStdString(node->get<std::string>())
-                             : QString::fromStdString(node->dump());
+    if (isString) *isString = node->Kind() == jkString;
+    switch (node->Kind()) {
+    case jkObject:
+    case jkArray: text = node->ToString(); break;
+    default: text = node->Value(); break;
+    }
     return TJsonLookup::Found;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // Small reads of JSON texts for the service clients: the shape of a reply
-// and the text of one value by path. A stop-gap on nlohmann-json until the
-// platform's JSON object model serves these callers.
+// and the text of one value by path. Both read through the platform's one
+// JSON reader (platform/rtl/json_reader.h), so its rules hold here too: a
+// NUL anywhere refuses the text, nesting is bounded ("JSON nesting too
+// deep"), and of two members with one name the first counts.
 
 #include <QByteArray>
 #include <QString>
@@ -10,7 +12,9 @@ namespace kv {
 
 enum class TJsonShape { Invalid, Null, Scalar, Object, EmptyArray, ArrayOfObjects, OtherArray };
 
-TJsonShape JsonShapeOf(const QByteArray& utf8);
+// The shape of the text, learnt while reading it (nothing is built).
+// error, when given, receives the reader's reason for Invalid.
+TJsonShape JsonShapeOf(const QByteArray& utf8, QString* error = nullptr);
 
 enum class TJsonLookup { Found, NotJson, Missing };
 

@@ -1,6 +1,9 @@
 #include "platform/net/service_contract_client.h"
 
 #include "platform/net/json_peek.h"
+#include "platform/rtl/json_reader.h"
+
+#include <QUrl>
 
 namespace kv {
 
@@ -66,9 +69,22 @@ THTTPResponse TServiceContractClient::Call(const QString& operation, const TCont
     THTTPClient http;
     http.ConnectionTimeout = ConnectionTimeout;
     http.ResponseTimeout = ResponseTimeout;
+    http.TotalTimeout = TotalTimeout;
+    http.MaxResponseSize = MaxResponseSize;
+    http.Redirects = TRedirectPolicy::None;
     THTTPHeaders headers{{"Content-Type", "application/json; charset=utf-8"}, {"Accept", "application/json"}};
     if (OnBeforeRequest) OnBeforeRequest(headers);
     THTTPResponse response = http.Execute("POST", OperationUrl(operation), RequestBody(params), headers);
+    if (response.StatusCode >= 300 && response.StatusCode < 400) {
+        const QString target = response.HeaderValue("Location");
+        throw EServiceContractError(
+            response.StatusCode, QStringLiteral("Redirect"),
+            QStringLiteral("%1.%2: the service redirected to %3; redirects are not followed")
+                .arg(FContract, operation,
+                     target.isEmpty() ? QStringLiteral("no address") : QUrl(target).adjusted(
+                                                                            QUrl::RemoveUserInfo |
+                                                                            QUrl::RemoveQuery).toString()));
+    }
     if (response.StatusCode >= 400 || response.StatusCode < 200) {
         QString code, message;
         if (JsonTextAt(response.Content, QStringLiteral("error.message"), message) != TJsonLookup::Found)
@@ -83,9 +99,13 @@ THTTPResponse TServiceContractClient::Call(const QString& operation, const TCont
 
 QByteArray TServiceContractClient::ValueOf(const QString& operation, const THTTPResponse& response,
                                            bool wantText) const {
-    QString text;
+    QString text, error;
     bool isString = false;
-    if (JsonShapeOf(response.Content) != TJsonShape::Object ||
+    const TJsonShape shape = JsonShapeOf(response.Content, &error);
+    if (shape == TJsonShape::Invalid && error == QLatin1String(kJSONNestingTooDeep))
+        throw EServiceContractError(response.StatusCode, QStringLiteral("BadReply"),
+                                    QStringLiteral("%1.%2: %3").arg(FContract, operation, error));
+    if (shape != TJsonShape::Object ||
         JsonTextAt(response.Content, QStringLiteral("value"), text, &isString) != TJsonLookup::Found ||
         isString != wantText)
         throw EServiceContractError(

@@ -15,8 +15,13 @@
 //   200 <bytes>                         a stream result, unwrapped
 //   >= 400 {"error":{"code":"...","message":"..."}}
 //
+// A contract call follows no redirect: a 3xx reply raises, naming where it
+// pointed, so a request (and the token or key it carries) goes to the
+// configured address and nowhere else.
+//
 // Every failure raises: the transport's ENetHTTPClientException, or
-// EServiceContractError for an error status or a reply of the wrong form.
+// EServiceContractError for an error status, a redirect or a reply of the
+// wrong form.
 
 #include "platform/net/http_client.h"
 
@@ -63,8 +68,10 @@ class TServiceContractClient {
 public:
     TServiceContractClient(const QString& baseUrl, const QString& contract);
 
-    int ConnectionTimeout = 15000;
-    int ResponseTimeout = 60000;
+    int ConnectionTimeout = 15000; // ms
+    int ResponseTimeout = 60000;   // ms, idle
+    int TotalTimeout = 0;          // ms for the whole call; 0: none
+    qint64 MaxResponseSize = 0;    // bytes; 0: none
     // Called with the headers of each request before it is sent.
     std::function<void(THTTPHeaders&)> OnBeforeRequest;
 

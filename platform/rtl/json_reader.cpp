@@ -3,6 +3,7 @@
 #include "platform/rtl/json.h"
 
 #include <charconv>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <utility>
 #include <vector>
@@ -53,6 +54,13 @@ using TNlohmann = nlohmann::json;
 struct TSaxAdapter {
     TJSONEvents& FEvents;
     QString FError;
+    int FDepth = 0;
+
+    bool Deeper() {
+        if (++FDepth <= kJSONMaxNesting) return true;
+        FError = QString::fromLatin1(kJSONNestingTooDeep);
+        return false;
+    }
 
     bool null() { return FEvents.Null(); }
     bool boolean(bool value) { return FEvents.Bool(value); }
@@ -76,11 +84,17 @@ struct TSaxAdapter {
     }
     bool string(TNlohmann::string_t& value) { return FEvents.String(value); }
     bool binary(TNlohmann::binary_t&) { return false; }
-    bool start_object(std::size_t) { return FEvents.BeginObject(); }
+    bool start_object(std::size_t) { return Deeper() && FEvents.BeginObject(); }
     bool key(TNlohmann::string_t& value) { return FEvents.Key(value); }
-    bool end_object() { return FEvents.EndObject(); }
-    bool start_array(std::size_t) { return FEvents.BeginArray(); }
-    bool end_array() { return FEvents.EndArray(); }
+    bool end_object() {
+        --FDepth;
+        return FEvents.EndObject();
+    }
+    bool start_array(std::size_t) { return Deeper() && FEvents.BeginArray(); }
+    bool end_array() {
+        --FDepth;
+        return FEvents.EndArray();
+    }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
         FError = QString::fromUtf8(e.what());
         return false;
@@ -135,6 +149,11 @@ private:
 } // namespace
 
 bool ReadJSONEvents(const char* utf8, std::size_t size, TJSONEvents& events, QString* error) {
+    // nlohmann-json's lexer takes a NUL for the end of the input.
+    if (size > 0 && std::memchr(utf8, 0, size)) {
+        if (error) *error = QString::fromLatin1(kJSONHoldsNul);
+        return false;
+    }
     TSaxAdapter adapter{events, {}};
     const bool ok =
         TNlohmann::sax_parse(utf8, utf8 + size, &adapter, TNlohmann::input_format_t::json, true, false);

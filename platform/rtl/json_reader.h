@@ -7,6 +7,17 @@
 // The text is strict JSON (RFC 8259) in UTF-8: one value with blanks around
 // it; a leading byte-order mark is skipped. Strings arrive decoded as UTF-8
 // bytes; numbers with their value and the text they were written with.
+//
+// Every reader of JSON in the platform reads through ReadJSONEvents, so
+// these rules hold for all of them:
+// - a NUL byte anywhere refuses the text (it is never legal JSON, and a
+//   reader that stopped at it would drop whatever follows silently);
+// - objects and arrays nest at most kJSONMaxNesting deep; deeper text is
+//   refused with kJSONNestingTooDeep, so no text can drive a reader (or a
+//   writer of what it read) arbitrarily deep;
+// - a key that repeats in one object is reported each time; the readers
+//   take the first member of a name (the object model keeps both and
+//   finds the first).
 
 #include <QString>
 #include <cstdint>
@@ -46,6 +57,12 @@ public:
 // QString::fromUtf8 it keeps a leading U+FEFF: inside a string it is a
 // character of the value, not a byte-order mark.
 QString JSONUtf8Text(std::string_view utf8);
+
+constexpr int kJSONMaxNesting = 1000;
+// The error of a text nested deeper than kJSONMaxNesting.
+inline constexpr char kJSONNestingTooDeep[] = "JSON nesting too deep";
+// The error of a text that holds a NUL byte.
+inline constexpr char kJSONHoldsNul[] = "JSON text holds a NUL character";
 
 // False when the text is not JSON (with the reason in error) or a handler
 // stopped the read. Exceptions of the handlers pass through.

@@ -95,6 +95,73 @@ TEST_F(LoginRoadTest, SigningInOpensTheListAndTheListStaysWhenTheCloudIsGone) {
     EXPECT_EQ(World->Calls().size(), callsBefore);
 }
 
+TEST_F(LoginRoadTest, RememberMeUntickedKeepsNothingThatSignsInAndTheNextStartAsks) {
+    StartClient();
+    SignIn(QString::fromLatin1(kDemoMail), QString::fromLatin1(kDemoPassword), false);
+    ASSERT_NE(FrmProjectList(), nullptr);
+    EXPECT_TRUE(FrmProjectList()->Visible()) << "signed in for this run";
+    TSessionInfo session;
+    EXPECT_FALSE(TCacheLib::LoadSession(session)) << "no cached session";
+    ResetUserInfo();
+    UserInfoFromJson(TCacheLib::LoadAccount(QString::fromLatin1(kDemoMail)));
+    EXPECT_EQ(UserInfo().AutoLoginEnabled, 0);
+    EXPECT_EQ(UserInfo().UserPassword, QString()) << "no digest";
+
+    StopClient();
+    const std::size_t logins = CallsOf("cLogin").size();
+    StartClient();
+    ASSERT_NE(FrmBaseLogin(), nullptr);
+    EXPECT_TRUE(FrmBaseLogin()->Visible()) << "the login, not a silent sign-in";
+    EXPECT_EQ(FrmProjectList(), nullptr);
+    EXPECT_EQ(CallsOf("cLogin").size(), logins);
+
+    // Ticked, the next start goes straight to the list.
+    SignIn(QString::fromLatin1(kDemoMail), QString::fromLatin1(kDemoPassword), true);
+    StopClient();
+    StartClient();
+    EXPECT_EQ(FrmBaseLogin(), nullptr);
+    ASSERT_NE(FrmProjectList(), nullptr);
+    EXPECT_TRUE(FrmProjectList()->Visible());
+}
+
+TEST_F(LoginRoadTest, ACacheThatCannotOpenNeverBlocksTheSignIn) {
+    ASSERT_TRUE(QDir().mkpath(CacheFile())); // the cache's path is a folder
+    StartClient();
+    SignIn(QString::fromLatin1(kDemoMail), QString::fromLatin1(kDemoPassword), true);
+    EXPECT_TRUE(Dialogs.Texts().isEmpty()) << Dialogs.Texts().join(QLatin1Char('\n')).toStdString();
+    ASSERT_NE(FrmProjectList(), nullptr);
+    EXPECT_TRUE(FrmProjectList()->Visible());
+    EXPECT_EQ(TileNames(), (QStringList{QStringLiteral("Hello Project"), QStringLiteral("Click Demo")}));
+    StopClient();
+    QFile log(AppDir() + QStringLiteral("Assets/app.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.contains("works online only")) << "the log says why:\n" << text.constData();
+}
+
+TEST_F(LoginRoadTest, AServerErrorOfTheSessionCheckKeepsTheSessionForAnOfflineStart) {
+    StartClient();
+    SignIn(QString::fromLatin1(kDemoMail), QString::fromLatin1(kDemoPassword), true);
+    StopClient();
+
+    World->Faults(R"([{"match":"MemberSessionControl","status":500}])");
+    Dialogs.Clear();
+    StartClient();
+    ASSERT_NE(FrmProjectList(), nullptr);
+    EXPECT_TRUE(FrmProjectList()->Visible()) << "no refusal: the list, not the login";
+    EXPECT_EQ(FrmBaseLogin(), nullptr);
+    EXPECT_TRUE(Dialogs.Texts().contains(QStringLiteral("Please check your internet connection")))
+        << Dialogs.Texts().join(QLatin1Char('\n')).toStdString();
+    StopClient();
+
+    // Then without the cloud: the session is still there.
+    StopCloud();
+    StartClient();
+    EXPECT_EQ(FrmBaseLogin(), nullptr);
+    ASSERT_NE(FrmProjectList(), nullptr);
+    EXPECT_EQ(TileNames(), (QStringList{QStringLiteral("Hello Project"), QStringLiteral("Click Demo")}));
+}
+
 TEST_F(LoginRoadTest, ARefusedLoginSaysSoAndKeepsNothing) {
     StartClient();
     SignIn(QString::fromLatin1(kDemoMail), QStringLiteral("wrong-password"));

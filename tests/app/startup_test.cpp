@@ -57,17 +57,24 @@ TEST_F(StartupTest, TheCachedSessionDecidesBetweenLoginAndProjectList) {
         bool reachable;
         bool list;
         int checks;
+        int remembered = 1; // the account's AutoLoginEnabled
     };
     const Case cases[] = {
         {"no session row: the login", false, 0, true, false, 0},
         {"an expiry equal to now has passed: the login", true, 0, true, false, 0},
         {"one second ahead: the list, checked with the server", true, 1, true, true, 1},
         {"the account service unreachable: the list, unchecked", true, 1, false, true, 0},
+        {"an account that asked not to be remembered: the login", true, 3600, true, false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         OpenClientCache();
         TCacheLib::ClearSession();
+        TCacheLib::SaveAccount(QString::fromLatin1(kDemoMail),
+                               QStringLiteral(R"({"UserGUID":"g","UserName":"%1","UserPassword":"",)"
+                                              R"("UserDisplayName":"d","AutoLoginEnabled":%2})")
+                                   .arg(QString::fromLatin1(kDemoMail))
+                                   .arg(c.remembered));
         const QString token = TokenExpiringAt(kNow + c.expiresIn);
         if (c.session) TCacheLib::SaveSession(QString::fromLatin1(kDemoMail), token);
         Reachable = c.reachable;
@@ -80,6 +87,11 @@ TEST_F(StartupTest, TheCachedSessionDecidesBetweenLoginAndProjectList) {
         EXPECT_EQ(Checks, c.checks);
         if (c.list) {
             EXPECT_EQ(AuthService().GetToken(), token);
+        }
+        if (!c.remembered) {
+            OpenClientCache();
+            TSessionInfo left;
+            EXPECT_FALSE(TCacheLib::LoadSession(left)) << "the session is gone";
         }
         StopClient();
     }

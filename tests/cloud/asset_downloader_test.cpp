@@ -153,11 +153,11 @@ TEST_F(AssetDownloader, DropboxNeedsASuggestedNameBeforeAnyRequest) {
 }
 
 TEST(AssetNames, ShareLinksContentTypesAndAddresses) {
-    const TCloudSettings saved = CloudSettings();
-    TCloudSettings s = saved;
+    TCloudSettings s;
     s.FileShareHost = QStringLiteral("drive.example.com");
     s.DropboxHost = QStringLiteral("dropbox.com");
-    SetCloudSettings(s);
+    TCloudContext context(s);
+    const TCloudContextScope own(context);
     const struct {
         const char* In;
         const char* Out;
@@ -176,7 +176,6 @@ TEST(AssetNames, ShareLinksContentTypesAndAddresses) {
     for (const auto& l : links)
         EXPECT_EQ(TAssetDownloader::NormalizeShareLink(QString::fromLatin1(l.In)), QString::fromLatin1(l.Out))
             << l.In;
-    SetCloudSettings(saved);
 
     const struct {
         const char* Type;

@@ -95,23 +95,40 @@ TEST_F(AuthServiceTest, RefusalsAndTheAddressGroupBox) {
     EXPECT_EQ(Boxes.size(), 2);
 }
 
-TEST_F(AuthServiceTest, AReplyOfSixCharactersIsAToken) {
+TEST_F(AuthServiceTest, AReplyOfSixCharactersInTheTokensShapeIsAToken) {
     TAuthService auth;
-    World->Faults(R"([{"match":"cLogin","body":"{\"value\":\"12345\"}","times":1},
-                      {"match":"cLogin","body":"{\"value\":\"123456\"}","times":1}])");
+    World->Faults(R"([{"match":"cLogin","body":"{\"value\":\"a.b.c\"}","times":1},
+                      {"match":"cLogin","body":"{\"value\":\"ab.c.d\"}","times":1}])");
     EXPECT_FALSE(auth.DoLogin(QString::fromLatin1(kDemoMail), QString::fromLatin1(kDemoPassword)));
     EXPECT_TRUE(auth.DoLogin(QString::fromLatin1(kDemoMail), QString::fromLatin1(kDemoPassword)));
-    EXPECT_EQ(auth.GetToken(), QStringLiteral("123456"));
+    EXPECT_EQ(auth.GetToken(), QStringLiteral("ab.c.d"));
     EXPECT_EQ(auth.GetSecretKey(), QString()) << "no claims, no key";
 }
 
 TEST_F(AuthServiceTest, ATokenTheCacheCannotReadRaisesAfterTheLogin) {
-    World->Faults(R"([{"match":"cLogin","body":"{\"value\":\"not-a-token\"}"}])");
+    const QString noExpiry = TokenWith(R"({"User":"u"})");
+    World->Faults(QByteArray(R"([{"match":"cLogin","body":"{\"value\":\")") + noExpiry.toLatin1() + "\\\"}\"}]");
     TAuthService auth;
     EXPECT_ANY_THROW(
         auth.UserLogin(QString::fromLatin1(kDemoMail), QString::fromLatin1(kDemoPassword), kvtNormal));
-    EXPECT_EQ(auth.GetToken(), QStringLiteral("not-a-token"))
-        << "the login installed it before the cache refused";
+    EXPECT_EQ(auth.GetToken(), noExpiry) << "the login installed it before the cache refused";
+}
+
+TEST_F(AuthServiceTest, ANotRememberedLoginKeepsNoSession) {
+    TAuthService auth;
+    ASSERT_TRUE(auth.UserLogin(QString::fromLatin1(kDemoMail), QString::fromLatin1(kDemoPassword), kvtNormal));
+    TSessionInfo cached;
+    ASSERT_TRUE(TCacheLib::LoadSession(cached));
+    // Another login without "Remember Me": the older session goes as well.
+    ASSERT_TRUE(auth.UserLogin(QString::fromLatin1(kDemoMail), QString::fromLatin1(kDemoPassword), kvtNormal,
+                               false, false));
+    EXPECT_FALSE(TCacheLib::LoadSession(cached));
+    EXPECT_EQ(auth.GetSecretKey().size(), 32) << "signed in for this run";
+    EXPECT_TRUE(UserInfo().IsLoggedIn);
+    const TSessionInfo now = auth.SignedInSession(QString::fromLatin1(kDemoMail));
+    EXPECT_EQ(now.Jwt, auth.GetToken());
+    EXPECT_GT(now.ExpUtc, TCacheLib::NowUnixUtc());
+    ResetUserInfo();
 }
 
 TEST_F(AuthServiceTest, ADigestIsSentAsItIs) {
@@ -251,6 +268,8 @@ TEST(TokenClaims, ReadersSeeWholePairsWhileTheTokenChanges) {
 }
 
 TEST(LoginDescriptor, EditionPrefixes) {
+    TCloudContext context;
+    const TCloudContextScope own(context);
     EXPECT_EQ(EditionPrefix(0), QStringLiteral("App:Kavrena;"));
     EXPECT_EQ(EditionPrefix(1), QStringLiteral("App:KavrenaStudio;"));
     EXPECT_EQ(EditionPrefix(4), QStringLiteral("App:KavrenaForge;"));
@@ -262,7 +281,6 @@ TEST(LoginDescriptor, EditionPrefixes) {
     SetLoginEditionId(1);
     EXPECT_EQ(LoginDescriptor(), QStringLiteral("App:KavrenaStudio;") + AppIdentity() +
                                      QStringLiteral(";WNRE:[127.0.0.1] XX100 SS"));
-    SetLoginClientDescriptor(QString());
 }
 
 } // namespace

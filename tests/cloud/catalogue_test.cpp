@@ -74,9 +74,9 @@ TEST_F(CatalogueReplies, ReplyColumnsAreOptionalAndFailuresEmpty) {
     const QStringList trace = QueryTraceEntries();
     ASSERT_GE(trace.size(), 2);
     EXPECT_TRUE(trace[trace.size() - 2].startsWith(QStringLiteral("ERROR -> ")));
-    EXPECT_TRUE(trace.last().startsWith(
-        QStringLiteral("Error during loading projects: _[_ListOfMemberProjects] '','")))
-        << trace.last().toStdString();
+    // The statement's session GUID is masked in the line the console shows.
+    EXPECT_EQ(trace.last(), QStringLiteral("Error during loading projects: _[_ListOfMemberProjects] '','***'"));
+    EXPECT_FALSE(trace.last().contains(AuthService().GetSessionGUIDWithoutTrnk()));
     EXPECT_TRUE(Boxes.isEmpty()) << "nothing is shown";
 }
 
@@ -191,12 +191,13 @@ private:
 };
 
 TEST(MemberCatalogue, ListsFetchedAreCachedAndReadBackWithTheCloudStopped) {
-    const TCloudSettings saved = CloudSettings();
+    TCloudContext context;
+    const TCloudContextScope own(context);
     QTemporaryDir dir;
     TCacheLib::Init(dir.filePath(QStringLiteral("cms.db")), dir.filePath(QStringLiteral("cms.key")));
     TPrivateCloudSim sim;
     ASSERT_GT(sim.Port(), 0);
-    TCloudSettings s = saved;
+    TCloudSettings s;
     s.AuthBaseUrl = sim.Url("/kavrenaservice/auth/");
     s.QueryBaseUrl = sim.Url("/kavrenaservice/api/");
     s.InternetProbeHost = QStringLiteral("127.0.0.1");
@@ -224,7 +225,6 @@ TEST(MemberCatalogue, ListsFetchedAreCachedAndReadBackWithTheCloudStopped) {
 
     AuthService().SetToken(QString());
     TCacheLib::Close();
-    SetCloudSettings(saved);
 }
 
 TEST(LaunchAddress, TheFirstAddressOfTheSchemeNamesTheProject) {
@@ -247,12 +247,13 @@ TEST(LaunchAddress, TheFirstAddressOfTheSchemeNamesTheProject) {
 }
 
 TEST(ClientDescriptor, AddressAndProgramSize) {
+    TCloudContext context;
+    const TCloudContextScope own(context);
     EXPECT_EQ(ClientDescriptorText(QStringLiteral("203.0.113.7"), 1843200),
               QStringLiteral("WNRE:[203.0.113.7] XX1843200 SS"));
     EXPECT_EQ(ClientDescriptorText(QString(), 0), QStringLiteral("WNRE:[] XX")) << "size unknown";
 
-    const TPublicAddressLookup previous =
-        SetPublicAddressLookup([] { return QStringLiteral("198.51.100.2"); });
+    SetPublicAddressLookup([] { return QStringLiteral("198.51.100.2"); });
     BuildClientDescriptor();
     EXPECT_EQ(ClientPublicAddress(), QStringLiteral("198.51.100.2"));
     EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^WNRE:\[198\.51\.100\.2\] XX[1-9][0-9]* SS$)"))
@@ -264,8 +265,6 @@ TEST(ClientDescriptor, AddressAndProgramSize) {
     BuildClientDescriptor();
     EXPECT_TRUE(LoginClientDescriptor().startsWith(QStringLiteral("WNRE:[] XX"))) << "a failed lookup";
     EXPECT_EQ(ClientPublicAddress(), QString());
-    SetPublicAddressLookup(previous);
-    SetLoginClientDescriptor(QString());
 }
 
 TEST(ServerValues, DateTimeAndNumbersWithNoValue) {

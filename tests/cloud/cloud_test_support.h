@@ -1,9 +1,10 @@
 #pragma once
-// A cloud stand-in world with the client's settings pointed at it and an
-// offline cache in a temporary folder, for the tests of this folder. The
-// settings are restored and the cache closed afterwards.
+// A cloud stand-in world with a cloud context of the test's own: its
+// settings pointed at the world and an offline cache in a temporary folder,
+// for the tests of this folder. Nothing of it outlives the test.
 
 #include "cloud/auth_service.h"
+#include "cloud/cloud_context.h"
 #include "cloud/cloud_settings.h"
 #include "cloud/cloud_statements.h"
 #include "cloud/offline_cache.h"
@@ -24,9 +25,8 @@ inline const char* const kHelloProject = "D1A2B3C4-0000-4000-8000-000000000011";
 class CloudWorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        FSaved = CloudSettings();
         World = std::make_unique<TCloudSimWorld>(Fixture());
-        TCloudSettings s = FSaved;
+        TCloudSettings s;
         s.AuthBaseUrl = World->Url(QStringLiteral("/kavrenaservice/auth/"));
         s.QueryBaseUrl = World->Url(QStringLiteral("/kavrenaservice/api/"));
         s.NotificationBaseUrl = World->Url(QStringLiteral("/kavrena/"));
@@ -39,13 +39,14 @@ protected:
         s.InternetProbeTimeout = 10000;
         s.ServiceProbeConnectTimeout = 10000;
         s.ServiceProbeResponseTimeout = 10000;
-        SetCloudSettings(s);
+        FContext.SetSettings(s);
+        FScope = std::make_unique<TCloudContextScope>(FContext);
         TCacheLib::Init(FCacheDir.filePath(QStringLiteral("cms.db")),
                         FCacheDir.filePath(QStringLiteral("cms.key")));
     }
     void TearDown() override {
         TCacheLib::Close();
-        SetCloudSettings(FSaved);
+        FScope.reset();
         World.reset();
     }
     // The stand-in fixture of the test's world.
@@ -67,7 +68,8 @@ protected:
     std::unique_ptr<TCloudSimWorld> World;
 
 private:
-    TCloudSettings FSaved;
+    TCloudContext FContext;
+    std::unique_ptr<TCloudContextScope> FScope;
     QTemporaryDir FCacheDir;
 };
 
@@ -84,8 +86,6 @@ protected:
         SetCurrentProjectGuid(QString::fromLatin1(kHelloProject));
     }
     void TearDown() override {
-        SetCurrentFirmGuid(QString());
-        SetCurrentProjectGuid(QString());
         AuthService().SetToken(QString());
         SetRzMesPresenter(FPrevious);
         CloudWorldTest::TearDown();

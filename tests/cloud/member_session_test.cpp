@@ -66,9 +66,25 @@ TEST_F(MemberSession, RepliesWithoutAVerdictAreFalseWithoutASignIn) {
                       QByteArray::fromStdString(nlohmann::json(body).dump()) + "}]");
         EXPECT_FALSE(CheckMemberSession()) << body;
     }
-    World->Faults(R"([{"match":"MemberSessionControl","status":500,"times":1}])");
-    EXPECT_FALSE(CheckMemberSession()) << "a transport error";
+    World->Faults(R"([{"match":"MemberSessionControl","status":401,"times":1}])");
+    EXPECT_FALSE(CheckMemberSession()) << "the service's refusal";
     EXPECT_EQ(Logins(), logins);
+}
+
+TEST_F(MemberSession, ATransientFailureKeepsTheSessionAndSaysTheServiceIsUnreachable) {
+    // A user who then goes offline must still be able to start.
+    const QString token = AuthService().GetToken();
+    Adjust([](TCloudSettings& s) { s.ContractResponseTimeout = 300; });
+    World->Faults(R"([{"match":"MemberSessionControl","status":500,"times":1},
+                      {"match":"MemberSessionControl","status":503,"times":1},
+                      {"match":"MemberSessionControl","delay_ms":1500,"times":1}])");
+    for (const char* why : {"500", "503", "a time-out"}) {
+        Boxes.clear();
+        EXPECT_EQ(CheckMemberSessionVerdict(), TMemberSessionVerdict::Unreachable) << why;
+        EXPECT_EQ(AuthService().GetToken(), token) << why;
+        EXPECT_EQ(Boxes, QStringList{QStringLiteral("Please check your internet connection")}) << why;
+    }
+    EXPECT_EQ(Logins(), 1u) << "no second sign-in for a failure that says nothing about the session";
 }
 
 } // namespace

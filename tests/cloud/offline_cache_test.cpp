@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <atomic>
@@ -314,7 +315,7 @@ TEST_F(OfflineCache, AccountPasswordsAreKeptOnlyAsDigests) {
          Account("a", "76e3f211f28a6711cd8a88d77a6d257ea6c4425801f263dd438f720dc5c86614")},
         {"the other members keep their order; non-ASCII is escaped",
          QString::fromUtf8("{\"Z\":\"\xC3\xA7\",\"UserPassword\":\"Secret1\",\"A\":[1,2.5]}"),
-         QString(R"({"Z":"\u00e7","UserPassword":"%1","A":[1,2.5]})").arg(digest)},
+         QString(R"({"Z":"\u00E7","UserPassword":"%1","A":[1,2.5]})").arg(digest)},
         {"a text that only looks protected is hashed", Account("a", "kvp1:not base64!"),
          Account("a", "9a8f8eeb378cf85258e0e8515b7879f7189d0fbd8424507b85505342f03e6cb8")},
         {"an empty password stays empty", Account("a", ""), Account("a", "")},
@@ -560,4 +561,84 @@ TEST_F(OfflineCache, SavesFromSeveralThreadsAllLand) {
     for (auto& thread : threads) thread.join();
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(Row(QStringLiteral("SELECT count(*) FROM params")), QString::number(kThreads * kEach));
+}
+
+TEST_F(OfflineCache, ACacheThatCannotOpenLeavesTheClientWithoutIt) {
+    TCacheLib::Close();
+    const QString folder = FDir.filePath("Assets/folder.db");
+    ASSERT_TRUE(QDir().mkpath(folder)); // the database path is a folder
+    OpenLogFile(FDir.filePath("app.log"));
+    EXPECT_ANY_THROW(TCacheLib::Init(folder, KeyFile()));
+    CloseLogFile();
+    QFile log(FDir.filePath("app.log"));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(log.readAll().contains("works online only"));
+    EXPECT_FALSE(TCacheLib::IsOpen());
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(QDir(FDir.filePath("Assets")).entryList({"folder.db.*"}, QDir::AllEntries).isEmpty())
+        << "nothing moved aside";
+
+    // Every operation finds nothing and keeps nothing; none raises.
+    TCacheLib::SaveSession(QStringLiteral("u"), TokenExpiring(2'000'000'000));
+    TSessionInfo session;
+    EXPECT_FALSE(TCacheLib::LoadSession(session));
+    EXPECT_FALSE(TCacheLib::IsSessionValid(5));
+    TCacheLib::ClearSession();
+    TCacheLib::SaveAccount(QStringLiteral("a@x"), Account(QStringLiteral("a@x"), kSecret1Digest));
+    EXPECT_EQ(TCacheLib::LoadLastAccount(), QString());
+    EXPECT_EQ(TCacheLib::LoadAccount(QStringLiteral("a@x")), QString());
+    TCacheLib::SaveParams(QStringLiteral("P"), QStringLiteral("a@x"), QStringLiteral("[[{}]]"));
+    EXPECT_FALSE(TCacheLib::IsProjectCached(QStringLiteral("P"), QStringLiteral("a@x")));
+    EXPECT_FALSE(TCacheLib::HasParams(QStringLiteral("P"), QStringLiteral("a@x")));
+}
+
+TEST_F(OfflineCache, NothingIsMovedAsideBeforeTheNewKeyIsWritten) {
+    TCacheLib::SaveFirms(QStringLiteral("a@x"), QStringLiteral("[1]"));
+    TCacheLib::Close();
+    const QByteArray key = Key();
+    QFile blocker(FDir.filePath("blocker"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    // No key at a path that cannot take one: the old file stays where it is.
+    EXPECT_ANY_THROW(TCacheLib::Init(DbFile(), FDir.filePath("blocker/cms.key")));
+    EXPECT_TRUE(SetAside().isEmpty());
+    EXPECT_FALSE(TCacheLib::IsOpen());
+    TCacheLib::Close();
+    TCacheLib::Init(DbFile(), KeyFile());
+    EXPECT_EQ(Key(), key);
+    EXPECT_EQ(TCacheLib::LoadFirms(QStringLiteral("a@x")), QString("[1]")) << "the cache was not lost";
+}
+
+TEST_F(OfflineCache, OnlyTheLastThreeFilesMovedAsideAreKept) {
+    for (char round = 'a'; round <= 'e'; ++round) {
+        TCacheLib::Close();
+        QFile f(DbFile());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray(8192, round));
+        f.close();
+        QFile journal(DbFile() + "-journal");
+        ASSERT_TRUE(journal.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        journal.close();
+        TCacheLib::Init(DbFile(), KeyFile());
+    }
+    QStringList kept;
+    for (const QString& name : SetAside().filter(QRegularExpression("\\d$"))) {
+        QFile f(FDir.filePath("Assets/" + name));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        kept << QString(QLatin1Char(f.read(1).at(0)));
+    }
+    EXPECT_EQ(kept, (QStringList{"c", "d", "e"})) << SetAside().join(' ').toStdString();
+    EXPECT_EQ(SetAside().size(), 6) << "each with its journal, the older ones gone with theirs";
+}
+
+TEST_F(OfflineCache, AKeyFileOthersCanReadIsMadePrivate) {
+    TCacheLib::SaveFirms(QStringLiteral("a@x"), QStringLiteral("[1]"));
+    TCacheLib::Close();
+    const QByteArray path = QFile::encodeName(KeyFile());
+    ASSERT_EQ(::chmod(path.constData(), 0644), 0);
+    TCacheLib::Init(DbFile(), KeyFile());
+    struct stat st {};
+    ASSERT_EQ(::stat(path.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    EXPECT_EQ(TCacheLib::LoadFirms(QStringLiteral("a@x")), QString("[1]")) << "the same key";
 }

@@ -2,6 +2,7 @@
 // the session's secrets never appear in it.
 
 #include "cloud/auth_service.h"
+#include "cloud/cloud_context.h"
 #include "cloud/query_trace.h"
 
 #include <gtest/gtest.h>
@@ -11,10 +12,11 @@ using namespace kv;
 namespace {
 
 TEST(QueryTrace, ListsFailureTextsAndWritesTheWholeListFromTheFourth) {
+    TCloudContext context;
+    const TCloudContextScope own(context);
     QStringList written;
-    const TQueryTraceSink previous = SetQueryTraceSink([&](const QString& text) { written.append(text); });
-    const int before = QueryTraceEntries().size();
-    ASSERT_EQ(before, 0) << "the list starts empty in a new process";
+    SetQueryTraceSink([&](const QString& text) { written.append(text); });
+    ASSERT_TRUE(QueryTraceEntries().isEmpty()) << "a new context's list is empty";
 
     TraceQueryW(QStringLiteral(
         "AuthService.SendQuery2Server EXEC ZBNCLOUD..[PrgProc_SG_Cloud_ListOfMemberFirms] ''"));
@@ -39,12 +41,14 @@ TEST(QueryTrace, ListsFailureTextsAndWritesTheWholeListFromTheFourth) {
     TraceQueryW(QStringLiteral("failed with ") + AuthService().GetToken() + QLatin1Char(' ') +
                 AuthService().GetSecretKey());
     EXPECT_EQ(QueryTraceEntries().last(), QStringLiteral("failed with *** ***"));
+    // So is its session GUID (the "User" claim), which signs every statement.
+    TraceQueryW(QStringLiteral("Error during loading projects: EXEC ZBNCLOUD..[PrgProc_SG_Cloud_X] '','1234567890abc'"));
+    EXPECT_EQ(QueryTraceEntries().last(), QStringLiteral("Error during loading projects: _[_X] '','***'"));
     AuthService().SetToken(QString());
 
     for (int i = 0; i < kQueryTraceLimit + 10; ++i) TraceQueryW(QStringLiteral("entry %1").arg(i));
     EXPECT_EQ(QueryTraceEntries().size(), kQueryTraceLimit);
     EXPECT_EQ(QueryTraceEntries().last(), QStringLiteral("entry %1").arg(kQueryTraceLimit + 9));
-    SetQueryTraceSink(previous);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The two probes against the stand-in and against ports that refuse or
 // never answer; probe hosts, ports and time-outs come from the settings.
 
+#include "cloud/public_address.h"
 #include "cloud/reachability.h"
 #include "cloud_test_support.h"
 #include "tests/support/loopback.h"
@@ -49,6 +50,24 @@ TEST_F(Reachability, ServiceProbeGivesUpOnSilenceAndRefusal) {
     EXPECT_FALSE(IsServiceReachable());
     Adjust([](TCloudSettings& s) { s.AuthBaseUrl = QStringLiteral("not an address"); });
     EXPECT_FALSE(IsServiceReachable());
+}
+
+TEST_F(Reachability, ThePublicAddressComesFromTheConfiguredServiceOrIsEmpty) {
+    EXPECT_EQ(LookUpPublicAddress(), QString()) << "no service configured";
+    Adjust([this](TCloudSettings& s) {
+        s.PublicAddressUrl = World->Url(QStringLiteral("/ipinfo/json"));
+        s.PublicAddressTimeout = 1000;
+    });
+    EXPECT_EQ(LookUpPublicAddress(), QStringLiteral("127.0.0.1"));
+    World->Faults(R"([{"match":"ipinfo","times":1,"body":"{\"ip\":\"1.2.3.4] XX9 SS\"}"},
+                      {"match":"ipinfo","times":1,"body":"<html>"},
+                      {"match":"ipinfo","chunk_delay_ms":400,"chunk_bytes":1}])");
+    EXPECT_EQ(LookUpPublicAddress(), QString()) << "only an address's characters";
+    EXPECT_EQ(LookUpPublicAddress(), QString()) << "no JSON";
+    QElapsedTimer t;
+    t.start();
+    EXPECT_EQ(LookUpPublicAddress(), QString()) << "a trickling reply";
+    EXPECT_LT(t.elapsed(), 2000) << "the whole lookup is bounded";
 }
 
 } // namespace

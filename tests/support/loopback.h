@@ -1,8 +1,9 @@
 #pragma once
 // Loopback sockets for tests of probes and clients: a port nobody listens
-// on, and a listener that never accepts.
+// on, and a listener that never accepts but tells whether anybody called.
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -24,6 +25,11 @@ struct TLoopbackListener {
         Port = ntohs(a.sin_port);
     }
     ~TLoopbackListener() { close(Fd); }
+    // Whether anybody connected (the connection waits in the queue).
+    bool Contacted() const {
+        pollfd p{Fd, POLLIN, 0};
+        return poll(&p, 1, 0) == 1;
+    }
     TLoopbackListener(const TLoopbackListener&) = delete;
     TLoopbackListener& operator=(const TLoopbackListener&) = delete;
 };

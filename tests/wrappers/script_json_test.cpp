@@ -242,3 +242,9 @@ TEST(KVJSON, ScriptsReachTheMembersByName) {
     delete v;
     delete o;
 }
+
+TEST(ScriptJSON, ANulAfterTheValueIsNoJSON) {
+    // A script's check and the readers of replies agree on every text.
+    EXPECT_FALSE(TKVJSON::IsValidJSON(QString::fromUtf8(QByteArray("{\"a\":1}\0{\"b\":2}", 15))));
+    EXPECT_FALSE(TKVJSON::IsValidJSON(QString(2000, u'[') + QString(2000, u']')));
+}

@@ -183,6 +183,36 @@ class StandIn(unittest.TestCase):
                                statements.quote(payload["User"]))
         self.assertEqual(status, 401)
 
+    def test_statements_the_service_refuses(self):
+        token, payload = self.login()
+        session = statements.quote(payload["User"])
+        std = self.std(payload)
+        refused = [
+            ("EXEC OTHERDB..[PrgProc_SG_Cloud_ListOfMemberFirms] ''," + session, "unknown database"),
+            ("EXEC PrgProc_SG_Cloud_ListOfMemberFirms ''," + session, "under ZBNCLOUD"),
+            ("EXEC ZBNCLOUD..[PrgProc_MemberSessionControl] ''," + session, "under ZBNDB"),
+            ("EXEC ZBNCLOUD..[PrgProc_SG_GetMemberProfile] " + session + ",''", "without a database"),
+            ("EXEC zbncloud..[PrgProc_SG_Cloud_InsertUpdatePItem] " + std + ",'{\"Item_Name\":\"x\"}'",
+             "not N'...'"),
+            ("EXEC zbncloud..[PrgProc_SG_Cloud_DoMemberSendMailNoReplay] " + std + ",'u','Hi \U0001F600','b'",
+             "outside the code page"),
+        ]
+        for statement, reason in refused:
+            status, reply = self.query(token, payload, statement)
+            self.assertEqual(status, 400, statement)
+            self.assertIn(reason, reply["error"]["message"], statement)
+        # The heads the client sends, a database in either case, Turkish text in plain literals, JSON as N'...'.
+        accepted = [
+            "EXEC zbncloud..[PrgProc_SG_Cloud_ListOfMemberFirms] ''," + session,
+            "EXEC ZBNDB..[PrgProc_MemberSessionControl] ''," + session,
+            "EXEC PrgProc_SG_GetMemberProfile " + session + ",''",
+            "EXEC zbncloud..[PrgProc_SG_Cloud_DoMemberSendMailNoReplay] " + std + ",'u','Şükrü ığ','b'",
+            "EXEC zbncloud..[PrgProc_SG_Cloud_InsertUpdatePItem] " + std + ",N'{\"Item_Name\":\"\U0001F600\"}'",
+        ]
+        for statement in accepted:
+            status, reply = self.query(token, payload, statement)
+            self.assertEqual(status, 200, statement)
+
     def test_static_assets_and_faults(self):
         status, body, headers = self.request("HEAD", self.base + "/static/hello-logo.png")
         self.assertEqual((status, headers["Content-Type"], body), (200, "image/png", b""))

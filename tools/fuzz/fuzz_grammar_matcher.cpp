@@ -6,6 +6,7 @@
 
 #include "engine/syntax_parser.h"
 #include "languages/base/nxo_pascal_script.h"
+#include "fuzz_check.h"
 
 #include <QString>
 #include <QStringList>
@@ -17,6 +18,8 @@
 #include <vector>
 
 using namespace kv;
+
+using kv::fuzz::Check;
 
 namespace {
 
@@ -61,10 +64,6 @@ void Dump(const TNoTerminalNode* node, QString& out) {
                .arg(node->InputFinalPos());
     for (const TNoTerminalNode* child : node->Nodes()) Dump(child, out);
     out += QLatin1Char(')');
-}
-
-void Check(bool ok) {
-    if (!ok) std::abort();
 }
 
 TParsingResults Parse(TMatcher& m, const QString& text, std::uint8_t options) {

@@ -3,6 +3,7 @@
 // original; and freeing must free everything.
 
 #include "platform/rtl/json.h"
+#include "fuzz_check.h"
 
 #include <QString>
 
@@ -12,11 +13,9 @@
 
 using namespace kv;
 
-namespace {
+using kv::fuzz::Check;
 
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
+namespace {
 
 // The compact text of what the text reads as (empty when it does not parse).
 QString Reread(const QString& text) {

@@ -5,6 +5,7 @@
 
 #include "platform/data/database_error.h"
 #include "platform/data/json_query.h"
+#include "fuzz_check.h"
 
 #include <QString>
 
@@ -15,13 +16,7 @@
 
 using namespace kv;
 
-namespace {
-
-void Check(bool ok) {
-    if (!ok) std::abort();
-}
-
-} // namespace
+using kv::fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > 100000) return 0;

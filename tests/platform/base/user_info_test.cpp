@@ -85,6 +85,7 @@ TEST_F(UserRecord, TextsOutsidePrintableAsciiAreEscapedAndReadBack) {
 TEST_F(UserRecord, ThePasswordIsStoredProtectedAndReadBackClear) {
     const QString digest = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
     UserInfo().UserPassword = digest;
+    UserInfo().AutoLoginEnabled = 1;
     const QString json = UserInfoToJson();
     EXPECT_FALSE(json.contains(digest));
     EXPECT_TRUE(MemberText(json, "UserPassword").startsWith("kvp1:")) << json.toStdString();
@@ -131,6 +132,7 @@ TEST_F(UserRecord, WithoutAKeyThePasswordIsLeftOutNotWrittenClear) {
     OpenAndClear();
     UserInfo().UserName = "n";
     UserInfo().UserPassword = "secret-digest";
+    UserInfo().AutoLoginEnabled = 1;
     const QString json = UserInfoToJson();
     EXPECT_EQ(MemberText(json, "UserPassword"), "");
     EXPECT_TRUE(json.contains(R"("UserName":"n")"));
@@ -194,4 +196,14 @@ TEST(DeviceRecord, LinuxIdentityWithTwoBars) {
     EXPECT_TRUE(AppIdentity().endsWith(u'|' + QSysInfo::machineHostName()));
 
     wasSet ? (void)qputenv("COMPUTERNAME", saved) : (void)qunsetenv("COMPUTERNAME");
+}
+
+TEST_F(UserRecord, AUserWhoIsNotRememberedLeavesNoPassword) {
+    UserInfo().UserName = "n";
+    UserInfo().UserPassword = "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08";
+    UserInfo().AutoLoginEnabled = 0;
+    const QString json = UserInfoToJson();
+    EXPECT_EQ(MemberText(json, "UserPassword"), "");
+    EXPECT_TRUE(json.endsWith(R"("AutoLoginEnabled":0})")) << json.toStdString();
+    EXPECT_FALSE(UserInfo().UserPassword.isEmpty()) << "the running session keeps its digest";
 }

@@ -4,6 +4,7 @@
 #include "platform/data/dataset_json.h"
 #include "platform/data/field_kinds.h"
 #include "platform/rtl/json.h"
+#include "platform/rtl/json_reader.h"
 
 #include "tests/platform/data/data_test_support.h"
 
@@ -242,4 +243,30 @@ TEST(DataSetJSON, ModelValuesLoadLikeText) {
     auto t = Fresh();
     LoadDataSetFromJSONValue(*t, *v);
     EXPECT_EQ(Json(*t), QString(R"([{"a":"x","n":2}])"));
+}
+
+TEST(DataSetJSON, TheReadersRefusalsAreNamed) {
+    QByteArray deep(100000, '[');
+    deep += "{\"a\":1}" + QByteArray(100000, ']');
+    const struct {
+        QByteArray text;
+        const char* error;
+    } cases[] = {
+        {QByteArray("[{\"a\":\"x\"}]\0[{\"a\":\"y\"}]", 23), kJSONHoldsNul}, // not one record and silence
+        {QByteArray("[{\"a\":\"x\"}]\0", 12), kJSONHoldsNul},                // a NUL is no blank
+        {deep, kJSONNestingTooDeep},
+    };
+    for (const auto& c : cases) {
+        auto t = Fresh();
+        try {
+            LoadDataSetFromJSONUtf8(*t, c.text);
+            ADD_FAILURE() << c.error;
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(e.Message(), QString::fromLatin1(c.error));
+        }
+        EXPECT_FALSE(t->Active());
+    }
+    // The text form reads the same way.
+    auto t = Fresh();
+    EXPECT_THROW(LoadDataSetFromJSON(*t, QString::fromUtf8(cases[0].text)), EDatabaseError);
 }

@@ -124,4 +124,95 @@ TEST(HTTPClient, HttpsRefusesACertificateNobodySigned) {
     EXPECT_TRUE(refusedForTheCertificate);
 }
 
+TEST(HTTPClient, AHeaderWithALineBreakOrNulIsNeverSent) {
+    kv::test::TLoopbackListener server(8);
+    const QString url = QStringLiteral("http://127.0.0.1:%1/x").arg(server.Port);
+    for (const QByteArray& value : {QByteArray("Bearer t\r\nX-Injected: 1"), QByteArray("a\nb"),
+                                    QByteArray("a\0b", 3)}) {
+        THTTPClient http;
+        try {
+            http.Execute("POST", url, "{}", {{"Authorization", value}});
+            ADD_FAILURE() << value.toHex().constData();
+        } catch (const ENetHTTPClientException& e) {
+            EXPECT_TRUE(e.Message().contains(QStringLiteral("Authorization"))) << e.Message().toStdString();
+            EXPECT_FALSE(e.Message().contains(QStringLiteral("Injected")));
+        }
+        http.CustomHeaders = {{"X-Name\r\nX-Other", "v"}};
+        EXPECT_THROW(http.Get(url), ENetHTTPClientException) << "names are checked too";
+    }
+    EXPECT_FALSE(server.Contacted());
+}
+
+TEST(HTTPClient, RedirectsFollowThePolicy) {
+    TCloudSimWorld world;
+    kv::test::TLoopbackListener elsewhere(8);
+    const QString target = QStringLiteral("http://127.0.0.1:%1/stolen").arg(elsewhere.Port);
+    world.Faults(QStringLiteral(R"([{"match":"welcome","status":307,"body":"","headers":{"Location":"%1"}}])")
+                     .arg(target)
+                     .toUtf8());
+    THTTPClient http;
+    http.Redirects = TRedirectPolicy::None;
+    const THTTPResponse kept = http.Get(world.Url("/static/welcome.txt"));
+    EXPECT_EQ(kept.StatusCode, 307);
+    EXPECT_EQ(kept.HeaderValue("Location"), target);
+    http.Redirects = TRedirectPolicy::SameOriginHttps;
+    try {
+        http.Get(world.Url("/static/welcome.txt"));
+        ADD_FAILURE() << "a redirect to another origin";
+    } catch (const ENetHTTPClientException& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("/stolen"))) << e.Message().toStdString();
+    }
+    EXPECT_FALSE(elsewhere.Contacted()) << "nothing went to the other port";
+
+    const struct {
+        const char* from;
+        const char* to;
+        bool same;
+    } origins[] = {
+        {"https://a.example/x", "https://a.example/y?z", true},
+        {"https://a.example/x", "https://A.EXAMPLE:443/y", true},
+        {"https://a.example/x", "http://a.example/x", false}, // never down to http
+        {"https://a.example/x", "https://b.example/x", false},
+        {"https://a.example/x", "https://a.example:8443/x", false},
+        {"http://a.example/x", "http://a.example/y", false}, // only https origins
+    };
+    for (const auto& o : origins)
+        EXPECT_EQ(IsSameOriginHttps(QString::fromLatin1(o.from), QString::fromLatin1(o.to)), o.same)
+            << o.from << " -> " << o.to;
+}
+
+TEST(HTTPClient, TheWholeRequestHasADeadlineBesidesTheIdleTimeOut) {
+    TCloudSimWorld world;
+    // A byte every 300 ms: never idle for a second, never done in time.
+    world.Faults(R"([{"match":"welcome","chunk_delay_ms":300,"chunk_bytes":1}])");
+    THTTPClient http;
+    http.ResponseTimeout = 1000;
+    http.TotalTimeout = 1200;
+    QElapsedTimer t;
+    t.start();
+    try {
+        http.Get(world.Url("/static/welcome.txt"));
+        ADD_FAILURE() << "a trickling reply must end at the deadline";
+    } catch (const ENetHTTPClientException& e) {
+        EXPECT_TRUE(e.TimedOut()) << e.Message().toStdString();
+    }
+    EXPECT_GE(t.elapsed(), 1100);
+    EXPECT_LT(t.elapsed(), 3000);
+}
+
+TEST(HTTPClient, AReplyPastTheLimitEndsTheTransfer) {
+    TCloudSimWorld world;
+    THTTPClient http;
+    http.MaxResponseSize = 37;
+    EXPECT_EQ(http.Get(world.Url("/static/welcome.txt")).Content.size(), 37) << "the limit itself passes";
+    http.MaxResponseSize = 36;
+    try {
+        http.Get(world.Url("/static/welcome.txt"));
+        ADD_FAILURE() << "one byte too many";
+    } catch (const ENetHTTPClientException& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Reply too large (limit 36 bytes)")))
+            << e.Message().toStdString();
+    }
+}
+
 } // namespace

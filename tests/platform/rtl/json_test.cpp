@@ -266,11 +266,16 @@ TEST(JSON, OwnershipAndSharing) {
 }
 
 TEST(JSON, DeepNestingIsWrittenCopiedAndFreedWithoutRecursion) {
+    // Deeper than any text may be read (a script can build it).
     const int depth = 100000;
-    std::string text(depth, '[');
-    text += std::string(depth, ']');
-    TJSONPtr v(TJSONValue::ParseJSONValue(text.data(), text.size(), nullptr));
-    ASSERT_TRUE(v);
+    auto* root = new TJSONArray();
+    TJSONArray* innermost = root;
+    for (int i = 1; i < depth; ++i) {
+        auto* next = new TJSONArray();
+        innermost->AddElement(next);
+        innermost = next;
+    }
+    TJSONPtr v(root);
     EXPECT_EQ(v->ToString().size(), 2 * depth);
     TJSONPtr copy(v->Clone());
     EXPECT_EQ(copy->ToString(), v->ToString());
@@ -386,4 +391,55 @@ TEST(JSON, ScriptsBuildAndFreeThroughTheDescriptions) {
     CallJSON(p, u"Free");
     CallJSON(o, u"Free");
     EXPECT_EQ(LiveObjectCount(), before);
+}
+
+// The rules every reader of JSON inherits from the one reader underneath.
+TEST(JSONReader, ANulAnywhereRefusesTheText) {
+    const QByteArray cases[] = {
+        QByteArray("{\"a\":1}\0{\"b\":2}", 15), // what follows would be dropped silently
+        QByteArray("[1]\0", 4),
+        QByteArray("\0[1]", 4),
+        QByteArray("[\"a\0b\"]", 7),
+    };
+    for (const QByteArray& text : cases) {
+        QString error;
+        TJSONValue* v = TJSONValue::ParseJSONValue(text.constData(), std::size_t(text.size()), &error);
+        EXPECT_EQ(v, nullptr) << text.toHex().constData();
+        EXPECT_EQ(error, QString::fromLatin1(kJSONHoldsNul)) << text.toHex().constData();
+        TJSONAncestor::FreeUnheld(v);
+    }
+    // The escaped form is a character like any other.
+    EXPECT_EQ(Parse(R"(["a\u0000b"])")->ToString(), QString(R"(["a\u0000b"])"));
+}
+
+TEST(JSONReader, NestingIsBoundedWithAClearError) {
+    const auto nested = [](int depth, char open, char close) {
+        QByteArray text;
+        for (int i = 0; i < depth; ++i) text += open == '{' ? QByteArray("{\"a\":") : QByteArray(1, open);
+        text += "1";
+        text += QByteArray(depth, close);
+        return text;
+    };
+    for (const auto& [open, close] : {std::pair{'[', ']'}, std::pair{'{', '}'}}) {
+        const QByteArray deepest = nested(kJSONMaxNesting, open, close);
+        TJSONPtr v(TJSONValue::ParseJSONValue(deepest.constData(), std::size_t(deepest.size()), nullptr));
+        ASSERT_TRUE(v) << open;
+        EXPECT_EQ(v->ToString().toUtf8(), deepest) << open;
+        // One level more, and a reply far past any limit (it used to crash a
+        // reader that recursed per level): refused, nothing built.
+        for (int depth : {kJSONMaxNesting + 1, 500000}) {
+            const QByteArray text = nested(depth, open, close);
+            QString error;
+            TJSONValue* refused = TJSONValue::ParseJSONValue(text.constData(), std::size_t(text.size()), &error);
+            EXPECT_EQ(refused, nullptr) << open << depth;
+            EXPECT_EQ(error, QString::fromLatin1(kJSONNestingTooDeep)) << open << depth;
+        }
+    }
+}
+
+TEST(JSONReader, OfTwoMembersWithOneNameTheFirstIsFound) {
+    TJSONPtr v = Parse(R"({"User":"first","User":"second","n":{"x":1,"x":2}})");
+    ASSERT_TRUE(v);
+    EXPECT_EQ(v->FindValue("User")->Value(), QString("first"));
+    EXPECT_EQ(v->FindValue("n.x")->Value(), QString("1"));
 }

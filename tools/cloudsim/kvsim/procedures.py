@@ -439,5 +439,3 @@ for _word, _entity in _SAVES.items():
 # The view of threads is a list procedure of its own over the same table.
 HANDLERS["PrgProc_SG_Cloud_ListOfFirmProjectThreadsView"] = list_entity("Threads")
 
-# Heads with a database: which ones each procedure is sent under.
-NO_DATABASE = {"PrgProc_SG_GetMemberProfile", "PrgProc_SG_DelMember"}

@@ -129,6 +129,8 @@ class Handler(BaseHTTPRequestHandler):
         self.send_response(status)
         if content_type:
             self.send_header("Content-Type", content_type)
+        for name, value in (fault or {}).get("headers", {}).items():
+            self.send_header(name, value)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         if head:
@@ -253,6 +255,7 @@ class Handler(BaseHTTPRequestHandler):
             raise ContractError(400, "BadCipher", "the statement does not decrypt")
         try:
             stmt = statements.parse(text)
+            statements.check(stmt)
         except statements.StatementError as e:
             world.record({"op": "btQuery", "statement": text, "error": str(e)})
             raise ContractError(400, "BadStatement", str(e))
@@ -334,7 +337,8 @@ class Handler(BaseHTTPRequestHandler):
           POST /admin/shutdown
         A fault rule: {"match": text found in the path, operation or procedure,
         "times": n, "status": code, "body": text, "empty": true, "delay_ms": n,
-        "chunk_delay_ms": n, "chunk_bytes": n, "drop": true, "result_id": n}."""
+        "chunk_delay_ms": n, "chunk_bytes": n, "drop": true, "result_id": n,
+        "headers": {name: value} (added to the reply, a Location for instance)}."""
         try:
             data = json.loads(body.decode("utf-8")) if body else {}
         except ValueError:

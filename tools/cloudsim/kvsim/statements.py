@@ -1,10 +1,17 @@
 """The grammar of the cloud statements:
 
     stmt := "EXEC " ( db "..[" proc "] " | proc " " ) args
+    db   := ZBNCLOUD | ZBNDB          (compared without case)
     args := lit ("," lit)*           (no blanks)
     lit  := "'" ( any char but ' | "''" )* "'"  |  "N'" ... "'"
-"""
 
+and what the service refuses beyond the grammar (check): a database it
+does not have, a procedure under another head than its own (a database
+where it has none, none where it has one), a JSON document in a plain
+literal instead of N'...', and a plain literal with characters outside the
+database's code page (they would arrive as "?")."""
+
+import json
 import re
 
 
@@ -61,6 +68,49 @@ def parse(text):
             raise StatementError("expected ',' after argument %d" % len(args))
         pos += 1
     return Statement(db, proc, args, flags)
+
+
+# The database of each procedure; the two member procedures named here run
+# in the connection's own database and are sent without one.
+DATABASES = ("ZBNCLOUD", "ZBNDB")
+NO_DATABASE = {"PrgProc_SG_GetMemberProfile", "PrgProc_SG_DelMember"}
+IN_ZBNDB = {"PrgProc_MemberSessionControl"}
+CODE_PAGE = "cp1254"  # the Turkish code page of the cloud database's plain texts
+
+
+def database_of(proc):
+    if proc in NO_DATABASE:
+        return ""
+    return "ZBNDB" if proc in IN_ZBNDB else "ZBNCLOUD"
+
+
+def _is_json_document(text):
+    if not text[:1] in ("{", "["):
+        return False
+    try:
+        json.loads(text)
+    except ValueError:
+        return False
+    return True
+
+
+def check(stmt, code_page=CODE_PAGE):
+    """Raises StatementError for a statement the service refuses."""
+    db = stmt.db.upper()
+    if db and db not in DATABASES:
+        raise StatementError("unknown database %s" % stmt.db)
+    expected = database_of(stmt.proc)
+    if db != expected:
+        raise StatementError("%s is sent %s" % (stmt.proc, "under " + expected if expected else "without a database"))
+    for n, (value, unicode_lit) in enumerate(zip(stmt.args, stmt.unicode), 1):
+        if unicode_lit:
+            continue
+        if _is_json_document(value):
+            raise StatementError("argument %d is a JSON document in a plain literal, not N'...'" % n)
+        try:
+            value.encode(code_page)
+        except UnicodeEncodeError:
+            raise StatementError("argument %d holds characters outside the code page %s; use N'...'" % (n, code_page))
 
 
 def quote(text):
