@@ -40,9 +40,6 @@ const char* const kFormProject = "B2000000-0000-4000-8000-000000000013";
 
 class TTestScreens : public TProjectScreens {
 public:
-    TTestScreens() : FPrevious(SetProjectScreens(this)) {}
-    ~TTestScreens() override { SetProjectScreens(FPrevious); }
-
     void ShowLoading() override { ++Shown; }
     void HideLoading() override { ++Hidden; }
     void ErrorToast(const QString& AText) override { Toasts << AText; }
@@ -54,9 +51,6 @@ public:
     QStringList Toasts;
     int Shown = 0, Hidden = 0, BackToLogin = 0;
     bool ListHidden = false;
-
-private:
-    TProjectScreens* FPrevious;
 };
 
 // The opening's pool and queue, run by hand; its sleeps recorded.
@@ -93,6 +87,8 @@ protected:
         SetScriptExceptionReporter([this](const Exception* E, TObject*, const QString& text) {
             Reports << (E ? E->Message() : QString()) + QStringLiteral(" || ") + text;
         });
+        // In the test's own cloud context.
+        SetProjectScreens(&Screens);
         Opening = std::make_unique<TProjectOpening>();
         Threads.Install(*Opening);
         Projects = GetMemberProjects();
@@ -100,6 +96,7 @@ protected:
     }
     void TearDown() override {
         Opening.reset();
+        SetProjectScreens(nullptr);
         FreeScriptEnvironment();
         FreeProject();
         SetScriptExceptionReporter(nullptr);
