@@ -1,8 +1,11 @@
 #include "app/startup.h"
 
+#include "app/app_main_form.h"
 #include "app/app_paths.h"
 #include "app/project_open_host.h"
+#include "app/script_classes.h"
 #include "app/script_dialogs.h"
+#include "app/script_run_watch.h"
 #include "cloud/asset_downloader.h"
 #include "cloud/asset_folders.h"
 #include "cloud/business_procedures.h"
@@ -17,11 +20,11 @@
 #include "environment/application_object.h"
 #include "environment/script_environment.h"
 #include "environment/script_run_services.h"
-#include "platform/ui/application.h"
-#include "platform/ui/dialogs.h"
 #include "platform/base/app_log.h"
 #include "platform/base/device_info.h"
 #include "platform/base/user_info.h"
+#include "platform/ui/application.h"
+#include "platform/ui/dialogs.h"
 #include "shell/script_console.h"
 #include "shell/script_error_report.h"
 
@@ -82,6 +85,9 @@ void InitCache() {
 }
 
 void InstallClientServices() {
+    AddClientScriptClasses();
+    ApplicationObject() = Application();
+    InstallAppMainFormFactory();
     InstallScriptErrorReport();
     SetProjectsPath(AppPaths().ProjectsPath);
     SetProjectParamTextReader(
@@ -97,6 +103,7 @@ void InstallClientServices() {
     SetAssetDownloaderFactory(
         [](TKvaApp*, const QString& basePath) -> TObject* { return new TAssetDownloader(basePath); });
     InstallScriptDialogs();
+    InstallScriptRunWatch();
     InstallProjectOpening();
 }
 

@@ -41,7 +41,9 @@ public:
 };
 
 void InitAppLog();
-// Gives the layers below what they ask of the client: the script error
+// Gives the layers below what they ask of the client: every script class
+// (script_classes.h), the platform's application object and FormMain's
+// factory, the script error
 // report and console, the project's parameters, the query trace, the
 // cloud's error log and message box, the asset downloader, the scripts'
 // dialogs and the opening of projects. Runs before the first script environment is made.

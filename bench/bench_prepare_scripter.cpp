@@ -5,7 +5,7 @@
 #include "environment/application_object.h"
 #include "environment/script_environment.h"
 #include "languages/product_scripter.h"
-#include "wrappers/script_classes.h"
+#include "app/script_classes.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -17,7 +17,7 @@ namespace {
 struct TEnvironment {
     QTemporaryDir FRoot;
     TEnvironment() {
-        AddWrapperScriptClasses();
+        AddClientScriptClasses();
         SetProjectsPath(FRoot.filePath("Projects"));
         ResetScriptEnvironment();
     }

@@ -112,11 +112,11 @@ TMessagePresenter TCloudPorts::Presenter() const {
 TMessagePresenter TCloudPorts::SetPresenter(TMessagePresenter presenter) {
     return Swap(FLock, FPresenter, std::move(presenter));
 }
-TProjectHost* TCloudPorts::ProjectHost() const {
-    return Read(FLock, FProjectHost);
+TProjectScreens* TCloudPorts::ProjectScreens() const {
+    return Read(FLock, FProjectScreens);
 }
-TProjectHost* TCloudPorts::SetProjectHost(TProjectHost* host) {
-    return Swap(FLock, FProjectHost, host);
+TProjectScreens* TCloudPorts::SetProjectScreens(TProjectScreens* screens) {
+    return Swap(FLock, FProjectScreens, screens);
 }
 
 // ------------------------------------------------------------ context

@@ -9,7 +9,7 @@
 //   TCloudSession    what the calls are about: the current firm and
 //                    project, and the GUID of the record saved last
 //   TCloudPorts      what the client plugs in: the message box and the
-//                    application object of the open project
+//                    project list's screens an opening shows on
 //   TOfflineCache    the offline cache's connection; TCacheLib is its face
 //
 // The free functions of the library (CloudSettings, TraceQuery,
@@ -31,7 +31,7 @@
 namespace kv {
 
 class TOfflineCache;
-class TProjectHost;
+class TProjectScreens;
 
 using TQueryTraceSink = std::function<void(const QString& text)>;
 
@@ -93,13 +93,13 @@ class TCloudPorts {
 public:
     TMessagePresenter Presenter() const;
     TMessagePresenter SetPresenter(TMessagePresenter presenter);
-    TProjectHost* ProjectHost() const;
-    TProjectHost* SetProjectHost(TProjectHost* host);
+    TProjectScreens* ProjectScreens() const;
+    TProjectScreens* SetProjectScreens(TProjectScreens* screens);
 
 private:
     mutable std::mutex FLock;
     TMessagePresenter FPresenter;
-    TProjectHost* FProjectHost = nullptr;
+    TProjectScreens* FProjectScreens = nullptr;
 };
 
 class TCloudContext {

@@ -7,17 +7,24 @@
 #include "cloud/offline_cache.h"
 #include "cloud/project_member_record.h"
 #include "cloud/project_params.h"
+#include "cloud/project_screens.h"
 #include "cloud/project_units.h"
 #include "cloud/query_result.h"
 #include "cloud/reachability.h"
 #include "cloud/server_values.h"
 #include "engine/scripter.h"
+#include "environment/application_object.h"
+#include "environment/script_environment.h"
+#include "environment/script_run_services.h"
 #include "languages/product_scripter.h"
-#include "platform/data/field.h"
-#include "platform/data/json_query.h"
-#include "platform/rtl/strings.h"
 #include "platform/base/app_log.h"
 #include "platform/base/localization.h"
+#include "platform/base/user_info.h"
+#include "platform/data/field.h"
+#include "platform/data/json_query.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/strings.h"
+#include "platform/rtl/threads.h"
 
 #include <QDir>
 
@@ -31,20 +38,49 @@ struct TProjectOpening::TOpeningState {
 
 namespace {
 
+// No screens installed: nothing is shown.
+class TNoScreens : public TProjectScreens {
+public:
+    void ShowLoading() override {}
+    void HideLoading() override {}
+    void ErrorToast(const QString&) override {}
+    void ReturnToLogin() override {}
+    void HideProjectList() override {}
+    void ReleaseProjectForms() override {}
+    TComponent* ProjectListForm() override { return nullptr; }
+};
+
+TProjectScreens& Screens() {
+    static TNoScreens none;
+    TProjectScreens* screens = ProjectScreens();
+    return screens ? *screens : none;
+}
+
+TKvaApp& App() {
+    if (!AppObject()) throw Exception(QStringLiteral("No application object"));
+    return *AppObject();
+}
+
 // The opening ends: the cache holds nothing of the project for the user.
-bool NotCached(TProjectOpenHost& host, const QString& source) {
+bool NotCached(const QString& source) {
     LogError(source, QStringLiteral("Not Cached"));
-    host.ErrorToast(LocalizeText(QStringLiteral("Not cached|Önyükleme yapılmamış")));
+    Screens().ErrorToast(LocalizeText(QStringLiteral("Not cached|Önyükleme yapılmamış")));
     return false;
 }
 
 // The opening ends on an error of one of its stages.
-bool StageFailed(TProjectOpenHost& host, const QString& stage, const std::exception& error,
-                 const QString& toast) {
-    host.HideLoading();
+bool StageFailed(const QString& stage, const std::exception& error, const QString& toast) {
+    Screens().HideLoading();
     LogError(stage, QString::fromUtf8(error.what()));
-    host.ErrorToast(LocalizeText(toast));
+    Screens().ErrorToast(LocalizeText(toast));
     return false;
+}
+
+// The open project's values reach the application object and the model;
+// the application object keeps the list form.
+void Apply(const TOpenedProject& project) {
+    ApplyOpenedProject(project);
+    App().SetProjectListForm(Screens().ProjectListForm());
 }
 
 } // namespace
@@ -69,7 +105,15 @@ QString TProjectOpening::ProjectFolderOf(const QString& AProjectsFolder, const Q
            QLatin1Char('/');
 }
 
-TProjectOpening::TProjectOpening(TProjectOpenHost& AHost) : FHost(AHost) {}
+TOpeningThreads DefaultOpeningThreads() {
+    TOpeningThreads threads;
+    threads.RunInPool = [](std::function<void()> task) { TTask::Run(std::move(task)); };
+    threads.QueueToMainThread = [](std::function<void()> work) { TThread::Queue(nullptr, std::move(work)); };
+    threads.Sleep = [](int ms) { TThread::Sleep(ms); };
+    return threads;
+}
+
+TProjectOpening::TProjectOpening() = default;
 
 TProjectOpening::~TProjectOpening() = default;
 
@@ -77,18 +121,18 @@ bool TProjectOpening::IsCurrent(const TOpeningState& state) const {
     return state.MySession == FProjectSession.load();
 }
 
-void TProjectOpening::ListProjectsClickItem(const TProjectTile& ATile) {
+void TProjectOpening::ListProjectsClickItem(const TProjectInfo& AProject) {
     if (CheckMemberSession())
-        ProjectClicked(ATile);
+        ProjectClicked(AProject);
     else
-        FHost.ReturnToLogin();
+        Screens().ReturnToLogin();
 }
 
-void TProjectOpening::ListProjectsClickItemDesignerPanelChild(const TProjectTile& ATile,
+void TProjectOpening::ListProjectsClickItemDesignerPanelChild(const TProjectInfo& AProject,
                                                               const QString& AChildName) {
     if (AChildName != QLatin1String("IDEProjectBtn")) return;
     // The IDE opens the same project: the same access check.
-    ListProjectsClickItem(ATile);
+    ListProjectsClickItem(AProject);
 }
 
 bool TProjectOpening::ObtainParams(const QString& projectGuid, const QString& userName, bool online) {
@@ -105,10 +149,10 @@ bool TProjectOpening::ObtainParams(const QString& projectGuid, const QString& us
                          QStringLiteral("The cloud sent no parameters; the cached copy stays"));
         }
         if (!TCacheLib::HasParams(projectGuid, userName))
-            return NotCached(FHost, QStringLiteral("Project Parameters"));
-        FHost.SetProjectParamJson(TCacheLib::LoadParams(projectGuid, userName));
+            return NotCached(QStringLiteral("Project Parameters"));
+        App().Global_ProjectParamJSON = TCacheLib::LoadParams(projectGuid, userName);
     } catch (const std::exception& e) {
-        return StageFailed(FHost, QStringLiteral("Params"), e,
+        return StageFailed(QStringLiteral("Params"), e,
                            QStringLiteral("General Error 1|Genel Hata 1"));
     }
     LogInfo(QStringLiteral("Params"), QStringLiteral("End"));
@@ -134,47 +178,40 @@ bool TProjectOpening::ObtainMember(const QString& projectGuid, const QString& us
             }
         }
         if (!TCacheLib::HasProjectMembers(projectGuid, userName))
-            return NotCached(FHost, QStringLiteral("Project Member"));
+            return NotCached(QStringLiteral("Project Member"));
         const TProjectMemberRecord record =
             JsonToProjectMember(TCacheLib::LoadProjectMembers(projectGuid, userName));
         project.UserName = record.AppUserDisplayName;
         project.UserGuid = record.AppUserGUID;
         project.UserProfile = record.AppUserProfile;
     } catch (const std::exception& e) {
-        return StageFailed(FHost, QStringLiteral("ProjectMember"), e,
+        return StageFailed(QStringLiteral("ProjectMember"), e,
                            QStringLiteral("General Error 2|Genel Hata 2"));
     }
     LogInfo(QStringLiteral("ProjectMember"), QStringLiteral("End"));
     return true;
 }
 
-void TProjectOpening::ProjectClicked(const TProjectTile& ATile) {
-    const QStringList parts = ATile.DataText.split(QLatin1Char('|'));
-    const QString firmGuid = Trim(parts.value(0));
-    const QString projectGuid = Trim(parts.value(1));
-    if (ATile.Index < 0 || ATile.Index >= static_cast<int>(ProjectList.size())) {
-        FHost.ErrorToast(QStringLiteral("Project index out of range"));
-        return;
-    }
+void TProjectOpening::ProjectClicked(const TProjectInfo& AProject) {
     // An open project is closed here, not by whatever activates the list
     // next, which would cancel this opening.
     if (FProjectIsOpen) CloseProject();
 
     auto state = std::make_shared<TOpeningState>();
     TOpenedProject& project = state->Project;
-    project.FirmGuid = firmGuid;
-    project.ProjectGuid = projectGuid;
-    project.ProjectName = ProjectList[ATile.Index].Project_Name;
-    project.UserName = FHost.SignedInDisplayName();
-    const QString userName = FHost.SignedInUserName();
+    project.ProjectName = AProject.Project_Name;
+    project.UserName = UserInfo().UserDisplayName;
+    const QString userName = UserInfo().UserName;
     state->MySession = ++FProjectSession;
 
     LogInfo(QStringLiteral("UI Prep"), QStringLiteral("Begin"));
-    FHost.ShowLoading();
-    FHost.ReleaseProjectForms();
-    FHost.ResetScriptEnvironment();
-    SetCurrentFirmGuid(firmGuid);
-    SetCurrentProjectGuid(projectGuid);
+    Screens().ShowLoading();
+    Screens().ReleaseProjectForms();
+    ResetScriptEnvironment();
+    // From here on the application object holds the project's GUIDs.
+    SetOpenedProjectGuids(AProject);
+    const QString firmGuid = App().Firm_GUID;
+    const QString projectGuid = App().Project_GUID;
     state->Online = IsServiceReachable();
 
     if (!ObtainParams(projectGuid, userName, state->Online)) return;
@@ -195,11 +232,11 @@ void TProjectOpening::ProjectClicked(const TProjectTile& ATile) {
     project.TimerIsActive = !timer.Value_Text.isEmpty();
     LogInfo(QStringLiteral("Timer"), QStringLiteral("End"));
 
-    project.ProjectFolder = ProjectFolderOf(FHost.ProjectsFolder(), firmGuid, projectGuid);
-    FHost.ApplyProject(project);
+    project.ProjectFolder = ProjectFolderOf(ProjectsPath(), firmGuid, projectGuid);
+    Apply(project);
     LogInfo(QStringLiteral("Project Clicked"), project.ProjectName);
     LogInfo(QStringLiteral("UI Prep"), QStringLiteral("End"));
-    FHost.RunInPool([this, state] { LoadTask(state); });
+    Threads.RunInPool([this, state] { LoadTask(state); });
 }
 
 void TProjectOpening::LoadTask(std::shared_ptr<TOpeningState> state) {
@@ -210,7 +247,7 @@ void TProjectOpening::LoadTask(std::shared_ptr<TOpeningState> state) {
             const std::unique_ptr<TKvJSONQuery> q(ListProjectAssets(QString()));
             if (q && q->Active()) {
                 TAssetDownloader downloader(state->Project.ProjectFolder);
-                downloader.SetPause([this](int ms) { FHost.Sleep(ms); });
+                downloader.SetPause([this](int ms) { Threads.Sleep(ms); });
                 for (q->First(); !q->Eof(); q->Next()) {
                     // A newer opening owns the folder's future; this one stops.
                     if (!IsCurrent(*state)) return;
@@ -228,13 +265,13 @@ void TProjectOpening::LoadTask(std::shared_ptr<TOpeningState> state) {
             }
         }
         LogInfo(QStringLiteral("Assets"), QStringLiteral("End"));
-        FHost.Sleep(3000);
+        Threads.Sleep(3000);
         LogInfo(QStringLiteral("Project Load"), QStringLiteral("Begin"));
-        FHost.QueueToMainThread([this, state] { StartStep(state); });
+        Threads.QueueToMainThread([this, state] { StartStep(state); });
         LogInfo(QStringLiteral("Project Load"), QStringLiteral("End"));
     } catch (const std::exception& e) {
         const QString message = QString::fromUtf8(e.what());
-        FHost.QueueToMainThread([this, state, message] { ErrorStep(state, message); });
+        Threads.QueueToMainThread([this, state, message] { ErrorStep(state, message); });
     }
 }
 
@@ -246,46 +283,46 @@ void TProjectOpening::StartStep(std::shared_ptr<TOpeningState> state) {
     try {
         // What the load task brought reaches the application only now, on
         // this thread and under a current ticket.
-        FHost.ApplyProject(project);
-        FHost.LoadByProject(project);
+        Apply(project);
+        LoadOpenedProject();
         mainText = GetProjectParam(QStringLiteral("PROJECT.SCRIPT"), QStringLiteral("MAIN")).Value_Text;
         LogInfo(QStringLiteral("Project Load"), QStringLiteral("Project Main Code Taken"));
         language = DetectScriptLanguage(mainText);
-        TsxMyBaseScripter* scripter = FHost.NewMainScripter(language);
+        NXOScripter* scripter = NewProjectMainScripter(language);
         LogInfo(QStringLiteral("Project Load"), QStringLiteral("Scripter Created"));
         LogInfo(QStringLiteral("Project Load"), QStringLiteral("Prepared Scripter"));
         if (scripter->ScriptCount() == 0) scripter->AddScript();
         scripter->Scripts(0)->SetUnitName(QStringLiteral("Main"));
         scripter->Scripts(0)->SetSourceText(mainText);
         scripter->SetCurrentScript(scripter->Scripts(0));
-        FHost.ActivateMainScripter(scripter);
         LoadProjectScriptUnits();
         LogInfo(QStringLiteral("Project Load"), QStringLiteral("SubScripts init"));
         scripter->Execute(TScriptValue());
         LogInfo(QStringLiteral("Project Load"), QStringLiteral("Scripter Execute"));
-        if (mainText.contains(QLatin1String("TKVForm"))) FHost.HideProjectList();
+        if (mainText.contains(QLatin1String("TKVForm"))) Screens().HideProjectList();
         FProjectIsOpen = true;
     } catch (const std::exception& e) {
         const QString message = QString::fromUtf8(e.what());
         LogError(QStringLiteral("Project Error"), message);
         // The language and text of MAIN: the scripter may not exist yet.
-        FHost.ReportException(message,
+        const Exception error(message);
+        ReportScriptException(&error, nullptr,
                               ScriptLanguageCaption(language) + QStringLiteral(" Main Script: ") + mainText);
     }
-    FHost.HideLoading();
+    Screens().HideLoading();
 }
 
 void TProjectOpening::ErrorStep(std::shared_ptr<TOpeningState> state, const QString& message) {
     // A stale opening's failure must not hide the loading of the current one.
-    if (IsCurrent(*state)) FHost.HideLoading();
+    if (IsCurrent(*state)) Screens().HideLoading();
     LogError(QStringLiteral("Project Load"), message);
 }
 
 void TProjectOpening::CloseProject() {
     ++FProjectSession;
     LogInfo(QStringLiteral("PROJECT"), QStringLiteral("Closing project"));
-    FHost.StopProject();
-    FHost.HideLoading();
+    StopOpenProject();
+    Screens().HideLoading();
     FProjectIsOpen = false;
     LogInfo(QStringLiteral("PROJECT"), QStringLiteral("Project closed"));
 }

@@ -4,6 +4,7 @@
 #include "cloud/project_units.h"
 #include "cloud/query_result.h"
 #include "cloud/server_values.h"
+#include "environment/application_object.h"
 #include "platform/rtl/json.h"
 #include "platform/rtl/strings.h"
 
@@ -109,9 +110,9 @@ TParamValue GetProjectParam(const QString& AParamJson, const QString& AModuleNam
 }
 
 TParamValue GetProjectParam(const QString& AModuleName, const QString& AParamName) {
-    const TProjectHost* host = ProjectHost();
-    if (!host) return TParamValue();
-    return GetProjectParam(host->ProjectParamJson(), AModuleName, AParamName);
+    const TKvaApp* app = AppObject();
+    if (!app) return TParamValue();
+    return GetProjectParam(app->Global_ProjectParamJSON, AModuleName, AParamName);
 }
 
 } // namespace kv

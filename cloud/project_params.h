@@ -13,8 +13,6 @@
 // missing member the empty text). Value_Text keeps "[" and "]" as "&(&"
 // and "&)&"; reading restores them there and nowhere else.
 
-#include "cloud/project_host.h"
-
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -66,7 +64,8 @@ bool IsDeletedParam(const TJSONObject& ARecord);
 
 // The value of the first record of the module and name (ASCII letter case
 // aside), deleted or not, in the open project's parameter text; the empty
-// value without a text, for a failure reply and when none matches. A
+// value without a text, for a failure reply and when none matches (the
+// text is the application object's Global_ProjectParamJSON). A
 // lookup of ("PROJECT.SCRIPT.UNIT", "NXLIBRARY") also adds the live object
 // units to the active scripter, as the unit loader adds units (one that is
 // there already is not added again).

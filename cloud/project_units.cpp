@@ -1,7 +1,9 @@
 #include "cloud/project_units.h"
 
-#include "cloud/project_host.h"
 #include "cloud/project_params.h"
+#include "environment/application_object.h"
+#include "environment/project_units.h"
+#include "languages/product_scripter.h"
 #include "platform/rtl/json.h"
 #include "platform/rtl/strings.h"
 
@@ -55,18 +57,18 @@ QString NormalizeClassUnitText(const QString& AText) {
 }
 
 void AddUnitOfRecord(const TJSONObject& ARecord, const QString& AKind, bool ASkipPresent) {
-    TProjectHost* host = ProjectHost();
-    if (!host) return;
+    const TKvaApp* app = AppObject();
+    if (!app) return;
     const QString name = ParamMemberText(ARecord, QStringLiteral("Param_Name"));
     // Every lookup of the object units would add them once more.
-    if (ASkipPresent && host->HasProjectUnit(name)) return;
-    host->AddProjectUnit(NormalizeClassUnitText(ReadParamValue(ARecord).Value_Text), name, AKind);
+    if (ASkipPresent && app->FActiveScripter && app->FActiveScripter->FindScriptByUnitName(name)) return;
+    AddProjectUnit(NormalizeClassUnitText(ReadParamValue(ARecord).Value_Text), name, AKind);
 }
 
 void LoadProjectScriptUnits() {
-    const TProjectHost* host = ProjectHost();
-    if (!host) return;
-    for (const TJSONObject* record : ParseProjectParamArray(host->ProjectParamJson())) {
+    const TKvaApp* app = AppObject();
+    if (!app) return;
+    for (const TJSONObject* record : ParseProjectParamArray(app->Global_ProjectParamJSON)) {
         const QString kind = UpperCase(ParamMemberText(*record, QStringLiteral("Value_Str")));
         if (kind != QLatin1String("NXOBJECT") && kind != QLatin1String("NXLIBRARY") &&
             kind != QLatin1String("NXFORMCODE"))

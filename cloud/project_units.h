@@ -24,8 +24,9 @@ class TJSONObject;
 // substring tests), else the text unchanged.
 QString NormalizeClassUnitText(const QString& AText);
 // Adds every live unit of the open project to the active scripter, in the
-// order of the parameter text (after the main script). Nothing without a
-// parameter text or a host; errors of adding reach the caller.
+// order of the application object's parameter text (after the main
+// script). Nothing without an application object or a parameter text;
+// errors of adding reach the caller.
 void LoadProjectScriptUnits();
 // Adds the unit of a parameter record under its Param_Name; with
 // ASkipPresent a unit of that name already in the scripter stays alone.

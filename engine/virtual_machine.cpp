@@ -3,9 +3,11 @@
 #include "engine/class_registry.h"
 #include "engine/engine_errors.h"
 #include "engine/machine_ops.h"
+#include "engine/run_watch.h"
 #include "engine/script_breakpoints.h"
 #include "engine/script_dialogs.h"
 #include "engine/script_watches.h"
+#include "engine/scripter.h"
 #include "platform/rtl/names.h"
 #include "platform/rtl/native_stack.h"
 
@@ -423,7 +425,18 @@ TScriptValue TsxVirtualMachine::RunFromEntry(const QString& label, const TScript
             FStackBase = top;
             UpdateRunForm();
             FRunDerived = FWantDerived;
-            const int n = Run(entry) - m;
+            int n = 0;
+            {
+                const detail::TRunWatchScope watched(*this);
+                n = Run(entry) - m;
+            }
+            if (FLongRunStopped) {
+                // Raised here, where the run began: no handler of the
+                // script it stopped can catch it.
+                FLongRunStopped = false;
+                RuntimeError(QString::fromLatin1(kLongRunStoppedMessage));
+                throw EsxRuntimeError(QString::fromLatin1(kLongRunStoppedMessage));
+            }
             // The run ends with the top just above the arguments.
             FStackTop = top;
             const int first = FStackTop + m;
@@ -484,7 +497,7 @@ TSimplifiedCode* TsxVirtualMachine::EnterCall(TSimplifiedCode& call, TSimplified
     TFrame& f = FFrames.data()[FFrameCount++];
     f.Kind = TFrameKind::Call;
     ++FDebugStackLevel;
-    FSlowPath = FBaseSlow;
+    FSlowPath.store(FBaseSlow, std::memory_order_relaxed);
     f.PushResult = result != nullptr;
     f.Result = result;
     f.ReturnTo = returnTo;
@@ -538,7 +551,7 @@ inline TSimplifiedCode* TsxVirtualMachine::ReturnFromCall() {
     }
     --FFrameCount;
     --FDebugStackLevel;
-    FSlowPath = FBaseSlow || TopFrame().Kind > TFrameKind::Call;
+    FSlowPath.store(FBaseSlow || TopFrame().Kind > TFrameKind::Call, std::memory_order_relaxed);
     // A halt ends the callers too, running their finally blocks.
     return FHalted ? nullptr : to;
 }
@@ -580,11 +593,11 @@ int TsxVirtualMachine::Run(TSimplifiedCode* start) {
             }
             for (;;) {
                 TSimplifiedCode* next = c->Compute(*this, *c);
-                if (FSlowPath || next == nullptr) [[unlikely]] {
-                    if (!FSlowPath && TopFrame().Kind == TFrameKind::Call) {
+                if (FSlowPath.load(std::memory_order_relaxed) || next == nullptr) [[unlikely]] {
+                    if (!FSlowPath.load(std::memory_order_relaxed) && TopFrame().Kind == TFrameKind::Call) {
                         // A routine returns.
                         next = ReturnFromCall();
-                        if (FSlowPath || !next) next = Continue(next);
+                        if (FSlowPath.load(std::memory_order_relaxed) || !next) next = Continue(next);
                     } else {
                         next = Resume(c, next);
                     }
@@ -607,7 +620,29 @@ int TsxVirtualMachine::Run(TSimplifiedCode* start) {
     }
 }
 
+bool TsxVirtualMachine::AskToStopLongRun() {
+    FLongRunAsked.store(false, std::memory_order_relaxed);
+    UpdateSlowPath();
+    TsxRunWatcher* watcher = RunWatcher();
+    const bool stop = watcher && watcher->StopLongRun(*this);
+    // A new budget from now; a request that came while the watcher asked
+    // is the same question.
+    detail::RestartRunWatchOf(*this);
+    FLongRunAsked.store(false, std::memory_order_relaxed);
+    UpdateSlowPath();
+    if (!stop) return false;
+    // Every unit of the scripter, and this machine when it is a form's or
+    // an object's own copy of a unit.
+    if (FScripter) FScripter->Halt();
+    Halt();
+    FLongRunStopped = true;
+    return true;
+}
+
 TSimplifiedCode* TsxVirtualMachine::Resume(TSimplifiedCode* ran, TSimplifiedCode* next) {
+    // The halt ends the callers too, as a halt from a hook does.
+    if (FLongRunAsked.load(std::memory_order_relaxed) && AskToStopLongRun()) [[unlikely]]
+        return Continue(nullptr);
     if (FStepChecks) {
         // Hooks, pauses and the debugger see the records as the compiler
         // emitted them; a hook may halt or move the next record.

@@ -21,6 +21,7 @@
 #include "platform/rtl/object.h"
 
 #include <QString>
+#include <atomic>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -81,6 +82,12 @@ public:
 
     // State and control.
     void Halt();
+    // From the run watch's thread (run_watch.h): look up between two
+    // records and ask the watcher whether to stop.
+    void RequestLongRunCheck() {
+        FLongRunAsked.store(true, std::memory_order_relaxed);
+        FSlowPath.store(true, std::memory_order_relaxed);
+    }
     bool Halted() const { return FHalted; }
     bool Running() const { return FRunning; }
     void SetRunning(bool value);
@@ -317,12 +324,15 @@ private:
     void UpdateRunForm();
     void UpdateSlowPath() {
         FBaseSlow = FStepChecks || FRunDerived != FWantDerived;
-        FSlowPath = FBaseSlow || (FFrameCount > 0 && TopFrame().Kind > TFrameKind::Call);
+        FSlowPath.store(FBaseSlow || (FFrameCount > 0 && TopFrame().Kind > TFrameKind::Call),
+                        std::memory_order_relaxed);
     }
     void RecordLastError(const Exception& error);
     void ClearLastError();
     void CheckNotHalted() const;
     void UpdateStepFlag();
+    // The watcher asked: true when the run is to stop (every unit halted).
+    bool AskToStopLongRun();
     TScriptValue RunFromEntry(const QString& label, const TScriptValue* args, int argCount);
     void PrepareExecution(const QString& label);
     QString StackContentText() const;
@@ -374,8 +384,13 @@ private:
     // on top, a change of form).
     bool FRunDerived = false;
     bool FWantDerived = false;
-    bool FSlowPath = false;
+    // Atomic (relaxed: plain loads and stores) because the run watch's
+    // thread sets it, with FLongRunAsked, to bring the loop to a look-up.
+    std::atomic<bool> FSlowPath{false};
     bool FBaseSlow = false; // the slow path whatever the frame on top
+    std::atomic<bool> FLongRunAsked{false};
+    // The watcher stopped the run: it ends with a run-time error.
+    bool FLongRunStopped = false;
     TSimplifiedCode* FMainBegin = nullptr;
     int FInitialStackTop = 0;
     TSimplifiedCode* FStopInstruction = nullptr;

@@ -5,12 +5,14 @@
 #include "languages/product_scripter.h"
 #include "platform/data/json_query.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/reflection_published.h"
 #include "platform/rtl/string_list.h"
 #include "platform/base/localization.h"
 
 #include <QDir>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace kv {
 
@@ -103,12 +105,19 @@ TKvaApp::~TKvaApp() {
     FreeAndNil(FOpenFormParams);
     FreeAndNil(FCommonResultJSON);
     FreeAndNil(FGlobalVariableStringList);
-    FreeAndNil(FDBSQLServerQuery);
-    FreeAndNil(FDBSQLServerConnection);
-    FreeAndNil(FDBSQLiteQuery);
-    FreeAndNil(FDBSQLiteConnection);
+    // The objects it made; whatever a script put in a slot is the script's.
+    FDBSQLServerQuery = nullptr;
+    FDBSQLServerConnection = nullptr;
+    FDBSQLiteQuery = nullptr;
+    FDBSQLiteConnection = nullptr;
+    FLocationManager = nullptr;
+    while (!FMade.empty()) {
+        TComponent* made = FMade.back();
+        FMade.pop_back();
+        made->RemoveFreeNotification(this);
+        TObject::Free(made);
+    }
     FreeAndNil(Downloader);
-    FreeAndNil(FLocationManager);
     SetHoldScreen(false);
     if (AppObject() == this) AppObject() = nullptr;
 }
@@ -120,6 +129,8 @@ void TKvaApp::Watch(TComponent* component) {
 void TKvaApp::Notification(TComponent* AComponent, TOperation Operation) {
     TComponent::Notification(AComponent, Operation);
     if (Operation != opRemove) return;
+    std::erase(FMade, AComponent);
+    std::erase(KeptTickScripters, AComponent);
     for (TComponent** slot :
          {&ScripterActiveForm, &kvTaskDialog, &FProjectListForm, &FFormMain, &FProjectTimer,
           &FLocationManager, &FDBSQLServerConnection, &FDBSQLServerQuery, &FDBSQLiteConnection})
@@ -158,15 +169,28 @@ void TKvaApp::LoadByProject() {
     ProjectFilesPathValue() = FAppFilesPath;
 }
 
+namespace {
+
+// The business screens are not part of this client yet: a script that
+// opens one learns which screen it asked for, where the call would
+// otherwise do nothing without a word.
+[[noreturn]] void NoScreenFor(TFormTemplate FormName) {
+    throw Exception(QStringLiteral("The screen %1 is not in this client").arg(GetEnumName(TypeOf<TFormTemplate>(), FormName)));
+}
+
+} // namespace
+
 int TKvaApp::OpenForm(TFormTemplate FormName, TFormDisplayType OpenStyle, TFormRecordOption Recording,
                       TFormFilterOption FilterOption) {
     FGlobalResult.clear();
+    if (!FOpenFormEvent) NoScreenFor(FormName);
     FOpenFormEvent(FormName, OpenStyle, Recording, FilterOption);
     return 0;
 }
 
 int TKvaApp::RunOpenForm(TOpenFormParams* OpenFormParams) {
     FGlobalResult.clear();
+    if (!FRunOpenFormEvent) NoScreenFor(OpenFormParams ? OpenFormParams->OpenFormTemplate : ftNone);
     FRunOpenFormEvent(OpenFormParams);
     return 0;
 }
@@ -193,6 +217,69 @@ void TKvaApp::SetScripterActiveForm(TComponent* value) {
 void TKvaApp::SetkvTaskDialog(TComponent* value) {
     kvTaskDialog = value;
     Watch(value);
+}
+
+void TKvaApp::SetDBSQLServerConnection(TComponent* value) {
+    FDBSQLServerConnection = value;
+    Watch(value);
+}
+
+void TKvaApp::SetDBSQLServerQuery(TComponent* value) {
+    FDBSQLServerQuery = value;
+    Watch(value);
+}
+
+void TKvaApp::SetDBSQLiteConnection(TComponent* value) {
+    FDBSQLiteConnection = value;
+    Watch(value);
+}
+
+void TKvaApp::SetDBSQLiteQuery(TDataSet* value) {
+    FDBSQLiteQuery = value;
+    Watch(value);
+}
+
+void TKvaApp::SetDBCloudQuery(TKvJSONQuery* value) {
+    FDBCloudQuery = value;
+    Watch(value);
+}
+
+void TKvaApp::SetLocationManager(TComponent* value) {
+    FLocationManager = value;
+    Watch(value);
+}
+
+void TKvaApp::SetDBPostQueryBefore(TKvJSONQuery* value) {
+    FDBPostQueryBefore = value;
+    Watch(value);
+}
+
+void TKvaApp::SetDBPostQueryAfter(TKvJSONQuery* value) {
+    FDBPostQueryAfter = value;
+    Watch(value);
+}
+
+void TKvaApp::SetDBSelectedQItemForThread(TKvJSONQuery* value) {
+    FDBSelectedQItemForThread = value;
+    Watch(value);
+}
+
+void TKvaApp::SetDBSelectedQItemForGuide(TKvJSONQuery* value) {
+    FDBSelectedQItemForGuide = value;
+    Watch(value);
+}
+
+void TKvaApp::KeepMade(TComponent*& slot, TComponent* made) {
+    slot = made;
+    if (!made) return;
+    Watch(made);
+    if (std::find(FMade.begin(), FMade.end(), made) == FMade.end()) FMade.push_back(made);
+}
+
+void TKvaApp::ReleaseSlot(TComponent*& slot) {
+    TComponent* held = slot;
+    slot = nullptr;
+    if (held && std::find(FMade.begin(), FMade.end(), held) != FMade.end()) TObject::Free(held);
 }
 
 } // namespace kv
@@ -228,11 +315,11 @@ KV_REFLECT(TKvaApp) {
     c.Published("GlobalBitmap", &TKvaApp::FGlobalBitmap, &TKvaApp::FGlobalBitmap);
     c.Published("CommonResultJSON", &TKvaApp::FCommonResultJSON);
     c.Published("ResumeLocalEvent", &TKvaApp::FResumeLocalEvent, &TKvaApp::FResumeLocalEvent);
-    c.Published("DBSQLServerConnection", &TKvaApp::FDBSQLServerConnection, &TKvaApp::FDBSQLServerConnection);
-    c.Published("DBSQLServerQuery", &TKvaApp::FDBSQLServerQuery, &TKvaApp::FDBSQLServerQuery);
-    c.Published("DBSQLiteConnection", &TKvaApp::FDBSQLiteConnection, &TKvaApp::FDBSQLiteConnection);
-    c.Published("DBSQLiteQuery", &TKvaApp::FDBSQLiteQuery, &TKvaApp::FDBSQLiteQuery);
-    c.Published("DBCloudQuery", &TKvaApp::FDBCloudQuery, &TKvaApp::FDBCloudQuery);
+    c.Published("DBSQLServerConnection", &TKvaApp::FDBSQLServerConnection, &TKvaApp::SetDBSQLServerConnection);
+    c.Published("DBSQLServerQuery", &TKvaApp::FDBSQLServerQuery, &TKvaApp::SetDBSQLServerQuery);
+    c.Published("DBSQLiteConnection", &TKvaApp::FDBSQLiteConnection, &TKvaApp::SetDBSQLiteConnection);
+    c.Published("DBSQLiteQuery", &TKvaApp::FDBSQLiteQuery, &TKvaApp::SetDBSQLiteQuery);
+    c.Published("DBCloudQuery", &TKvaApp::FDBCloudQuery, &TKvaApp::SetDBCloudQuery);
     c.Published("LocationIsActive", &TKvaApp::FLocationIsActive, &TKvaApp::FLocationIsActive);
     c.Published("LocationValue", &TKvaApp::FLocationValue, &TKvaApp::FLocationValue);
     c.Published("LocationRetrieved", &TKvaApp::FLocationRetrieved, &TKvaApp::FLocationRetrieved);
@@ -249,13 +336,11 @@ KV_REFLECT(TKvaApp) {
     c.Published("FormMain", &TKvaApp::FFormMain);
     c.Published("ProjectListForm", &TKvaApp::FProjectListForm, &TKvaApp::SetProjectListForm);
     c.Published("FormCount", &TKvaApp::FFormCount, &TKvaApp::FFormCount);
-    c.Published("LocationManager", &TKvaApp::FLocationManager, &TKvaApp::FLocationManager);
-    c.Published("DBPostQueryBefore", &TKvaApp::FDBPostQueryBefore, &TKvaApp::FDBPostQueryBefore);
-    c.Published("DBPostQueryAfter", &TKvaApp::FDBPostQueryAfter, &TKvaApp::FDBPostQueryAfter);
-    c.Published("DBSelectedQItemForThread", &TKvaApp::FDBSelectedQItemForThread,
-                &TKvaApp::FDBSelectedQItemForThread);
-    c.Published("DBSelectedQItemForGuide", &TKvaApp::FDBSelectedQItemForGuide,
-                &TKvaApp::FDBSelectedQItemForGuide);
+    c.Published("LocationManager", &TKvaApp::FLocationManager, &TKvaApp::SetLocationManager);
+    c.Published("DBPostQueryBefore", &TKvaApp::FDBPostQueryBefore, &TKvaApp::SetDBPostQueryBefore);
+    c.Published("DBPostQueryAfter", &TKvaApp::FDBPostQueryAfter, &TKvaApp::SetDBPostQueryAfter);
+    c.Published("DBSelectedQItemForThread", &TKvaApp::FDBSelectedQItemForThread, &TKvaApp::SetDBSelectedQItemForThread);
+    c.Published("DBSelectedQItemForGuide", &TKvaApp::FDBSelectedQItemForGuide, &TKvaApp::SetDBSelectedQItemForGuide);
     c.Published("ActiveScripter", &TKvaApp::FActiveScripter, &TKvaApp::SetActiveScripter);
     c.Published("LastUnitName", &TKvaApp::FLastUnitName, &TKvaApp::FLastUnitName);
     c.Published("HoldScreen", &TKvaApp::HoldScreen, &TKvaApp::SetHoldScreen);

@@ -20,6 +20,7 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace kv {
 
@@ -42,7 +43,8 @@ public:
     // when missing, and a new asset downloader for it. Raises when a GUID is
     // not GUID-shaped or the folder cannot be made.
     void LoadByProject();
-    // Empties GlobalResult and calls the handler, when there is one; 0.
+    // Empties GlobalResult and calls the handler; 0. Without a handler (the
+    // business screens are not in this client yet) an error names the screen.
     int OpenForm(TFormTemplate FormName, TFormDisplayType OpenStyle, TFormRecordOption Recording,
                  TFormFilterOption FilterOption);
     int RunOpenForm(TOpenFormParams* OpenFormParams);
@@ -79,6 +81,27 @@ public:
     void SetActiveScripter(NXOScripter* value);
     void SetScripterActiveForm(TComponent* value);
     void SetkvTaskDialog(TComponent* value);
+
+    // The slots scripts may fill with objects of their own (the script
+    // databases, the location object, the record sets): the object is
+    // watched, so freeing it empties the slot, and the application object
+    // frees at its end only what it made itself (KeepMade), never an object
+    // a script put there.
+    void SetDBSQLServerConnection(TComponent* value);
+    void SetDBSQLServerQuery(TComponent* value);
+    void SetDBSQLiteConnection(TComponent* value);
+    void SetDBSQLiteQuery(TDataSet* value);
+    void SetDBCloudQuery(TKvJSONQuery* value);
+    void SetLocationManager(TComponent* value);
+    void SetDBPostQueryBefore(TKvJSONQuery* value);
+    void SetDBPostQueryAfter(TKvJSONQuery* value);
+    void SetDBSelectedQItemForThread(TKvJSONQuery* value);
+    void SetDBSelectedQItemForGuide(TKvJSONQuery* value);
+    // Puts an object the application object made into one of those slots;
+    // it is freed with the application object unless freed before.
+    void KeepMade(TComponent*& slot, TComponent* made);
+    // Empties the slot, freeing its object when the application object made it.
+    void ReleaseSlot(TComponent*& slot);
 
     // ---- published properties (stored values)
     std::uint8_t FAppID = 0;
@@ -143,12 +166,17 @@ public:
     NXOScripter* MainScripter = nullptr;
     TObject* Downloader = nullptr;
     TComponent* kvTaskDialog = nullptr;
+    // Project-timer scripters kept after their tick because routines of
+    // theirs are bound to events (script_runner.cpp); not seen by scripts.
+    std::vector<NXOScripter*> KeptTickScripters;
 
 protected:
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
     void Watch(TComponent* component);
+    // What KeepMade was given and is still alive.
+    std::vector<TComponent*> FMade;
 
     bool FHoldScreen = false;
 };

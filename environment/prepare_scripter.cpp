@@ -1,5 +1,6 @@
 #include "environment/prepare_scripter.h"
 
+#include "engine/script_based_object.h"
 #include "engine/script_library.h"
 #include "environment/application_object.h"
 #include "environment/script_class_catalogue.h"
@@ -213,6 +214,15 @@ TClass ClassOf(const char* name) {
     return ScriptClassByName(QString::fromLatin1(name));
 }
 
+// The names of the script base form (one class).
+constexpr const char* kBaseFormNames[] = {"TFrmKavrenaBasisForm", "TBaseForm", "TkvForm"};
+
+// The class registered as TBaseForm when it is a built script form class.
+TClass ScriptFormClassOfClient() {
+    const TClass base = ClassOf("TBaseForm");
+    return base && !IsDescribedOnly(base) && ImplementsScriptBasedForm(base) ? base : nullptr;
+}
+
 // Persistent classes go into the class registry (form texts create them by
 // name) unless the query wrapper, which is only ever made by code; then the
 // scripter learns the class.
@@ -265,6 +275,13 @@ void TKvaApp::PrepareScripter(NXOScripter* ScripterObj, TComponent* FormObj, con
     if (TsxScripterLibraryClass product = ProductLibraryClass()) scripter.AddLibrary(product, true);
     scripter.AddLibrary(LibraryClassOf<TsxMathLibrary>(), true);
 
+    // The script base form, when a layer has built it, is the script form
+    // class: as the engine's own form class, it is first known by its
+    // published members, its ancestors' included, and the registration
+    // steps below then add what it lacks.
+    const TClass base = ScriptFormClassOfClient();
+    if (base)
+        for (const char* name : kBaseFormNames) scripter.DefineClass(base, QString::fromLatin1(name));
     RegisterForScripts(scripter, "TForm");
     // The script base form gains what it lacks; the other three stay as
     // they are when present.
@@ -279,6 +296,12 @@ void TKvaApp::PrepareScripter(NXOScripter* ScripterObj, TComponent* FormObj, con
     }
     for (const char* alias : kArrayAliases)
         if (TClass cls = ClassOf(alias)) scripter.DefineClassByRTTI(cls, QString::fromLatin1(alias));
+    if (base) {
+        for (const char* name : kBaseFormNames)
+            scripter.DefineClassByRTTI(base, roInclude, false, QString::fromLatin1(name));
+        // Forms of the project's form units are made of it.
+        scripter.SetScriptFormClass(base);
+    }
 
     AddConstants(scripter, FirstScriptConstants());
     const TScriptEnvironment& e = ScriptEnvironment();

@@ -97,7 +97,8 @@ void TKvaApp::ApplyFormDesign(TComponent* AForm, const QString& ADesignUnitName)
     const QString text = GetUnitText(ADesignUnitName);
     if (text.trimmed().isEmpty() || !AForm) return;
     ReadFormText(AForm, text);
-    if (FActiveScripter) FActiveScripter->AddObject(QStringLiteral("myf"), AForm);
+    // The unit that asked gets the form, not every unit of the scripter.
+    if (FActiveScripter) FActiveScripter->CheckedCurrentScript()->AddObject(QStringLiteral("myf"), AForm);
 }
 
 TsxScript* TKvaApp::GetSubRoutineFromUnits(const QString& ASubRoutineName) {

@@ -6,49 +6,9 @@ namespace kv {
 
 namespace {
 
-// Members every control has; rows below add their own.
-#define KV_CONTROL                                                                                           \
-    "Align:i Position:o Width:f Height:f Visible:b Enabled:b Opacity:f HitTest:b Margins:o Padding:o "       \
-    "Anchors:i Tag:i TagString:s TagFloat:f Parent:o RotationAngle:f ClipChildren:b Cursor:i "               \
-    "OnClick:e OnDblClick:e OnMouseDown:e OnMouseMove:e OnMouseUp:e OnMouseEnter:e OnMouseLeave:e "          \
-    "OnResize:e OnGesture:e OnKeyDown:e OnKeyUp:e OnEnter:e OnExit:e BringToFront() SendToBack() "           \
-    "SetFocus() Repaint() AnimateFloat(Name,Value,Duration) AnimateFloatDelay(Name,Value,Duration,Delay) "   \
-    "AbsoluteToLocal(P)=o LocalToAbsolute(P)=o"
-
 // The user-interface framework: forms, controls, graphics.
 constexpr TClassDescriptor kUserInterface[] = {
-    {"TFmxObject", "TComponent",
-     "Parent:o ChildrenCount:i Children:o StyleName:s AddObject(AObject) RemoveObject(AObject) "
-     "DeleteChildren() FindStyleResource(Name)=o"},
-    {"TFmxChildrenList", "TObject", "Count:i Items:o IndexOf(Obj)=i"},
-    {"TControl", "TFmxObject", KV_CONTROL},
-    {"TStyledControl", "TControl", "StyleLookup:s NeedStyleLookup() ApplyStyleLookup()"},
     {"TPresentedControl", "TStyledControl", ""},
-    {"TTextControl", "TPresentedControl",
-     "Text:s TextSettings:o StyledSettings:i TextAlign:i VertTextAlign:i WordWrap:b AutoSize:b"},
-    {"TCustomButton", "TTextControl", "ModalResult:i StaysPressed:b IsPressed:b GroupName:s"},
-    {"TButton", "TCustomButton", "Default:b Cancel:b"},
-    {"TLabel", "TTextControl", ""},
-    {"TCustomEdit", "TPresentedControl",
-     "Text:s TextSettings:o MaxLength:i ReadOnly:b Password:b TextPrompt:s KeyboardType:i FilterChar:s "
-     "SelStart:i SelLength:i CaretPosition:i OnChange:e OnChangeTracking:e OnTyping:e SelectAll() "
-     "ClearSelection() CopyToClipboard() PasteFromClipboard()"},
-    {"TEdit", "TCustomEdit", ""},
-    {"TComboEdit", "TCustomEdit", "Items:o ItemIndex:i DropDownCount:i DropDown()"},
-    {"TSearchBox", "TEdit", ""},
-    {"TMemo", "TPresentedControl",
-     "Text:s Lines:o TextSettings:o ReadOnly:b WordWrap:b MaxLength:i CaretPosition:o OnChange:e "
-     "OnChangeTracking:e SelectAll() CopyToClipboard() PasteFromClipboard() GoToTextEnd()"},
-    {"TCheckBox", "TTextControl", "IsChecked:b GroupName:s OnChange:e"},
-    {"TRadioButton", "TTextControl", "IsChecked:b GroupName:s OnChange:e"},
-    {"TListBox", "TStyledControl",
-     "Items:o ItemIndex:i Count:i Selected:o MultiSelectStyle:i Sorted:b OnChange:e OnItemClick:e Clear() "
-     "BeginUpdate() EndUpdate()"},
-    {"TGrid", "TStyledControl",
-     "RowCount:i ColumnCount:i Row:i Col:i Selected:i ReadOnly:b RowHeight:f Options:i OnCellClick:e "
-     "OnCellDblClick:e OnSelectCell:e OnGetValue:e OnSetValue:e ColumnByIndex(Index)=o AddObject(AObject) "
-     "ClearColumns()"},
-    {"TColumn", "TStyledControl", "Header:s HeaderSettings:o ReadOnly:b Width:f Index:i"},
     {"TListView", "TStyledControl",
      "Items:o ItemIndex:i Selected:o ItemAppearance:o ItemAppearanceObjects:o SearchVisible:b "
      "EditMode:b PullToRefresh:b OnItemClick:e OnChange:e OnPullRefresh:e BeginUpdate() EndUpdate()"},
@@ -58,40 +18,8 @@ constexpr TClassDescriptor kUserInterface[] = {
     {"TTextObjectAppearance", "TPersistent", "Visible:b Font:o TextColor:i TextAlign:i Width:f Height:f"},
     {"TAppearanceListViewItems", "TObject",
      "Count:i Item:o Add()=o Clear() Delete(Index) BeginUpdate() EndUpdate() IndexOf(Item)=i"},
-    {"TShape", "TControl", "Fill:o Stroke:o"},
-    {"TCircle", "TShape", ""},
-    {"TRectangle", "TShape", "XRadius:f YRadius:f Corners:i Sides:i CornerType:i"},
-    {"TLayout", "TControl", ""},
-    {"TPanel", "TStyledControl", ""},
-    {"TImage", "TControl", "Bitmap:o MultiResBitmap:o WrapMode:i MarginWrapMode:i BitmapMargins:o"},
-    {"TTextSettings", "TPersistent",
-     "Font:o FontColor:i HorzAlign:i VertAlign:i WordWrap:b Trimming:i Assign(Source)"},
-    {"TTouchManager", "TPersistent", "InteractiveGestures:i StandardGestures:i"},
-    {"TBitmap", "TPersistent",
-     "Width:i Height:i Canvas:o IsEmpty:b BitmapScale:f LoadFromFile(FileName) SaveToFile(FileName) "
-     "LoadFromStream(Stream) SaveToStream(Stream) Assign(Source) SetSize(W,H) Clear(Color) "
-     "CreateThumbnail(W,H)=o Resize(W,H)"},
     {"TMultiResBitmap", "TPersistent", "Count:i Items:o Add()=o Bitmaps:o Clear()"},
-    {"TCanvas", "TPersistent",
-     "Fill:o Stroke:o Font:o Width:i Height:i BeginScene()=b EndScene() Clear(Color) "
-     "FillRect(R,XR,YR,Corners,Opacity) DrawRect(R,XR,YR,Corners,Opacity) "
-     "FillText(R,Text,WW,Opacity,Flags,HA,VA) "
-     "DrawLine(P1,P2,Opacity) FillEllipse(R,Opacity) DrawEllipse(R,Opacity) DrawBitmap(B,Src,Dst,Opacity) "
-     "TextWidth(Text)=f TextHeight(Text)=f"},
-    {"TPathData", "TPersistent", "Data:s Count:i MoveTo(P) LineTo(P) CurveTo(P1,P2,P3) ClosePath() Clear()"},
-    {"TBitmapListAnimation", "TFmxObject",
-     "AnimationBitmap:o AnimationCount:i AnimationRowCount:i Duration:f Loop:b Enabled:b Start() Stop()"},
     {"TStyleBook", "TFmxObject", "FileName:s UseStyleManager:b LoadFromFile(FileName)"},
-    {"TApplication", "TComponent",
-     "MainForm:o Title:s Terminated:b ProcessMessages() Terminate() HandleMessage()"},
-    {"TCommonCustomForm", "TFmxObject",
-     "Caption:s Width:i Height:i Left:i Top:i ClientWidth:i ClientHeight:i Position:i WindowState:i "
-     "BorderStyle:i Visible:b Fill:o StyleBook:o Touch:o ModalResult:i OnCreate:e OnDestroy:e OnShow:e "
-     "OnHide:e OnClose:e OnCloseQuery:e OnActivate:e OnDeactivate:e OnResize:e OnKeyDown:e OnKeyUp:e "
-     "Show() Hide() Close() ShowModal()=i BringToFront() Invalidate()"},
-    {"TCustomForm", "TCommonCustomForm", ""},
-    {"TForm", "TCustomForm", ""},
-    {"TTimer", "TFmxObject", "Enabled:b Interval:i OnTimer:e"},
 };
 
 // Data bindings between grids and datasets.
@@ -131,9 +59,6 @@ constexpr TClassDescriptor kPacks[] = {
 
 // The environment's own classes not built yet.
 constexpr TClassDescriptor kEnvironment[] = {
-    {"TkvUnit", "TComponent", "UnitName:s CallerFormNameAs:s Run(Form)"},
-    {"TkvConsole", "TComponent",
-     "ConsoleForm:o SetHeaderText(Text) Text(S) AddException(S) SetLanguageStyle(Style) Show(ReadOnly)"},
     {"TkvRemoteService", "TComponent",
      "ServiceAddress:s SingleToken:s UseCryption:b UseZipCompress:b Execute(Command,Data)=s"},
     {"TkvValue", "TObject", "AsString:s AsInteger:i AsFloat:f AsBoolean:b IsEmpty:b TypeName:s"},
@@ -154,8 +79,6 @@ constexpr TClassDescriptor kEnvironment[] = {
 
 // The application shell's forms and objects.
 constexpr TClassDescriptor kShell[] = {
-    {"TFrmKavrenaBasisForm", "TForm", "FormName:s FormGUID:s RegisterEvent(Control,Event,Routine)"},
-    {"TBasisControl", "TObject", "Control:o EventName:s RoutineName:s"},
     {"TkvGameForm", "TFrmKavrenaBasisForm", ""},
     {"TkvStyleForm", "TFrmKavrenaBasisForm", ""},
     {"TkvDrawForm", "TFrmKavrenaBasisForm", ""},
@@ -225,8 +148,6 @@ constexpr TClassDescriptor kServiceWrappers[] = {
      "KvTagInt:i KvTagStr:s BaseURL:s Method:i StatusCode:i Response:s Execute() ExecuteAsync() "
      "OnCompleted:e"},
 };
-
-#undef KV_CONTROL
 
 } // namespace
 

@@ -60,22 +60,19 @@ void ShowEnvironmentMessage(const QString& text) {
 
 void AddEnvironmentScriptClasses() {
     static const bool added = [] {
+        // Each through ReflectedClass, so its members are in the program.
         for (TClass cls :
-             {TPersistent::StaticClass(),     TComponent::StaticClass(),   TStrings::StaticClass(),
-              TStringList::StaticClass(),     TStream::StaticClass(),      TMemoryStream::StaticClass(),
-              TBytesStream::StaticClass(),    TFileStream::StaticClass(),  TDataSet::StaticClass(),
-              TField::StaticClass(),          TBlobField::StaticClass(),   TDataSource::StaticClass(),
-              TFDMemTable::StaticClass(),     TKvJSONQuery::StaticClass(), TJSONValue::StaticClass(),
-              TJSONObject::StaticClass(),     TJSONArray::StaticClass(),   TKvMath::StaticClass(),
-              TOpenFormParams::StaticClass(), TKvaApp::StaticClass(),      TPSelectedInfo::StaticClass(),
-              TkvUnit::StaticClass(),         TScriptForm::StaticClass()})
+             {ReflectedClass<TPersistent>(),     ReflectedClass<TComponent>(),   ReflectedClass<TStrings>(),
+              ReflectedClass<TStringList>(),     ReflectedClass<TStream>(),      ReflectedClass<TMemoryStream>(),
+              ReflectedClass<TBytesStream>(),    ReflectedClass<TFileStream>(),     ReflectedClass<TDataSet>(),     ReflectedClass<TField>(),
+              ReflectedClass<TBlobField>(),      ReflectedClass<TDataSource>(),  ReflectedClass<TFDMemTable>(),
+              ReflectedClass<TKvJSONQuery>(),    ReflectedClass<TJSONValue>(),   ReflectedClass<TJSONObject>(),
+              ReflectedClass<TJSONArray>(),      ReflectedClass<TKvMath>(),      ReflectedClass<TOpenFormParams>(),
+              ReflectedClass<TKvaApp>(),         ReflectedClass<TPSelectedInfo>(), ReflectedClass<TkvUnit>(),
+              ReflectedClass<TScriptForm>()})
             AddScriptClass(cls);
+        // Last: a description takes the classes built so far as ancestors.
         AddDescribedScriptClassFamilies();
-        // One script base form under its other names.
-        if (TClass form = ScriptClassByName(QStringLiteral("TScriptForm"))) {
-            AddScriptClass(form, QStringLiteral("TBaseForm"));
-            AddScriptClass(form, QStringLiteral("TkvForm"));
-        }
         return true;
     }();
     (void)added;

@@ -1,5 +1,6 @@
 #include "environment/script_runner.h"
 
+#include "engine/event_broker.h"
 #include "environment/application_object.h"
 #include "environment/project_units.h"
 #include "environment/script_run_services.h"
@@ -92,8 +93,7 @@ bool TKvaApp::ExecScriptInNewScript(const QString& xScript, const QString& Scrip
         TsxScript* script = FActiveScripter->AddScript(DetectScriptLanguage(xScript));
         script->SetSourceText(xScript);
         script->SetUnitName(ScriptName);
-        AddProgressObjects(
-            FormObj, [this](const QString& name, TComponent* c) { FActiveScripter->AddObject(name, c); });
+        AddProgressObjects(FormObj, [script](const QString& name, TComponent* c) { script->AddObject(name, c); });
         script->VirtualMachine()->Execute();
         return true;
     } catch (const Exception& E) {
@@ -114,20 +114,44 @@ void TKvaApp::kvWriteLog(const QString& LogStr) {
     WriteQueryTrace(LogStr);
 }
 
+namespace {
+
+// A routine of the scripter is bound to an event that may still fire.
+bool HasBoundRoutines(NXOScripter* scripter) {
+    return scripter->EventBroker().Dispatchers().Count() > 0;
+}
+
+// Kept tick scripters whose bound objects have all gone, and that nothing
+// runs or uses as the active scripter, go now.
+void FreeIdleTickScripters(TKvaApp* app) {
+    const std::vector<NXOScripter*> kept = app->KeptTickScripters;
+    for (NXOScripter* scripter : kept)
+        if (scripter != app->FActiveScripter && !scripter->Running() && !HasBoundRoutines(scripter))
+            TObject::Free(scripter); // its free notification takes it off the list
+}
+
+} // namespace
+
 void RunProjectTimerTick(TKvaApp* app, const QString& scriptText) {
     if (!app) return;
+    FreeIdleTickScripters(app);
     if (!app->FTimerProgressBreak) {
         NXOScripter* previous = app->FActiveScripter;
         app->ExecScriptInNewScripter(scriptText, nullptr, QStringLiteral("ProjectOnTimer"));
         // The script may have reset the environment (and freed app).
         if (AppObject() != app) return;
         // The tick's scripter serves this one run: afterwards the scripter
-        // that was active before is active again and the tick's scripter
-        // goes, so ticks do not pile scripters up until the next reset.
+        // that was active before is active again, and the tick's scripter
+        // goes, so ticks do not pile scripters up until the next reset;
+        // unless the script bound routines of its own to events, which
+        // need their scripter until those objects go.
         NXOScripter* tick = app->FActiveScripter;
         if (tick && tick != previous && app->ScripterList->IndexOfObject(tick) >= 0 && !tick->Running()) {
             app->SetActiveScripter(IsLiveObject(previous) ? previous : nullptr);
-            TObject::Free(tick);
+            if (HasBoundRoutines(tick))
+                app->KeptTickScripters.push_back(tick);
+            else
+                TObject::Free(tick);
         }
     }
     app->FTimerProgressIn = false;

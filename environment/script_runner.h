@@ -15,7 +15,9 @@ QString ScriptReportText(const QString& caption, const QString& xScript, const Q
 
 // One tick of the project timer: unless TimerProgressBreak is set, runs the
 // project's timer script once as "ProjectOnTimer" in a scripter of its own,
-// which is freed after the run; TimerProgressIn is cleared afterwards.
+// which is freed after the run unless routines of it are bound to events
+// (then it goes at a later tick, once those objects are gone);
+// TimerProgressIn is cleared afterwards.
 void RunProjectTimerTick(TKvaApp* app, const QString& scriptText);
 
 } // namespace kv

@@ -100,6 +100,11 @@ TProject* NewProject() {
     return CurrentProjectRef();
 }
 
+QString TProject::ProjectGuid() const {
+    const TKvaApp* app = AppObject();
+    return app ? app->Project_GUID : QString();
+}
+
 void FreeProject() {
     FreeAndNil(CurrentProjectRef());
 }
@@ -127,7 +132,7 @@ KV_REFLECT(TAsset) {
 }
 
 KV_REFLECT(TProject) {
-    c.Published("ProjectGuid", &TProject::ProjectGuid, &TProject::ProjectGuid);
+    c.Published("ProjectGuid", &TProject::ProjectGuid);
     c.Published("ProjectName", &TProject::ProjectName, &TProject::ProjectName);
     c.Published("UserGuid", &TProject::UserGuid, &TProject::UserGuid);
     c.Published("UserName", &TProject::UserName, &TProject::UserName);

@@ -85,7 +85,8 @@ public:
     TProject();
     ~TProject() override;
 
-    QString ProjectGuid;
+    // The open project's GUID, as the application object holds it.
+    QString ProjectGuid() const;
     QString ProjectName;
     QString UserGuid;
     QString UserName;

@@ -1,7 +1,6 @@
 #include "shell/script_error_report.h"
 
 #include "environment/application_object.h"
-#include "environment/script_class_catalogue.h"
 #include "environment/script_run_services.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/base/text_helpers.h"
@@ -95,7 +94,6 @@ void ReportException(const Exception* E, TObject* Sender, const QString& ScriptT
 
 void InstallScriptErrorReport() {
     static const bool installed = [] {
-        AddScriptClass(TkvConsole::StaticClass());
         SetScriptExceptionReporter([](const Exception* E, TObject* Sender, const QString& text) {
             ReportException(E, Sender, text);
         });

@@ -28,9 +28,8 @@ void ReportException(const Exception* E, TObject* Sender, const QString& ScriptT
 using TProjectErrorLogSender = std::function<void(const QString& text)>;
 void SetProjectErrorLogSender(TProjectErrorLogSender sender);
 
-// Makes the console and this report the ones the environment uses:
-// registers the console class and installs ReportException as the
-// environment's reporter. Runs once.
+// Makes this report the one the environment uses (ReportException as the
+// environment's reporter). Runs once.
 void InstallScriptErrorReport();
 
 } // namespace kv

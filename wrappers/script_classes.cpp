@@ -9,10 +9,10 @@ namespace kv {
 
 void AddWrapperScriptClasses() {
     AddWrapperControlClasses();
-    for (TClass cls : {TKVCrypto::StaticClass(), TKVAES::StaticClass(), TKVSHA2Hash::StaticClass(),
-                       TKVSHA3Hash::StaticClass(), TKVJWT::StaticClass(), TKVJSON::StaticClass(),
-                       TKVJSONObject::StaticClass(), TKVJSONArray::StaticClass(), TKVJSONPair::StaticClass(),
-                       TKVJSONValue::StaticClass()})
+    for (TClass cls : {ReflectedClass<TKVCrypto>(), ReflectedClass<TKVAES>(), ReflectedClass<TKVSHA2Hash>(),
+                       ReflectedClass<TKVSHA3Hash>(), ReflectedClass<TKVJWT>(), ReflectedClass<TKVJSON>(),
+                       ReflectedClass<TKVJSONObject>(), ReflectedClass<TKVJSONArray>(),
+                       ReflectedClass<TKVJSONPair>(), ReflectedClass<TKVJSONValue>()})
         AddScriptClass(cls);
 }
 

@@ -90,6 +90,8 @@ public:                                                                         
         return &info;                                                                                       \
     }                                                                                                       \
     ::kv::TClass ClassType() const override { return StaticClass(); }                                       \
+    /* Defined by the class's KV_REFLECT block (reflection_builder.h). */                                   \
+    static bool KvReflection();                                                                             \
                                                                                                             \
 private:
 
@@ -102,6 +104,9 @@ public:
 
     static TClass StaticClass();
     virtual TClass ClassType() const;
+    // Installs the class's members for scripts; defined by its KV_REFLECT
+    // block. Calling it (see ReflectedClass) keeps the block in the program.
+    static bool KvReflection();
 
     QString ClassName() const { return ClassType()->ClassName(); }
     bool InheritsFrom(TClass c) const { return ClassType()->InheritsFrom(c); }
@@ -120,6 +125,16 @@ public:
         }
     }
 };
+
+// The class with its members installed. A library's list of script classes
+// names each class through this: the call refers to the class's KV_REFLECT
+// block, so the static linker cannot leave the block out of the program (a
+// block in a file nothing else refers to is dropped, and its class has no
+// members), and a class without a block of its own does not link.
+template <class T> TClass ReflectedClass() {
+    T::KvReflection();
+    return T::StaticClass();
+}
 
 // The registry of live objects.
 bool IsLiveObject(const void* address);

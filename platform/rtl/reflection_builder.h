@@ -785,10 +785,15 @@ template <class Ev> bool RegisterEventTypeOf() {
 } // namespace kv
 
 // Describes a class: KV_REFLECT(TFoo) { c.Property(...); ... }
+// The block installs itself at start-up and through Class::KvReflection(),
+// which a library's list of script classes calls (ReflectedClass<Class>()).
 #define KV_REFLECT(Class)                                                                                    \
     static void KvDescribe_##Class(::kv::TClassBuilder<Class>& c);                                           \
-    [[maybe_unused]] static const bool KvDescribed_##Class =                                                 \
-        ::kv::detail::RegisterClassDescription<Class, &KvDescribe_##Class>();                                \
+    bool Class::KvReflection() {                                                                             \
+        static const bool described = ::kv::detail::RegisterClassDescription<Class, &KvDescribe_##Class>();  \
+        return described;                                                                                    \
+    }                                                                                                        \
+    [[maybe_unused]] static const bool KvDescribed_##Class = Class::KvReflection();                          \
     static void KvDescribe_##Class(::kv::TClassBuilder<Class>& c)
 
 // Describes a record type declared with

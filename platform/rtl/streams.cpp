@@ -255,6 +255,11 @@ KV_REFLECT(TMemoryStream) {
     c.Method("Clear", &TMemoryStream::Clear);
 }
 
+// Its own constructor: the memory stream's would make a memory stream.
+KV_REFLECT(TBytesStream) {
+    c.Constructor<>("Create");
+}
+
 KV_REFLECT(TStringStream) {
     c.Constructor<QString>("Create", {"AString"});
     c.Property("DataString", &TStringStream::DataString);

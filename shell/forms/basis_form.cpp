@@ -3,10 +3,10 @@
 #include "engine/script.h"
 #include "environment/application_object.h"
 #include "environment/project_units.h"
-#include "environment/script_class_catalogue.h"
 #include "languages/product_scripter.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/reflection_builder.h"
+#include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/string_grid.h"
 #include "platform/base/app_log.h"
@@ -79,7 +79,7 @@ QString BasisEventSuffix(TBasisEvent event) {
 
 // ------------------------------------------------------------ creation
 
-TFrmKavrenaBasisForm::TFrmKavrenaBasisForm(TComponent* AOwner) : TForm(AOwner) {
+TFrmKavrenaBasisForm::TFrmKavrenaBasisForm(TComponent* AOwner) : TScriptForm(AOwner) {
     // The design every instance starts from.
     SetClientWidth(707);
     SetClientHeight(613);
@@ -146,6 +146,7 @@ TFrmKavrenaBasisForm::TFrmKavrenaBasisForm(TComponent* AOwner) : TForm(AOwner) {
     OnVirtualKeyboardShown = TVirtualKeyboardEvent::Bind<&F::FormVirtualKeyboardShown>(this);
     OnVirtualKeyboardHidden = TVirtualKeyboardEvent::Bind<&F::FormVirtualKeyboardHidden>(this);
     OnGesture = TGestureEvent::Bind<&F::FormGesture>(this);
+    MakeOwnParts();
 }
 
 TFrmKavrenaBasisForm::~TFrmKavrenaBasisForm() {
@@ -172,13 +173,20 @@ TAppLifecycleHandler TFrmKavrenaBasisForm::LifecycleHandler() {
     return TAppLifecycleHandler(&LifecycleRelay, this);
 }
 
-void TFrmKavrenaBasisForm::FormCreate(TObject* Sender) {
-    OwnerObject = Sender;
+void TFrmKavrenaBasisForm::MakeOwnParts() {
     if (!FEventObjectList) FEventObjectList = new TStringList();
     if (!FEventCodeList) FEventCodeList = new TStringList();
     if (!kvGraphics) kvGraphics = new TkvAlphaColor();
     if (!FormGridDefaultDrawCell) FormGridDefaultDrawCell = new TKVGridDefaultDrawCell();
-    RegisterLifecycleHandler(LifecycleHandler());
+    if (!FLifecycleRegistered) {
+        FLifecycleRegistered = true;
+        RegisterLifecycleHandler(LifecycleHandler());
+    }
+}
+
+void TFrmKavrenaBasisForm::FormCreate(TObject* Sender) {
+    OwnerObject = Sender;
+    MakeOwnParts();
 }
 
 void TFrmKavrenaBasisForm::FormDestroy(TObject*) {
@@ -186,7 +194,10 @@ void TFrmKavrenaBasisForm::FormDestroy(TObject*) {
     FreeAndNil(FEventCodeList);
     FreeAndNil(kvGraphics);
     FreeAndNil(FormGridDefaultDrawCell);
-    UnregisterLifecycleHandler(LifecycleHandler());
+    if (FLifecycleRegistered) {
+        FLifecycleRegistered = false;
+        UnregisterLifecycleHandler(LifecycleHandler());
+    }
 }
 
 // ------------------------------------------------------------ binding
@@ -206,7 +217,9 @@ void TFrmKavrenaBasisForm::AddNewEvent(TFmxObject* EventControl, TBasisEvent Bas
             const QString unit = TextBefore(xCode, QStringLiteral("."));
             if (!scripter->FindScriptByUnitName(unit)) ShowMessage(unit + QStringLiteral(" Unit Bulunamadi"));
         } else if (TsxScript* current = scripter->CurrentScript()) {
-            code = current->UnitName() + u'.' + xCode;
+            // A form's or an object's own copy of a unit goes by its unit's name.
+            const TsxScript* unit = current->OriginalScript() ? current->OriginalScript() : current;
+            code = unit->UnitName() + u'.' + xCode;
         }
     }
     const int i = FEventObjectList->IndexOf(key);
@@ -225,12 +238,22 @@ void TFrmKavrenaBasisForm::TBasisCommonExecScript(const QString& ScriptText) {
     if (ScriptText.trimmed().isEmpty() || !scripter) return;
     const QString unitName = TextBefore(ScriptText, QStringLiteral("."));
     const QString routine = TextAfter(ScriptText, QStringLiteral("."));
-    TsxScript* unit = scripter->FindScriptByUnitName(unitName);
+    TsxScript* unit = OwnUnitFor(unitName, routine);
+    if (!unit) unit = scripter->FindScriptByUnitName(unitName);
     if (UnitHasRoutine(unit, routine)) {
         unit->VirtualMachine()->ExecuteSubroutine(routine);
         return;
     }
     AppObject()->ExecScriptInNewScripter(routine, this, QStringLiteral("BasisForm"));
+}
+
+TsxScript* TFrmKavrenaBasisForm::OwnUnitFor(const QString& unitName, const QString& routine) {
+    TsxScript* own = GetRunScript();
+    if (!own || unitName.isEmpty()) return nullptr;
+    const TsxScript* original = own->OriginalScript();
+    const bool named = SameText(own->UnitName(), unitName) ||
+                       (original && SameText(original->UnitName(), unitName));
+    return named && UnitHasRoutine(own, routine) ? own : nullptr;
 }
 
 void TFrmKavrenaBasisForm::Dispatch(TObject* keyObject, const QString& suffix) {
@@ -564,18 +587,6 @@ KV_REFLECT(TFrmKavrenaBasisForm) {
 KV_REFLECT(TBasisControl) {
     c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
     c.Method("Event", &TBasisControl::Event, {"BasisEvent", "xCode"});
-}
-
-void AddBasisFormScriptClasses() {
-    static const bool added = [] {
-        AddScriptClass(TFrmKavrenaBasisForm::StaticClass());
-        AddScriptClass(TFrmKavrenaBasisForm::StaticClass(), QStringLiteral("TBaseForm"));
-        AddScriptClass(TFrmKavrenaBasisForm::StaticClass(), QStringLiteral("TkvForm"));
-        AddScriptClass(TBasisControl::StaticClass());
-        AddScriptClass(TKVGridDefaultDrawCell::StaticClass());
-        return true;
-    }();
-    (void)added;
 }
 
 } // namespace kv

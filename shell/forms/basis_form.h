@@ -11,7 +11,13 @@
 // Forms started with Run are counted in the application object's
 // FormCount until they close; the project list shows again when the last
 // one has closed. A closed script form is freed.
+//
+// It is also the client's script form class: a project's form unit comes
+// up as one, running its own copy of the unit and filled from the unit's
+// form text, and a binding whose code names that unit runs the routine in
+// the form's own copy.
 
+#include "languages/fmx/script_form.h"
 #include "platform/rtl/string_list.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/form.h"
@@ -95,8 +101,8 @@ private:
     QString FColorControlCellValue;
 };
 
-class TFrmKavrenaBasisForm : public TForm {
-    KV_OBJECT(TFrmKavrenaBasisForm, TForm)
+class TFrmKavrenaBasisForm : public TScriptForm {
+    KV_OBJECT(TFrmKavrenaBasisForm, TScriptForm)
 public:
     explicit TFrmKavrenaBasisForm(TComponent* AOwner);
     ~TFrmKavrenaBasisForm() override;
@@ -211,6 +217,12 @@ private:
     void DispatchKeyboard(TObject* Sender, const char* suffix, bool KeyboardVisible, const TRect& Bounds);
     void StopCounting();
     TAppLifecycleHandler LifecycleHandler();
+    // The binding tables and the lifecycle handler, made once; a form
+    // unit's text may hand OnCreate to the unit, so creation makes them too.
+    void MakeOwnParts();
+    // The form's own copy of its unit, when the code names that unit and
+    // it has the routine.
+    TsxScript* OwnUnitFor(const QString& unitName, const QString& routine);
 
     std::int32_t ScriptI = -1;
     QString FormScriptText;
@@ -219,6 +231,7 @@ private:
     TStringList* FEventCodeList = nullptr;
     // Started with Run and not yet closed: one of FormCount.
     bool FCounted = false;
+    bool FLifecycleRegistered = false;
 };
 
 // A control whose events a script binds on its owner form.
@@ -229,9 +242,5 @@ public:
     // AddNewEvent on the owner form; an error when the owner is no base form.
     void Event(TBasisEvent BasisEvent, const QString& xCode);
 };
-
-// Adds the base form (also as TBaseForm and TkvForm) and TBasisControl to
-// the script classes. Called once at start-up.
-void AddBasisFormScriptClasses();
 
 } // namespace kv

@@ -5,19 +5,23 @@
 #include "tests/app/road_support.h"
 #include "tests/cloud/opening_log_support.h"
 
+#include "app/app_main_form.h"
 #include "app/project_open_host.h"
 #include "cloud/forms/project_list_item.h"
 #include "cloud/project_member_record.h"
+#include "engine/run_watch.h"
 #include "environment/application_object.h"
 #include "languages/product_scripter.h"
 #include "platform/packs/ux_memo.h"
 #include "platform/rtl/threads.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/shapes.h"
 #include "platform/ui/timer.h"
 #include "platform/base/localization.h"
 #include "shell/console_form.h"
+#include "shell/forms/basis_form.h"
 #include "shell/project_model.h"
 #include "shell/script_console.h"
 
@@ -287,6 +291,94 @@ TEST_F(DemoRoadTest, ClickDemoShowsItsFormInPlaceOfTheListAndAnswersEachClickOnT
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(ObjectAs<TLabel>(form->FindComponent(QStringLiteral("Answer")))->Text(),
               QStringLiteral("Nothing clicked yet."));
+}
+
+// The world of the client's wiring: a project that uses a class of each
+// family the client registers and shows a form unit, and one whose main
+// script never returns.
+class WiringRoadTest : public ProjectRoadTest {
+protected:
+    WiringRoadTest() { FFixture = QStringLiteral("wiring"); }
+    void SignInToWiring() {
+        StartClient();
+        SignIn(QStringLiteral("wiring@kavrena.test"), QStringLiteral("wiring1234"));
+        ASSERT_NE(FrmProjectList(), nullptr);
+    }
+};
+
+TEST_F(WiringRoadTest, AProjectUsesTheClientsClassesAndItsFormUnitIsABaseForm) {
+    SignInToWiring();
+    Dialogs.Clear();
+    Open(QStringLiteral("Classes Project"));
+    ASSERT_TRUE(ClientProjectOpening().ProjectIsOpen()) << ConsoleText().toStdString();
+    const QStringList parts = App().FGlobalVariableString.split(u'|');
+    ASSERT_EQ(parts.size(), 6) << App().FGlobalVariableString.toStdString();
+    EXPECT_EQ(parts[0], QStringLiteral("Made by the script")) << "TKvButton";
+    EXPECT_EQ(parts[1], QStringLiteral("Kavrena")) << "TKVJSON";
+    EXPECT_EQ(parts[2].toLower(), QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"))
+        << "TKVSHA2Hash";
+    EXPECT_EQ(parts[3], QStringLiteral("5")) << "kvMath";
+    EXPECT_EQ(parts[4], QString::number(0xFFFF0000u)) << "kvAlphaColor";
+    EXPECT_EQ(parts[5], Application()->Title()) << "Application";
+    EXPECT_TRUE(ObjectAs<TAppMainForm>(App().FFormMain));
+
+    // The form unit's form is a base form: its bindings are the base form's,
+    // and a press runs the unit's routine through its dispatch.
+    TCommonCustomForm* shown = ShownForm(QStringLiteral("Classes Form"));
+    auto* form = ObjectAs<TFrmKavrenaBasisForm>(shown);
+    ASSERT_NE(form, nullptr) << (shown ? shown->ClassName().toStdString() : "no form");
+    EXPECT_FALSE(FrmProjectList()->Visible());
+    const int bound = form->EventObjectList()->IndexOf(QStringLiteral("PressButton.OnClick"));
+    ASSERT_GE(bound, 0);
+    EXPECT_EQ(form->EventCodeList()->Strings(bound), QStringLiteral("ClassesForm.PressButtonClick"));
+    auto* answer = ObjectAs<TLabel>(form->FindComponent(QStringLiteral("Answer")));
+    auto* press = ObjectAs<TButton>(form->FindComponent(QStringLiteral("PressButton")));
+    ASSERT_TRUE(answer && press);
+    ClickWithMouse(form, press);
+    ClickWithMouse(form, press);
+    EXPECT_EQ(answer->Text(), QStringLiteral("Pressed 2"));
+    EXPECT_EQ(App().FGlobalVariableInteger, 2);
+
+    // A routine's run-time error reaches the script error report with its
+    // row and column, and the form goes on.
+    ClickWithMouse(form, ObjectAs<TButton>(form->FindComponent(QStringLiteral("FailButton"))));
+    const QString console = ConsoleText();
+    EXPECT_TRUE(console.contains(QStringLiteral("Division by zero"))) << console.toStdString();
+    EXPECT_TRUE(console.contains(QStringLiteral("(Row: "))) << console.toStdString();
+    ClickWithMouse(form, press);
+    EXPECT_EQ(answer->Text(), QStringLiteral("Pressed 3"));
+
+    // Closing the counted form brings the list back by itself.
+    form->Close();
+    EXPECT_TRUE(FrmProjectList()->Visible());
+    EXPECT_TRUE(WaitFor([form] { return !IsLiveObject(form); }));
+}
+
+TEST_F(WiringRoadTest, AMainScriptThatNeverReturnsIsStoppedWhenTheUserSaysSo) {
+    qputenv("KV_SCRIPT_PROMPT_SECONDS", "1");
+    SignInToWiring();
+    int prompts = 0;
+    Dialogs.Answerer = [&prompts](const TDialogRequest& r) {
+        TDialogAnswer a;
+        if (!r.Text.contains(QStringLiteral("without returning"))) return a;
+        // Wait the first time, Stop the second.
+        a.Result = ++prompts == 1 ? mrNo : mrYes;
+        return a;
+    };
+    QElapsedTimer took;
+    took.start();
+    Open(QStringLiteral("Endless Project"));
+    Dialogs.Answerer = nullptr;
+    qunsetenv("KV_SCRIPT_PROMPT_SECONDS");
+    EXPECT_EQ(prompts, 2);
+    EXPECT_GE(took.elapsed(), 2000) << "asked after the budget, and again after waiting";
+    EXPECT_FALSE(ClientProjectOpening().ProjectIsOpen());
+    EXPECT_TRUE(ConsoleText().contains(QString::fromLatin1(kLongRunStoppedMessage))) << ConsoleText().toStdString();
+    EXPECT_FALSE(FrmProjectList()->RecCurtain->Visible());
+
+    // The list answers again: the next project opens and runs.
+    Open(QStringLiteral("Classes Project"));
+    EXPECT_TRUE(ClientProjectOpening().ProjectIsOpen()) << ConsoleText().toStdString();
 }
 
 } // namespace

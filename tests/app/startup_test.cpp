@@ -3,10 +3,18 @@
 #include "tests/app/road_support.h"
 #include "tests/support/ui_environment.h"
 
-#include "platform/rtl/exceptions.h"
-#include "platform/ui/application.h"
+#include "app/app_main_form.h"
+#include "environment/application_object.h"
+#include "environment/prepare_scripter.h"
+#include "environment/script_class_catalogue.h"
+#include "environment/script_environment.h"
+#include "languages/product_scripter.h"
 #include "platform/base/lifecycle.h"
 #include "platform/base/localization.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/rtl/reflection.h"
+#include "platform/ui/application.h"
+#include "shell/forms/basis_form.h"
 
 #include <QFile>
 
@@ -141,6 +149,58 @@ TEST_F(StartupTest, AnExceptionInAnEventIsLoggedAsFatalAndReportedAndTheProgramG
         LogLines(LogFile())
             .filter(QStringLiteral("[FATAL] [Exception] EConvertError: 'x' is not a valid integer value"))
             .isEmpty());
+}
+
+// The classes a scripter of the shipped client gets, after the client's
+// own start-up and nothing else: every built class with its members (a
+// description the linker dropped leaves a class without any), the base
+// form under its three names, and the named objects that have a class.
+TEST_F(StartupTest, TheClientsScripterHasEveryBuiltClassWithItsMembers) {
+    StartClient();
+    TKvaApp* app = AppObject();
+    ASSERT_NE(app, nullptr);
+    NXOScripter s(nullptr, slPascal);
+    app->PrepareScripter(&s, nullptr, QString());
+
+    QStringList names{"TForm", "TScriptForm", "TBaseForm", "TComponent", "TPersistent"};
+    for (const char* name : PreparedClassNames()) names << QString::fromLatin1(name);
+    for (const char* name : PreparedArrayAliases()) names << QString::fromLatin1(name);
+    ASSERT_EQ(names.size(), 171);
+    QStringList unknown, memberless;
+    int built = 0;
+    for (const QString& name : names) {
+        const TClass cls = ScriptClassByName(name);
+        if (!cls || !s.ClassByName(name)) {
+            unknown << name;
+            continue;
+        }
+        if (IsDescribedOnly(cls)) continue;
+        ++built;
+        const TClassReflection* own = GetReflection(cls);
+        if (!own || own->Methods().size() + own->Properties().size() + own->Fields().size() +
+                            own->IndexedProperties().size() ==
+                        0)
+            memberless << name;
+    }
+    EXPECT_TRUE(unknown.isEmpty()) << unknown.join(' ').toStdString();
+    EXPECT_TRUE(memberless.isEmpty()) << memberless.join(' ').toStdString();
+    EXPECT_GE(built, 80) << "the built classes are real, not descriptions";
+
+    // Classes whose description sits in a file nothing else refers to.
+    EXPECT_FALSE(GetMethods(ScriptClassByName("TKvMath"), u"GenerateRandom").empty());
+    EXPECT_FALSE(GetMethods(ScriptClassByName("TkvUnit"), u"Run").empty());
+    for (const char* name : {"TFrmKavrenaBasisForm", "TBaseForm", "TkvForm"})
+        EXPECT_EQ(ScriptClassByName(name), TFrmKavrenaBasisForm::StaticClass()) << name;
+    EXPECT_EQ(s.ScriptFormClass(), TFrmKavrenaBasisForm::StaticClass()) << "form units come up as base forms";
+    for (const char* name : {"TKvButton", "TKVJSON", "TKVAES", "TkvAlphaColor", "TBasisControl", "TkvConsole"})
+        EXPECT_FALSE(IsDescribedOnly(ScriptClassByName(name))) << name;
+
+    const TScriptEnvironment& e = ScriptEnvironment();
+    EXPECT_NE(e.AlphaColor, nullptr) << "kvAlphaColor";
+    EXPECT_NE(e.Math, nullptr);
+    EXPECT_NE(e.ConsoleObject, nullptr);
+    EXPECT_EQ(ApplicationObject(), Application()) << "Application";
+    EXPECT_TRUE(ObjectAs<TAppMainForm>(app->FFormMain)) << "FormMain from the client's factory";
 }
 
 } // namespace

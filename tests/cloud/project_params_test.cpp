@@ -4,7 +4,7 @@
 #include "cloud/project_params.h"
 #include "cloud/selected_info.h"
 #include "platform/rtl/format_settings.h"
-#include "project_host_support.h"
+#include "project_environment_support.h"
 
 #include <gtest/gtest.h>
 
@@ -83,27 +83,26 @@ TEST(ProjectParams, WrappingFailuresAndTextsThatAreNoList) {
 }
 
 TEST(ProjectParams, LibraryLookupAddsTheLiveObjectUnitsOnce) {
-    TTestProjectHost host;
-    host.ParamJson = QStringLiteral(R"([[
+    TTestProjectEnvironment environment;
+    environment.SetParamJson(QStringLiteral(R"([[
         {"Module_Name":"PROJECT.SCRIPT.UNIT","Param_Name":"Shapes","Value_Str":"NXObject","Value_Text":"TYPE TShape = CLASS\nend;"},
         {"Module_Name":"PROJECT.SCRIPT.UNIT","Param_Name":"Old","Value_Str":"nxobject","Value_Text":"x","Rec_Deleted":"1"},
         {"Module_Name":"PROJECT.SCRIPT.UNIT","Param_Name":"NXLibrary","Value_Str":"NXObject","Value_Text":"y"},
         {"Module_Name":"PROJECT.SCRIPT.UNIT","Param_Name":"NXLIBRARY","Value_Str":"NXLibrary","Value_Text":"lib &(&1&)&"}
-    ]])");
+    ]])"));
     EXPECT_EQ(GetProjectParam("project.script.unit", "nxlibrary").Value_Text, QStringLiteral("lib [1]"))
         << "object units take no part in the match";
-    ASSERT_EQ(host.Units.size(), 2u);
-    EXPECT_EQ(host.Units[0].Name, QStringLiteral("Shapes"));
-    EXPECT_EQ(host.Units[0].Kind, QStringLiteral("NXOBJECT"));
-    EXPECT_EQ(host.Units[0].Text, QStringLiteral("{$CLASS TSHAPE}{TYPE TShape = CLASS}\r\nend;\r\n"));
-    EXPECT_EQ(host.Units[1].Name, QStringLiteral("NXLibrary"));
+    auto units = environment.Units();
+    ASSERT_EQ(units.size(), 2u);
+    EXPECT_EQ(units[0].Name, QStringLiteral("Shapes"));
+    EXPECT_EQ(units[0].Text, QStringLiteral("{$CLASS TSHAPE}{TYPE TShape = CLASS}\r\nend;"));
+    EXPECT_EQ(units[1].Name, QStringLiteral("NXLibrary"));
     GetProjectParam("PROJECT.SCRIPT.UNIT", "NXLIBRARY");
-    EXPECT_EQ(host.Units.size(), 2u) << "a second lookup adds no unit twice";
+    EXPECT_EQ(environment.Units().size(), 2u) << "a second lookup adds no unit twice";
     GetProjectParam("PROJECT.SCRIPT.UNIT", "Shapes");
-    EXPECT_EQ(host.Units.size(), 2u) << "other lookups add nothing";
-    SetProjectHost(nullptr);
+    EXPECT_EQ(environment.Units().size(), 2u) << "other lookups add nothing";
+    FreeScriptEnvironment();
     EXPECT_EQ(GetProjectParam("PROJECT.SCRIPT.UNIT", "NXLIBRARY").Value_Text, QString()) << "no application";
-    SetProjectHost(&host);
 }
 
 TEST(SelectedInfo, KindsFillTheirGroupAndTheThreadJsonNamesEveryLink) {

@@ -3,7 +3,7 @@
 // script of a real product scripter.
 
 #include "cloud/project_units.h"
-#include "project_host_support.h"
+#include "project_environment_support.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +36,8 @@ TEST(ProjectUnits, ClassUnitsGetTheirDirective) {
 }
 
 TEST(ProjectUnits, LiveUnitsReachTheScripterInTextOrderAfterMain) {
-    TTestProjectHost host;
-    host.ParamJson = QStringLiteral(R"([[
+    TTestProjectEnvironment environment;
+    environment.SetParamJson(QStringLiteral(R"([[
         {"Module_Name":"PROJECT.SCRIPT","Param_Name":"MAIN","Value_Text":"begin end."},
         {"Module_Name":"PROJECT.SCRIPT.UNIT","Param_Name":"Lib","Value_Str":"NXLibrary","Value_Text":"function F: Integer;\nbegin\n  Result := 1;\nend;"},
         {"Module_Name":"PROJECT.SCRIPT.UNIT","Param_Name":"GoneLib","Value_Str":"NXLibrary","Value_Text":"x","Rec_Deleted":"1"},
@@ -48,40 +48,28 @@ TEST(ProjectUnits, LiveUnitsReachTheScripterInTextOrderAfterMain) {
         {"Module_Name":"PROJECT.SCRIPT.UNIT","Param_Name":"Form1","Value_Str":"NXFormCode","Value_Text":"{$FORM Form1.dfm}\nbegin\nend."},
         {"Module_Name":"PROJECT.SCRIPT.UNIT","Param_Name":"lower","Value_Str":"nxlibrary","Value_Text":"a &(&1&)&"},
         {"Module_Name":"PROJECT.SCRIPT.UNIT","Param_Name":"Other","Value_Str":"Text","Value_Text":"x"}
-    ]])");
-    NXOScripter scripter;
-    if (scripter.ScriptCount() == 0) scripter.AddScript();
-    scripter.Scripts(0)->SetUnitName(QStringLiteral("Main"));
-    host.Scripter = &scripter;
+    ]])"));
 
     LoadProjectScriptUnits();
-    ASSERT_EQ(host.Units.size(), 4u);
+    const auto units = environment.Units();
+    ASSERT_EQ(units.size(), 4u);
     const char* const names[] = {"Lib", "Shape", "Form1", "lower"};
-    const char* const kinds[] = {"NXLIBRARY", "NXOBJECT", "NXFORMCODE", "NXLIBRARY"};
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(host.Units[i].Name, QString::fromLatin1(names[i]));
-        EXPECT_EQ(host.Units[i].Kind, QString::fromLatin1(kinds[i])) << "the module is not consulted";
-    }
-    EXPECT_EQ(host.Units[1].Text, QStringLiteral("{$CLASS TSHAPE}{TYPE TShape = CLASS}\r\nend;\r\n"));
-    EXPECT_EQ(host.Units[3].Text, QStringLiteral("a [1]"));
-
-    ASSERT_EQ(scripter.ScriptCount(), 5);
-    EXPECT_EQ(scripter.Scripts(0)->UnitName(), QStringLiteral("Main"));
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(scripter.Scripts(i + 1)->UnitName(), QString::fromLatin1(names[i]));
-    EXPECT_EQ(scripter.Scripts(1)->SourceCode().join(QLatin1Char('\n')),
-              QStringLiteral("function F: Integer;\nbegin\n  Result := 1;\nend;"));
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(units[i].Name, QString::fromLatin1(names[i])) << "the module is not consulted";
+    EXPECT_EQ(units[0].Text, QStringLiteral("function F: Integer;\r\nbegin\r\n  Result := 1;\r\nend;"));
+    EXPECT_EQ(units[1].Text, QStringLiteral("{$CLASS TSHAPE}{TYPE TShape = CLASS}\r\nend;"));
+    EXPECT_EQ(units[3].Text, QStringLiteral("a [1]"));
+    EXPECT_EQ(AppObject()->FActiveScripter->Scripts(0)->UnitName(), QStringLiteral("Main"));
 }
 
-TEST(ProjectUnits, NothingToLoadWithoutAListOrAHost) {
-    TTestProjectHost host;
+TEST(ProjectUnits, NothingToLoadWithoutAListOrAnApplication) {
+    TTestProjectEnvironment environment;
     for (const char* text : {"", "[]", "[[{\"Result_ID\":0}]]", "garbage"}) {
-        host.ParamJson = QString::fromLatin1(text);
+        environment.SetParamJson(QString::fromLatin1(text));
         LoadProjectScriptUnits();
     }
-    EXPECT_TRUE(host.Units.empty());
-    SetProjectHost(nullptr);
+    EXPECT_TRUE(environment.Units().empty());
+    FreeScriptEnvironment();
     LoadProjectScriptUnits();
-    SetProjectHost(&host);
 }
 
 } // namespace

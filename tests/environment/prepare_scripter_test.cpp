@@ -13,7 +13,7 @@
 #include "languages/product_scripter.h"
 #include "platform/rtl/class_list.h"
 #include "platform/rtl/reflection.h"
-#include "wrappers/script_classes.h"
+#include "app/script_classes.h"
 #include "wrappers/services/script_json.h"
 
 #include <QSet>
@@ -28,7 +28,7 @@ namespace {
 class PrepareScripter_ : public ::testing::Test {
 protected:
     void SetUp() override {
-        AddWrapperScriptClasses();
+        AddClientScriptClasses();
         SetProjectsPath(FRoot.filePath("Projects"));
         SetEnvironmentMessageSink([this](const QString& text) { FMessages << text; });
         ResetScriptEnvironment();
@@ -158,19 +158,47 @@ TEST_F(PrepareScripter_, WithoutAnApplicationObjectTheMessageShowsOnceAndSelfSta
     AppObject() = app;
 }
 
+// The application object's owned slots hold whatever a script puts there;
+// a reset must neither free the console a script stored nor touch an
+// object the script freed meanwhile (both ended the process before).
+TEST_F(PrepareScripter_, TheOwnedSlotsLetGoOfFreedObjectsAndFreeOnlyWhatTheApplicationMade) {
+    TKvaApp* app = AppObject();
+    NXOScripter s(nullptr, slPascal);
+    app->PrepareScripter(&s, nullptr, QString());
+    Run(s, QStringLiteral("begin Kavrena.DBSQLServerConnection := Console; end."));
+    EXPECT_EQ(app->FDBSQLServerConnection, kv::ScriptEnvironment().ConsoleObject);
+    Run(s, QStringLiteral("var c: TComponent; begin c := TComponent.Create(nil); "
+                          "Kavrena.LocationManager := c; Kavrena.DBSQLiteConnection := c; c.Free; end."));
+    EXPECT_EQ(app->FLocationManager, nullptr) << "freeing the object empties the slot";
+    EXPECT_EQ(app->FDBSQLiteConnection, nullptr);
+    auto* made = new TComponent(nullptr);
+    app->KeepMade(app->FDBSQLServerQuery, made);
+    auto* stranger = new TComponent(nullptr);
+    app->SetDBSQLiteConnection(stranger);
+    s.Clear();
+
+    ResetScriptEnvironment();
+    EXPECT_FALSE(IsLiveObject(made)) << "what the application object made goes with it";
+    EXPECT_TRUE(IsLiveObject(stranger)) << "an object it did not make is not freed by it";
+    delete stranger;
+    EXPECT_NE(kv::ScriptEnvironment().ConsoleObject, nullptr);
+}
+
 TEST(ClassDescriptors, DescribedClassesHaveNoInstancesAndRefuseMembers) {
-    AddEnvironmentScriptClasses();
-    const TClass button = ScriptClassByName("TButton");
-    ASSERT_TRUE(button) << "the families are added with the environment's classes";
-    EXPECT_EQ(button->NewInstance(), nullptr);
-    EXPECT_EQ(button->ClassParent()->ClassName(), QString("TCustomButton"));
-    EXPECT_TRUE(button->InheritsFrom(TComponent::StaticClass()));
-    const TPropertyInfo* text = GetProperty(button, u"Text");
+    AddClientScriptClasses();
+    const TClass combo = ScriptClassByName("TKvComboBox");
+    ASSERT_TRUE(combo) << "the families are added with the environment's classes";
+    ASSERT_TRUE(IsDescribedOnly(combo));
+    EXPECT_EQ(combo->NewInstance(), nullptr);
+    EXPECT_EQ(combo->ClassParent(), ScriptClassByName("TStyledControl")) << "a built class as ancestor";
+    EXPECT_FALSE(IsDescribedOnly(combo->ClassParent()));
+    EXPECT_TRUE(combo->InheritsFrom(TComponent::StaticClass()));
+    const TPropertyInfo* text = GetProperty(combo, u"Text");
     ASSERT_TRUE(text);
     EXPECT_EQ(text->Kind(), TTypeKind::tkUString);
     TComponent stranger(nullptr);
     EXPECT_THROW(text->GetValue(&stranger), Exception) << "no object is one of these";
-    EXPECT_TRUE(GetProperty(button, u"OnClick")->IsEvent());
+    EXPECT_TRUE(GetProperty(combo, u"OnChange")->IsEvent());
 }
 
 namespace {
@@ -203,7 +231,7 @@ TEST_F(PrepareScripter_, ScriptsReachTheMembersOfTheRegisteredClasses) {
     EXPECT_EQ(app->FGlobalResult, QString("ok"));
     EXPECT_EQ(
         Run(s, QStringLiteral("var a: TKvaApp; begin a := Kavrena; a.GlobalVariableInteger := 7; "
-                              "Result := a.RunOpenForm(a.OpenFormParams) + a.GlobalVariableInteger; end."))
+                              "Result := Length(a.GetUnitText('None')) + a.GlobalVariableInteger; end."))
             .AsInteger(),
         7);
     // A real wrapper class: its class functions and the objects they make.

@@ -87,7 +87,11 @@ TEST_F(ScriptEnvironment_, EveryResetMakesFreshObjectsWithTheirDefaults) {
     // Addresses can be reused; what the old objects held cannot survive.
     EXPECT_TRUE(app->FGlobalResult.isEmpty());
     EXPECT_TRUE(after.EnvironmentScripter && after.Math && after.ConsoleObject);
-    EXPECT_TRUE(IsLiveObject(after.ConsoleObject) && after.ConsoleObject->Is<TTestConsole>());
+    // Made from the class registered as the console: the stand-in, or the
+    // client's own when another suite of this program registered the
+    // client's classes first.
+    EXPECT_TRUE(IsLiveObject(after.ConsoleObject) &&
+                after.ConsoleObject->ClassType() == ScriptClassByName(QStringLiteral("TkvConsole")));
     // The named colours are made only once a layer above has registered
     // their class; other suites of this program may have done so.
     const TClass colours = ScriptClassByName(QStringLiteral("TkvAlphaColor"));
@@ -122,8 +126,16 @@ TEST_F(ScriptEnvironment_, OpenFormEmptiesTheResultBeforeTheHandlerAndAnswersZer
     ResetScriptEnvironment();
     TKvaApp* app = AppObject();
     app->FGlobalResult = QStringLiteral("old");
-    EXPECT_EQ(app->OpenForm(ftCustomers, fdtGuide, froUpdate, ffoDoFilter), 0);
-    EXPECT_TRUE(app->FGlobalResult.isEmpty()) << "no handler: only emptied";
+    // No handler (no business screens yet): emptied, and the error names the screen.
+    try {
+        app->OpenForm(ftCustomers, fdtGuide, froUpdate, ffoDoFilter);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("The screen ftCustomers is not in this client"));
+    }
+    EXPECT_TRUE(app->FGlobalResult.isEmpty());
+    app->FOpenFormParams->OpenFormTemplate = ftPollquizs;
+    EXPECT_THROW(app->RunOpenForm(app->FOpenFormParams), Exception);
 
     struct TSeen {
         QString result = QStringLiteral("unset");

@@ -15,7 +15,7 @@
 #include "platform/ui/fmx_object.h"
 #include "platform/ui/form.h"
 #include "platform/ui/timer.h"
-#include "wrappers/script_classes.h"
+#include "app/script_classes.h"
 
 #include <QMap>
 #include <QTemporaryDir>
@@ -46,7 +46,7 @@ struct TReport {
 class ScriptRunner_ : public ::testing::Test {
 protected:
     void SetUp() override {
-        AddWrapperScriptClasses();
+        AddClientScriptClasses();
         SetProjectsPath(FRoot.filePath("Projects"));
         SetEnvironmentMessageSink([](const QString&) {});
         ResetScriptEnvironment();

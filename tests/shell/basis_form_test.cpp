@@ -3,6 +3,7 @@
 // whose unit is missing run in a new scripter; the close query with the
 // count of running forms and the lifecycle broadcast.
 
+#include "app/script_classes.h"
 #include "engine/script.h"
 #include "engine/script_value.h"
 #include "environment/application_object.h"
@@ -46,7 +47,7 @@ class BasisForm_ : public ::testing::Test {
 protected:
     void SetUp() override {
         AddWrapperControlClasses();
-        AddBasisFormScriptClasses();
+        AddClientScriptClasses();
         SetProjectsPath(FRoot.filePath("Projects"));
         SetEnvironmentMessageSink([](const QString&) {});
         ResetScriptEnvironment();

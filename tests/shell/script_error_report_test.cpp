@@ -3,6 +3,7 @@
 // double quotes, the local error text, and a run without application
 // object.
 
+#include "app/script_classes.h"
 #include "environment/application_object.h"
 #include "environment/script_environment.h"
 #include "environment/script_run_services.h"
@@ -34,6 +35,7 @@ const QString Build = QString::fromLatin1(kReportBuildLine);
 class ScriptErrorReport_ : public ::testing::Test {
 protected:
     void SetUp() override {
+        AddClientScriptClasses(); // the console among them
         InstallScriptErrorReport();
         SetProjectsPath(FRoot.filePath("Projects"));
         SetEnvironmentMessageSink([](const QString&) {});

@@ -3,6 +3,12 @@
 #include "environment/script_class_catalogue.h"
 #include "platform/packs/pack_classes.h"
 #include "platform/rtl/class_list.h"
+#include "platform/ui/application.h"
+#include "platform/ui/buttons.h"
+#include "platform/ui/control.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/fmx_object.h"
+#include "platform/ui/form.h"
 #include "platform/ui/fmx_classes.h"
 #include "wrappers/ui/canvas_helper.h"
 #include "wrappers/ui/control_wrappers.h"
@@ -20,6 +26,12 @@ void AddWrapperControlClasses() {
         // their members that stood in for them.
         for (const std::vector<TClass>* list : {&FmxClasses(), &PackClasses()})
             for (TClass cls : *list) AddScriptClass(cls);
+        // Platform classes scripts name that form text never makes.
+        for (TClass cls : {ReflectedClass<TApplication>(), ReflectedClass<TCommonCustomForm>(),
+                           ReflectedClass<TCustomForm>(), ReflectedClass<TCustomButton>(),
+                           ReflectedClass<TCustomEdit>(), ReflectedClass<TFmxChildrenList>(),
+                           ReflectedClass<TTouchManager>()})
+            AddScriptClass(cls);
         for (const std::vector<TClass>* list :
              {&ControlWrapperClasses(), &LayoutWrapperClasses(), &PlainWrapperClasses(), &NamedColorClasses(),
               &CanvasHelperClasses()})

@@ -1,0 +1,19 @@
+#include "app/script_classes.h"
+
+#include "environment/script_environment.h"
+#include "shell/forms/basis_form_classes.h"
+#include "shell/shell_script_classes.h"
+#include "wrappers/script_classes.h"
+
+namespace kv {
+
+void AddClientScriptClasses() {
+    AddShellScriptClasses();
+    AddWrapperScriptClasses();
+    AddBasisFormScriptClasses();
+    // Last: its descriptions of the classes not built yet take the built
+    // ones above as their ancestors.
+    AddEnvironmentScriptClasses();
+}
+
+} // namespace kv

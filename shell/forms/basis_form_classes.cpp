@@ -1,0 +1,54 @@
+#include "shell/forms/basis_form_classes.h"
+
+#include "engine/class_registry.h"
+#include "engine/scripter.h"
+#include "engine/scripter_defaults.h"
+#include "engine/virtual_machine.h"
+#include "environment/script_class_catalogue.h"
+#include "languages/fmx/script_form.h"
+#include "languages/fmx/scripter_init.h"
+#include "shell/forms/basis_form.h"
+
+namespace kv {
+
+namespace {
+
+// Forms that scripts make through the script form class (the base form,
+// see PrepareScripter): a form unit's class runs its own copy of the unit,
+// as the framework's factory makes it; the base form class itself, which
+// no unit declares, makes a plain base form, as the AddNew factories and
+// AddNewEvent expect of TkvForm.Create(nil).
+class TBasisFormFactory : public TFrameworkScriptFormFactory {
+public:
+    TComponent* CreateScriptForm(TComponent* AOwner, TsxVirtualMachine* AMachine) override {
+        TsxCustomScripter* scripter = AMachine ? AMachine->Scripter() : nullptr;
+        const TsxClass* made = AMachine ? AMachine->GetCurrentClass() : nullptr;
+        const TClass formClass = scripter ? scripter->ScriptFormClass() : nullptr;
+        if (made && !made->BaseScript() && formClass &&
+            formClass->InheritsFrom(TFrmKavrenaBasisForm::StaticClass()))
+            return formClass->FCreateComponent(AOwner);
+        return TFrameworkScriptFormFactory::CreateScriptForm(AOwner, AMachine);
+    }
+};
+
+} // namespace
+
+void AddBasisFormScriptClasses() {
+    static const bool added = [] {
+        // One class under the three names project forms use.
+        const TClass form = ReflectedClass<TFrmKavrenaBasisForm>();
+        AddScriptClass(form);
+        AddScriptClass(form, QStringLiteral("TBaseForm"));
+        AddScriptClass(form, QStringLiteral("TkvForm"));
+        AddScriptClass(ReflectedClass<TBasisControl>());
+        AddScriptClass(ReflectedClass<TKVGridDefaultDrawCell>());
+        // After the framework's own set-up, which installs its factory once.
+        ScripterInit();
+        static TBasisFormFactory factory; // lives as long as the defaults that point at it
+        SetScriptFormFactory(&factory);
+        return true;
+    }();
+    (void)added;
+}
+
+} // namespace kv

@@ -1,0 +1,16 @@
+#include "shell/shell_script_classes.h"
+
+#include "environment/script_class_catalogue.h"
+#include "shell/script_console.h"
+
+namespace kv {
+
+void AddShellScriptClasses() {
+    static const bool added = [] {
+        AddScriptClass(ReflectedClass<TkvConsole>());
+        return true;
+    }();
+    (void)added;
+}
+
+} // namespace kv
