@@ -9,6 +9,7 @@
 #include "cloud/asset_downloader.h"
 #include "cloud/asset_folders.h"
 #include "cloud/business_procedures.h"
+#include "cloud/cloud_settings.h"
 #include "cloud/client_descriptor.h"
 #include "cloud/member_session.h"
 #include "cloud/offline_cache.h"
@@ -17,12 +18,14 @@
 #include "cloud/query_trace.h"
 #include "cloud/reachability.h"
 #include "cloud/rz_mes.h"
+#include "cloud/script_cloud_forwarder.h"
 #include "environment/application_object.h"
 #include "environment/script_environment.h"
 #include "environment/script_run_services.h"
 #include "platform/base/app_log.h"
 #include "platform/base/device_info.h"
 #include "platform/base/user_info.h"
+#include "platform/net/http_text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "shell/script_console.h"
@@ -102,6 +105,8 @@ void InstallClientServices() {
     SetEnvironmentMessageSink([](const QString& text) { ShowMessage(text); });
     SetAssetDownloaderFactory(
         [](TKvaApp*, const QString& basePath) -> TObject* { return new TAssetDownloader(basePath); });
+    InstallScriptCloudForwarder();
+    SetBookSearchBaseUrl(CloudSettings().BookSearchBaseUrl);
     InstallScriptDialogs();
     InstallScriptRunWatch();
     InstallProjectOpening();
