@@ -10,6 +10,8 @@
 #include "environment/application_object.h"
 #include "environment/kavrena_library.h"
 #include "environment/project_units.h"
+#include "environment/rtti_access.h"
+#include "engine/class_registry.h"
 #include "environment/script_environment.h"
 #include "languages/product_scripter.h"
 #include "platform/rtl/exceptions.h"
@@ -102,6 +104,28 @@ TEST_F(KavrenaLibrary_, IsLoadedByPrepareScripterWithItsRoutinesInTableOrder) {
     EXPECT_EQ(EventAdapters().FindAdapter(TypeOf<TMouseEvent>())->DispatcherClass(),
               TsxKavrenaDispatcher::StaticClass());
     EXPECT_NE(other.ClassByName("TSuperRecord"), nullptr);
+
+    const struct {
+        const char* Name;
+        int Args;
+        int Omissible;
+        bool ClassMethod;
+    } rows[] = {
+        {"APISearchBooks", 1, 0, false}, {"Ask", 1, 1, false},          {"InputAndCall", 4, 4, false},
+        {"kvAnimateFloat", 6, 6, true},  {"kvAnimateFloatDelay", 7, 6, true}, {"kvDoClick", 1, 1, true},
+        {"kvRTMethod", 2, 2, true},      {"kvRTGetProperty", 2, 2, false}, {"IfThenStr", 3, 0, false},
+        {"TryStrToDateTime", 2, 0, false}, {"CallProc", 1, 0, false},
+    };
+    for (const auto& row : rows) {
+        const TsxMethod* m = other.InternalClass()->MethodByName(row.Name);
+        ASSERT_NE(m, nullptr) << row.Name;
+        EXPECT_EQ(m->ArgCount(), row.Args) << row.Name;
+        EXPECT_EQ(m->DefArgCount(), row.Omissible) << row.Name;
+        EXPECT_EQ(m->IsClassMethod(), row.ClassMethod) << row.Name;
+    }
+    EXPECT_EQ(other.InternalClass()->MethodByName("kvRTGetProperty")->ResultClass(), TkvValue::StaticClass());
+    EXPECT_TRUE(other.InternalClass()->MethodByName("TryStrToFloat")->IsByRefArg(1));
+    EXPECT_FALSE(other.InternalClass()->MethodByName("TryStrToFloat")->IsByRefArg(0));
 }
 
 TEST_F(KavrenaLibrary_, CallProcFindsTheRoutineOrFailsTheCallerWithTheTextOfWhy) {
