@@ -113,6 +113,11 @@ TEST_F(ScriptServices_, TheServiceObjectsOfEveryPreparedScripter) {
         "d.Free end.");
     EXPECT_EQ(MarkTexts(), QStringList({"3", "10", "", "Main.Listed"}));
 
+    // Nothing fills a value a script makes: it is empty.
+    gMarks.clear();
+    Run("var v: TkvValue; begin v := TkvValue.Create; Mark(v.ToString); Mark(v.AsString); v.Free end.");
+    EXPECT_EQ(MarkTexts(), QStringList({"", ""}));
+
     // Made again at every reset.
     TObject* utils = ScriptEnvironment().Utils;
     ASSERT_NE(utils, nullptr);
