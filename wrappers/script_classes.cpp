@@ -2,6 +2,8 @@
 
 #include "environment/script_class_catalogue.h"
 #include "wrappers/services/crypto_objects.h"
+#include "wrappers/services/mqtt_client_component.h"
+#include "wrappers/services/project_channel.h"
 #include "wrappers/services/script_json.h"
 #include "wrappers/ui/ui_script_classes.h"
 
@@ -12,7 +14,8 @@ void AddWrapperScriptClasses() {
     for (TClass cls : {ReflectedClass<TKVCrypto>(), ReflectedClass<TKVAES>(), ReflectedClass<TKVSHA2Hash>(),
                        ReflectedClass<TKVSHA3Hash>(), ReflectedClass<TKVJWT>(), ReflectedClass<TKVJSON>(),
                        ReflectedClass<TKVJSONObject>(), ReflectedClass<TKVJSONArray>(),
-                       ReflectedClass<TKVJSONPair>(), ReflectedClass<TKVJSONValue>()})
+                       ReflectedClass<TKVJSONPair>(), ReflectedClass<TKVJSONValue>(), ReflectedClass<TUxMQTTClient>(),
+                       ReflectedClass<TkvMQTT>(), ReflectedClass<TkvMQTTClient>()})
         AddScriptClass(cls);
 }
 
