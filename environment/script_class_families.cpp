@@ -136,7 +136,6 @@ constexpr TClassDescriptor kServiceWrappers[] = {
     {"TkvOpenAIEngine", "TComponent", "ChatId:s Ask(Text)"},
     {"TKVMemoryStream", "TMemoryStream", "KvTagInt:i KvTagStr:s"},
     {"TKVFileStream", "TFileStream", "KvTagInt:i KvTagStr:s"},
-    {"TkvPrinterServices", "TComponent", "PrepareDoc() BeginDoc() EndDoc()"},
     {"TKvSQLQuery", "TUniQuery", "KvTagInt:i KvTagStr:s Found:b"},
     {"TKvSQLiteQuery", "TDataSet", "KvTagInt:i KvTagStr:s Found:b Connection:o SQL:o ExecSQL() Exec()"},
     {"TKVRest", "TComponent",

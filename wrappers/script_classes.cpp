@@ -3,6 +3,7 @@
 #include "environment/script_class_catalogue.h"
 #include "wrappers/services/crypto_objects.h"
 #include "wrappers/services/mqtt_client_component.h"
+#include "wrappers/services/printer_services.h"
 #include "wrappers/services/project_channel.h"
 #include "wrappers/services/script_json.h"
 #include "wrappers/ui/ui_script_classes.h"
@@ -15,7 +16,8 @@ void AddWrapperScriptClasses() {
                        ReflectedClass<TKVSHA3Hash>(), ReflectedClass<TKVJWT>(), ReflectedClass<TKVJSON>(),
                        ReflectedClass<TKVJSONObject>(), ReflectedClass<TKVJSONArray>(),
                        ReflectedClass<TKVJSONPair>(), ReflectedClass<TKVJSONValue>(), ReflectedClass<TUxMQTTClient>(),
-                       ReflectedClass<TkvMQTT>(), ReflectedClass<TkvMQTTClient>()})
+                       ReflectedClass<TkvMQTT>(), ReflectedClass<TkvMQTTClient>(),
+                       ReflectedClass<TkvPrinterServices>()})
         AddScriptClass(cls);
 }
 

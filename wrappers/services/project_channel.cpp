@@ -2,7 +2,7 @@
 
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
-#include "wrappers/services/messaging_settings.h"
+#include "wrappers/services/service_settings.h"
 
 #include <QRandomGenerator>
 

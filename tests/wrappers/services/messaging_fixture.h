@@ -1,6 +1,6 @@
 #pragma once
 // The script environment of the shipped client, a base form whose bound
-// routines call Mark, and one broker for the whole test program.
+// routines call Mark, and (for messaging) one broker for the whole program.
 
 #include "app/script_classes.h"
 #include "engine/script.h"
@@ -32,10 +32,10 @@ inline TMosquittoBroker& SharedBroker() {
     return broker;
 }
 
-class MessagingTest : public ::testing::Test {
+// The shipped client's script classes, a prepared main scripter and a form.
+class ScriptedServiceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(SharedBroker().Ok()) << SharedBroker().Error.toStdString();
         AddClientScriptClasses();
         SetProjectsPath(FRoot.filePath("Projects"));
         SetEnvironmentMessageSink([](const QString&) {});
@@ -70,6 +70,14 @@ protected:
     QTemporaryDir FRoot;
     TAnsweringDialogs Dialogs;
     TFrmKavrenaBasisForm* Form = nullptr;
+};
+
+class MessagingTest : public ScriptedServiceTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(SharedBroker().Ok()) << SharedBroker().Error.toStdString();
+        ScriptedServiceTest::SetUp();
+    }
 };
 
 } // namespace kv::test

@@ -4,7 +4,7 @@
 
 #include "tests/support/ui_environment.h"
 #include "tests/wrappers/services/messaging_fixture.h"
-#include "wrappers/services/messaging_settings.h"
+#include "wrappers/services/service_settings.h"
 #include "wrappers/services/project_channel.h"
 
 using namespace kv;

@@ -1,8 +1,9 @@
 #pragma once
-// The installation's settings of the project channel's broker. Defaults
-// are below; the settings file ("kavrena.ini" beside the program, or the
-// file named by KV_SETTINGS_FILE), section [Messaging], overrides them, and
-// an environment variable KV_CHANNEL_<NAME> (KV_CHANNEL_HOST, ...)
+// The installation's settings of the script services: the project
+// channel's broker and the printer's PDF file. Defaults are below; the
+// settings file ("kavrena.ini" beside the program, or the file named by
+// KV_SETTINGS_FILE), sections [Messaging] and [Printing], overrides them,
+// and an environment variable (KV_CHANNEL_HOST, ..., KV_PRINT_PDF_FILE)
 // overrides both. No broker address and no password are built in.
 
 #include <QString>
@@ -25,5 +26,9 @@ struct TChannelSettings {
 TChannelSettings ChannelSettings();
 // Replaces what ChannelSettings gives (tests); a null value restores loading.
 void SetChannelSettingsForTest(const TChannelSettings* settings);
+
+// The file the printer "PDF" writes; by default kavrena-print.pdf in the
+// user's documents folder.
+QString PrintPdfFile();
 
 } // namespace kv

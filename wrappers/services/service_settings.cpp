@@ -1,8 +1,9 @@
-#include "wrappers/services/messaging_settings.h"
+#include "wrappers/services/service_settings.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
+#include <QStandardPaths>
 #include <optional>
 
 namespace kv {
@@ -43,6 +44,14 @@ TChannelSettings ChannelSettings() {
     s.UseTLS = !(tls == u"false" || tls == u"0" || tls == u"no" || tls == u"off");
     s.CAFile = Value(file, "ChannelCAFile", "KV_CHANNEL_CA_FILE", s.CAFile);
     return s;
+}
+
+QString PrintPdfFile() {
+    QSettings file(SettingsFile(), QSettings::IniFormat);
+    file.beginGroup(QStringLiteral("Printing"));
+    const QString fallback = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                                 .filePath(QStringLiteral("kavrena-print.pdf"));
+    return Value(file, "PdfFile", "KV_PRINT_PDF_FILE", fallback);
 }
 
 void SetChannelSettingsForTest(const TChannelSettings* settings) {
