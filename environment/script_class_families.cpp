@@ -130,7 +130,6 @@ constexpr TClassDescriptor kControlWrappers[] = {
 constexpr TClassDescriptor kServiceWrappers[] = {
     {"TKvMotionSensor", "TCustomMotionSensor", "KvTagInt:i KvTagStr:s OnMotionChanged:e"},
     {"TKvLocationManager", "TComponent", "LocationValue:s StartLocationSensor() StopLocationSensor()"},
-    {"TKVShareService", "TComponent", "ShareText(Text) ShareFile(FileName)"},
     {"TKVDataSource", "TDataSource", "KvTagInt:i KvTagStr:s"},
     {"TKvHttp", "TComponent", "KvTagInt:i KvTagStr:s Get(URL)=s Post(URL,Data)=s"},
     {"TkvOpenAIEngine", "TComponent", "ChatId:s Ask(Text)"},

@@ -4,6 +4,7 @@
 #include "wrappers/services/crypto_objects.h"
 #include "wrappers/services/mqtt_client_component.h"
 #include "wrappers/services/printer_services.h"
+#include "wrappers/services/share_service.h"
 #include "wrappers/services/project_channel.h"
 #include "wrappers/services/script_json.h"
 #include "wrappers/ui/ui_script_classes.h"
@@ -17,7 +18,7 @@ void AddWrapperScriptClasses() {
                        ReflectedClass<TKVJSONObject>(), ReflectedClass<TKVJSONArray>(),
                        ReflectedClass<TKVJSONPair>(), ReflectedClass<TKVJSONValue>(), ReflectedClass<TUxMQTTClient>(),
                        ReflectedClass<TkvMQTT>(), ReflectedClass<TkvMQTTClient>(),
-                       ReflectedClass<TkvPrinterServices>()})
+                       ReflectedClass<TkvPrinterServices>(), ReflectedClass<TKVShareService>()})
         AddScriptClass(cls);
 }
 
