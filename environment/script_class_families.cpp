@@ -132,7 +132,6 @@ constexpr TClassDescriptor kServiceWrappers[] = {
     {"TKvLocationManager", "TComponent", "LocationValue:s StartLocationSensor() StopLocationSensor()"},
     {"TKVDataSource", "TDataSource", "KvTagInt:i KvTagStr:s"},
     {"TKvHttp", "TComponent", "KvTagInt:i KvTagStr:s Get(URL)=s Post(URL,Data)=s"},
-    {"TkvOpenAIEngine", "TComponent", "ChatId:s Ask(Text)"},
     {"TKVMemoryStream", "TMemoryStream", "KvTagInt:i KvTagStr:s"},
     {"TKVFileStream", "TFileStream", "KvTagInt:i KvTagStr:s"},
     {"TKvSQLQuery", "TUniQuery", "KvTagInt:i KvTagStr:s Found:b"},

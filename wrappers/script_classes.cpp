@@ -1,6 +1,7 @@
 #include "wrappers/script_classes.h"
 
 #include "environment/script_class_catalogue.h"
+#include "wrappers/services/chat_engine.h"
 #include "wrappers/services/crypto_objects.h"
 #include "wrappers/services/mqtt_client_component.h"
 #include "wrappers/services/printer_services.h"
@@ -18,7 +19,8 @@ void AddWrapperScriptClasses() {
                        ReflectedClass<TKVJSONObject>(), ReflectedClass<TKVJSONArray>(),
                        ReflectedClass<TKVJSONPair>(), ReflectedClass<TKVJSONValue>(), ReflectedClass<TUxMQTTClient>(),
                        ReflectedClass<TkvMQTT>(), ReflectedClass<TkvMQTTClient>(),
-                       ReflectedClass<TkvPrinterServices>(), ReflectedClass<TKVShareService>()})
+                       ReflectedClass<TkvPrinterServices>(), ReflectedClass<TKVShareService>(),
+                       ReflectedClass<TkvOpenAIEngine>()})
         AddScriptClass(cls);
 }
 

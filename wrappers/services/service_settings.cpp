@@ -46,6 +46,16 @@ TChannelSettings ChannelSettings() {
     return s;
 }
 
+TChatSettings ChatSettings() {
+    TChatSettings s;
+    QSettings file(SettingsFile(), QSettings::IniFormat);
+    file.beginGroup(QStringLiteral("Chat"));
+    s.BaseUrl = Value(file, "BaseUrl", "KV_CHAT_BASE_URL", s.BaseUrl);
+    while (s.BaseUrl.endsWith(u'/')) s.BaseUrl.chop(1);
+    s.Model = Value(file, "Model", "KV_CHAT_MODEL", s.Model);
+    return s;
+}
+
 QString PrintPdfFile() {
     QSettings file(SettingsFile(), QSettings::IniFormat);
     file.beginGroup(QStringLiteral("Printing"));

@@ -1,8 +1,8 @@
 #pragma once
 // The installation's settings of the script services: the project
-// channel's broker and the printer's PDF file. Defaults are below; the
+// channel's broker, the chat service and the printer's PDF file. Defaults are below; the
 // settings file ("kavrena.ini" beside the program, or the file named by
-// KV_SETTINGS_FILE), sections [Messaging] and [Printing], overrides them,
+// KV_SETTINGS_FILE), sections [Messaging], [Chat] and [Printing], overrides them,
 // and an environment variable (KV_CHANNEL_HOST, ..., KV_PRINT_PDF_FILE)
 // overrides both. No broker address and no password are built in.
 
@@ -26,6 +26,13 @@ struct TChannelSettings {
 TChannelSettings ChannelSettings();
 // Replaces what ChannelSettings gives (tests); a null value restores loading.
 void SetChannelSettingsForTest(const TChannelSettings* settings);
+
+// The chat service: its address (without "/v1/...") and model.
+struct TChatSettings {
+    QString BaseUrl = QStringLiteral("https://api.openai.com");
+    QString Model = QStringLiteral("gpt-3.5-turbo");
+};
+TChatSettings ChatSettings();
 
 // The file the printer "PDF" writes; by default kavrena-print.pdf in the
 // user's documents folder.

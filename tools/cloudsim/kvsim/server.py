@@ -14,6 +14,7 @@ Paths (each also under /w/<world id> for a world of its own):
   POST /kavrena/INotificationService/<op>          notifications
   GET|HEAD /static/<file>, /media/<file>           assets of the fixture
   GET  /ipinfo/json                                the address-info document
+  POST /v1/chat/completions                        a chat-completions service
   /admin/...                                       see handle_admin
 """
 
@@ -209,6 +210,8 @@ class Handler(BaseHTTPRequestHandler):
                                        fault)
             if (path.startswith("/static/") or path.startswith("/media/")) and verb in ("GET", "HEAD"):
                 return self.handle_static(world, verb, path)
+            if path == "/v1/chat/completions" and verb == "POST":
+                return self.handle_chat(world, body, path)
             raise ContractError(404, "NotFound", "no such operation: %s %s" % (verb, path))
         except ContractError as e:
             world.record({"op": "error", "path": path, "status": e.status, "message": e.message})
@@ -302,6 +305,30 @@ class Handler(BaseHTTPRequestHandler):
         world.record({"op": operation, "args": params, "reply": dto})
         self._send_json(200, {"value": dto}, fault)
 
+    def handle_chat(self, world, body, path):
+        """The chat service: a bearer token (the world's chat token), the
+        request body logged as sent (the token is not), and the next queued
+        reply: a list of choice contents, or a whole answer object."""
+        try:
+            request = json.loads(body.decode("utf-8"))
+        except ValueError:
+            request = None
+        authorised = self.headers.get("Authorization", "") == "Bearer " + world.chat_token
+        world.record({"op": "chat", "path": path, "body": request, "raw": body.decode("utf-8", "replace"),
+                      "authorised": authorised})
+        fault = world.take_fault(path, "chat")
+        if not authorised:
+            return self._send_json(401, {"error": {"message": "Incorrect API key provided.",
+                                                   "type": "invalid_request_error", "code": "invalid_api_key"}},
+                                   fault)
+        with world.lock:
+            reply = world.chat_replies.pop(0) if world.chat_replies else ["ok"]
+        if isinstance(reply, list):
+            reply = {"id": "chatcmpl-sim", "object": "chat.completion", "model": (request or {}).get("model"),
+                     "choices": [{"index": i, "message": {"role": "assistant", "content": c},
+                                  "finish_reason": "stop"} for i, c in enumerate(reply)]}
+        self._send_json(200, reply, fault)
+
     def handle_static(self, world, verb, path):
         fault = world.take_fault(path)
         world.record({"op": verb, "path": path})
@@ -332,6 +359,8 @@ class Handler(BaseHTTPRequestHandler):
           DELETE <world>/admin/log                                  clear the log
           POST <world>/admin/faults {"rules": [...]}                replace the fault rules
           POST <world>/admin/settings {"token_ttl", "expire_sessions", "login_reply"}
+          POST <world>/admin/chat {"token": text, "replies": [reply, ...]}   the chat service's token and
+                                                                       queued replies
           GET  <world>/admin/users                -> {"users": [...]} users with their codes
           GET  <world>/admin/table/<name>         -> {"rows": [...]}
           POST /admin/shutdown
@@ -382,6 +411,12 @@ class Handler(BaseHTTPRequestHandler):
                     world.expire_sessions = bool(data["expire_sessions"])
                 if "login_reply" in data:
                     world.login_reply = data["login_reply"]
+            return self._send_json(200, {"ok": True})
+        if path == "/admin/chat" and verb == "POST":
+            with world.lock:
+                if "token" in data:
+                    world.chat_token = data["token"]
+                world.chat_replies = list(data.get("replies", []))
             return self._send_json(200, {"ok": True})
         if path == "/admin/users" and verb == "GET":
             with world.lock:
