@@ -129,7 +129,6 @@ constexpr TClassDescriptor kControlWrappers[] = {
 // The service wrappers.
 constexpr TClassDescriptor kServiceWrappers[] = {
     {"TKvMotionSensor", "TCustomMotionSensor", "KvTagInt:i KvTagStr:s OnMotionChanged:e"},
-    {"TKvLocationManager", "TComponent", "LocationValue:s StartLocationSensor() StopLocationSensor()"},
     {"TKVDataSource", "TDataSource", "KvTagInt:i KvTagStr:s"},
     {"TKvHttp", "TComponent", "KvTagInt:i KvTagStr:s Get(URL)=s Post(URL,Data)=s"},
     {"TKVMemoryStream", "TMemoryStream", "KvTagInt:i KvTagStr:s"},

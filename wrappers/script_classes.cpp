@@ -3,6 +3,7 @@
 #include "environment/script_class_catalogue.h"
 #include "wrappers/services/chat_engine.h"
 #include "wrappers/services/crypto_objects.h"
+#include "wrappers/services/location_manager.h"
 #include "wrappers/services/mqtt_client_component.h"
 #include "wrappers/services/printer_services.h"
 #include "wrappers/services/share_service.h"
@@ -20,7 +21,7 @@ void AddWrapperScriptClasses() {
                        ReflectedClass<TKVJSONPair>(), ReflectedClass<TKVJSONValue>(), ReflectedClass<TUxMQTTClient>(),
                        ReflectedClass<TkvMQTT>(), ReflectedClass<TkvMQTTClient>(),
                        ReflectedClass<TkvPrinterServices>(), ReflectedClass<TKVShareService>(),
-                       ReflectedClass<TkvOpenAIEngine>()})
+                       ReflectedClass<TkvOpenAIEngine>(), ReflectedClass<TKvLocationManager>()})
         AddScriptClass(cls);
 }
 
