@@ -169,3 +169,36 @@ TEST_F(ProjectChannel_, TheGuardedBrokerRefusesForgedSendersAndNonMembers) {
 }
 
 } // namespace
+
+namespace {
+
+// The whole road in a script: the form's factory, the bindings, the
+// connection through the guarded broker, a message from another user.
+TEST_F(ProjectChannel_, AScriptTalksThroughTheGuardedBroker) {
+    const int port = SharedBroker().GuardedPort;
+    UseBroker(port, "pwA", "");
+    try {
+        RunMain("var F, A;\r\n"
+                "procedure Got; begin Mark(A.ReceivedFrom + '|' + A.ReceivedMessage) end;\r\n"
+                "procedure Up; begin if A.Connected then A.Send('from script') end;\r\n"
+                "begin\r\n"
+                "  F := TkvForm.Create(nil);\r\n"
+                "  A := F.AddNewMQTTConnection(nil, 'Chan');\r\n"
+                "  A.Channel := 'room';\r\n"
+                "  F.AddNewEvent(A, tbeOnMQTTPublishReceived, 'Got');\r\n"
+                "  F.AddNewEvent(A, tbeOnMQTTStatusChanged, 'Up');\r\n"
+                "  A.Connect;\r\n"
+                "end.");
+    } catch (const Exception& e) {
+        if (e.Message().contains(QStringLiteral("is not known at run time")))
+            GTEST_SKIP() << e.Message().toStdString();
+        throw;
+    }
+    ASSERT_TRUE(SpinUntil([] { return Marks().contains("A|from script"); })) << SharedBroker().Log().toStdString();
+    ASSERT_EQ(Pub(port, {"-u", "B", "-P", "pwB", "-t", "P/room", "-m", "A!forged"}), 0);
+    ASSERT_EQ(Pub(port, {"-u", "B", "-P", "pwB", "-t", "P/room", "-m", "B!hi"}), 0);
+    ASSERT_TRUE(SpinUntil([] { return Marks().contains("B|hi"); }));
+    EXPECT_EQ(Marks(), QStringList({"A|from script", "B|hi"}));
+}
+
+} // namespace
