@@ -117,6 +117,26 @@ TEST_F(MQTTClient_, APeerSeesTheWillWithItsPropertiesWhenTheSocketIsCut) {
     Pub(SharedBroker().OpenPort, {"-t", "dev/state", "-r", "-n"}); // clear the retained will
 }
 
+TEST_F(MQTTClient_, ComesBackAfterALostConnectionWhenAskedTo) {
+    int ups = 0;
+    int downs = 0;
+    TkvMQTTClient* c = Client();
+    c->FAutoReconnect = true;
+    c->FAutoReconnectInterval = 1;
+    c->FKeepAliveEnabled = false; // 65535 s: the library cannot switch it off
+    auto up = [&](TObject*) { ++ups; };
+    auto down = [&](TObject*) { ++downs; };
+    c->FOnConnected = TNotifyEvent::Callable(&up);
+    c->FOnDisconnected = TNotifyEvent::Callable(&down);
+    ASSERT_TRUE(Connect(c));
+    c->PlatformClient()->CutConnectionForTest();
+    ASSERT_TRUE(SpinUntil([&] { return downs == 1; }));
+    ASSERT_TRUE(SpinUntil([&] { return ups == 2; }, 5000)) << "reconnected on the timer";
+    EXPECT_TRUE(c->Connected());
+    c->Disconnect();
+    EXPECT_EQ(downs, 2);
+}
+
 TEST_F(MQTTClient_, PublishesTrimmedTopicsAndStreamsAsBase64Lines) {
     TSubscriberPeer peer(SharedBroker().OpenPort, "general/#");
     ASSERT_TRUE(peer.WaitReady());
