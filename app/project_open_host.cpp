@@ -3,10 +3,42 @@
 #include "cloud/forms/project_list_form.h"
 #include "platform/ui/brush.h"
 #include "platform/ui/shapes.h"
+#include "platform/ui/timer.h"
 #include "shell/loading_screen.h"
 #include "shell/toasts.h"
 
 namespace kv {
+
+namespace {
+
+// The curtain only keeps the click that opened a project from reaching
+// the list: it hides itself half a second after it shows (the loading
+// screen covers the list from then on).
+class TCurtainTimer : public TTimer {
+public:
+    explicit TCurtainTimer(TFrmProjectList* list) : TTimer(list), FList(list) {
+        SetName(QStringLiteral("CurtainTimer"));
+        SetEnabled(false);
+        SetInterval(500);
+        SetOnTimer(TNotifyEvent::Bind<&TCurtainTimer::HideCurtain>(this));
+    }
+    void HideCurtain(TObject*) {
+        SetEnabled(false);
+        FList->RecCurtain->SetVisible(false);
+    }
+
+private:
+    TFrmProjectList* FList;
+};
+
+void StartCurtainTimer(TFrmProjectList* list) {
+    auto* timer = dynamic_cast<TTimer*>(list->FindComponent(QStringLiteral("CurtainTimer")));
+    if (!timer) timer = new TCurtainTimer(list);
+    timer->SetEnabled(false);
+    timer->SetEnabled(true);
+}
+
+} // namespace
 
 TProjectOpening& ClientProjectOpening() {
     // Never freed: a load task on the pool may still call it at exit.
@@ -44,6 +76,7 @@ void TClientProjectScreens::ShowLoading() {
     list->RecCurtain->Fill()->SetColor(TAlphaColors::Null);
     list->RecCurtain->BringToFront();
     list->RecCurtain->SetVisible(true);
+    StartCurtainTimer(list);
     TFrmLoadingScreen* screen = LoadingScreen(list);
     screen->SetVisible(true);
     screen->BringToFront();

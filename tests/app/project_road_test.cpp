@@ -22,6 +22,9 @@
 #include "platform/base/localization.h"
 #include "shell/console_form.h"
 #include "shell/forms/basis_form.h"
+#include "shell/loading_screen.h"
+#include "shell/toast_frame.h"
+#include "platform/ui/text.h"
 #include "shell/project_model.h"
 #include "shell/script_console.h"
 
@@ -86,9 +89,22 @@ protected:
         TProjectListItem* tile = Tile(name);
         ASSERT_NE(tile, nullptr) << name.toStdString();
         FrmProjectList()->ListProjectsClickItem(tile);
-        ASSERT_TRUE(WaitFor([] { return !FrmProjectList() || !FrmProjectList()->RecCurtain->Visible(); }));
+        // The start step (or a failure) stops the loading screen last.
+        ASSERT_TRUE(WaitFor([] { return !FrmProjectList() || !LoadingScreen()->Visible(); }));
+        ASSERT_FALSE(FrmProjectList()->RecCurtain->Visible());
         // The load task logs its last line after it queued the start step.
         ASSERT_TRUE(WaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+    }
+    static TFrmLoadingScreen* LoadingScreen() {
+        return dynamic_cast<TFrmLoadingScreen*>(FrmProjectList()->FindComponent(QStringLiteral("FrmLoadingScreen")));
+    }
+    // The texts of the toasts on the list.
+    static QStringList ToastTexts() {
+        QStringList texts;
+        for (int i = 0; i < FrmProjectList()->ComponentCount(); ++i)
+            if (auto* toast = dynamic_cast<TToastFrame*>(FrmProjectList()->Components(i)))
+                texts << toast->Txt->Text();
+        return texts;
     }
     QStringList StageLines() {
         return LogStageLines(AppDir() + QStringLiteral("Assets/app.log"), FSeenLines);
@@ -229,9 +245,12 @@ TEST_F(ProjectRoadTest, AProjectOpenedOnceOpensOfflineFromTheCacheAndAnotherSays
     EXPECT_EQ(App().FAppProjectName, QStringLiteral("Road Project"));
 
     Dialogs.Clear();
-    Open(QStringLiteral("Failing Project"));
-    EXPECT_EQ(Dialogs.Texts(), QStringList{QStringLiteral("Not cached")});
-    EXPECT_FALSE(FrmProjectList()->RecCurtain->Visible());
+    FrmProjectList()->ListProjectsClickItem(Tile(QStringLiteral("Failing Project")));
+    EXPECT_EQ(ToastTexts(), QStringList{QStringLiteral("Not cached")}) << "an error toast, not a box";
+    EXPECT_TRUE(Dialogs.Texts().isEmpty());
+    EXPECT_TRUE(LoadingScreen()->Visible()) << "left to its own time-out";
+    EXPECT_TRUE(WaitFor([] { return !FrmProjectList()->RecCurtain->Visible(); })) << "the curtain hides itself";
+    LoadingScreen()->StopLoadingAnimation();
     EXPECT_TRUE(World->Calls().empty()) << "nothing reached the cloud";
 }
 

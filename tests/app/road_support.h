@@ -40,6 +40,11 @@ class RoadTest : public CloudWorldTest {
 protected:
     void SetUp() override {
         CloudWorldTest::SetUp();
+        // Pictures and themes come from the world too.
+        Adjust([this](TCloudSettings& s) {
+            s.MediaBaseUrl = World->Url(QString());
+            s.ProductSiteUrl = World->Url(QString());
+        });
         // The client opens its own cache in its application folder.
         TCacheLib::Close();
         qputenv("KV_APP_PATH", FAppDir.path().toUtf8());
