@@ -26,7 +26,10 @@ QUrl AddressUrl(const QString& address) {
 
 void TOsLauncher::OpenAddress(const QString& AAddress) {
     if (AAddress.isEmpty()) return;
-    QDesktopServices::openUrl(AddressUrl(AAddress));
+    const QUrl url = AddressUrl(AAddress);
+    // A window system without desktop services (offscreen) hands the
+    // address to the desktop's opener itself.
+    if (!QDesktopServices::openUrl(url)) QProcess::startDetached(QStringLiteral("xdg-open"), {url.toString(QUrl::FullyEncoded)});
 }
 
 void TOsLauncher::StartProgram(const QString& AProgram, const QStringList& AArguments, bool AElevated) {

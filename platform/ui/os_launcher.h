@@ -1,7 +1,8 @@
 #pragma once
 // Handing addresses, documents and programs to the operating system. An
 // address or a document opens with the desktop's handler (QDesktopServices,
-// which runs xdg-open here); a program starts detached from an argument
+// which runs xdg-open here, or xdg-open itself where the window system
+// offers no desktop services); a program starts detached from an argument
 // vector, never through a shell, so no text can add commands of its own.
 // Failures are silent: the callers do not look at the result.
 //
