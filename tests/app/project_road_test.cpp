@@ -25,6 +25,9 @@
 #include "shell/loading_screen.h"
 #include "shell/toast_frame.h"
 #include "platform/ui/text.h"
+#include "platform/ui/bitmap.h"
+#include "platform/ui/bounds.h"
+#include "platform/ui/brush.h"
 #include "shell/project_model.h"
 #include "shell/script_console.h"
 
@@ -65,6 +68,10 @@ protected:
         StartClient();
         SignIn(QString::fromLatin1(kRoadMail), QStringLiteral("road1234"), true);
         ASSERT_NE(FrmProjectList(), nullptr);
+        // The tiles' pictures and the theme come from the pool.
+        ASSERT_TRUE(WaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+        QCoreApplication::processEvents();
+        CheckSynchronize();
     }
     TProjectListItem* Tile(const QString& name) const {
         for (TProjectListItem* tile : FrmProjectList()->Tiles)
@@ -208,6 +215,34 @@ TEST_F(ProjectRoadTest, AClickOpensTheProjectAndRunsItsMainScriptThenTheListClos
     EXPECT_FALSE(ClientProjectOpening().ProjectIsOpen());
     EXPECT_FALSE(project->Timer()->IsActive());
     EXPECT_EQ(StageLines(), (QStringList{"PROJECT: Closing project", "PROJECT: Project closed"}));
+}
+
+TEST_F(ProjectRoadTest, TilesShowTheirLogosAndTheCurtainSlidesWhileAProjectOpens) {
+    SignInToList();
+    TProjectListItem* road = Tile(QStringLiteral("Road Project"));
+    ASSERT_NE(road, nullptr);
+    ASSERT_EQ(road->ImgProjectIcon->Fill()->Kind(), TBrushKind::Bitmap) << "the logo, not the initial";
+    QImage logo(QStringLiteral(KV_SOURCE_DIR "/tools/cloudsim/fixtures/road/static/logo.png"));
+    const QImage shown = road->ImgProjectIcon->Fill()->Bitmap()->Bitmap()->Image();
+    ASSERT_EQ(shown.size(), logo.size());
+    EXPECT_EQ(shown.pixelColor(24, 24).rgb(), logo.pixelColor(24, 24).rgb());
+    TProjectListItem* failing = Tile(QStringLiteral("Failing Project"));
+    EXPECT_EQ(failing->ImgProjectIcon->Fill()->Kind(), TBrushKind::Bitmap) << "the default picture";
+
+    road->OnClick(road);
+    TFrmLoadingScreen* curtain = LoadingScreen();
+    ASSERT_NE(curtain, nullptr);
+    EXPECT_TRUE(curtain->Visible());
+    EXPECT_TRUE(curtain->TimerAnimation->Enabled()) << "the bar starts with the opening";
+    float furthest = curtain->RecVerticalBar->Position()->X();
+    ASSERT_TRUE(WaitFor([&] {
+        furthest = std::max(furthest, curtain->RecVerticalBar->Position()->X());
+        return !curtain->Visible();
+    }));
+    EXPECT_GT(furthest, -25) << "the bar moved";
+    EXPECT_FALSE(curtain->TimerAnimation->Enabled());
+    EXPECT_FLOAT_EQ(curtain->RecVerticalBar->Position()->X(), -25) << "reset when the opening ends";
+    EXPECT_TRUE(ClientProjectOpening().ProjectIsOpen());
 }
 
 TEST_F(ProjectRoadTest, TheStartStepHidesTheListForAFormAndReportsAFailingMainScript) {

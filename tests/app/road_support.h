@@ -22,6 +22,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 namespace kv::test {
 
@@ -78,6 +79,8 @@ protected:
             s.InternetProbePort = 1;
             s.AuthBaseUrl = QStringLiteral("http://127.0.0.1:1/kavrenaservice/auth/");
             s.QueryBaseUrl = QStringLiteral("http://127.0.0.1:1/kavrenaservice/api/");
+            s.MediaBaseUrl = QStringLiteral("http://127.0.0.1:1");
+            s.ProductSiteUrl = QStringLiteral("http://127.0.0.1:1");
         });
     }
     TFrmMain* StartClient() {
@@ -88,6 +91,8 @@ protected:
     // Closes the main form as "Close Kavrena" does, and frees the forms.
     void StopClient() {
         if (!Main) return;
+        // Pictures still on their way from the pool land before the next step.
+        QThreadPool::globalInstance()->waitForDone(30000);
         Main->CloseQuery();
         if (FrmBaseLogin()) TObject::Free(FrmBaseLogin());
         FrmBaseLogin() = nullptr;
