@@ -4,11 +4,13 @@
 // date-time edit and a combo box. They look and behave as the platform's
 // own; their class names are what the screens' binding matches by.
 
+#include "platform/rtl/string_list.h"
 #include "platform/ui/combo_box.h"
 #include "platform/ui/date_edit.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/memo.h"
 
+#include <memory>
 #include <vector>
 
 namespace kv {
@@ -46,10 +48,15 @@ public:
     void SetSelectedDateTime(TDateTime value) { SetDateTime(value); }
 };
 
+// A key/value combo box: Values holds the key of each item, index by index.
 class TUxComboBox : public TComboBox {
     KV_OBJECT(TUxComboBox, TComboBox)
 public:
-    explicit TUxComboBox(TComponent* AOwner) : TComboBox(AOwner) {}
+    explicit TUxComboBox(TComponent* AOwner) : TComboBox(AOwner), FValues(std::make_unique<TStringList>()) {}
+    TStringList* Values() const { return FValues.get(); }
+
+private:
+    std::unique_ptr<TStringList> FValues;
 };
 
 const std::vector<TClass>& SkinInputClasses();
