@@ -34,6 +34,7 @@
 #include "shell/picture_files.h"
 #include "environment/param_value.h"
 
+#include <QFileInfo>
 #include <algorithm>
 
 namespace kv {
@@ -131,6 +132,7 @@ void TFrmProjectList::FormCreate(TObject*) {
 
 void TFrmProjectList::FillLists() {
     const bool online = ProjectListHost().IsServiceReachable();
+    FOnline = online;
     TMemberCatalogue catalogue = ProjectListHost().LoadCatalogue(UserInfo().UserName, online);
     FirmList = std::move(catalogue.Firms);
     ProjectList = std::move(catalogue.Projects);
@@ -202,11 +204,13 @@ bool TFrmProjectList::HasTile(const TProjectListItem* ATile) const {
 
 void TFrmProjectList::LoadTilePicture(TProjectListItem* ATile, const QString& AUrl) {
     const QString folder = ProjectListHost().MediaPath;
-    if (TBitmap* cached = FindCachedBitmap(AUrl)) {
-        (void)cached;
+    if (FindCachedBitmap(AUrl)) {
         SetTilePicture(ATile, AUrl);
         return;
     }
+    // Offline a missing picture cannot come; trying would hold a pool
+    // thread through every attempt, and the opening's load task needs one.
+    if (!FOnline) return;
     // The download waits on the pool; the picture cache is the
     // user-interface thread's, so the loading goes back there.
     std::weak_ptr<bool> alive = FAlive;
@@ -240,16 +244,31 @@ void TFrmProjectList::SetTilePicture(TProjectListItem* ATile, const QString& AUr
 void TFrmProjectList::ApplyListTheme() {
     const TThemeSources sources = ThemeSources();
     if (sources.GeneralPictureUrl.isEmpty()) return;
+    if (!FOnline) {
+        // Offline only a picture already on the disk can show.
+        try {
+            if (!QFileInfo::exists(sources.MediaPath + UrlFileName(sources.GeneralPictureUrl))) return;
+        } catch (const Exception&) {
+            return;
+        }
+    }
     const TParamValue param = LookUpProjectParam(QStringLiteral("USERDEFINEDPARAMS"), QStringLiteral("Kavrena_Theme"));
     std::weak_ptr<bool> alive = FAlive;
     TTask::Run([this, alive, sources, param] {
-        // Fetch the files first; a failure shows when the theme loads.
+        // Fetch the files here, so that the theme loads on the
+        // user-interface thread from the disk; without them it stays away.
+        QString failure;
         try {
             EnsureAsset(sources.MediaPath, sources.GeneralPictureUrl);
             if (param.Value_Text.trimmed().size() > 3) EnsureAsset(sources.AssetsPath, param.Value_Text.trimmed());
-        } catch (const Exception&) {
+        } catch (const Exception& e) {
+            failure = e.Message();
         }
-        TThread::Queue(nullptr, [this, alive] {
+        TThread::Queue(nullptr, [this, alive, failure] {
+            if (!failure.isEmpty()) {
+                LogError(QStringLiteral("Theme"), failure);
+                return;
+            }
             if (auto a = alive.lock(); !a || !*a) return;
             try {
                 LoadThemeStyle(kvProjectPage);

@@ -118,6 +118,8 @@ private:
     void LoadTilePicture(TProjectListItem* ATile, const QString& AUrl);
     bool HasTile(const TProjectListItem* ATile) const;
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+    // The last fill reached the cloud.
+    bool FOnline = false;
 
 public:
     ~TFrmProjectList() override;
