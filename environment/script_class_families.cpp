@@ -128,19 +128,10 @@ constexpr TClassDescriptor kControlWrappers[] = {
 // The service wrappers.
 constexpr TClassDescriptor kServiceWrappers[] = {
     {"TKvMotionSensor", "TCustomMotionSensor", "KvTagInt:i KvTagStr:s OnMotionChanged:e"},
-    {"TKvLocationManager", "TComponent", "LocationValue:s StartLocationSensor() StopLocationSensor()"},
-    {"TKVShareService", "TComponent", "ShareText(Text) ShareFile(FileName)"},
-    {"TkvMQTT", "TComponent",
-     "kvTagInt:i kvTagStr:s Connected:b Connect() Disconnect() Publish(Topic,Payload)"},
-    {"TkvMQTTClient", "TComponent",
-     "kvTagInt:i kvTagStr:s Host:s Port:i Connected:b Connect() Disconnect() Subscribe(Topic) "
-     "Publish(Topic,Payload)"},
     {"TKVDataSource", "TDataSource", "KvTagInt:i KvTagStr:s"},
     {"TKvHttp", "TComponent", "KvTagInt:i KvTagStr:s Get(URL)=s Post(URL,Data)=s"},
-    {"TkvOpenAIEngine", "TComponent", "ChatId:s Ask(Text)"},
     {"TKVMemoryStream", "TMemoryStream", "KvTagInt:i KvTagStr:s"},
     {"TKVFileStream", "TFileStream", "KvTagInt:i KvTagStr:s"},
-    {"TkvPrinterServices", "TComponent", "PrepareDoc() BeginDoc() EndDoc()"},
     {"TKvSQLQuery", "TUniQuery", "KvTagInt:i KvTagStr:s Found:b"},
     {"TKvSQLiteQuery", "TDataSet", "KvTagInt:i KvTagStr:s Found:b Connection:o SQL:o ExecSQL() Exec()"},
     {"TKVRest", "TComponent",

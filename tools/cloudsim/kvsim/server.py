@@ -16,6 +16,7 @@ Paths (each also under /w/<world id> for a world of its own):
   GET|HEAD /theme/<file>                           theme pictures of the fixture
   POST /upload/<session>;<token>;P;;;<target>      media upload (multipart part "upload")
   GET  /ipinfo/json                                the address-info document
+  POST /v1/chat/completions                        a chat-completions service
   /admin/...                                       see handle_admin
 """
 
@@ -212,6 +213,8 @@ class Handler(BaseHTTPRequestHandler):
             if (path.startswith("/static/") or path.startswith("/media/") or path.startswith("/theme/")) \
                     and verb in ("GET", "HEAD"):
                 return self.handle_static(world, verb, path)
+            if path == "/v1/chat/completions" and verb == "POST":
+                return self.handle_chat(world, body, path)
             if path.startswith("/upload/") and verb == "POST":
                 return self.handle_upload(world, body, path)
             raise ContractError(404, "NotFound", "no such operation: %s %s" % (verb, path))
@@ -307,6 +310,30 @@ class Handler(BaseHTTPRequestHandler):
         world.record({"op": operation, "args": params, "reply": dto})
         self._send_json(200, {"value": dto}, fault)
 
+    def handle_chat(self, world, body, path):
+        """The chat service: a bearer token (the world's chat token), the
+        request body logged as sent (the token is not), and the next queued
+        reply: a list of choice contents, or a whole answer object."""
+        try:
+            request = json.loads(body.decode("utf-8"))
+        except ValueError:
+            request = None
+        authorised = self.headers.get("Authorization", "") == "Bearer " + world.chat_token
+        world.record({"op": "chat", "path": path, "body": request, "raw": body.decode("utf-8", "replace"),
+                      "authorised": authorised})
+        fault = world.take_fault(path, "chat")
+        if not authorised:
+            return self._send_json(401, {"error": {"message": "Incorrect API key provided.",
+                                                   "type": "invalid_request_error", "code": "invalid_api_key"}},
+                                   fault)
+        with world.lock:
+            reply = world.chat_replies.pop(0) if world.chat_replies else ["ok"]
+        if isinstance(reply, list):
+            reply = {"id": "chatcmpl-sim", "object": "chat.completion", "model": (request or {}).get("model"),
+                     "choices": [{"index": i, "message": {"role": "assistant", "content": c},
+                                  "finish_reason": "stop"} for i, c in enumerate(reply)]}
+        self._send_json(200, reply, fault)
+
     def handle_upload(self, world, body, path):
         """The media host's upload: the path names the session, the bearer
         token and the target; the body is multipart form data whose part
@@ -381,6 +408,8 @@ class Handler(BaseHTTPRequestHandler):
           DELETE <world>/admin/log                                  clear the log
           POST <world>/admin/faults {"rules": [...]}                replace the fault rules
           POST <world>/admin/settings {"token_ttl", "expire_sessions", "login_reply"}
+          POST <world>/admin/chat {"token": text, "replies": [reply, ...]}   the chat service's token and
+                                                                       queued replies
           GET  <world>/admin/users                -> {"users": [...]} users with their codes
           GET  <world>/admin/table/<name>         -> {"rows": [...]}
           POST /admin/shutdown
@@ -431,6 +460,12 @@ class Handler(BaseHTTPRequestHandler):
                     world.expire_sessions = bool(data["expire_sessions"])
                 if "login_reply" in data:
                     world.login_reply = data["login_reply"]
+            return self._send_json(200, {"ok": True})
+        if path == "/admin/chat" and verb == "POST":
+            with world.lock:
+                if "token" in data:
+                    world.chat_token = data["token"]
+                world.chat_replies = list(data.get("replies", []))
             return self._send_json(200, {"ok": True})
         if path == "/admin/users" and verb == "GET":
             with world.lock:

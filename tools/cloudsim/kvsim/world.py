@@ -76,6 +76,8 @@ class World:
         self.token_ttl = settings.TOKEN_TTL_SECONDS
         self.expire_sessions = False
         self.login_reply = None
+        self.chat_token = "sk-cloudsim"
+        self.chat_replies = []
         self.static_dir = None
         self.content_types = {}
         self.db = None
