@@ -9,7 +9,7 @@
 // with DefaultDrawing, the column's DefaultDrawCell (the value as text),
 // then OnDrawColumnCell with a canvas on the cell, which may paint over it
 // and call DefaultDrawCell again on top. A click on a cell raises
-// OnCellClick (Column, Row); a cell edited by the user raises
+// OnCellClick (Column, Row), a double click OnCellDblClick; a cell edited by the user raises
 // OnEditingDone (ACol, ARow).
 
 #include "platform/rtl/variant.h"
@@ -111,6 +111,7 @@ public:
     void SetRowHeight(float value);
 
     TCellClick OnCellClick;
+    TCellClick OnCellDblClick;
     TNotifyEvent OnSelChanged;
     TOnEditingDone OnEditingDone;
     TDrawColumnCellEvent OnDrawColumnCell;
@@ -122,6 +123,8 @@ public:
 
 protected:
     void DoAddObject(TFmxObject* object) override;
+    // Whether a click selects the whole row or the one cell.
+    void SetRowSelection(bool rows);
 
 private:
     friend class TColumn;
