@@ -16,9 +16,25 @@ constexpr float kWheelStep = 40;
 
 } // namespace
 
-TSkinItem::TSkinItem() : FPic(std::make_unique<TSkinPicture>()), FIcon(std::make_unique<TSkinPicture>()) {}
+TSkinItem::TSkinItem() = default;
 
 TSkinItem::~TSkinItem() = default;
+
+TSkinPicture* TSkinItem::MakePicture(std::unique_ptr<TSkinPicture>& slot) const {
+    if (!slot) {
+        slot = std::make_unique<TSkinPicture>();
+        slot->OnChange = OnPictureChange;
+    }
+    return slot.get();
+}
+
+TSkinPicture* TSkinItem::Pic() const {
+    return MakePicture(FPic);
+}
+
+TSkinPicture* TSkinItem::Icon() const {
+    return MakePicture(FIcon);
+}
 
 TSkinItem* TSkinItems::Items(int index) const {
     return index >= 0 && index < Count() ? FItems[std::size_t(index)].get() : nullptr;
@@ -29,8 +45,7 @@ TSkinItem* TSkinItems::Add() {
     TSkinItem* item = FItems.back().get();
     item->Index = Count() - 1;
     // A picture that arrives later shows at once.
-    item->Pic()->OnChange = TNotifyEvent::Bind<&TSkinItems::PictureChanged>(this);
-    item->Icon()->OnChange = TNotifyEvent::Bind<&TSkinItems::PictureChanged>(this);
+    item->OnPictureChange = TNotifyEvent::Bind<&TSkinItems::PictureChanged>(this);
     Changed();
     return item;
 }
@@ -79,8 +94,8 @@ void TSkinItemDesignerPanel::FillFrom(const TSkinItem& item) {
         switch (TSkinItemBinding(i)) {
         case TSkinItemBinding::Caption: bindable->SetBindingText(item.Caption); break;
         case TSkinItemBinding::Detail: bindable->SetBindingText(item.Detail); break;
-        case TSkinItemBinding::Pic: bindable->SetBindingPicture(item.Pic()); break;
-        case TSkinItemBinding::Icon: bindable->SetBindingPicture(item.Icon()); break;
+        case TSkinItemBinding::Pic: bindable->SetBindingPicture(item.HasPic() ? item.Pic() : nullptr); break;
+        case TSkinItemBinding::Icon: bindable->SetBindingPicture(item.HasIcon() ? item.Icon() : nullptr); break;
         default: bindable->SetBindingText(item.Details[std::size_t(i - int(TSkinItemBinding::Detail1))]); break;
         }
     }

@@ -28,9 +28,14 @@ public:
     std::array<QString, 6> Details; // Detail1 .. Detail6
     QString DataJsonStr;
     bool Visible = true;
-    TSkinPicture* Pic() const { return FPic.get(); }
-    TSkinPicture* Icon() const { return FIcon.get(); }
+    // Made on first use: most items of a long list never get a picture.
+    TSkinPicture* Pic() const;
+    TSkinPicture* Icon() const;
+    bool HasPic() const { return FPic && !FPic->IsEmpty(); }
+    bool HasIcon() const { return FIcon && !FIcon->IsEmpty(); }
     int Index = -1;
+    // Told when a picture of the item changes.
+    TNotifyEvent OnPictureChange;
 
     // Reflection reads the texts through these.
     const QString& GetCaption() const { return Caption; }
@@ -41,8 +46,9 @@ public:
     void SetDataJsonStr(const QString& v) { DataJsonStr = v; }
 
 private:
-    std::unique_ptr<TSkinPicture> FPic;
-    std::unique_ptr<TSkinPicture> FIcon;
+    TSkinPicture* MakePicture(std::unique_ptr<TSkinPicture>& slot) const;
+    mutable std::unique_ptr<TSkinPicture> FPic;
+    mutable std::unique_ptr<TSkinPicture> FIcon;
 };
 
 class TSkinFMXListView;

@@ -43,6 +43,20 @@ void TUxGrid::SetColumnWidths(int index, float value) {
     if (TColumn* column = Columns(index)) column->SetWidth(value);
 }
 
+QString TUxGrid::Cells(int aCol, int aRow) const {
+    if (aCol >= 0 && aRow >= 0 && aCol < FCopyColumns && aRow < FCopyRows)
+        return FCopy[std::size_t(aRow) * std::size_t(FCopyColumns) + std::size_t(aCol)];
+    return TGrid::Cells(aCol, aRow);
+}
+
+void TUxGrid::SetRowCopy(int columns, int rows, std::vector<QString> texts) {
+    SetRowCount(0);
+    FCopyColumns = columns;
+    FCopyRows = rows;
+    FCopy = std::move(texts);
+    SetRowCount(rows);
+}
+
 void TUxGrid::SetSelectionMode(TUxGridSelectionMode value) {
     FSelectionMode = value;
     SetRowSelection(value == smSingleRow || value == smMultiRow);
@@ -118,20 +132,23 @@ void TUxGridDatabaseAdapter::LoadAllDataAndDisconnect() {
         if (AutoRemoveColumns || FGrid->ColumnCount() < fields)
             FGrid->SetColumnCount(AutoRemoveColumns ? fields : std::max(fields, FGrid->ColumnCount()));
         for (int c = 0; c < fields; ++c) FGrid->Columns(c)->SetHeader(data->Fields()->Fields(c)->FieldName());
+        std::vector<TField*> columns;
+        for (int c = 0; c < fields; ++c) columns.push_back(data->Fields()->Fields(c));
+        std::vector<QString> texts;
+        texts.reserve(std::size_t(data->RecordCount()) * std::size_t(fields));
         const TBookmark mark = data->Bookmark();
         data->DisableControls();
-        FGrid->SetRowCount(data->RecordCount());
-        int row = 0;
+        int rows = 0;
         try {
-            for (data->First(); !data->Eof(); data->Next(), ++row)
-                for (int c = 0; c < fields; ++c) FGrid->SetCells(c, row, data->Fields()->Fields(c)->AsString());
+            for (data->First(); !data->Eof(); data->Next(), ++rows)
+                for (TField* field : columns) texts.push_back(field->AsString());
         } catch (...) {
             data->EnableControls();
             throw;
         }
         data->SetBookmark(mark);
         data->EnableControls();
-        FGrid->SetRowCount(row);
+        FGrid->SetRowCopy(fields, rows, std::move(texts));
     }
     FActive = false;
     SetDataSource(nullptr);

@@ -2,7 +2,7 @@
 // The UI extras' controls: a grid with appearance layouts and a database
 // adapter, a combo box with a style, and a radio group.
 //
-// TUxGrid is a Qt table view over the grid's own copy of its cells. Its
+// TUxGrid is a Qt table view over the grid's own copy of its rows. Its
 // adapter copies a dataset into it (LoadAllDataAndDisconnect): every row,
 // every field as text, one column per field (the grid's columns are kept
 // and renamed; missing ones are added), and then lets go of the dataset,
@@ -78,6 +78,11 @@ public:
     // The cell's layout: fixed, normal, band, selected or focused.
     TUxGridLayout* LayoutOfCell(int aCol, int aRow) const;
 
+    // The rows copied from a dataset, row after row, columns texts each;
+    // they stand in front of the cells set one by one.
+    QString Cells(int aCol, int aRow) const override;
+    void SetRowCopy(int columns, int rows, std::vector<QString> texts);
+
 private:
     void DrawUxCell(TObject* sender, TCanvas* canvas, TColumn* column, const TRectF& bounds, int row,
                     const Variant& value, TGridDrawStates state);
@@ -86,6 +91,9 @@ private:
     TUxGridScrollMode FScrollMode = scmCellScrolling;
     TUxGridSelectionMode FSelectionMode = smSingleCell;
     bool FBands = false;
+    int FCopyColumns = 0;
+    int FCopyRows = 0;
+    std::vector<QString> FCopy;
 };
 
 class TUxGridDatabaseAdapter : public TComponent {

@@ -272,7 +272,7 @@ void TCustomGrid::SetCells(int aCol, int aRow, const QString& value) {
         FCells.remove(CellKey(aCol, aRow));
     else
         FCells.insert(CellKey(aCol, aRow), value);
-    if (aCol < ColumnCount() && aRow < FRowCount) FModel->CellChanged(aCol, aRow);
+    if (aRow < FRowCount && aCol < ColumnCount()) FModel->CellChanged(aCol, aRow);
 }
 
 void TCustomGrid::SetRow(int value) {

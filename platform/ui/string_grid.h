@@ -94,7 +94,8 @@ public:
     void ClearColumns();
     int RowCount() const { return FRowCount; }
     void SetRowCount(int value);
-    QString Cells(int aCol, int aRow) const;
+    // Virtual: a grid may keep its texts elsewhere (a copy of a dataset).
+    virtual QString Cells(int aCol, int aRow) const;
     void SetCells(int aCol, int aRow, const QString& value);
     // The selected row and column (-1: none).
     int Row() const { return FRow; }

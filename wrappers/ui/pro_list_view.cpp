@@ -7,6 +7,7 @@
 #include "wrappers/ui/pro_pictures.h"
 
 #include <QBuffer>
+#include <array>
 #include <QImageReader>
 #include <QRegularExpression>
 
@@ -147,26 +148,30 @@ void TKvProListView::kvLoadProListViewDataFromDataset(TDataSet* SourceDS) {
     if (!SourceDS || SourceDS->RecordCount() <= 0) return;
     ClearList();
     TSkinItemDesignerPanel* panel = ItemDesignerPanel();
-    // The field a binding reads: the bound control's name.
-    const auto fieldOf = [&](TSkinItemBinding binding) -> TField* {
-        TControl* control = panel ? panel->BindingControl(binding) : nullptr;
-        return control ? SourceDS->FindField(control->Name()) : nullptr;
-    };
+    // The field each binding reads (the bound control's name), looked up
+    // once: the fields stay while the records change.
+    std::array<TField*, kSkinItemBindingCount> bound{};
+    for (int b = 0; b < kSkinItemBindingCount; ++b) {
+        TControl* control = panel ? panel->BindingControl(TSkinItemBinding(b)) : nullptr;
+        bound[std::size_t(b)] = control ? SourceDS->FindField(control->Name()) : nullptr;
+    }
+    TField* guid = SourceDS->FindField(QStringLiteral("RECORD_GUID"));
     while (!SourceDS->Eof()) {
         Items()->BeginUpdate();
         try {
             TSkinItem* item = Items()->Add();
             for (int b = int(TSkinItemBinding::Caption); b <= int(TSkinItemBinding::Detail6); ++b) {
-                TField* field = fieldOf(TSkinItemBinding(b));
+                TField* field = bound[std::size_t(b)];
                 if (!field) continue;
                 const QString text = field->AsString();
                 if (b == int(TSkinItemBinding::Caption)) item->Caption = text;
                 else if (b == int(TSkinItemBinding::Detail)) item->Detail = text;
                 else item->Details[std::size_t(b - int(TSkinItemBinding::Detail1))] = text;
             }
-            if (TField* guid = SourceDS->FindField(QStringLiteral("RECORD_GUID"))) item->DataJsonStr = guid->AsString();
-            if (TField* pic = fieldOf(TSkinItemBinding::Pic)) LoadItemPicture(item->Pic(), pic->AsString(), true);
-            if (TField* icon = fieldOf(TSkinItemBinding::Icon))
+            if (guid) item->DataJsonStr = guid->AsString();
+            if (TField* pic = bound[std::size_t(TSkinItemBinding::Pic)])
+                LoadItemPicture(item->Pic(), pic->AsString(), true);
+            if (TField* icon = bound[std::size_t(TSkinItemBinding::Icon)])
                 LoadItemPicture(item->Icon(), icon->AsString(), false);
             SourceDS->Next();
         } catch (...) {
