@@ -50,6 +50,14 @@ TSkinItem* TSkinItems::Add() {
     return item;
 }
 
+void TSkinItems::Delete(int index) {
+    if (index < 0 || index >= Count()) return;
+    if (FOwner && FOwner->SelectedItem() == FItems[std::size_t(index)].get()) FOwner->SetSelectedItem(nullptr);
+    FItems.erase(FItems.begin() + index);
+    for (int i = index; i < Count(); ++i) FItems[std::size_t(i)]->Index = i;
+    Changed();
+}
+
 void TSkinItems::Clear() {
     if (FOwner) FOwner->SetSelectedItem(nullptr);
     FItems.clear();
@@ -277,6 +285,7 @@ KV_REFLECT(TSkinItems) {
     c.Property("Count", &TSkinItems::Count);
     c.Method("Items", &TSkinItems::Items, {"Index"});
     c.Method("Add", &TSkinItems::Add);
+    c.Method("Delete", &TSkinItems::Delete, {"Index"});
     c.Method("Clear", &TSkinItems::Clear);
     c.Method("BeginUpdate", &TSkinItems::BeginUpdate);
     c.Method("EndUpdate", &TSkinItems::EndUpdate);

@@ -60,6 +60,7 @@ public:
     int Count() const { return int(FItems.size()); }
     TSkinItem* Items(int index) const;
     TSkinItem* Add();
+    void Delete(int index);
     void Clear();
     void BeginUpdate() { ++FUpdating; }
     void EndUpdate();

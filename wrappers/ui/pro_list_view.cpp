@@ -175,6 +175,8 @@ void TKvProListView::kvLoadProListViewDataFromDataset(TDataSet* SourceDS) {
                 LoadItemPicture(item->Icon(), icon->AsString(), false);
             SourceDS->Next();
         } catch (...) {
+            // The record that failed leaves no half-made item behind.
+            Items()->Delete(Items()->Count() - 1);
             Items()->EndUpdate();
             throw;
         }

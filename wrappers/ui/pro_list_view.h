@@ -70,7 +70,8 @@ public:
     void kvAddItem(TKvProItems* xSourceItem);
     void ClearList();
     // Items from the dataset's current record to its end; an empty dataset
-    // keeps the items there are.
+    // keeps the items there are. A picture that cannot be had ends the
+    // load with its error: the items of the records before it stay.
     void kvLoadProListViewDataFromDataset(TDataSet* SourceDS);
     TSkinItem* kvSelectedItem() const;
     QString kvSelectedItemData(TProLVDesignerPanelFields kvItemFieldName) const;

@@ -141,7 +141,7 @@ TEST_F(ProList, AnUnreachablePictureEndsTheLoadAfterClosingItsBracket) {
         EXPECT_TRUE(e.Message().startsWith("http://127.0.0.1:1/x.png Download failed after multiple attempts: "))
             << e.Message().toStdString();
     }
-    EXPECT_EQ(Captions(), (QStringList{"n1", "n2", "n3", "n4", "n5"})) << "the fifth item was added";
+    EXPECT_EQ(Captions(), (QStringList{"n1", "n2", "n3", "n4"})) << "no half-made fifth item";
     EXPECT_EQ(List->Items()->UpdateCount(), 0);
     EXPECT_EQ(List->Items()->Items(0)->Pic()->Bitmap()->Width(), 8) << "from the project folder";
 }
