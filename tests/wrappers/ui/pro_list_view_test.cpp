@@ -188,7 +188,9 @@ TEST_F(ProList, ItemsAreDrawnFromTheTemplateAndAClickPicksOne) {
     std::unique_ptr<TBitmap> shot(List->MakeScreenshot());
     EXPECT_EQ(List->PaintedItemCount(), 5) << "only the items on screen";
     EXPECT_EQ(shot->Pixel(190, 55), AlphaColor(0xFFFF0000)) << "the panel's fill in the first item";
-    EXPECT_NE(shot->Image().copy(5, 0, 140, 25), QImage(140, 25, shot->Image().format())) << "a caption drawn";
+    QImage plain(140, 25, shot->Image().format());
+    plain.fill(QColor(255, 0, 0));
+    EXPECT_NE(shot->Image().copy(5, 0, 140, 25), plain) << "a caption drawn on the fill";
 
     int clicks = 0;
     static int* counter;
