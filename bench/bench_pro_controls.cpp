@@ -6,8 +6,8 @@
 //    as text.
 // Targets: each Pro figure at most twice its reference.
 
-#include "platform/data/json_query.h"
 #include "platform/data/field.h"
+#include "platform/data/json_query.h"
 #include "platform/ui/application.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/form.h"
@@ -35,8 +35,10 @@ TKvJSONQuery* MakeData(TComponent* owner, int records) {
     QString json = QStringLiteral("[");
     for (int i = 0; i < records; ++i) {
         if (i) json += u',';
-        json += QStringLiteral(R"({"RECORD_GUID":"G%1","NAME":"Name %1","CITY":"City %1","PHONE":"555-%1","NOTE":"Note %1"})")
-                    .arg(i);
+        json +=
+            QStringLiteral(
+                R"({"RECORD_GUID":"G%1","NAME":"Name %1","CITY":"City %1","PHONE":"555-%1","NOTE":"Note %1"})")
+                .arg(i);
     }
     json += u']';
     auto* data = new TKvJSONQuery(owner);
@@ -77,9 +79,11 @@ BENCHMARK(BM_ProListTenThousandRecordsOneScreen)->Unit(benchmark::kMillisecond);
 class TFourTexts : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
         for (int i = 0; i < kFields; ++i) {
-            const QRect r(option.rect.left() + 5 + (i % 2) * 155, option.rect.top() + 5 + (i / 2) * 25, 150, 22);
+            const QRect r(option.rect.left() + 5 + (i % 2) * 155, option.rect.top() + 5 + (i / 2) * 25, 150,
+                          22);
             painter->drawText(r, Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::UserRole + i).toString());
         }
     }
@@ -99,7 +103,8 @@ void BM_QListViewStyledDelegateSameTexts(benchmark::State& state) {
         for (data->First(); !data->Eof(); data->Next()) {
             auto* item = new QStandardItem;
             for (int i = 0; i < kFields; ++i)
-                item->setData(data->FieldByName(QString::fromLatin1(kNames[i]))->AsString(), Qt::UserRole + i);
+                item->setData(data->FieldByName(QString::fromLatin1(kNames[i]))->AsString(),
+                              Qt::UserRole + i);
             model.appendRow(item);
         }
         view.setModel(&model);

@@ -9,16 +9,31 @@
 namespace kv {
 
 const std::vector<TClass>& PackClasses() {
-    static const std::vector<TClass> classes = {
-        TUxMemo::StaticClass(),          TSkinFMXControl::StaticClass(),     TSkinFMXEdit::StaticClass(),        TSkinFMXDateEdit::StaticClass(),
-        TSkinFMXMemo::StaticClass(),     TSkinFMXLabel::StaticClass(),       TSkinFMXPanel::StaticClass(),
-        TSkinFMXButton::StaticClass(),   TSkinFMXImage::StaticClass(),       TSkinImageList::StaticClass(),
-        TSkinFMXImageListViewer::StaticClass(), TSkinItemDesignerPanel::StaticClass(),
-        TSkinFMXListView::StaticClass(), TUxGrid::StaticClass(),             TUxGridDatabaseAdapter::StaticClass(),
-        TUxComboBox::StaticClass(),      TUxRadioGroup::StaticClass(),       TUxGridLayout::StaticClass(),
-        TSkinMaterial::StaticClass(),    TSkinBackColorParam::StaticClass(), TSkinDrawTextParam::StaticClass(),
-        TSkinDrawPictureParam::StaticClass(), TSkinPicture::StaticClass(),  TSkinItem::StaticClass(),
-        TSkinItems::StaticClass()};
+    static const std::vector<TClass> classes = {TUxMemo::StaticClass(),
+                                                TSkinFMXControl::StaticClass(),
+                                                TSkinFMXEdit::StaticClass(),
+                                                TSkinFMXDateEdit::StaticClass(),
+                                                TSkinFMXMemo::StaticClass(),
+                                                TSkinFMXLabel::StaticClass(),
+                                                TSkinFMXPanel::StaticClass(),
+                                                TSkinFMXButton::StaticClass(),
+                                                TSkinFMXImage::StaticClass(),
+                                                TSkinImageList::StaticClass(),
+                                                TSkinFMXImageListViewer::StaticClass(),
+                                                TSkinItemDesignerPanel::StaticClass(),
+                                                TSkinFMXListView::StaticClass(),
+                                                TUxGrid::StaticClass(),
+                                                TUxGridDatabaseAdapter::StaticClass(),
+                                                TUxComboBox::StaticClass(),
+                                                TUxRadioGroup::StaticClass(),
+                                                TUxGridLayout::StaticClass(),
+                                                TSkinMaterial::StaticClass(),
+                                                TSkinBackColorParam::StaticClass(),
+                                                TSkinDrawTextParam::StaticClass(),
+                                                TSkinDrawPictureParam::StaticClass(),
+                                                TSkinPicture::StaticClass(),
+                                                TSkinItem::StaticClass(),
+                                                TSkinItems::StaticClass()};
     return classes;
 }
 

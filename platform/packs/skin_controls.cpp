@@ -98,8 +98,10 @@ void TSkinFMXLabel::AdjustSize() {
     TFont font;
     FontOf(p, font);
     const TSizeF size = MeasureTextSize(FText, font, p.IsWordWrap, Width());
-    if (p.IsWordWrap) SetHeight(size.cy);
-    else SetBounds(Position()->X(), Position()->Y(), size.cx, size.cy);
+    if (p.IsWordWrap)
+        SetHeight(size.cy);
+    else
+        SetBounds(Position()->X(), Position()->Y(), size.cx, size.cy);
 }
 
 void TSkinFMXLabel::Paint() {
@@ -144,8 +146,8 @@ void TSkinFMXButton::Paint() {
     TCanvas* canvas = TempCanvas();
     if (!canvas) return;
     const TSkinMaterial& m = *SelfOwnMaterial();
-    PaintSkinPicture(*canvas, LocalRect(), *FNormalPicture->Bitmap(), *m.DrawPictureParam(), AbsoluteOpacity(),
-                     ShowsPressed());
+    PaintSkinPicture(*canvas, LocalRect(), *FNormalPicture->Bitmap(), *m.DrawPictureParam(),
+                     AbsoluteOpacity(), ShowsPressed());
     PaintSkinText(*canvas, LocalRect(), FText, *m.DrawCaptionParam(), AbsoluteOpacity(), ShowsPressed());
 }
 
@@ -156,8 +158,10 @@ TSkinFMXImage::TSkinFMXImage(TComponent* owner)
 }
 
 void TSkinFMXImage::SetBindingPicture(const TSkinPicture* picture) {
-    if (picture) FPicture->Assign(const_cast<TSkinPicture*>(picture));
-    else FPicture->Clear();
+    if (picture)
+        FPicture->Assign(const_cast<TSkinPicture*>(picture));
+    else
+        FPicture->Clear();
 }
 
 void TSkinFMXImage::Paint() {

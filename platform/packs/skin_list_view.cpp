@@ -52,7 +52,8 @@ TSkinItem* TSkinItems::Add() {
 
 void TSkinItems::Delete(int index) {
     if (index < 0 || index >= Count()) return;
-    if (FOwner && FOwner->SelectedItem() == FItems[std::size_t(index)].get()) FOwner->SetSelectedItem(nullptr);
+    if (FOwner && FOwner->SelectedItem() == FItems[std::size_t(index)].get())
+        FOwner->SetSelectedItem(nullptr);
     FItems.erase(FItems.begin() + index);
     for (int i = index; i < Count(); ++i) FItems[std::size_t(i)]->Index = i;
     Changed();
@@ -103,8 +104,12 @@ void TSkinItemDesignerPanel::FillFrom(const TSkinItem& item) {
         case TSkinItemBinding::Caption: bindable->SetBindingText(item.Caption); break;
         case TSkinItemBinding::Detail: bindable->SetBindingText(item.Detail); break;
         case TSkinItemBinding::Pic: bindable->SetBindingPicture(item.HasPic() ? item.Pic() : nullptr); break;
-        case TSkinItemBinding::Icon: bindable->SetBindingPicture(item.HasIcon() ? item.Icon() : nullptr); break;
-        default: bindable->SetBindingText(item.Details[std::size_t(i - int(TSkinItemBinding::Detail1))]); break;
+        case TSkinItemBinding::Icon:
+            bindable->SetBindingPicture(item.HasIcon() ? item.Icon() : nullptr);
+            break;
+        default:
+            bindable->SetBindingText(item.Details[std::size_t(i - int(TSkinItemBinding::Detail1))]);
+            break;
         }
     }
 }
@@ -217,8 +222,10 @@ std::vector<std::pair<TSkinItem*, TRectF>> TSkinFMXListView::ItemRects() const {
     std::vector<std::pair<TSkinItem*, TRectF>> visible;
     const bool across = FLayoutType == ilotHorizontal;
     for (auto [item, rect] : Layout()) {
-        if (across) rect.Offset(-FScroll, 0);
-        else rect.Offset(0, -FScroll);
+        if (across)
+            rect.Offset(-FScroll, 0);
+        else
+            rect.Offset(0, -FScroll);
         if (rect.IntersectsWith(LocalRect())) visible.emplace_back(item, rect);
     }
     return visible;
@@ -244,8 +251,8 @@ void TSkinFMXListView::Paint() {
             FDesignerPanel->FillFrom(*item);
             FDesignerPanel->PaintTo(canvas, rect);
         } else {
-            PaintSkinText(*canvas, rect, item->Caption, *SelfOwnMaterial()->DrawTextParam(), AbsoluteOpacity(),
-                          false);
+            PaintSkinText(*canvas, rect, item->Caption, *SelfOwnMaterial()->DrawTextParam(),
+                          AbsoluteOpacity(), false);
         }
         ++FPainted;
     }

@@ -160,9 +160,9 @@ TRectF SkinPictureRect(const TRectF& rect, const TSizeF& picture, const TSkinDra
 void PaintSkinPicture(TCanvas& canvas, const TRectF& rect, const TBitmap& picture,
                       const TSkinDrawPictureParam& param, float opacity, bool pressed) {
     if (picture.IsEmpty()) return;
-    const TRectF dest = PressedRect(
-        SkinPictureRect(rect, TSizeF(float(picture.Width()), float(picture.Height())), param),
-        param.MouseDownEffect, pressed);
+    const TRectF dest =
+        PressedRect(SkinPictureRect(rect, TSizeF(float(picture.Width()), float(picture.Height())), param),
+                    param.MouseDownEffect, pressed);
     canvas.DrawBitmap(&picture, TRectF(0, 0, float(picture.Width()), float(picture.Height())), dest,
                       PressedOpacity(opacity, param.MouseDownEffect, pressed));
 }

@@ -62,8 +62,10 @@ void TSkinPicture::SetFileName(const QString& value) {
     ++*FGeneration;
     FFileName = value;
     QImage image;
-    if (!value.isEmpty() && image.load(value)) FBitmap->SetImage(image);
-    else FBitmap->SetImage(QImage());
+    if (!value.isEmpty() && image.load(value))
+        FBitmap->SetImage(image);
+    else
+        FBitmap->SetImage(QImage());
     Changed();
 }
 

@@ -80,7 +80,8 @@ void TUxGrid::StretchColumns() {
 TUxGridLayout* TUxGrid::LayoutOfCell(int aCol, int aRow) const {
     if (aCol < FFixedColumns) return FixedLayout();
     const bool rowSelected = FSelectionMode == smSingleRow || FSelectionMode == smMultiRow;
-    if (aRow == Row() && (aCol == Col() || rowSelected)) return aCol == Col() ? FocusedLayout() : SelectedLayout();
+    if (aRow == Row() && (aCol == Col() || rowSelected))
+        return aCol == Col() ? FocusedLayout() : SelectedLayout();
     if (FBands && aRow % 2 == 1) return BandLayout();
     return NormalLayout();
 }

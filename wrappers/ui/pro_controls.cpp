@@ -328,9 +328,9 @@ void TKvProButton::SetkvProSettings(TKVProSettings* AProSettings) {
 
 const std::vector<TClass>& ProControlClasses() {
     static const std::vector<TClass> classes = {
-        TKVProSettings::StaticClass(), TKvProImage::StaticClass(),  TKvProEdit::StaticClass(),
+        TKVProSettings::StaticClass(),   TKvProImage::StaticClass(),    TKvProEdit::StaticClass(),
         TKvProSearchEdit::StaticClass(), TKvProDateEdit::StaticClass(), TKvProLabel::StaticClass(),
-        TKvProPanel::StaticClass(),    TKvProButton::StaticClass()};
+        TKvProPanel::StaticClass(),      TKvProButton::StaticClass()};
     return classes;
 }
 

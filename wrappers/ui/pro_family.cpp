@@ -23,10 +23,14 @@ TKVProGrid::TKVProGrid(TComponent* AOwner) : TUxGrid(AOwner) {
     Editing = false;
     SetReadOnly(true);
     const TLayoutColours colours[] = {
-        {&TUxGrid::FixedLayout, 0xFFEEF2F9, 0xFF454545},   {&TUxGrid::NormalLayout, 0xFFF6F8FC, 0xFF7A7A7A},
-        {&TUxGrid::GroupLayout, 0xFF6E93C3, 0},            {&TUxGrid::SummaryLayout, 0xFFB9C5D5, 0},
-        {&TUxGrid::SelectedLayout, 0xFFBBDEFA, 0xFF454545}, {&TUxGrid::FocusedLayout, 0xFF74BDF4, 0xFF454545},
-        {&TUxGrid::FixedSelectedLayout, 0xFFB0C4DE, 0},    {&TUxGrid::BandLayout, 0xFFFFFFFE, 0xFF7A7A7A},
+        {&TUxGrid::FixedLayout, 0xFFEEF2F9, 0xFF454545},
+        {&TUxGrid::NormalLayout, 0xFFF6F8FC, 0xFF7A7A7A},
+        {&TUxGrid::GroupLayout, 0xFF6E93C3, 0},
+        {&TUxGrid::SummaryLayout, 0xFFB9C5D5, 0},
+        {&TUxGrid::SelectedLayout, 0xFFBBDEFA, 0xFF454545},
+        {&TUxGrid::FocusedLayout, 0xFF74BDF4, 0xFF454545},
+        {&TUxGrid::FixedSelectedLayout, 0xFFB0C4DE, 0},
+        {&TUxGrid::BandLayout, 0xFFFFFFFE, 0xFF7A7A7A},
     };
     for (const TLayoutColours& c : colours) {
         TUxGridLayout* layout = (this->*c.Layout)();
@@ -78,7 +82,7 @@ TKvProComboBox::TKvProComboBox(TComponent* AOwner) : TUxComboBox(AOwner) {
 
 const std::vector<TClass>& ProFamilyScriptClasses() {
     static const std::vector<TClass> classes = {
-        TKVProGrid::StaticClass(),      TKvProComboBox::StaticClass(),       TKvProRadioGroup::StaticClass(),
+        TKVProGrid::StaticClass(), TKvProComboBox::StaticClass(), TKvProRadioGroup::StaticClass(),
         TKvProImageList::StaticClass(), TKvProImageListViewer::StaticClass()};
     return classes;
 }

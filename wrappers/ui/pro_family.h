@@ -27,7 +27,9 @@ public:
     QString GetCellValue(int ACol, int ARow) const { return Cells(ACol, ARow); }
 
 #define KV_PRO_GRID_COLOR(Name, Layout, Part)                                                                \
-    TAlphaColor Name() const { return Layout()->Part; }                                                      \
+    TAlphaColor Name() const {                                                                               \
+        return Layout()->Part;                                                                               \
+    }                                                                                                        \
     void Set##Name(TAlphaColor value) {                                                                      \
         Layout()->Part = value;                                                                              \
         Repaint();                                                                                           \

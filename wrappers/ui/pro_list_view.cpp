@@ -7,9 +7,9 @@
 #include "wrappers/ui/pro_pictures.h"
 
 #include <QBuffer>
-#include <array>
 #include <QImageReader>
 #include <QRegularExpression>
+#include <array>
 
 namespace kv {
 
@@ -48,7 +48,8 @@ bool IsBase64Picture(const QString& text, QByteArray* decoded) {
     // Strict: whole groups of four, padding only where it belongs, and
     // bytes that begin like a picture, so a path such as "img/abcd" (which
     // decodes too) stays an address.
-    const auto result = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    const auto result =
+        QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!result || text.size() % 4 != 0) return false;
     QByteArray bytes = *result;
     QBuffer buffer(&bytes);
@@ -62,7 +63,8 @@ TKvProItems::~TKvProItems() = default;
 
 // ------------------------------------------------------------ designer panel
 
-TKvProListViewDesignerPanel::TKvProListViewDesignerPanel(TComponent* AOwner) : TSkinItemDesignerPanel(AOwner) {
+TKvProListViewDesignerPanel::TKvProListViewDesignerPanel(TComponent* AOwner)
+    : TSkinItemDesignerPanel(AOwner) {
     TProStyleTarget t;
     t.Material = SelfOwnMaterial();
     MakeOwnSettings(this, t, kBoxParts);
@@ -164,9 +166,12 @@ void TKvProListView::kvLoadProListViewDataFromDataset(TDataSet* SourceDS) {
                 TField* field = bound[std::size_t(b)];
                 if (!field) continue;
                 const QString text = field->AsString();
-                if (b == int(TSkinItemBinding::Caption)) item->Caption = text;
-                else if (b == int(TSkinItemBinding::Detail)) item->Detail = text;
-                else item->Details[std::size_t(b - int(TSkinItemBinding::Detail1))] = text;
+                if (b == int(TSkinItemBinding::Caption))
+                    item->Caption = text;
+                else if (b == int(TSkinItemBinding::Detail))
+                    item->Detail = text;
+                else
+                    item->Details[std::size_t(b - int(TSkinItemBinding::Detail1))] = text;
             }
             if (guid) item->DataJsonStr = guid->AsString();
             if (TField* pic = bound[std::size_t(TSkinItemBinding::Pic)])

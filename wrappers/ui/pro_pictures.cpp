@@ -50,6 +50,13 @@ TRing& Ring() {
     return ring;
 }
 
+// The loads in the background; its destructor waits for them, so none is
+// still running while the process tears down what it uses.
+QThreadPool& LoadPool() {
+    static QThreadPool pool;
+    return pool;
+}
+
 QString CacheFolder() {
     QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     if (base.isEmpty()) base = QDir::tempPath();
@@ -82,19 +89,24 @@ bool DownloadFile(const QString& url, const QString& path) {
             // Each attempt starts from an empty body.
             const THTTPResponse reply = http.Get(url);
             if (reply.StatusCode != 200)
-                throw Exception(QStringLiteral("HTTP error %1: %2").arg(reply.StatusCode).arg(reply.StatusText));
-            if (reply.Content.size() < 1) throw Exception(QStringLiteral("Downloaded file is empty or corrupted."));
+                throw Exception(
+                    QStringLiteral("HTTP error %1: %2").arg(reply.StatusCode).arg(reply.StatusText));
+            if (reply.Content.size() < 1)
+                throw Exception(QStringLiteral("Downloaded file is empty or corrupted."));
             QSaveFile file(path);
             if (!file.open(QIODevice::WriteOnly) || file.write(reply.Content) != reply.Content.size() ||
                 !file.commit())
-                throw Exception(QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
+                throw Exception(
+                    QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
             return true;
         } catch (const Exception& e) {
             lastError = e.Message();
         }
         if (attempt < kAttempts) {
-            if (Sleep()) Sleep()(kPause);
-            else QThread::msleep(kPause);
+            if (Sleep())
+                Sleep()(kPause);
+            else
+                QThread::msleep(kPause);
         }
     }
     throw Exception(url + QStringLiteral(" Download failed after multiple attempts: ") + lastError);
@@ -197,7 +209,7 @@ void InstallProPictureLoader() {
         QCoreApplication* app = QCoreApplication::instance();
         if (!app) return done({});
         QPointer<QCoreApplication> target(app);
-        QThreadPool::globalInstance()->start([url, done = std::move(done), target]() mutable {
+        LoadPool().start([url, done = std::move(done), target]() mutable {
             QByteArray body;
             try {
                 THTTPClient http;

@@ -52,6 +52,7 @@ void SetPictureDownloadSleep(std::function<void(int ms)> sleep);
 
 // The skin kit's pictures with an address load through the HTTP client in
 // the background; installed by the client's registration of its classes.
+// The process waits at its end for loads still on their way.
 void InstallProPictureLoader();
 
 } // namespace kv

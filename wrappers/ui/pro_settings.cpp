@@ -140,8 +140,10 @@ void ApplyProSettings(TKVProSettings& r, const TProStyleTarget& t, TProStylePart
     }
     if (parts.Contains(TProStylePart::Sizing) && t.Label) {
         if (text.IsWordWrap != r.WordWrap) text.IsWordWrap = r.WordWrap;
-        if (t.Label->AutoSize() != r.AutoSize) t.Label->SetAutoSize(r.AutoSize);
-        else t.Label->AdjustSize();
+        if (t.Label->AutoSize() != r.AutoSize)
+            t.Label->SetAutoSize(r.AutoSize);
+        else
+            t.Label->AdjustSize();
     }
     if (parts.Contains(TProStylePart::List) && t.List) {
         TSkinFMXListView& list = *t.List;
@@ -149,7 +151,7 @@ void ApplyProSettings(TKVProSettings& r, const TProStyleTarget& t, TProStylePart
         if (list.ItemWidth() != r.ItemWidth) list.SetItemWidth(r.ItemWidth);
         if (list.ItemHeight() != r.ItemHeight) list.SetItemHeight(r.ItemHeight);
         if (list.ColCount() != r.ColCount) list.SetColCount(r.ColCount);
-        list.SetViewType(r.ViewType == lvtIcon       ? TListViewType::lvtIcon
+        list.SetViewType(r.ViewType == lvtIcon        ? TListViewType::lvtIcon
                          : r.ViewType == lvtWaterfall ? TListViewType::lvtWaterfall
                                                       : TListViewType::lvtList);
     }

@@ -78,12 +78,12 @@ private:
 
 // What of a control the snapshot reads and the apply rule writes.
 enum class TProStylePart : std::uint8_t {
-    Text,     // font colour, style, name, size and the two alignments
-    Box,      // background rectangle and transparency
-    Picture,  // picture fitting
-    Sizing,   // a label's AutoSize and word wrap
-    Source,   // PictureSource, loaded on every apply
-    List,     // list geometry and view type
+    Text,    // font colour, style, name, size and the two alignments
+    Box,     // background rectangle and transparency
+    Picture, // picture fitting
+    Sizing,  // a label's AutoSize and word wrap
+    Source,  // PictureSource, loaded on every apply
+    List,    // list geometry and view type
 };
 using TProStyleParts = TSet<TProStylePart, 1>;
 

@@ -21,9 +21,9 @@ TEST(SkinListView, ItemsGoInRowsColumnsOrAcross) {
         TListViewType View;
         TListItemLayoutType Layout;
         int ColCount;
-        int Item;           // the item looked at
-        TRectF Expected;    // its place
-        int Visible;        // items on screen
+        int Item;        // the item looked at
+        TRectF Expected; // its place
+        int Visible;     // items on screen
     } rows[] = {
         {TListViewType::lvtList, ilotVertical, -1, 1, TRectF(0, 60, 200, 110), 3},
         {TListViewType::lvtIcon, ilotVertical, -1, 4, TRectF(70, 60, 130, 110), 9}, // three columns fit

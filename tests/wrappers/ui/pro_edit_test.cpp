@@ -16,7 +16,9 @@ using ProEdits = kv::test::ProForm;
 
 // The decimal separator for one test.
 struct TSeparator {
-    explicit TSeparator(QChar c) : Saved(FormatSettings().DecimalSeparator) { FormatSettings().DecimalSeparator = c; }
+    explicit TSeparator(QChar c) : Saved(FormatSettings().DecimalSeparator) {
+        FormatSettings().DecimalSeparator = c;
+    }
     ~TSeparator() { FormatSettings().DecimalSeparator = Saved; }
     QChar Saved;
 };
@@ -56,9 +58,9 @@ TEST_F(ProEdits, NullAndNumberTestsFollowTheDecimalSeparator) {
         double Number;
         bool NullAsFloat;
     } rows[] = {
-        {',', "", 0, true},      {',', "+", 0, true},      {',', "-", 0, true},  {',', "INF", 0, true},
-        {',', "abc", 0, true},   {',', "0", 0, true},      {',', "0,0", 0, true}, {',', " 2,5 ", 2.5, false},
-        {',', "2.5", 0, true},   {'.', "2.5", 2.5, false}, {'.', "0.0", 0, true}, {'.', "-3", -3, false},
+        {',', "", 0, true},    {',', "+", 0, true},      {',', "-", 0, true},   {',', "INF", 0, true},
+        {',', "abc", 0, true}, {',', "0", 0, true},      {',', "0,0", 0, true}, {',', " 2,5 ", 2.5, false},
+        {',', "2.5", 0, true}, {'.', "2.5", 2.5, false}, {'.', "0.0", 0, true}, {'.', "-3", -3, false},
     };
     for (const auto& row : rows) {
         TSeparator separator(QChar::fromLatin1(row.Separator));

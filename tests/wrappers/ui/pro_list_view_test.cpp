@@ -138,7 +138,8 @@ TEST_F(ProList, AnUnreachablePictureEndsTheLoadAfterClosingItsBracket) {
         List->kvLoadProListViewDataFromDataset(Data);
         ADD_FAILURE() << "the error reaches the caller";
     } catch (const Exception& e) {
-        EXPECT_TRUE(e.Message().startsWith("http://127.0.0.1:1/x.png Download failed after multiple attempts: "))
+        EXPECT_TRUE(
+            e.Message().startsWith("http://127.0.0.1:1/x.png Download failed after multiple attempts: "))
             << e.Message().toStdString();
     }
     EXPECT_EQ(Captions(), (QStringList{"n1", "n2", "n3", "n4"})) << "no half-made fifth item";

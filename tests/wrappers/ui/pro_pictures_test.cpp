@@ -66,7 +66,9 @@ protected:
                 ++n;
         return n;
     }
-    QString Url(const char* name) const { return World.Url(QStringLiteral("/static/") + QLatin1String(name)); }
+    QString Url(const char* name) const {
+        return World.Url(QStringLiteral("/static/") + QLatin1String(name));
+    }
 
     TCloudSimWorld World{QStringLiteral("pictures")};
     QTemporaryDir Root;
@@ -80,10 +82,11 @@ TEST(ProPictureTexts, FileNamesAndFieldTexts) {
         const char* Url;
         const char* Name;
     } names[] = {
-        {"http://h/a/b/pic.png", "pic.png"},   {"pic.png", "pic.png"},     {"/pic.png", "/pic.png"},
+        {"http://h/a/b/pic.png", "pic.png"},         {"pic.png", "pic.png"},    {"/pic.png", "/pic.png"},
         {"http://h/p.png?v=2&w=3", "p.png?v=2&w=3"}, {"C:\\x\\y.jpg", "y.jpg"}, {"http://h/dir/", ""},
     };
-    for (const auto& row : names) EXPECT_EQ(FileNameFromURL(row.Url), QString::fromLatin1(row.Name)) << row.Url;
+    for (const auto& row : names)
+        EXPECT_EQ(FileNameFromURL(row.Url), QString::fromLatin1(row.Name)) << row.Url;
 
     const struct {
         const char* Json;
@@ -114,8 +117,10 @@ TEST_F(ProPictures, AFailingServerCostsThreeAttemptsAndTwoPauses) {
 
     World.Faults(R"([{"match":"red.png","empty":true,"times":3}])");
     Sleeps.clear();
-    EXPECT_TRUE(ExpectRaise([&] { DownloadFile(Url("red.png"), path); })
-                    .endsWith(" Download failed after multiple attempts: Downloaded file is empty or corrupted."));
+    EXPECT_TRUE(
+        ExpectRaise([&] {
+            DownloadFile(Url("red.png"), path);
+        }).endsWith(" Download failed after multiple attempts: Downloaded file is empty or corrupted."));
     EXPECT_FALSE(QFile::exists(path));
 }
 
@@ -123,7 +128,8 @@ TEST_F(ProPictures, AFailedAttemptLeavesNothingInTheSavedFile) {
     World.Faults(R"([{"match":"red.png","status":500,"body":"first attempt's body","times":1}])");
     const QString path = Root.filePath(QStringLiteral("red.png"));
     EXPECT_TRUE(DownloadFile(Url("red.png"), path));
-    EXPECT_EQ(ReadFile(path), ReadFile(QStringLiteral(KV_SOURCE_DIR "/tools/cloudsim/fixtures/pictures/static/red.png")));
+    EXPECT_EQ(ReadFile(path),
+              ReadFile(QStringLiteral(KV_SOURCE_DIR "/tools/cloudsim/fixtures/pictures/static/red.png")));
     EXPECT_EQ(Gets("red.png"), 2);
     EXPECT_EQ(Sleeps.size(), 1);
 }
@@ -144,8 +150,9 @@ TEST_F(ProPictures, PicturesAreFetchedOnceIntoTheProjectFolder) {
 
     // A broken download goes, so it is fetched again.
     for (int i = 0; i < 2; ++i)
-        EXPECT_TRUE(ExpectRaise([&] { LoadImageFromURL(folder, Url("broken.png"), &bitmap); })
-                        .startsWith("Error loading image: "));
+        EXPECT_TRUE(ExpectRaise([&] {
+                        LoadImageFromURL(folder, Url("broken.png"), &bitmap);
+                    }).startsWith("Error loading image: "));
     EXPECT_FALSE(QFile::exists(folder + "broken.png"));
     EXPECT_EQ(Gets("broken.png"), 2);
 
@@ -154,8 +161,9 @@ TEST_F(ProPictures, PicturesAreFetchedOnceIntoTheProjectFolder) {
     ASSERT_TRUE(asset.open(QIODevice::WriteOnly));
     asset.write("the project's own report");
     asset.close();
-    EXPECT_TRUE(ExpectRaise([&] { LoadImageFromURL(folder, Url("report.pdf"), &bitmap); })
-                    .startsWith("Error loading image: "));
+    EXPECT_TRUE(ExpectRaise([&] {
+                    LoadImageFromURL(folder, Url("report.pdf"), &bitmap);
+                }).startsWith("Error loading image: "));
     EXPECT_EQ(ReadFile(folder + "report.pdf"), QByteArray("the project's own report"));
     EXPECT_EQ(Gets("report.pdf"), 0);
 }
@@ -163,9 +171,11 @@ TEST_F(ProPictures, PicturesAreFetchedOnceIntoTheProjectFolder) {
 TEST_F(ProPictures, NamesThatLeaveOrNameTheFolderAreRefused) {
     const QString folder = OpenProject();
     TBitmap bitmap;
-    for (const char* url : {"http://127.0.0.1:1/static/", "http://127.0.0.1:1/..", "http://127.0.0.1:1/.", "/x"})
-        EXPECT_TRUE(ExpectRaise([&] { LoadImageFromURL(folder, QString::fromLatin1(url), &bitmap); })
-                        .startsWith("Error loading image: "))
+    for (const char* url :
+         {"http://127.0.0.1:1/static/", "http://127.0.0.1:1/..", "http://127.0.0.1:1/.", "/x"})
+        EXPECT_TRUE(ExpectRaise([&] {
+                        LoadImageFromURL(folder, QString::fromLatin1(url), &bitmap);
+                    }).startsWith("Error loading image: "))
             << url;
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList());
 }
@@ -173,8 +183,8 @@ TEST_F(ProPictures, NamesThatLeaveOrNameTheFolderAreRefused) {
 TEST_F(ProPictures, WithoutAFolderPicturesGoUnderTheCacheNeverTheCurrentDirectory) {
     TBitmap bitmap;
     LoadImageFromURL(QString(), Url("blue.png"), &bitmap);
-    const QString cached =
-        QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/pictures/blue.png");
+    const QString cached = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+                           QStringLiteral("/pictures/blue.png");
     EXPECT_TRUE(QFile::exists(cached));
     EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("blue.png"))));
     QFile::remove(cached);

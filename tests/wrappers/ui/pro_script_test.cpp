@@ -93,8 +93,9 @@ end.)"));
     // A click on the second item, where its caption label is drawn.
     Form->MouseDown(mbLeft, {}, 10, 70);
     Form->MouseUp(mbLeft, {}, 10, 70);
-    EXPECT_EQ(Run(QStringLiteral("begin Result := ProList.kvSelectedItemData(kvRecord_GUID); end.")).AsString(),
-              QStringLiteral("G-2"));
+    EXPECT_EQ(
+        Run(QStringLiteral("begin Result := ProList.kvSelectedItemData(kvRecord_GUID); end.")).AsString(),
+        QStringLiteral("G-2"));
     EXPECT_EQ(Run(QStringLiteral("begin Result := ProList.kvSelectedItemData(kvText); end.")).AsString(),
               QStringLiteral("Van"));
 }
@@ -136,7 +137,8 @@ begin
   Im := TKvProImage.Create(F1);
   Im.Parent := F1;
   Im.Position.X := 490; Im.Position.Y := 10; Im.Width := 50; Im.Height := 50;
-  Im.kvSetImage(')") + picture + QStringLiteral(R"(');
+  Im.kvSetImage(')") +
+        picture + QStringLiteral(R"(');
   Lv := TKvProListView.Create(F1);
   Lv.Parent := F1;
   Lv.Position.X := 10; Lv.Position.Y := 110; Lv.Width := 200; Lv.Height := 300;
@@ -171,11 +173,14 @@ begin
 end.)"));
     TKvProImage* image = nullptr;
     for (int i = 0; i < Form->ComponentCount(); ++i)
-        if (auto* im = ObjectAs<TKvProImage>(Form->Components(i)); im && im->Parent() == Form.get()) image = im;
+        if (auto* im = ObjectAs<TKvProImage>(Form->Components(i)); im && im->Parent() == Form.get())
+            image = im;
     ASSERT_TRUE(image);
-    EXPECT_TRUE(kv::test::WaitFor([&] { return !image->Picture()->IsEmpty(); }, 5000)) << "fetched by the kit";
+    EXPECT_TRUE(kv::test::WaitFor([&] { return !image->Picture()->IsEmpty(); }, 5000))
+        << "fetched by the kit";
     std::unique_ptr<TBitmap> shot(Form->MakeScreenshot());
-    if (const QByteArray path = qgetenv("KV_PRO_SHOT"); !path.isEmpty()) shot->SaveToFile(QString::fromUtf8(path));
+    if (const QByteArray path = qgetenv("KV_PRO_SHOT"); !path.isEmpty())
+        shot->SaveToFile(QString::fromUtf8(path));
     EXPECT_EQ(shot->Pixel(20, 15), AlphaColor(0xFFFFE0B2)) << "the panel's record";
     EXPECT_EQ(shot->Pixel(335, 15), AlphaColor(0xFF1E88E5)) << "the button's kit fill";
     EXPECT_EQ(shot->Pixel(515, 35), AlphaColor(0xFFFF0000)) << "the picture from the web";

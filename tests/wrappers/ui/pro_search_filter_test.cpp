@@ -15,7 +15,8 @@ TEST(ProSearchFilter, ItemsStayWhoseTextsHoldTheSearchTextExceptDetail1) {
         const char* Detail;
         const char* Detail1;
         const char* Detail6;
-    } items[] = {{"Bob", "", "", ""}, {"Ann", "BOBBY", "", ""}, {"Cyd", "", "bob", ""}, {"Dan", "", "", "x bob"}};
+    } items[] = {
+        {"Bob", "", "", ""}, {"Ann", "BOBBY", "", ""}, {"Cyd", "", "bob", ""}, {"Dan", "", "", "x bob"}};
     for (const auto& row : items) {
         TKvProItems values;
         values.KvCaption = row.Caption;
@@ -26,7 +27,8 @@ TEST(ProSearchFilter, ItemsStayWhoseTextsHoldTheSearchTextExceptDetail1) {
     }
     const auto shown = [&] {
         QString flags;
-        for (int i = 0; i < list->Items()->Count(); ++i) flags += list->Items()->Items(i)->Visible ? u'1' : u'0';
+        for (int i = 0; i < list->Items()->Count(); ++i)
+            flags += list->Items()->Items(i)->Visible ? u'1' : u'0';
         return flags;
     };
     edit->SetText(QStringLiteral("  bob "));
