@@ -14,6 +14,8 @@
 
 namespace kv {
 
+using namespace pro;
+
 namespace {
 
 constexpr TDrawEffectTypes kPressLook{dectOffset, dectAlpha};

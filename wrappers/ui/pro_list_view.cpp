@@ -13,6 +13,8 @@
 
 namespace kv {
 
+using namespace pro;
+
 namespace {
 
 const TProStyleParts kBoxParts{TProStylePart::Box};

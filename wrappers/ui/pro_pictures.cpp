@@ -1,6 +1,7 @@
 #include "wrappers/ui/pro_pictures.h"
 
 #include "environment/application_object.h"
+#include "platform/net/download_file.h"
 #include "platform/net/http_client.h"
 #include "platform/packs/skin_picture.h"
 #include "platform/rtl/exceptions.h"
@@ -13,14 +14,12 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
-#include <QThread>
 #include <QThreadPool>
 #include <memory>
 #include <vector>
 
-namespace kv {
+namespace kv::pro {
 
 namespace {
 
@@ -29,11 +28,6 @@ constexpr int kResponseTimeout = 10000;
 constexpr int kAttempts = 3;
 constexpr int kPause = 1000;
 constexpr int kRingSize = 100;
-
-std::function<void(int)>& Sleep() {
-    static std::function<void(int)> sleep;
-    return sleep;
-}
 
 struct TRingEntry {
     QString Url;
@@ -80,36 +74,12 @@ QString FileNameFromURL(const QString& url) {
 }
 
 bool DownloadFile(const QString& url, const QString& path) {
-    QString lastError;
-    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-        try {
-            THTTPClient http;
-            http.ConnectionTimeout = kConnectTimeout;
-            http.ResponseTimeout = kResponseTimeout;
-            // Each attempt starts from an empty body.
-            const THTTPResponse reply = http.Get(url);
-            if (reply.StatusCode != 200)
-                throw Exception(
-                    QStringLiteral("HTTP error %1: %2").arg(reply.StatusCode).arg(reply.StatusText));
-            if (reply.Content.size() < 1)
-                throw Exception(QStringLiteral("Downloaded file is empty or corrupted."));
-            QSaveFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(reply.Content) != reply.Content.size() ||
-                !file.commit())
-                throw Exception(
-                    QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
-            return true;
-        } catch (const Exception& e) {
-            lastError = e.Message();
-        }
-        if (attempt < kAttempts) {
-            if (Sleep())
-                Sleep()(kPause);
-            else
-                QThread::msleep(kPause);
-        }
-    }
-    throw Exception(url + QStringLiteral(" Download failed after multiple attempts: ") + lastError);
+    TDownloadPolicy policy;
+    policy.Attempts = kAttempts;
+    policy.PauseMs = kPause;
+    policy.ConnectionTimeout = kConnectTimeout;
+    policy.ResponseTimeout = kResponseTimeout;
+    return kv::DownloadFile(url, path, policy);
 }
 
 void CacheBitmap(const QString& url, TBitmap* bitmap) {
@@ -200,10 +170,6 @@ void ClearPictureCache() {
     Ring().Position = 0;
 }
 
-void SetPictureDownloadSleep(std::function<void(int ms)> sleep) {
-    Sleep() = std::move(sleep);
-}
-
 void InstallProPictureLoader() {
     SetSkinUrlLoader([](const QString& url, std::function<void(const QByteArray&)> done) {
         QCoreApplication* app = QCoreApplication::instance();
@@ -226,4 +192,4 @@ void InstallProPictureLoader() {
     });
 }
 
-} // namespace kv
+} // namespace kv::pro

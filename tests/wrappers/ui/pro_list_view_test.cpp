@@ -5,6 +5,7 @@
 #include "environment/application_object.h"
 #include "environment/script_environment.h"
 #include "platform/data/json_query.h"
+#include "platform/rtl/threads.h"
 #include "platform/ui/bitmap.h"
 #include "tests/support/cloudsim.h"
 #include "tests/wrappers/ui/pro_fixture.h"
@@ -16,6 +17,7 @@
 #include <QTemporaryDir>
 
 using namespace kv;
+using namespace kv::pro;
 
 namespace {
 
@@ -36,7 +38,7 @@ class ProList : public kv::test::ProForm {
 protected:
     void SetUp() override {
         AddWrapperControlClasses();
-        SetPictureDownloadSleep([](int) {});
+        Previous = SetSleepProc([](int) {});
         Form->SetBounds(0, 0, 400, 400);
         List = Make<TKvProListView>();
         List->SetBounds(0, 0, 200, 300);
@@ -54,7 +56,7 @@ protected:
         Data = new TKvJSONQuery(Form.get());
     }
     void TearDown() override {
-        SetPictureDownloadSleep(nullptr);
+        SetSleepProc(Previous);
         ForgetProjectFilesPath();
         FreeScriptEnvironment();
         SetProjectsPath(QString());
@@ -89,6 +91,7 @@ protected:
     TKvProLabel* City = nullptr;
     TKvProImage* Picture = nullptr;
     TKvJSONQuery* Data = nullptr;
+    TSleepProc Previous = nullptr;
 };
 
 } // namespace

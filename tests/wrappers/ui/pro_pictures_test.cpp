@@ -4,6 +4,7 @@
 
 #include "environment/application_object.h"
 #include "environment/script_environment.h"
+#include "platform/rtl/threads.h"
 #include "platform/ui/bitmap.h"
 #include "tests/support/cloudsim.h"
 #include "tests/wrappers/ui/pro_fixture.h"
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 
 using namespace kv;
+using namespace kv::pro;
 using kv::test::TCloudSimWorld;
 
 namespace {
@@ -35,16 +37,23 @@ QString ExpectRaise(const std::function<void()>& call) {
     return QStringLiteral("<nothing raised>");
 }
 
+// The pauses between attempts, recorded in place of sleeping.
+QList<int> Sleeps;
+void RecordSleep(int ms) {
+    Sleeps << ms;
+}
+
 class ProPictures : public kv::test::ProForm {
 protected:
     void SetUp() override {
         AddWrapperControlClasses();
         QStandardPaths::setTestModeEnabled(true);
-        SetPictureDownloadSleep([this](int ms) { Sleeps << ms; });
+        Sleeps.clear();
+        Previous = SetSleepProc(&RecordSleep);
         ClearPictureCache();
     }
     void TearDown() override {
-        SetPictureDownloadSleep(nullptr);
+        SetSleepProc(Previous);
         ForgetProjectFilesPath();
         FreeScriptEnvironment();
         SetProjectsPath(QString());
@@ -72,7 +81,7 @@ protected:
 
     TCloudSimWorld World{QStringLiteral("pictures")};
     QTemporaryDir Root;
-    QList<int> Sleeps;
+    TSleepProc Previous = nullptr;
 };
 
 } // namespace
