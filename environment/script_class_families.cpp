@@ -108,21 +108,7 @@ constexpr TClassDescriptor kControlWrappers[] = {
     {"TKvAnimatedImage", "TImage", "KvTagInt:i KvTagStr:s Start() Stop()"},
     {"TkvGIFImage", "TImage", "KvTagInt:i KvTagStr:s FileName:s Play() Stop()"},
     {"TkvControl", "TControl", "KvTagInt:i KvTagStr:s"},
-    {"TKVProSettings", "TPersistent", ""},
-    {"TKvProEdit", "TEdit", "KvTagInt:i KvTagStr:s"},
-    {"TKvProDateEdit", "TEdit", "KvTagInt:i KvTagStr:s DateTime:f"},
-    {"TKvProSearchEdit", "TEdit", "KvTagInt:i KvTagStr:s"},
-    {"TKvProLabel", "TLabel", "KvTagInt:i KvTagStr:s"},
-    {"TKvProPanel", "TPanel", "KvTagInt:i KvTagStr:s"},
-    {"TKvProButton", "TButton", "KvTagInt:i KvTagStr:s"},
-    {"TKvProImage", "TImage", "KvTagInt:i KvTagStr:s PictureSourcePath:s"},
-    {"TKvProMemo", "TMemo", "KvTagInt:i KvTagStr:s"},
-    {"TKvProListView", "TControl", "KvTagInt:i KvTagStr:s LoadFromDataSet(DataSet) OnItemClick:e"},
-    {"TKvProListViewDesignerPanel", "TControl", "KvTagInt:i KvTagStr:s"},
-    {"TKvProItems", "TObject", "Count:i"},
-    {"TKVProGrid", "TGrid", "KvTagInt:i KvTagStr:s LoadFromDataSet(DataSet)"},
     {"TKVProWebBrowser", "TControl", "kvTagInt:i kvTagStr:s URL:s Navigate(URL)"},
-    {"TKvProRadioGroup", "TControl", "KvTagInt:i KvTagStr:s Items:o ItemIndex:i"},
 };
 
 // The service wrappers.

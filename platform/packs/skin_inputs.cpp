@@ -11,15 +11,6 @@ const std::vector<TClass>& SkinInputClasses() {
     return classes;
 }
 
-KV_REFLECT(TSkinFMXEdit) {
-    c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
-}
-KV_REFLECT(TSkinFMXMemo) {
-    c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
-}
-KV_REFLECT(TSkinFMXDateEdit) {
-    c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
-}
 KV_REFLECT(TUxDateTimeEdit) {
     c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
 }
@@ -27,9 +18,6 @@ KV_REFLECT(TUxDateTimePicker) {
     c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
     c.Published("SelectedDateTime", &TUxDateTimePicker::SelectedDateTime, &TUxDateTimePicker::SetSelectedDateTime)
         .Stored(false);
-}
-KV_REFLECT(TUxComboBox) {
-    c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
 }
 
 } // namespace kv

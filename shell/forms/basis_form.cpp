@@ -16,6 +16,8 @@
 #include "wrappers/services/project_channel.h"
 #include "wrappers/ui/named_colors.h"
 #include "wrappers/ui/plain_wrappers.h"
+#include "wrappers/ui/pro_controls.h"
+#include "wrappers/ui/pro_list_view.h"
 
 namespace kv {
 
@@ -440,6 +442,54 @@ void TFrmKavrenaBasisForm::TBasisEventOnGridCellClick(TColumn* Column, int Row) 
     kvSenderRow = Row;
     kvSenderCol = Column ? Column->Index() : -1;
     Dispatch(grid, QStringLiteral(".OnGridCellClick"));
+}
+
+void TFrmKavrenaBasisForm::DispatchProGridCell(TColumn* Column, int Row, const char* suffix) {
+    TCustomGrid* grid = Column ? Column->Grid() : nullptr;
+    kvSender = grid;
+    kvSenderCol = Column ? Column->Index() : -1;
+    kvSenderRow = Row;
+    Dispatch(grid, QString::fromLatin1(suffix));
+}
+
+void TFrmKavrenaBasisForm::TBasisEventOnProGridCellClick(TColumn* Column, int Row) {
+    DispatchProGridCell(Column, Row, ".OnProGridCellClick");
+}
+
+void TFrmKavrenaBasisForm::TBasisEventOnProGridCellDblClick(TColumn* Column, int Row) {
+    DispatchProGridCell(Column, Row, ".OnProGridCellDblClick");
+}
+
+void TFrmKavrenaBasisForm::TBasisEventOnProListViewItemClick(TObject* Sender, TSkinItem*) {
+    kvSender = Sender;
+    Dispatch(Sender, QStringLiteral(".OnItemClick"));
+}
+
+void TFrmKavrenaBasisForm::TBasisEventOnSearchEditChange(TObject* Sender) {
+    auto* edit = ObjectAs<TKvProSearchEdit>(Sender);
+    TKvProListView* list = edit ? edit->TargetListView : nullptr;
+    if (!list || list->Items()->Count() == 0) return;
+    const QString wanted = edit->Text().trimmed().toLower();
+    TSkinItems* items = list->Items();
+    items->BeginUpdate();
+    for (int i = 0; i < items->Count(); ++i) {
+        TSkinItem* item = items->Items(i);
+        // Detail1 is not searched.
+        const QString* texts[] = {&item->Detail,     &item->Details[1], &item->Details[2], &item->Details[3],
+                                  &item->Details[4], &item->Details[5], &item->Caption};
+        bool shown = wanted.isEmpty();
+        for (const QString* text : texts)
+            if (!shown && text->toLower().contains(wanted)) shown = true;
+        item->Visible = shown;
+    }
+    items->EndUpdate();
+    list->Repaint();
+}
+
+void TFrmKavrenaBasisForm::TBasisEventOnSearchIconClick(TObject* Sender) {
+    // The barcode reader the icon would start when the edit's switch is on
+    // has no effect on this platform.
+    kvSender = Sender;
 }
 
 // ------------------------------------------------------------ the form's events

@@ -27,6 +27,7 @@
 namespace kv {
 
 class TColumn;
+class TSkinItem;
 class TKvOrButton;
 class TkvMQTT;
 class TkvMQTTClient;
@@ -145,6 +146,14 @@ public:
     void TBasisEventOnMouseMove(TObject* Sender, TShiftState Shift, float X, float Y);
     void TBasisEventOnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, float X, float Y);
     void TBasisEventOnGridCellClick(TColumn* Column, int Row);
+    // The Pro controls' (the factories wire them; scripts do not see them).
+    void TBasisEventOnProGridCellClick(TColumn* Column, int Row);
+    void TBasisEventOnProGridCellDblClick(TColumn* Column, int Row);
+    void TBasisEventOnProListViewItemClick(TObject* Sender, TSkinItem* AItem);
+    // Shows the target list's items whose texts hold the edit's text; runs
+    // no routine.
+    void TBasisEventOnSearchEditChange(TObject* Sender);
+    void TBasisEventOnSearchIconClick(TObject* Sender);
     // The MQTT components: the general client's three events, and the
     // project channel's working client (the key is its owner's name).
     void TBasisEventOnMQTTClientConnected(TObject* Sender);
@@ -234,6 +243,7 @@ private:
     void DispatchKey(TObject* Sender, TObject* keyObject, const char* suffix, std::uint16_t Key,
                      QChar KeyChar, TShiftState Shift);
     void DispatchMouse(TObject* Sender, bool ofForm, const char* suffix, float X, float Y);
+    void DispatchProGridCell(TColumn* Column, int Row, const char* suffix);
     void DispatchKeyboard(TObject* Sender, const char* suffix, bool KeyboardVisible, const TRect& Bounds);
     void StopCounting();
     TAppLifecycleHandler LifecycleHandler();
