@@ -75,6 +75,10 @@ QString ProjectFilesPath() {
     return ProjectFilesPathValue();
 }
 
+void ForgetProjectFilesPath() {
+    ProjectFilesPathValue().clear();
+}
+
 void SetAssetDownloaderFactory(TAssetDownloaderFactory factory) {
     AssetDownloaderFactory() = std::move(factory);
 }

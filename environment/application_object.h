@@ -264,6 +264,8 @@ void SetProjectsPath(const QString& path);
 
 // The open project's files folder, which picture loading by name uses.
 QString ProjectFilesPath();
+// No project's folder any more, as before the first LoadByProject.
+void ForgetProjectFilesPath();
 
 // Makes the project's asset downloader for a base path; installed by the
 // cloud layer. Without one, LoadByProject makes none.

@@ -75,7 +75,6 @@ constexpr TClassDescriptor kShell[] = {
     {"TkvSyntaxForm", "TFrmKavrenaBasisForm", ""},
     {"TFrmKavrenaBasisGuide", "TFrmKavrenaBasisForm", ""},
     {"TkvGuideForm", "TFrmKavrenaBasisGuide", ""},
-    {"TKavrenaOS", "TComponent", "OSName:s OSVersion:s"},
 };
 
 // The user-interface wrappers.
@@ -97,39 +96,16 @@ constexpr TClassDescriptor kControlWrappers[] = {
     {"TKvAnimatedImage", "TImage", "KvTagInt:i KvTagStr:s Start() Stop()"},
     {"TkvGIFImage", "TImage", "KvTagInt:i KvTagStr:s FileName:s Play() Stop()"},
     {"TkvControl", "TControl", "KvTagInt:i KvTagStr:s"},
-    {"TKVProSettings", "TPersistent", ""},
-    {"TKvProEdit", "TEdit", "KvTagInt:i KvTagStr:s"},
-    {"TKvProDateEdit", "TEdit", "KvTagInt:i KvTagStr:s DateTime:f"},
-    {"TKvProSearchEdit", "TEdit", "KvTagInt:i KvTagStr:s"},
-    {"TKvProLabel", "TLabel", "KvTagInt:i KvTagStr:s"},
-    {"TKvProPanel", "TPanel", "KvTagInt:i KvTagStr:s"},
-    {"TKvProButton", "TButton", "KvTagInt:i KvTagStr:s"},
-    {"TKvProImage", "TImage", "KvTagInt:i KvTagStr:s PictureSourcePath:s"},
-    {"TKvProMemo", "TMemo", "KvTagInt:i KvTagStr:s"},
-    {"TKvProListView", "TControl", "KvTagInt:i KvTagStr:s LoadFromDataSet(DataSet) OnItemClick:e"},
-    {"TKvProListViewDesignerPanel", "TControl", "KvTagInt:i KvTagStr:s"},
-    {"TKvProItems", "TObject", "Count:i"},
-    {"TKVProGrid", "TGrid", "KvTagInt:i KvTagStr:s LoadFromDataSet(DataSet)"},
     {"TKVProWebBrowser", "TControl", "kvTagInt:i kvTagStr:s URL:s Navigate(URL)"},
-    {"TKvProRadioGroup", "TControl", "KvTagInt:i KvTagStr:s Items:o ItemIndex:i"},
 };
 
 // The service wrappers.
 constexpr TClassDescriptor kServiceWrappers[] = {
     {"TKvMotionSensor", "TCustomMotionSensor", "KvTagInt:i KvTagStr:s OnMotionChanged:e"},
-    {"TKvLocationManager", "TComponent", "LocationValue:s StartLocationSensor() StopLocationSensor()"},
-    {"TKVShareService", "TComponent", "ShareText(Text) ShareFile(FileName)"},
-    {"TkvMQTT", "TComponent",
-     "kvTagInt:i kvTagStr:s Connected:b Connect() Disconnect() Publish(Topic,Payload)"},
-    {"TkvMQTTClient", "TComponent",
-     "kvTagInt:i kvTagStr:s Host:s Port:i Connected:b Connect() Disconnect() Subscribe(Topic) "
-     "Publish(Topic,Payload)"},
     {"TKVDataSource", "TDataSource", "KvTagInt:i KvTagStr:s"},
     {"TKvHttp", "TComponent", "KvTagInt:i KvTagStr:s Get(URL)=s Post(URL,Data)=s"},
-    {"TkvOpenAIEngine", "TComponent", "ChatId:s Ask(Text)"},
     {"TKVMemoryStream", "TMemoryStream", "KvTagInt:i KvTagStr:s"},
     {"TKVFileStream", "TFileStream", "KvTagInt:i KvTagStr:s"},
-    {"TkvPrinterServices", "TComponent", "PrepareDoc() BeginDoc() EndDoc()"},
     {"TKvSQLQuery", "TUniQuery", "KvTagInt:i KvTagStr:s Found:b"},
     {"TKvSQLiteQuery", "TDataSet", "KvTagInt:i KvTagStr:s Found:b Connection:o SQL:o ExecSQL() Exec()"},
     {"TKVRest", "TComponent",

@@ -1,12 +1,44 @@
 #include "platform/packs/pack_classes.h"
 
+#include "platform/packs/skin_controls.h"
+#include "platform/packs/skin_inputs.h"
+#include "platform/packs/skin_list_view.h"
+#include "platform/packs/ux_controls.h"
 #include "platform/packs/ux_memo.h"
 #include "platform/rtl/class_list.h"
+
+#include <algorithm>
 
 namespace kv {
 
 const std::vector<TClass>& PackClasses() {
-    static const std::vector<TClass> classes = {TUxMemo::StaticClass()};
+    static const std::vector<TClass> classes = [] {
+        std::vector<TClass> all = {TUxMemo::StaticClass(),
+                                   TSkinFMXControl::StaticClass(),
+                                   TSkinFMXLabel::StaticClass(),
+                                   TSkinFMXPanel::StaticClass(),
+                                   TSkinFMXButton::StaticClass(),
+                                   TSkinFMXImage::StaticClass(),
+                                   TSkinImageList::StaticClass(),
+                                   TSkinFMXImageListViewer::StaticClass(),
+                                   TSkinItemDesignerPanel::StaticClass(),
+                                   TSkinFMXListView::StaticClass(),
+                                   TUxGrid::StaticClass(),
+                                   TUxGridDatabaseAdapter::StaticClass(),
+                                   TUxRadioGroup::StaticClass(),
+                                   TUxGridLayout::StaticClass(),
+                                   TSkinMaterial::StaticClass(),
+                                   TSkinBackColorParam::StaticClass(),
+                                   TSkinDrawTextParam::StaticClass(),
+                                   TSkinDrawPictureParam::StaticClass(),
+                                   TSkinPicture::StaticClass(),
+                                   TSkinItem::StaticClass(),
+                                   TSkinItems::StaticClass()};
+        // The skinned inputs (edit, memo, date edits, combo box).
+        for (TClass cls : SkinInputClasses())
+            if (std::find(all.begin(), all.end(), cls) == all.end()) all.push_back(cls);
+        return all;
+    }();
     return classes;
 }
 

@@ -181,6 +181,11 @@ TCustomGrid::TCustomGrid(TComponent* owner) : TStyledControl(owner) {
     QObject::connect(view, &QTableView::clicked, view, [this](const QModelIndex& index) {
         GuardUi(this, [&] { CellClicked(index.column(), index.row()); });
     });
+    QObject::connect(view, &QTableView::doubleClicked, view, [this](const QModelIndex& index) {
+        GuardUi(this, [&] {
+            if (TColumn* column = Columns(index.column())) OnCellDblClick(column, index.row());
+        });
+    });
     QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, view,
                      [this](const QModelIndex& current, const QModelIndex&) {
                          if (FSelecting) return;
@@ -267,7 +272,7 @@ void TCustomGrid::SetCells(int aCol, int aRow, const QString& value) {
         FCells.remove(CellKey(aCol, aRow));
     else
         FCells.insert(CellKey(aCol, aRow), value);
-    if (aCol < ColumnCount() && aRow < FRowCount) FModel->CellChanged(aCol, aRow);
+    if (aRow < FRowCount && aCol < ColumnCount()) FModel->CellChanged(aCol, aRow);
 }
 
 void TCustomGrid::SetRow(int value) {
@@ -322,6 +327,10 @@ void TCustomGrid::CellClicked(int aCol, int aRow) {
     if (TColumn* column = Columns(aCol)) OnCellClick(column, aRow);
 }
 
+void TCustomGrid::SetRowSelection(bool rows) {
+    View()->setSelectionBehavior(rows ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
 void TCustomGrid::Edited(int aCol, int aRow, const QString& text) {
     SetCells(aCol, aRow, text);
     OnEditingDone(this, aCol, aRow);
@@ -365,6 +374,7 @@ KV_REFLECT(TCustomGrid) {
     c.Method("ColumnByIndex", &TCustomGrid::ColumnByIndex, {"Idx"});
     c.Method("ClearColumns", &TCustomGrid::ClearColumns);
     c.Event("OnCellClick", &TCustomGrid::OnCellClick);
+    c.Event("OnCellDblClick", &TCustomGrid::OnCellDblClick);
     c.Event("OnSelChanged", &TCustomGrid::OnSelChanged);
     c.Event("OnEditingDone", &TCustomGrid::OnEditingDone);
     c.Event("OnDrawColumnCell", &TCustomGrid::OnDrawColumnCell);

@@ -9,7 +9,7 @@
 // with DefaultDrawing, the column's DefaultDrawCell (the value as text),
 // then OnDrawColumnCell with a canvas on the cell, which may paint over it
 // and call DefaultDrawCell again on top. A click on a cell raises
-// OnCellClick (Column, Row); a cell edited by the user raises
+// OnCellClick (Column, Row), a double click OnCellDblClick; a cell edited by the user raises
 // OnEditingDone (ACol, ARow).
 
 #include "platform/rtl/variant.h"
@@ -94,7 +94,8 @@ public:
     void ClearColumns();
     int RowCount() const { return FRowCount; }
     void SetRowCount(int value);
-    QString Cells(int aCol, int aRow) const;
+    // Virtual: a grid may keep its texts elsewhere (a copy of a dataset).
+    virtual QString Cells(int aCol, int aRow) const;
     void SetCells(int aCol, int aRow, const QString& value);
     // The selected row and column (-1: none).
     int Row() const { return FRow; }
@@ -111,6 +112,7 @@ public:
     void SetRowHeight(float value);
 
     TCellClick OnCellClick;
+    TCellClick OnCellDblClick;
     TNotifyEvent OnSelChanged;
     TOnEditingDone OnEditingDone;
     TDrawColumnCellEvent OnDrawColumnCell;
@@ -122,6 +124,8 @@ public:
 
 protected:
     void DoAddObject(TFmxObject* object) override;
+    // Whether a click selects the whole row or the one cell.
+    void SetRowSelection(bool rows);
 
 private:
     friend class TColumn;

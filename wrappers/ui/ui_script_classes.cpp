@@ -15,6 +15,10 @@
 #include "wrappers/ui/layout_wrappers.h"
 #include "wrappers/ui/named_colors.h"
 #include "wrappers/ui/plain_wrappers.h"
+#include "wrappers/ui/pro_controls.h"
+#include "wrappers/ui/pro_family.h"
+#include "wrappers/ui/pro_list_view.h"
+#include "wrappers/ui/pro_pictures.h"
 
 namespace kv {
 
@@ -34,12 +38,14 @@ void AddWrapperControlClasses() {
             AddScriptClass(cls);
         for (const std::vector<TClass>* list :
              {&ControlWrapperClasses(), &LayoutWrapperClasses(), &PlainWrapperClasses(), &NamedColorClasses(),
-              &CanvasHelperClasses()})
+              &CanvasHelperClasses(), &ProControlClasses(), &ProListViewClasses(), &ProFamilyScriptClasses(),
+              &ProFamilyLayoutClasses()})
             for (TClass cls : *list) {
                 // Form text makes the persistent ones by name.
                 if (cls->InheritsFrom(TPersistent::StaticClass())) RegisterClass(cls);
                 AddScriptClass(cls);
             }
+        pro::InstallProPictureLoader();
         return true;
     }();
     (void)added;

@@ -78,6 +78,8 @@ class World:
         self.login_reply = None
         self.books_layout = "pretty"
         self.books_reply = None
+        self.chat_token = "sk-cloudsim"
+        self.chat_replies = []
         self.static_dir = None
         self.content_types = {}
         self.db = None
