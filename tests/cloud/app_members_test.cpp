@@ -77,11 +77,15 @@ TEST_F(AppMembers_, AllMembersAreNotifiedWithTheListLeftOutAsGiven) {
     EXPECT_EQ(calls[0]["args"]["NotificationTitle"], "News");
 }
 
-TEST_F(AppMembers_, OfflineNothingIsSentAndTheAnswersAreFalse) {
+TEST_F(AppMembers_, MailIsSentOnlineAndOfflineNothingIsSentAndTheAnswersAreFalse) {
+    EXPECT_TRUE(App()->SendMailNoReplay("Hi", "Body", kDemoMember));
+    EXPECT_EQ(CallsOf("PrgProc_SG_Cloud_DoMemberSendMailNoReplay").size(), 1u);
     GoOffline();
     EXPECT_FALSE(App()->SendMailNoReplay("Hi", "Body", kDemoMember));
     EXPECT_FALSE(App()->SendNotification("Done", "All set", kDemoMember));
+    EXPECT_FALSE(App()->SendNotifyAllUsers("News", "Body", ""));
     EXPECT_EQ(Notifications(), 0u);
+    EXPECT_EQ(CallsOf("PrgProc_SG_Cloud_DoMemberSendMailNoReplay").size(), 1u);
 }
 
 TEST_F(AppMembers_, OnlyAManagerAddsMembers) {
