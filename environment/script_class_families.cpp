@@ -61,20 +61,8 @@ constexpr TClassDescriptor kPacks[] = {
 constexpr TClassDescriptor kEnvironment[] = {
     {"TkvRemoteService", "TComponent",
      "ServiceAddress:s SingleToken:s UseCryption:b UseZipCompress:b Execute(Command,Data)=s"},
-    {"TkvValue", "TObject", "AsString:s AsInteger:i AsFloat:f AsBoolean:b IsEmpty:b TypeName:s"},
     {"TkvComponentSetup", "TComponent", "Setup(Component,JSON) SetupByName(Form,Name,JSON)"},
-    {"TkvProLVPanelObject", "TComponent", "Count:i Add(Panel) Clear() Items(Index)=o"},
-    {"TKvUtils", "TComponent", "NewGUID()=s Base64Encode(S)=s Base64Decode(S)=s"},
-    {"TkvGameEngine", "TComponent", "Start() Stop()"},
-    {"TkvDeviceManager", "TComponent", "DeviceID:s DeviceModel:s"},
     {"TkvETradeServices", "TComponent", "DoOperation(Text)=s"},
-    {"TKvArrayInteger", "TObject", "Count:i Add(V)=i Get(I)=i Put(I,V) Clear() Delete(I)"},
-    {"TKvArrayString", "TObject", "Count:i Add(V)=i Get(I)=s Put(I,V) Clear() Delete(I)"},
-    {"TKvArrayDouble", "TObject", "Count:i Add(V)=i Get(I)=f Put(I,V) Clear() Delete(I)"},
-    {"TKvArrayBoolean", "TObject", "Count:i Add(V)=i Get(I)=b Put(I,V) Clear() Delete(I)"},
-    {"TKvArraySingle", "TObject", "Count:i Add(V)=i Get(I)=f Put(I,V) Clear() Delete(I)"},
-    {"TKvArrayWord", "TObject", "Count:i Add(V)=i Get(I)=i Put(I,V) Clear() Delete(I)"},
-    {"TKvArrayExtended", "TObject", "Count:i Add(V)=i Get(I)=f Put(I,V) Clear() Delete(I)"},
 };
 
 // The application shell's forms and objects.

@@ -1,5 +1,6 @@
 // The client's start-up: where the first window sends the user, the log's
-// first and last lines, the remembered account and the exception handler.
+// first and last lines, the remembered account, the exception handler and
+// what the client gives its scripts.
 #include "tests/app/road_support.h"
 #include "tests/support/ui_environment.h"
 
@@ -8,7 +9,9 @@
 #include "environment/application_object.h"
 #include "environment/prepare_scripter.h"
 #include "environment/script_class_catalogue.h"
+#include "environment/script_cloud.h"
 #include "environment/script_environment.h"
+#include "engine/script.h"
 #include "languages/product_scripter.h"
 #include "platform/base/lifecycle.h"
 #include "platform/base/localization.h"
@@ -204,6 +207,13 @@ TEST_F(StartupTest, TheClientsScripterHasEveryBuiltClassWithItsMembers) {
     EXPECT_NE(e.ConsoleObject, nullptr);
     EXPECT_EQ(ApplicationObject(), Application()) << "Application";
     EXPECT_TRUE(ObjectAs<TAppMainForm>(app->FFormMain)) << "FormMain from the client's factory";
+
+    // The product library and the scripts' way to the cloud.
+    EXPECT_NE(e.Utils, nullptr) << "kvUtils";
+    EXPECT_NE(e.ProLVObjects, nullptr) << "kvProLVObjects";
+    EXPECT_TRUE(ScriptCloudInstalled());
+    s.CurrentScript()->SetSourceText("begin Result := kvGetStringReplace(kvStrToLan('Yes|Evet'), 'Y', 'n') end.");
+    EXPECT_EQ(s.Execute().AsString(), "nes");
 }
 
 // The prompt's budget: the environment first, then the settings file's

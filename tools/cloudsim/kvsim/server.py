@@ -17,6 +17,7 @@ Paths (each also under /w/<world id> for a world of its own):
   POST /upload/<session>;<token>;P;;;<target>      media upload (multipart part "upload")
   GET  /ipinfo/json                                the address-info document
   POST /v1/chat/completions                        a chat-completions service
+  GET  /books/v1/volumes?q=<text>                  the book search (see handle_books)
   /admin/...                                       see handle_admin
 """
 
@@ -27,7 +28,7 @@ import threading
 import time
 import uuid
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
-from urllib.parse import unquote, urlsplit
+from urllib.parse import parse_qs, unquote, urlsplit
 
 from . import accounts, encoding, procedures, statements, tokens
 from .world import World
@@ -47,6 +48,16 @@ CONTENT_TYPES = {".png": "image/png", ".jpg": "image/jpeg", ".jpeg": "image/jpeg
                  ".pdf": "application/pdf", ".mp3": "audio/mpeg", ".wav": "audio/wav", ".mp4": "video/mp4",
                  ".txt": "text/plain; charset=utf-8", ".html": "text/html; charset=utf-8",
                  ".json": "application/json"}
+
+
+# The catalogue of the book search.
+BOOKS = [
+    {"kind": "books#volume", "id": "dune-1",
+     "volumeInfo": {"title": "Dune", "subtitle": "The \"desert\" planet", "authors": ["Frank Herbert"],
+                    "pageCount": 412}},
+    {"kind": "books#volume", "id": "dune-2",
+     "volumeInfo": {"title": "Dune Messiah", "authors": ["Frank Herbert"]}},
+]
 
 
 class ContractError(Exception):
@@ -210,6 +221,8 @@ class Handler(BaseHTTPRequestHandler):
                 world.record({"op": "ipinfo", "path": path})
                 return self._send_json(200, {"ip": "127.0.0.1", "city": "Loopback", "org": "Kavrena Stand-in"},
                                        fault)
+            if path == "/books/v1/volumes" and verb == "GET":
+                return self.handle_books(world, path)
             if (path.startswith("/static/") or path.startswith("/media/") or path.startswith("/theme/")) \
                     and verb in ("GET", "HEAD"):
                 return self.handle_static(world, verb, path)
@@ -223,6 +236,27 @@ class Handler(BaseHTTPRequestHandler):
             self._send_json(e.status, {"error": {"code": e.code, "message": e.message}})
 
     # ------------------------------------------------------------ services
+
+    def handle_books(self, world, path):
+        """The volume search of the book service: the books of BOOKS whose
+        title holds q (letter case aside), pretty-printed as the service
+        writes them or compact (setting books_layout); the setting
+        books_reply, when set, is answered as it is."""
+        query = parse_qs(urlsplit(self.path).query).get("q", [""])[0]
+        fault = world.take_fault(path)
+        world.record({"op": "books", "path": path, "q": query})
+        with world.lock:
+            layout, reply = world.books_layout, world.books_reply
+        if reply is None:
+            items = [b for b in BOOKS if query.lower() in b["volumeInfo"]["title"].lower()]
+            value = {"kind": "books#volumes", "totalItems": len(items)}
+            if items:
+                value["items"] = items
+            if layout == "compact":
+                reply = json.dumps(value, separators=(",", ":"))
+            else:
+                reply = json.dumps(value, indent=2)
+        return self._send(200, reply, fault=fault)
 
     def handle_login(self, world, operation, body, path):
         if operation not in accounts.OPERATIONS:
@@ -460,6 +494,10 @@ class Handler(BaseHTTPRequestHandler):
                     world.expire_sessions = bool(data["expire_sessions"])
                 if "login_reply" in data:
                     world.login_reply = data["login_reply"]
+                if "books_layout" in data:
+                    world.books_layout = data["books_layout"]
+                if "books_reply" in data:
+                    world.books_reply = data["books_reply"]
             return self._send_json(200, {"ok": True})
         if path == "/admin/chat" and verb == "POST":
             with world.lock:
