@@ -4,6 +4,7 @@
 
 #include "engine/class_registry.h"
 #include "engine/engine_errors.h"
+#include "engine/nearest_by_name.h"
 #include "engine/script.h"
 #include "engine/scripter.h"
 #include "platform/rtl/names.h"
@@ -11,20 +12,6 @@
 namespace kv {
 
 namespace {
-
-// The entry at the index when it has the name, else the entry of that name
-// nearest to the index, searching below and above it in turn.
-template <class List> auto NearestByName(const List& list, int index, const QString& name) {
-    const int count = list.Count();
-    if (index >= 0 && index < count && SameName(list.Items(index)->Name(), name)) return list.Items(index);
-    for (int below = index - 1, above = index + 1; below >= 0 || above < count; --below, ++above) {
-        if (below >= 0 && below < count && SameName(list.Items(below)->Name(), name))
-            return list.Items(below);
-        if (above >= 0 && above < count && SameName(list.Items(above)->Name(), name))
-            return list.Items(above);
-    }
-    return decltype(list.Items(0))(nullptr);
-}
 
 [[noreturn]] void NotRegistered(const QString& what) {
     throw EsxRuntimeError(QStringLiteral("Error in loaded compiled code: ") + what +

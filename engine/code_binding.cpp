@@ -10,6 +10,7 @@
 #include "engine/for_loop_shape.h"
 #include "engine/late_binding.h"
 #include "engine/machine_ops.h"
+#include "engine/nearest_by_name.h"
 #include "engine/script.h"
 #include "engine/script_line_breaks.h"
 #include "engine/scripter.h"
@@ -18,18 +19,6 @@
 namespace kv {
 
 namespace {
-
-// Finds the entry at index with that name, else the nearest one of that
-// name, searching outwards from the index.
-template <class List, class Item> Item* ResolveByIndex(const List& list, int index, const QString& name) {
-    const int count = list.Count();
-    if (index >= 0 && index < count && SameName(list.Items(index)->Name(), name)) return list.Items(index);
-    for (int i = index - 1, j = index + 1; i >= 0 || j < count; --i, ++j) {
-        if (i >= 0 && i < count && SameName(list.Items(i)->Name(), name)) return list.Items(i);
-        if (j >= 0 && j < count && SameName(list.Items(j)->Name(), name)) return list.Items(j);
-    }
-    return nullptr;
-}
 
 [[noreturn]] void LoadedCodeError(TsxVirtualMachine& m, const QString& message) {
     if (m.Script() && m.Script()->Scripter())
@@ -40,19 +29,19 @@ template <class List, class Item> Item* ResolveByIndex(const List& list, int ind
 TsxClass* ResolveClassByIndex(TsxVirtualMachine& m, int index, const QString& name) {
     TsxCustomScripter* scripter = m.Scripter();
     TsxClass* cls =
-        scripter ? ResolveByIndex<TsxClasses, TsxClass>(scripter->Classes(), index, name) : nullptr;
+        scripter ? NearestByName(scripter->Classes(), index, name) : nullptr;
     if (!cls) LoadedCodeError(m, QStringLiteral("Class \"%1\" not registered").arg(name));
     return cls;
 }
 
 TsxProperty* ResolvePropertyByIndex(TsxVirtualMachine& m, TsxClass* cls, int index, const QString& name) {
-    TsxProperty* p = ResolveByIndex<TsxProperties, TsxProperty>(cls->Properties(), index, name);
+    TsxProperty* p = NearestByName(cls->Properties(), index, name);
     if (!p) LoadedCodeError(m, QStringLiteral("Property \"%1.%2\" not registered").arg(cls->Name(), name));
     return p;
 }
 
 TsxMethod* ResolveMethodByIndex(TsxVirtualMachine& m, TsxClass* cls, int index, const QString& name) {
-    TsxMethod* method = ResolveByIndex<TsxMethods, TsxMethod>(cls->Methods(), index, name);
+    TsxMethod* method = NearestByName(cls->Methods(), index, name);
     if (!method) LoadedCodeError(m, QStringLiteral("Method \"%1.%2\" not registered").arg(cls->Name(), name));
     return method;
 }

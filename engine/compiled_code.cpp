@@ -145,8 +145,7 @@ void TsxScript::LoadCodeFromFile(const QString& fileName) {
 
 void TsxScript::ReadCompiledCode(TStream* stream, bool prepare) {
     if (!FVirtualMachine) RaiseNoMachineClass();
-    if (FVirtualMachine->Running())
-        RaiseScripterFatal(QStringLiteral("Cannot load code from stream while script is running."));
+    if (InUse()) RaiseScripterFatal(QStringLiteral("Cannot load code from stream while script is running."));
     Clear();
     if (FScripter) FScripter->BeforeLoadCode();
     try {
@@ -212,7 +211,10 @@ void TsxScript::ReadCode(const QByteArray& bytes, bool prepare) {
         else if (FScriptInfo->IsClass()) PrepareScriptClass();
     }
 
-    for (const TsxClassRef& ref : classRefs) ref.CheckLoaded(*this);
+    for (const TsxClassRef& ref : classRefs) {
+        VerifyLoadedClassRef(*this, ref, bytes.size());
+        ref.CheckLoaded(*this);
+    }
 
     // A single byte left at the end is ignored; a record cut short is not.
     while (in.Remaining() > 1) {
@@ -232,7 +234,7 @@ void TsxScript::ReadCode(const QByteArray& bytes, bool prepare) {
         c->vString = in.ReadText(stringLength);
         c->vString2 = in.ReadText(string2Length);
     }
-    VerifyLoadedCode(*this);
+    VerifyLoadedCode(*this, bytes.size());
 
     LoadUsedUnits();
     FSolvedAddressing = false;

@@ -1,12 +1,26 @@
 #include "engine/compiled_code_verifier.h"
 
+#include "engine/class_registry.h"
 #include "engine/script.h"
+#include "engine/script_info.h"
 #include "engine/script_value.h"
+#include "engine/scripter.h"
 #include "engine/virtual_machine.h"
+
+#include <algorithm>
+#include <climits>
 
 namespace kv {
 
 namespace {
+
+// Indexes into the registry (classes, their members) are bound by name
+// when stale, so they may pass what the reading registry holds, but by no
+// more than the stream could account for.
+int IndexLimit(const TsxScript& unit, std::int64_t streamSize) {
+    const std::int64_t registered = unit.Scripter() ? unit.Scripter()->Classes().Count() : 0;
+    return static_cast<int>(std::min<std::int64_t>(registered + streamSize + 1, INT_MAX));
+}
 
 [[noreturn]] void Refuse(int index, const TSimplifiedCode& c, const char* what, std::int64_t value) {
     throw EReadError(QStringLiteral("Invalid %1 %2 in instruction %3 (%4)")
@@ -20,9 +34,11 @@ namespace {
 // frame of the routine it belongs to ([-arguments, locals)).
 class TRecordCheck {
 public:
-    TRecordCheck(const TsxScript& unit, int index, const TSimplifiedCode& c, int firstLocal, int localLimit)
+    TRecordCheck(const TsxScript& unit, int index, const TSimplifiedCode& c, int firstLocal, int localLimit,
+                 int indexLimit)
         : FUnit(unit), FIndex(index), FCode(c), FFirstLocal(firstLocal), FLocalLimit(localLimit),
-          FCount(unit.InstructionCount()), FGlobals(unit.ScriptInfo()->Globals().Count()) {}
+          FCount(unit.InstructionCount()), FGlobals(unit.ScriptInfo()->Globals().Count()),
+          FClassLimit(indexLimit) {}
 
     void Local(std::int32_t slot) const {
         if (slot < FFirstLocal || slot >= FLocalLimit) Refuse("local variable", slot);
@@ -33,6 +49,19 @@ public:
     // A number of slots.
     void Count(std::int32_t count) const {
         if (count < 0 || count > TsxVirtualMachine::kStackSize) Refuse("count", count);
+    }
+    // A slot above the base of the last call's results.
+    void Output(std::int32_t index) const {
+        if (index < 0 || index >= TsxVirtualMachine::kStackSize) Refuse("output index", index);
+    }
+    // A registry class, or none (-1).
+    void Class(std::int32_t index) const {
+        if (index < -1 || index >= FClassLimit) Refuse("class index", index);
+    }
+    // The object of a host call: -1 the stack, from 0 a default instance
+    // of the scripter, from -2 down one of the unit's own.
+    void CallObject(std::int32_t index) const {
+        if (index < -1 - FClassLimit || index >= FClassLimit) Refuse("object index", index);
     }
     void Constant(int index) const {
         if (index >= kScriptConstantCount) Refuse("constant", index);
@@ -69,7 +98,7 @@ private:
     int FIndex;
     const TSimplifiedCode& FCode;
     int FFirstLocal, FLocalLimit;
-    int FCount, FGlobals;
+    int FCount, FGlobals, FClassLimit;
 };
 
 // What each opcode's operands must satisfy, in the terms of the opcode
@@ -90,6 +119,11 @@ void CheckOperands(const TRecordCheck& check, const TSimplifiedCode& c) {
     case inSaveStackValue:
     case inLoadStackValue: check.Count(c.Count()); break;
     case inPushConst: check.Constant(c.ConstantIndex()); break;
+    case inPushOutput: check.Output(c.OutputIndex()); break;
+    case inPushClass:
+    case inCastClass:
+    case inCallClassProc: check.Class(c.vInteger); break;
+    case inCallProc: check.CallObject(c.vInteger); break;
     case inStoreVar:
     case inStoreVarRef:
     case inStoreIdxVar:
@@ -150,8 +184,23 @@ void CheckOperands(const TRecordCheck& check, const TSimplifiedCode& c) {
 
 } // namespace
 
-void VerifyLoadedCode(const TsxScript& unit) {
+void VerifyLoadedClassRef(const TsxScript& unit, const TsxClassRef& ref, std::int64_t streamSize) {
+    const int limit = IndexLimit(unit, streamSize);
+    for (const int index : {ref.ClassIndex(), ref.ElementClassIndex(), ref.ElementIndex()})
+        if (index < -1 || index >= limit)
+            throw EReadError(QStringLiteral("Invalid class reference index %1").arg(index));
+}
+
+void VerifyLoadedCode(const TsxScript& unit, std::int64_t streamSize) {
     const int count = unit.InstructionCount();
+    const int indexLimit = IndexLimit(unit, streamSize);
+    // An external function returns its result in its last variable.
+    const TsxRoutinesInfo& routines = unit.ScriptInfo()->Routines();
+    for (int i = 0; i < routines.Count(); ++i) {
+        const TsxRoutineInfo& r = *routines.Items(i);
+        if (!r.ExternalDll.isEmpty() && r.IsFunction && r.Variables().Count() == 0)
+            throw EReadError(QStringLiteral("Invalid external routine %1").arg(r.Name));
+    }
     const int globals = unit.ScriptInfo()->Globals().Count();
     if (globals > TsxVirtualMachine::kStackSize)
         throw EReadError(QStringLiteral("Invalid global count %1").arg(globals));
@@ -164,7 +213,7 @@ void VerifyLoadedCode(const TsxScript& unit) {
             firstLocal = routine ? -routine->ArgCount : 0;
             localLimit = c.LocalCount();
         }
-        CheckOperands(TRecordCheck(unit, i, c, firstLocal, localLimit), c);
+        CheckOperands(TRecordCheck(unit, i, c, firstLocal, localLimit, indexLimit), c);
     }
 }
 

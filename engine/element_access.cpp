@@ -1,10 +1,13 @@
 // Indexed access of the machine: elements of arrays (nested arrays consume
 // their dimensions' index values level by level) and characters of texts.
 
+#include "engine/class_registry.h"
 #include "engine/engine_errors.h"
 #include "engine/machine_ops.h"
 #include "engine/operand_paths.h"
+#include "engine/script_based_object.h"
 #include "engine/script_value.h"
+#include "engine/scripter.h"
 
 namespace kv {
 
@@ -41,6 +44,47 @@ TScriptValue TsxMachineOps::GetArrayElement(TsxVirtualMachine& m, const TSimplif
     Report(m, at, QStringLiteral("Variable is not an array"));
 }
 
+// An object's element is its class's default indexed property: the setter
+// gets the new value as argument 0 and this level's index values after it,
+// as a host call does. A number that is no live object has no elements.
+bool TsxMachineOps::SetDefaultPropertyElement(TsxVirtualMachine& m, const TSimplifiedCode& at,
+                                              const TScriptValue& t, int p, int indexBase,
+                                              const TScriptValue& value) {
+    if (t.VType() != varInteger && t.VType() != varInt64) return false;
+    TObject* object = LiveObject(t.VType() == varInt64 ? t.RawInt64() : t.RawInt());
+    TsxCustomScripter* scripter = m.Scripter();
+    if (!object || !scripter) return false;
+    TsxClass* cls = nullptr;
+    scripter->Classes().TestCheckLoaded(object->ClassType(), cls, ScriptClassNameOf(m, object));
+    const TsxProperty* property = cls ? cls->DefaultProperty() : nullptr;
+    if (!property || !property->Setter().Assigned()) return false;
+    m.StackSlot(indexBase) = value;
+    for (int i = 0; i < property->IndexCount(); ++i)
+        if (p != 1) m.StackSlot(indexBase + 1 + i) = m.StackSlot(indexBase + p + i);
+    m.FCurrentInputArgBase = indexBase;
+    m.FCurrentArrayIndexBase = indexBase + 1;
+    m.SetCurrentObject(object);
+    m.FTempCurrentPropertyName = property->Name();
+    // The setter sees a property write (its value the one argument) at the
+    // place of the indexed store.
+    TSimplifiedCode write = at;
+    write.vByte = 255;
+    write.vInteger1 = property->IndexCount();
+    write.vString = property->Name();
+    write.Next = nullptr;
+    struct TWriteScope {
+        TsxVirtualMachine& M;
+        TSimplifiedCode* Current;
+        ~TWriteScope() {
+            M.FTempCurrentPropertyName.clear();
+            M.FCurrentInstruction = Current;
+        }
+    } scope{m, m.FCurrentInstruction};
+    m.FCurrentInstruction = &write;
+    property->Setter()(m);
+    return true;
+}
+
 void TsxMachineOps::SetArrayElement(TsxVirtualMachine& m, const TSimplifiedCode& at, TScriptValue& target,
                                     int p, int n, int indexBase, const TScriptValue& value) {
     TScriptValue& t = target.Deref();
@@ -71,6 +115,7 @@ void TsxMachineOps::SetArrayElement(TsxVirtualMachine& m, const TSimplifiedCode&
         t.SetString(s);
         return;
     }
+    if (SetDefaultPropertyElement(m, at, t, p, indexBase, value)) return;
     Report(m, at, QStringLiteral("Variable is not an array"));
 }
 

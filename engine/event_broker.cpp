@@ -144,7 +144,9 @@ bool TsxScripterEventBroker::UnsetMatching(TObject* AInstance, const TPropertyIn
     if (!IsMethodAssigned(current)) return false;
     TsxEventDispatcher* matched = DispatcherOf(current);
     bool proceed = true;
-    if (OnUnsettingEvent.Assigned()) OnUnsettingEvent(matched, proceed);
+    // A broker that is going frees every dispatcher: none may stay bound,
+    // whatever a handler would say.
+    if (OnUnsettingEvent.Assigned() && !HasState(csDestroying)) OnUnsettingEvent(matched, proceed);
     if (!proceed) return false;
     // No dispatcher keeps a reference to the one that goes.
     const TMethod value = matched->OldCall();

@@ -44,6 +44,9 @@ void TsxScript::RestoreDefInstances(std::unique_ptr<TsxObjects> own) {
 
 void TsxVirtualMachine::CompileDebugScript(TsxScript* debug) {
     if (!debug) RaiseInternalError(QStringLiteral("Debugger script not compiled"));
+    // A watch refreshed while its own text runs (a host routine it called
+    // let the host in) must not take the records from under the run.
+    if (debug->InUse()) RaiseScripterFatal(QStringLiteral("Cannot compile script while script is running."));
     // Only inside a running routine is there a frame to compile against.
     if (!FPrepareInstruction || !FScript) throw EAbort();
     debug->TakeSymbolsOf(*FScript);
@@ -111,7 +114,10 @@ void TsxVirtualMachine::EvaluateDebugScript(TsxScript* debug, TsxScripterWatch* 
         TObject* Object;
         TsxClass* Class;
         TScriptValue Output;
+        TsxScript* Debug;
         ~TSaved() {
+            Debug->LeaveEvaluation();
+            --TsxVirtualMachine::FWatchEvaluations;
             M.FPaused = Paused;
             M.FCallExecHookEvent = CallExecHook;
             M.FAutoPause = AutoPause;
@@ -161,9 +167,13 @@ void TsxVirtualMachine::EvaluateDebugScript(TsxScript* debug, TsxScripterWatch* 
             FCurrentOutputArgIndex,
             FCurrentObject,
             FCurrentClass,
-            FProcStack[FOutputBase]};
+            FProcStack[FOutputBase],
+            debug};
+    debug->EnterEvaluation();
+    ++FWatchEvaluations;
     if (main) {
-        // The text runs to its end: no pause, hook or breakpoint stops it. It
+        // The text runs to its end: no pause, hook or breakpoint stops it,
+        // in the routines it calls neither (FWatchEvaluations). It
         // runs its records as emitted, since its calls were redirected there,
         // in a run of its own whose entry frame sits in the routine's frame.
         FPaused = FCallExecHookEvent = FAutoPause = false;

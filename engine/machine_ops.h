@@ -26,6 +26,10 @@ struct TsxMachineOps {
                                         const TScriptValue& source, int p, int n, int indexBase);
     static void SetArrayElement(TsxVirtualMachine& m, const TSimplifiedCode& at, TScriptValue& target, int p,
                                 int n, int indexBase, const TScriptValue& value);
+    // The write into an object's element through its class's default
+    // property; false when t is no live object with one.
+    static bool SetDefaultPropertyElement(TsxVirtualMachine& m, const TSimplifiedCode& at, const TScriptValue& t,
+                                          int p, int indexBase, const TScriptValue& value);
 
     // Hands a message to the run-time error report at the record and raises.
     [[noreturn]] static void Report(TsxVirtualMachine& m, const TSimplifiedCode& at, const QString& text);

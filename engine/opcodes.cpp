@@ -12,6 +12,8 @@
 #include "engine/engine_errors.h"
 #include "engine/machine_ops.h"
 #include "engine/operand_paths.h"
+#include "engine/scripter.h"
+#include "platform/rtl/live_objects.h"
 #include "platform/rtl/numbers.h"
 #include "platform/rtl/variant_ops.h"
 
@@ -66,6 +68,8 @@ inline void SetWordResult(V& slot, std::int64_t r) { SetIntResult(slot, r, true)
 
 // Access to the machine's registers for the handlers.
 #define TOP (m.FStackTop)
+// Qt's headers define a SLOT of their own; this file needs none of it.
+#undef SLOT
 #define SLOT(i) (m.Slot(i))
 #define LOCAL(n) (m.Slot(m.FStackBase + (n)))
 #define GLOBAL(n) (m.Slot(n))
@@ -251,17 +255,26 @@ static C* opPushGlobalVarByRef(M& m, C& c) {
     return c.Next;
 }
 
+// Stores the top as it is: a reference replaces the variable, unless it
+// leads back to the variable itself, which would then name no value.
+static inline void StoreTop(M& m, V& dst) {
+    V& top = m.FProcStack[--m.FStackTop];
+    if (top.IsRef() && top.RefersTo(&dst)) {
+        top.Clear();
+        throw EsxRuntimeError(QStringLiteral("Invalid reference: a variable cannot refer to itself"));
+    }
+    dst = std::move(top);
+}
+
 static C* opStoreVar(M& m, C& c) {
     if (TOP < 1) M::StackUnderflow();
-    V& dst = LOCAL(c.VarIndex());
-    dst = std::move(m.FProcStack[--m.FStackTop]);
+    StoreTop(m, LOCAL(c.VarIndex()));
     return c.Next;
 }
 
 static C* opStoreGlobalVar(M& m, C& c) {
     if (TOP < 1) M::StackUnderflow();
-    V& dst = GLOBAL(c.VarIndex());
-    dst = std::move(m.FProcStack[--m.FStackTop]);
+    StoreTop(m, GLOBAL(c.VarIndex()));
     return c.Next;
 }
 
@@ -766,11 +779,19 @@ static C* opCallClassProc(M& m, C& c) {
     m.FCurrentClass = c.BoundClass();
     PopN(m, c.ArgCount());
     m.FCurrentInputArgBase = TOP;
-    return CallHost(m, c);
+    const int output = m.FCurrentOutputArgIndex;
+    const std::uint64_t before = LastLiveObjectSerial();
+    C* next = CallHost(m, c);
+    // An object a class method made (its Create, a factory) is the script's
+    // to free; one that lived before the call is not.
+    if (m.FScripter && SLOT(output).VType() == varInt64)
+        if (TObject* made = LiveObject(SLOT(output).RawInt64()); made && LiveObjectSerial(made) > before)
+            m.FScripter->NoteScriptObject(made);
+    return next;
 }
 
 static C* opBreakPoint(M& m, C& c) {
-    if (!c.Routine().Assigned()) return c.Next;
+    if (!c.Routine().Assigned() || M::FWatchEvaluations > 0) return c.Next;
     // The breakpoint's routine and the debugger it calls see where the run
     // goes on: the copy of the record.
     m.FCurrentInstruction = c.Canonical();

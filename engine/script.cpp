@@ -47,9 +47,13 @@ TsxScript::~TsxScript() {
     FInternalObject.reset();
 }
 
+bool TsxScript::InUse() const {
+    return FEvaluations > 0 || (FVirtualMachine && FVirtualMachine->Running());
+}
+
 void TsxScript::SetSourceCode(const QStringList& lines) {
     // While the unit runs its source stays as it is.
-    if (FVirtualMachine && FVirtualMachine->Running())
+    if (InUse())
         RaiseScripterFatal(QStringLiteral("Cannot change script source code while script is running."));
     FSourceCode = lines;
     FParser->SetStrings(lines);
@@ -132,8 +136,7 @@ void TsxScript::MarkAsCompiled() {
 void TsxScript::Clear() {
     if (!FVirtualMachine) RaiseNoMachineClass();
     if (FClearing) return;
-    if (FVirtualMachine->Running())
-        RaiseScripterFatal(QStringLiteral("Cannot clear script while script is running."));
+    if (InUse()) RaiseScripterFatal(QStringLiteral("Cannot clear script while script is running."));
     FClearing = true;
     struct TClearing {
         bool& Flag;

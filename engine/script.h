@@ -49,6 +49,11 @@ public:
     void SetUnitName(const QString& name) { FUnitName = name; }
     bool IsDebugScript() const { return FIsDebugScript; }
     void SetIsDebugScript(bool value) { FIsDebugScript = value; }
+    // Whether the unit's records are running: on its own machine, or as a
+    // debug unit evaluated on the machine it watches.
+    bool InUse() const;
+    void EnterEvaluation() { ++FEvaluations; }
+    void LeaveEvaluation() { --FEvaluations; }
 
     // Source.
     const QStringList& SourceCode() const { return FSourceCode; }
@@ -267,6 +272,7 @@ protected:
     bool FExpandedDebugInfo = false;
     bool FSyntaxError = false;
     bool FIsDebugScript = false;
+    int FEvaluations = 0;
     QString FUnitName;
     std::int64_t FUnitId;
     bool FSilentCompilation = false;

@@ -1,5 +1,6 @@
 #include "engine/script_breakpoints.h"
 
+#include "engine/machine_host.h"
 #include "engine/machine_ops.h"
 #include "engine/script_line_breaks.h"
 #include "engine/virtual_machine.h"
@@ -89,9 +90,21 @@ TSimplifiedCode* BreakTarget(TSimplifiedCode* target) {
 }
 } // namespace
 
+// Another unit's records are freed when that unit compiles again, which
+// this machine never hears of: only its own unit's records take a break.
+bool TsxScriptBreakPoints::OwnRecord(const TSimplifiedCode* record) const {
+    for (const TSimplifiedCode* c = FMachine && FMachine->Host() ? FMachine->Host()->FirstInstruction() : nullptr;
+         c; c = c->Next) {
+        if (c == record) return true;
+        // A breakpoint's copy of its record is no record of the list.
+        if (c->OpCode == inBreakPoint && c->Next) c = c->Next;
+    }
+    return false;
+}
+
 TsxScriptBreakPoint* TsxScriptBreakPoints::InsertNormalBreak(TSimplifiedCode* target) {
     target = BreakTarget(target);
-    if (!target || target->OpCode == inBreakPoint) return nullptr;
+    if (!target || target->OpCode == inBreakPoint || !OwnRecord(target)) return nullptr;
     TsxScriptBreakPoint* b = Add();
     b->InsertBreakInstruction(target);
     return b;

@@ -82,6 +82,7 @@ public:
     // Frees the breakpoint set on the record (or on the next record of a
     // routine's entry, as InsertNormalBreak places it); false when none.
     bool RemoveBreakPoint(TSimplifiedCode* target);
+    bool OwnRecord(const TSimplifiedCode* record) const;
     TsxScriptBreakPoint* BreakPointByLine(int line) const;
     // Frees the breakpoint: its record is put back.
     void Delete(TsxScriptBreakPoint* breakpoint);

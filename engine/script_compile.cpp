@@ -33,7 +33,7 @@ void TsxScript::SilentCompile() { CompileSequence(true); }
 void TsxScript::CompileSequence(bool silent) {
     if (!FVirtualMachine) RaiseNoMachineClass();
     CompileFlags flags(FSilentCompilation, FCompiling, silent);
-    if (FVirtualMachine->Running()) RaiseScripterFatal(QStringLiteral("Cannot compile script while script is running."));
+    if (InUse()) RaiseScripterFatal(QStringLiteral("Cannot compile script while script is running."));
     if (FScripter) FScripter->BeforeCompile(silent);
     Clear();
     // A unit without a language has no grammar: it holds no code.
@@ -73,6 +73,8 @@ QString TsxScript::LoadFormFile(const QString& fileName, int position) {
     const QString path = FScripter ? FScripter->FindFormFile(fileName) : QString();
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        // A silent compile (the refactor's) reports nothing.
+        if (FSilentCompilation) return QString();
         const QString message = QStringLiteral("Cannot find form file \"%1\".").arg(fileName);
         if (position <= 0 || !FScripter) {
             RuntimeError(message);

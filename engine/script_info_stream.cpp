@@ -215,6 +215,9 @@ void ReadScriptInfo(TsxScriptInfo& info, const QByteArray& block) {
         r.Collection("Variables");
         while (r.NextItem()) {
             const TVariableFields f = ReadVariable(r);
+            // The by-reference marks grow with the index: no routine has
+            // more arguments than the block has bytes.
+            if (f.ArgIndex < -1 || f.ArgIndex >= block.size()) r.Invalid();
             // Declared as the front ends declare them, so that by-reference
             // arguments beyond the streamed mask's 32 keep their marks.
             Apply(*routine->DeclareVariable(f.VarName, f.DeclarationSourcePos, f.ArgIndex, f.Modifier), f);

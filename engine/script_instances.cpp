@@ -87,6 +87,9 @@ void TsxScript::DeclareAsForm(const QString& className, const QString& formFileN
     FScriptInfo->FormResource =
         !FDesignFormResource.isEmpty() ? FDesignFormResource : LoadFormFile(formFileName, position);
     FScriptInfo->Behavior = sbForm;
+    // A silent compile that found no form file records the unit without
+    // making a form of nothing.
+    if (FSilentCompilation && FScriptInfo->FormResource.isEmpty()) return;
     PrepareScriptForm();
 }
 

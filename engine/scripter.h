@@ -17,6 +17,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace kv {
@@ -178,6 +179,12 @@ public:
 
     // The current unit's main machine.
     TsxVirtualMachine* Machine() const { return CheckedCurrentScript()->VirtualMachine(); }
+
+    // The objects the scripts made with a class's Create and may free; any
+    // other object belongs to the host or to another object.
+    void NoteScriptObject(TObject* object);
+    bool IsScriptObject(TObject* object) const;
+    void ForgetScriptObject(TObject* object);
     const QString& LastExceptionMessage() const { return Machine()->LastExceptionMessage(); }
 
     // The debugger's operations, on the current unit's main machine.
@@ -360,6 +367,8 @@ protected:
     void AddPublishedProperties(TsxClass& entry) override;
 
 private:
+    // Address to construction number (LiveObjectSerial).
+    std::unordered_map<const void*, std::uint64_t> FScriptObjects;
     void Construct();
     // The "Create" class methods of script-based objects and script forms.
     void DefineScriptClassConstructors();

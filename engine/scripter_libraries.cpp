@@ -170,18 +170,24 @@ TsxScripterLibrary* TsxCustomScripter::LoadLibrary(const QString& ALibraryName, 
 }
 
 TsxScripterLibrary* TsxCustomScripter::LoadLibraryFile(const QString& ALibraryName, const QString& path) {
-    // Compiled library files need the compiled-code reader, which this
-    // build does not have: such a file is refused rather than read as text.
-    if (!FLibOptions->CompiledFileExt().isEmpty() && path.endsWith(FLibOptions->CompiledFileExt()) &&
-        FLibOptions->CompiledFileExt() != FLibOptions->SourceFileExt())
-        RaiseInternalError(QStringLiteral("Cannot load compiled library file \"%1\"").arg(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        RaiseInternalError(QStringLiteral("Cannot read library file \"%1\"").arg(path));
-    const QString text = QString::fromUtf8(file.readAll());
+    // A file of the compiled extension holds compiled code, verified as it
+    // loads; any other holds source lines.
+    const QString suffix = QFileInfo(path).suffix();
+    const bool compiled = !FLibOptions->CompiledFileExt().isEmpty() && !suffix.isEmpty() &&
+                          QStringLiteral(".") + suffix == FLibOptions->CompiledFileExt();
+    QString text;
+    if (!compiled) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            RaiseInternalError(QStringLiteral("Cannot read library file \"%1\"").arg(path));
+        text = QString::fromUtf8(file.readAll());
+    }
     TsxScript* unit = AddScript();
     try {
-        unit->SetSourceText(text);
+        if (compiled)
+            unit->LoadCodeFromFile(path);
+        else
+            unit->SetSourceText(text);
         TsxScripterLibrary* library = unit->SelfRegisterAsLibrary(this, ALibraryName);
         unit->SetFileName(path);
         FLoadedScripts.push_back(unit);

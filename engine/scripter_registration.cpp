@@ -6,7 +6,9 @@
 #include "engine/scripter.h"
 #include "engine/type_info_bridge.h"
 #include "platform/rtl/component.h"
+#include "platform/rtl/form_text_reader.h"
 #include "platform/rtl/reflection_builder.h"
+#include "platform/rtl/streams.h"
 
 namespace kv {
 
@@ -144,9 +146,42 @@ KV_REFLECT(TScripterLibraryOptions) {
     c.Published("SearchPath", &T::SearchPath, &T::SetSearchPath);
 }
 
+KV_REFLECT_ENUM(TEventSetMode, "esReplaceEvent", "esAddEventOnTop", "esAddEventOnBottom")
+KV_REFLECT_ENUM(TEventUnsetMode, "euReplaceNil", "euOriginalEvent", "euClearEvent", "euPreviousEvent")
+
+namespace {
+
+// The "PCode" binary value: a 32-bit count, then the current unit's code.
+void ReadPCodeValue(TObject* instance, const TFormTextValue& value, TFormTextReader&) {
+    if (value.Kind != fvBinary) throw EReadError(QStringLiteral("Invalid property value"));
+    TBytesStream stream(value.Bytes);
+    static_cast<TsxCustomScripter*>(instance)->ReadPCode(&stream);
+}
+
+bool WritePCodeValue(TObject* instance, TFormTextValue& value) {
+    auto* scripter = static_cast<TsxCustomScripter*>(instance);
+    if (!scripter->PCodeStored()) return false;
+    TMemoryStream stream;
+    scripter->WritePCode(&stream);
+    value = TFormTextValue::Binary(stream.Bytes());
+    return true;
+}
+
+[[maybe_unused]] const bool kPCodeDefined = (DefineFormTextProperty(TsxCustomScripter::StaticClass(),
+                                                                     QStringLiteral("PCode"),
+                                                                     {&ReadPCodeValue, &WritePCodeValue}),
+                                              true);
+
+bool CompiledStored(const TsxCustomScripter* scripter) {
+    return scripter->SaveCompiledCode;
+}
+
+} // namespace
+
 // What form text and scripts may set on a scripter.
 KV_REFLECT(TsxCustomScripter) {
     c.Published("Compiled", &TsxCustomScripter::Compiled, &TsxCustomScripter::SetCompiled);
+    c.StoredIf(&CompiledStored);
     c.Published("SaveCompiledCode", &TsxCustomScripter::SaveCompiledCode,
                 &TsxCustomScripter::SaveCompiledCode);
     c.Published("ShortBooleanEval", &TsxCustomScripter::ShortBooleanEval,
@@ -154,6 +189,9 @@ KV_REFLECT(TsxCustomScripter) {
     c.Published("LibOptions", &TsxCustomScripter::LibOptions, &TsxCustomScripter::SetLibOptions);
     c.Published("CallExecHookEvent", &TsxCustomScripter::CallExecHookEvent,
                 &TsxCustomScripter::SetCallExecHookEvent);
+    c.Published("EventSupport", &TsxCustomScripter::EventSupport, &TsxCustomScripter::SetEventSupport);
+    c.Published("EventSetMode", &TsxCustomScripter::EventSetMode, &TsxCustomScripter::EventSetMode);
+    c.Published("EventUnsetMode", &TsxCustomScripter::EventUnsetMode, &TsxCustomScripter::EventUnsetMode);
 }
 
 } // namespace kv

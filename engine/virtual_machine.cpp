@@ -23,6 +23,8 @@ constexpr int kMaxFrames = 1 << 16;
 
 // Stack a nested execution leaves free on its thread.
 constexpr std::size_t kNativeStackReserve = 512 * 1024;
+// Runs in progress on a thread, one inside another, over all machines.
+constexpr int kMaxChainedRuns = 256;
 
 // The exception object an exception pointer holds, when it is one of ours.
 const Exception* ExceptionOf(const std::exception_ptr& error) {
@@ -197,6 +199,15 @@ void TsxVirtualMachine::CheckNotHalted() const {
 
 // ---------------------------------------------------------------- stacks
 
+// Every run, of this machine or of another one a host routine or a unit's
+// creation started, goes on the host's stack: it needs room there for the
+// host routines between it and the next one.
+thread_local int TsxVirtualMachine::FWatchEvaluations = 0;
+
+void TsxVirtualMachine::CheckNativeStack() {
+    if (NativeStackLeft() < kNativeStackReserve) StackOverflow();
+}
+
 void TsxVirtualMachine::StackOverflow() { throw EsxRuntimeError(QStringLiteral("Stack overflow")); }
 void TsxVirtualMachine::StackUnderflow() { throw EsxRuntimeError(QStringLiteral("Stack underflow")); }
 
@@ -223,6 +234,7 @@ void TsxVirtualMachine::RunInitialization(bool fireBeforeExecute) {
     if (FInitialized || !FHost || !FHost->CodeCompiled() || FPrepareInstruction) return;
     if (fireBeforeExecute) FHost->BeforeExecute(*this, QString());
     CheckNotHalted();
+    CheckNativeStack();
     FHost->PrepareCode(*this, false);
     FNextInstruction = nullptr;
     // The records before the first routine entry initialize the globals.
@@ -319,6 +331,16 @@ TScriptValue TsxVirtualMachine::ExecuteSubroutine(const QString& label, const st
 }
 
 TScriptValue TsxVirtualMachine::RunFromEntry(const QString& label, const TScriptValue* args, int argCount) {
+    CheckNativeStack();
+    // Runs started inside runs (host routines, events, objects of class
+    // units made by their own main blocks) are counted on the thread, over
+    // all machines.
+    static thread_local int tChainedRuns = 0;
+    if (tChainedRuns >= kMaxChainedRuns) StackOverflow();
+    struct TChainedRun {
+        TChainedRun() { ++tChainedRuns; }
+        ~TChainedRun() { --tChainedRuns; }
+    } const chained;
     // The execution starts.
     ClearLastError();
     // What the run changes and a nested run puts back when it ends.
@@ -411,10 +433,7 @@ TScriptValue TsxVirtualMachine::RunFromEntry(const QString& label, const TScript
             // Arguments, run, results.
             const int base = FStackTop;
             if (base + argCount > kStackSize) StackOverflow();
-            // A nested execution runs on the host's stack: it needs room
-            // there for the host routines between it and the next one.
-            if (FDebugStackLevel >= kMaxCallDepth || (nested && NativeStackLeft() < kNativeStackReserve))
-                StackOverflow();
+            if (FDebugStackLevel >= kMaxCallDepth) StackOverflow();
             for (int i = 0; i < argCount; ++i) FProcStack[base + i] = args[i];
             FStackTop = base + argCount;
             const int m = entry->LocalCount();

@@ -240,6 +240,8 @@ public:
 
     // Errors of the stacks; also used by handlers.
     [[noreturn]] static void StackOverflow();
+    // Raises "Stack overflow" when the host's stack has no room left for a run.
+    static void CheckNativeStack();
     [[noreturn]] static void StackUnderflow();
 
 private:
@@ -375,6 +377,9 @@ private:
     bool FHalted = false;
     bool FRunning = false;
     bool FPaused = false;
+    // Evaluations of watch texts under way on this thread, on any machine:
+    // while one runs no breakpoint stops a run.
+    static thread_local int FWatchEvaluations;
     bool FCallExecHookEvent = false;
     bool FStepChecks = false; // any of auto-pause, paused, exec hook
     bool FBreakpointsActive = false;

@@ -4,7 +4,7 @@ namespace kv {
 
 namespace {
 
-TProjectParamLookup& Installed() {
+TProjectParamLookup& InstalledLookup() {
     static TProjectParamLookup lookup;
     return lookup;
 }
@@ -12,13 +12,13 @@ TProjectParamLookup& Installed() {
 } // namespace
 
 TProjectParamLookup SetProjectParamLookup(TProjectParamLookup ALookup) {
-    TProjectParamLookup previous = std::move(Installed());
-    Installed() = std::move(ALookup);
+    TProjectParamLookup previous = std::move(InstalledLookup());
+    InstalledLookup() = std::move(ALookup);
     return previous;
 }
 
 TParamValue LookUpProjectParam(const QString& AModuleName, const QString& AParamName) {
-    const TProjectParamLookup& lookup = Installed();
+    const TProjectParamLookup& lookup = InstalledLookup();
     return lookup ? lookup(AModuleName, AParamName) : TParamValue{};
 }
 

@@ -6,7 +6,7 @@ namespace kv {
 
 namespace {
 
-TScriptCloudServices*& Installed() {
+TScriptCloudServices*& InstalledServices() {
     static TScriptCloudServices* services = nullptr;
     return services;
 }
@@ -14,18 +14,18 @@ TScriptCloudServices*& Installed() {
 } // namespace
 
 TScriptCloudServices* SetScriptCloudServices(TScriptCloudServices* services) {
-    TScriptCloudServices* previous = Installed();
-    Installed() = services;
+    TScriptCloudServices* previous = InstalledServices();
+    InstalledServices() = services;
     return previous;
 }
 
 TScriptCloudServices& ScriptCloud() {
-    if (!Installed()) throw Exception(QStringLiteral("Cloud services are not available"));
-    return *Installed();
+    if (!InstalledServices()) throw Exception(QStringLiteral("Cloud services are not available"));
+    return *InstalledServices();
 }
 
 bool ScriptCloudInstalled() {
-    return Installed() != nullptr;
+    return InstalledServices() != nullptr;
 }
 
 } // namespace kv

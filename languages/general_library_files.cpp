@@ -6,6 +6,7 @@
 
 #include "engine/engine_errors.h"
 #include "engine/script_value.h"
+#include "engine/scripter.h"
 #include "languages/general_library.h"
 #include "languages/general_library_routines.h"
 
@@ -15,8 +16,8 @@ namespace kv {
 
 TFileClass::TFileClass(const QString& AFileName, TsxSystemLibrary* library) {
     AssignFile(FTextFile, AFileName);
-    // A refused name is not kept in the record: the error names it.
-    if (const int code = IOResult()) RaiseInOutError(code, AFileName);
+    // A refused name is not kept in the record.
+    if (const int code = IOResult()) RaiseInOutError(code);
     FLibrary = library;
     if (FLibrary) FLibrary->AddFile(this);
 }
@@ -56,6 +57,8 @@ void AssignFile(TsxVirtualMachine& m, void* library) {
     // What the variable held before stays as it is: another variable may
     // still use it, and the library closes it when the script ends.
     auto* file = new TFileClass(m.GetInputArgAsString(1), static_cast<TsxSystemLibrary*>(library));
+    // The script may free it: it leaves the library's list as it goes.
+    if (m.Scripter()) m.Scripter()->NoteScriptObject(file);
     m.SetInputArg(0, ObjectToScriptValue(file));
 }
 

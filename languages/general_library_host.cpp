@@ -58,7 +58,7 @@ void Interpret(TsxVirtualMachine& m, void*) {
 void Chdir(TsxVirtualMachine& m, void*) {
     const QString path = m.GetInputArgAsString(0);
     ChDir(path);
-    if (const int code = IOResult()) RaiseInOutError(code, path);
+    if (const int code = IOResult()) RaiseInOutError(code);
 }
 
 void GetLastExceptionMessage(TsxVirtualMachine& m, void*) {
@@ -109,6 +109,13 @@ void TObjectFree(TsxVirtualMachine& m, void*) {
     if (ScriptDependsOn(m, object))
         throw EsxRuntimeError(
             QStringLiteral("Cannot free %1: the scripter depends on it").arg(object->ClassName()));
+    // Only what a script made is the script's: anything else has an owner
+    // that would free it again.
+    TsxCustomScripter* scripter = m.Scripter();
+    if (!scripter || !scripter->IsScriptObject(object))
+        throw EsxRuntimeError(
+            QStringLiteral("Cannot free %1: the script does not own it").arg(object->ClassName()));
+    scripter->ForgetScriptObject(object);
     TObject::Free(object);
 }
 

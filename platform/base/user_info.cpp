@@ -56,10 +56,6 @@ std::int32_t IntegerMember(const TJSONObject& object, const char* key) {
     return static_cast<std::int32_t>(number);
 }
 
-struct TFreeJSON {
-    void operator()(TJSONValue* v) const { TJSONAncestor::FreeUnheld(v); }
-};
-
 QString ProtectedPassword(const QString& password) {
     if (password.isEmpty()) return password;
     try {

@@ -12,10 +12,6 @@ namespace kv {
 
 namespace {
 
-struct TFreeJSON {
-    void operator()(TJSONAncestor* v) const { TJSONAncestor::FreeUnheld(v); }
-};
-
 // "YYYY-MM-DD hh:nn:ss", with "-" and ":" whatever the locale: the text is
 // for statements, not for people.
 QString DateSQLText(TDateTime value) {

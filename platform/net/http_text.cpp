@@ -28,11 +28,6 @@ QString& BookBase() {
     return base;
 }
 
-struct TFreeJSON {
-    void operator()(TJSONValue* v) const { TJSONAncestor::FreeUnheld(v); }
-};
-using TOwnedJSON = std::unique_ptr<TJSONValue, TFreeJSON>;
-
 QString MemberText(const TJSONObject& object, const QString& name) {
     const TJSONValue* v = object.GetValue(name);
     if (!v) return QString();

@@ -54,10 +54,6 @@ private:
     int FDepth = 0;
 };
 
-struct TFreeJSON {
-    void operator()(TJSONValue* v) const { TJSONAncestor::FreeUnheld(v); }
-};
-
 const TJSONValue* Step(const TJSONValue* node, const QString& path) {
     qsizetype i = 0;
     while (node && i < path.size()) {

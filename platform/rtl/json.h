@@ -27,6 +27,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace kv {
@@ -315,5 +316,12 @@ bool EmitJSONEvents(const TJSONValue& value, TJSONEvents& events);
 // Raises EJSONException when putting value into container (a container or
 // a pair) would make a value contain itself.
 void CheckJSONCycle(const TJSONAncestor* container, const TJSONAncestor* value);
+
+// The deleter of an owning pointer to a parsed value: frees it unless
+// something holds it.
+struct TFreeJSON {
+    void operator()(TJSONAncestor* v) const { TJSONAncestor::FreeUnheld(v); }
+};
+using TOwnedJSON = std::unique_ptr<TJSONValue, TFreeJSON>;
 
 } // namespace kv

@@ -1,7 +1,9 @@
 #include "platform/rtl/object.h"
 
+#include "platform/rtl/live_objects.h"
+
 #include <mutex>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace kv {
 
@@ -10,7 +12,10 @@ namespace {
 // the registry is locked. Construction and destruction are the only writers.
 struct LiveRegistry {
     std::mutex FLock;
-    std::unordered_set<const void*> FObjects;
+    // Each object with the number of its construction, which tells a new
+    // object from a freed one at the same address.
+    std::unordered_map<const void*, std::uint64_t> FObjects;
+    std::uint64_t FLastSerial = 0;
     LiveRegistry() { FObjects.reserve(4096); }
 };
 
@@ -24,7 +29,7 @@ LiveRegistry& Registry() {
 TObject::TObject() {
     auto& r = Registry();
     std::lock_guard guard(r.FLock);
-    r.FObjects.insert(this);
+    r.FObjects.emplace(this, ++r.FLastSerial);
 }
 
 TObject::TObject(const TObject&) : TObject() {}
@@ -47,6 +52,20 @@ bool IsLiveObject(const void* address) {
     auto& r = Registry();
     std::lock_guard guard(r.FLock);
     return r.FObjects.count(address) != 0;
+}
+
+std::uint64_t LiveObjectSerial(const void* address) {
+    if (!address) return 0;
+    auto& r = Registry();
+    std::lock_guard guard(r.FLock);
+    const auto it = r.FObjects.find(address);
+    return it == r.FObjects.end() ? 0 : it->second;
+}
+
+std::uint64_t LastLiveObjectSerial() {
+    auto& r = Registry();
+    std::lock_guard guard(r.FLock);
+    return r.FLastSerial;
 }
 
 TObject* LiveObject(std::int64_t address) {

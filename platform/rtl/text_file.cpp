@@ -201,15 +201,14 @@ int IOResult() {
     return code;
 }
 
-void RaiseInOutError(int code, const QString& fileName) {
-    EInOutError error(fileName.isEmpty() ? MessageOf(code)
-                                         : MessageOf(code) + QStringLiteral(": ") + fileName);
+void RaiseInOutError(int code) {
+    EInOutError error(MessageOf(code));
     error.ErrorCode = code;
     throw error;
 }
 
 void CheckInOut(const TTextRec& f) {
-    if (const int code = IOResult()) RaiseInOutError(code, f.Name);
+    if (const int code = IOResult()) RaiseInOutError(code);
 }
 
 void AssignFile(TTextRec& f, const QString& name) {

@@ -51,10 +51,10 @@ struct TTextRec {
 // The pending result of the last operation (0 for none); IOResult reads
 // and clears it.
 int IOResult();
-// Raises the pending result, naming the file, and clears it.
+// Raises the pending result and clears it.
 void CheckInOut(const TTextRec& f);
-// EInOutError for a code: the platform's text, then the file name.
-[[noreturn]] void RaiseInOutError(int code, const QString& fileName);
+// EInOutError for a code, with the platform's text for it.
+[[noreturn]] void RaiseInOutError(int code);
 
 // A name longer than 259 characters leaves 3.
 void AssignFile(TTextRec& f, const QString& name);

@@ -84,8 +84,14 @@ Variant Variant::FromInterface(IInterface* intf, TVarType kind) {
     return r;
 }
 
+Variant& Variant::BrokenReference() noexcept {
+    thread_local Variant sink;
+    sink.Clear();
+    return sink;
+}
+
 Variant Variant::Reference(Variant* target) noexcept {
-    while (target->FType & varByRef) target = target->FRef;
+    target = &target->Deref();
     Variant r;
     r.SetKind(varVariantRef);
     r.FRef = target;

@@ -260,18 +260,42 @@ public:
     // that copies count and releasing frees.
     bool OwnsData() const noexcept { return FOwner != ownNone; }
 
-    // The referenced value for a reference, this value otherwise.
+    // The referenced value for a reference, this value otherwise. A chain
+    // longer than any the engine makes (a reference names a value, not a
+    // reference) is a broken one, even a cycle: it ends in an Empty value
+    // of no variable's.
+    static constexpr int kMaxReferenceChain = 8;
     const Variant& Deref() const noexcept {
         const Variant* v = this;
-        while (v->FType & varByRef) v = v->FRef;
+        for (int n = 0; v->FType & varByRef; ++n) {
+            if (n == kMaxReferenceChain) return BrokenReference();
+            v = v->FRef;
+        }
         return *v;
     }
     Variant& Deref() noexcept {
         Variant* v = this;
-        while (v->FType & varByRef) v = v->FRef;
+        for (int n = 0; v->FType & varByRef; ++n) {
+            if (n == kMaxReferenceChain) return BrokenReference();
+            v = v->FRef;
+        }
         return *v;
     }
+    // Whether following this value's references reaches the value at target.
+    bool RefersTo(const Variant* target) const noexcept {
+        const Variant* v = this;
+        for (int n = 0; n <= kMaxReferenceChain && (v->FType & varByRef); ++n) {
+            v = v->FRef;
+            if (v == target) return true;
+        }
+        return false;
+    }
     Variant* RefTarget() const noexcept { return IsRef() ? FRef : nullptr; }
+
+private:
+    static Variant& BrokenReference() noexcept;
+
+public:
 
     // Raw payload access for code that has tested the kind.
     std::int32_t RawInt() const noexcept { return FInt; }

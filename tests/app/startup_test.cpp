@@ -5,6 +5,7 @@
 #include "tests/support/ui_environment.h"
 
 #include "app/app_main_form.h"
+#include "app/script_run_watch.h"
 #include "environment/application_object.h"
 #include "environment/prepare_scripter.h"
 #include "environment/script_class_catalogue.h"
@@ -20,6 +21,8 @@
 #include "shell/forms/basis_form.h"
 
 #include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
 
 namespace kv::test {
 namespace {
@@ -211,6 +214,42 @@ TEST_F(StartupTest, TheClientsScripterHasEveryBuiltClassWithItsMembers) {
     EXPECT_TRUE(ScriptCloudInstalled());
     s.CurrentScript()->SetSourceText("begin Result := kvGetStringReplace(kvStrToLan('Yes|Evet'), 'Y', 'n') end.");
     EXPECT_EQ(s.Execute().AsString(), "nes");
+}
+
+// The prompt's budget: the environment first, then the settings file's
+// "Client/ScriptPromptSeconds", and 10 s for anything else.
+TEST(ScriptPromptSetting, TheEnvironmentThenTheSettingsFileThenTenSeconds) {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("kavrena.ini"));
+    qputenv("KV_SETTINGS_FILE", ini.toUtf8());
+    const struct {
+        const char* why;
+        const char* env; // nullptr: unset
+        const char* file; // nullptr: no such key
+        int ms;
+    } cases[] = {
+        {"nothing set", nullptr, nullptr, 10000},
+        {"the settings file", nullptr, "3", 3000},
+        {"the environment wins", "2", "3", 2000},
+        {"not a number", nullptr, "soon", 10000},
+        {"zero", nullptr, "0", 10000},
+        {"past an hour", "3601", nullptr, 10000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        QFile::remove(ini);
+        if (c.file) {
+            QSettings settings(ini, QSettings::IniFormat);
+            settings.setValue(QStringLiteral("Client/ScriptPromptSeconds"), QString::fromLatin1(c.file));
+        }
+        if (c.env)
+            qputenv("KV_SCRIPT_PROMPT_SECONDS", c.env);
+        else
+            qunsetenv("KV_SCRIPT_PROMPT_SECONDS");
+        EXPECT_EQ(ScriptPromptMilliseconds(), c.ms);
+    }
+    qunsetenv("KV_SCRIPT_PROMPT_SECONDS");
+    qunsetenv("KV_SETTINGS_FILE");
 }
 
 } // namespace

@@ -431,3 +431,66 @@ TEST(Debugger, TheScripterPausesEveryUnitAndTellsTheHostOnlyWhileRunning) {
 }
 
 } // namespace
+
+namespace {
+
+// Rows (1-based) of a unit whose watches call a routine holding a breakpoint.
+const char* const kTwice = "var g;\r\n"                 // 1
+                           "function Twice(x);\r\n"     // 2
+                           "begin\r\n"                  // 3
+                           "  Result := x * 2;\r\n"     // 4
+                           "end;\r\n"                   // 5
+                           "begin\r\n"                  // 6
+                           "  g := 50;\r\n"             // 7
+                           "  g := g + Twice(3);\r\n"   // 8
+                           "  Result := g;\r\n"         // 9
+                           "end.";                      // 10
+
+} // namespace
+
+TEST(Debugger, AWatchWindowRefreshingAtEveryPauseNeitherStopsNorRecompilesItsOwnEvaluation) {
+    TSession s(kTwice);
+    TsxVirtualMachine& m = s.Machine();
+    TsxDebugWatch* twice = m.DebugWatches()->Add();
+    twice->SetExpression(QStringLiteral("Twice(2) + g"));
+    TsxScripterWatch* other = s.Scripter().Watches()->Add();
+    other->SetExpression(QStringLiteral("Twice(g)"));
+    m.DebugToggleBreakLine(4);
+    m.DebugToggleBreakLine(8);
+    std::vector<int> values;
+    // As a watch window does: every pause refreshes every watch, compiling
+    // each again.
+    const auto refresh = [&](TsxVirtualMachine& x) {
+        m.DebugWatches()->EvaluateAll();
+        s.Scripter().Watches()->EvaluateAll();
+        EXPECT_EQ(twice->WatchStatus(), wsEvaluated);
+        EXPECT_EQ(other->WatchStatus(), wsEvaluated);
+        values.push_back(twice->LastResult().AsInteger());
+        x.SetPaused(false);
+    };
+    s.Then(refresh);
+    s.Then(refresh);
+    s.Then(refresh);
+    EXPECT_EQ(s.Run().AsInteger(), 56);
+    // Only the script's own call stops at the routine's breakpoint.
+    EXPECT_EQ(s.Rows, (std::vector<int>{8, 4}));
+    EXPECT_EQ(values, (std::vector<int>{54, 54}));
+    EXPECT_EQ(s.BreakpointStops, 2);
+}
+
+TEST(Debugger, ABreakpointIsTakenOnlyOnARecordOfTheMachinesOwnUnit) {
+    TSession s(kTwice);
+    TsxScript* other = s.Scripter().AddScript();
+    other->SetSourceText(QStringLiteral("Result := 1"));
+    other->Compile();
+    TSimplifiedCode* record = other->InstructionAt(1);
+    ASSERT_NE(record, nullptr);
+    const TInstruction opcode = record->OpCode;
+    EXPECT_FALSE(s.Machine().DebugToggleBreakPoint(record));
+    EXPECT_EQ(record->OpCode, opcode);
+    EXPECT_EQ(s.Machine().BreakPoints()->Count(), 0);
+    // The other unit compiles again under no breakpoint; this one still runs.
+    other->SetSourceText(QStringLiteral("Result := 2"));
+    other->Compile();
+    EXPECT_EQ(s.Run().AsInteger(), 56);
+}

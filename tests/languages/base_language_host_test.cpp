@@ -150,6 +150,9 @@ TEST_F(BaseLanguageHost, MembersOfRegisteredClasses) {
         {"var c: TCounter; begin c := Counter1; c[2] := 7; Counter1[3] := 1; Result := c[2] + "
          "Counter1.Items[2] + c[3] end",
          "15"},
+        // A late-bound object's element is stored through the default property too.
+        {"var v; begin v := Counter1; v[1] := 9; v[2] := '3'; Result := Counter1[1] * 10 + Counter1[2] end",
+         "93"},
         // Default arguments; arguments by reference.
         {"Result := Counter1.Scale(3) * 10 + Counter1.Scale(3, 2)", "36"},
         {"var x; begin x := 4; Counter1.Twice(x); Counter1.Twice(x); Result := x end", "16"},

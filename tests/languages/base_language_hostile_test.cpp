@@ -156,6 +156,9 @@ TEST(BaseLanguageHostile, RefusedFormFileIsReportedAtItsDirective) {
         EXPECT_EQ(e.Row(), 2);
         EXPECT_EQ(e.Col(), 3);
     }
+    // A silent compile, as the refactor's, records the unit and reports nothing.
+    EXPECT_NO_THROW(s.CurrentScript()->SilentCompile());
+    EXPECT_TRUE(s.CurrentScript()->SilentCompiled());
 }
 
 } // namespace

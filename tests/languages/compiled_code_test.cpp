@@ -7,8 +7,12 @@
 #include "base_language_support.h"
 
 #include "engine/class_registry.h"
+#include "platform/rtl/form_text_reader.h"
+#include "platform/rtl/form_text_writer.h"
 
 #include <QTemporaryDir>
+#include <climits>
+#include <functional>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -288,6 +292,116 @@ TEST(CompiledCode, RefusedStreamsLeaveTheUnitEmpty) {
     EXPECT_EQ(s.Execute().AsString(), QStringLiteral("6"));
 }
 
+// A saved unit with one record's field changed.
+struct TCrafted {
+    QByteArray Bytes;
+    int Record = -1; // the index of the changed record
+};
+TCrafted WithRecordField(const char* source, TInstruction opcode, int field, std::int32_t value) {
+    const QByteArray good = Compiled(source);
+    const std::vector<int> records = RecordOffsets(good);
+    for (int i = 0; i < int(records.size()); ++i)
+        if (good[records[i] + 8] == char(opcode)) {
+            QByteArray b = good;
+            qToLittleEndian(value, b.data() + records[i] + field);
+            return {b, i};
+        }
+    ADD_FAILURE() << "no " << InstructionName(opcode).toStdString() << " in " << source;
+    return {};
+}
+// A saved unit whose symbol table was changed before it was written.
+QByteArray WithSymbols(const char* source, const std::function<void(TsxScriptInfo&)>& change) {
+    TStreamScripter s;
+    s.CurrentScript()->SetSourceText(QString::fromUtf8(source));
+    s.Compile();
+    change(*s.CurrentScript()->ScriptInfo());
+    TMemoryStream stream;
+    s.CurrentScript()->WriteCompiledCode(&stream);
+    return stream.Bytes();
+}
+
+// What a crafted stream reaches: each is refused on load or ends in a
+// run-time error, whatever index it carries.
+TEST(CompiledCode, CraftedIndexesAreRefusedOrFailAtRunTime) {
+    constexpr int kVInteger = 16;
+    const char* const classes = "var o; begin o := Counter1.Other; Result := 'x' end";
+    const auto classRef = [&](int field, std::int32_t value) {
+        QByteArray b = Compiled(classes);
+        qToLittleEndian(value, b.data() + 92 + field);
+        return b;
+    };
+    const auto refused = [](const TCrafted& c, const char* what, std::int32_t value) {
+        return QStringLiteral("Unable to read stream (Invalid %1 %2 in instruction %3")
+            .arg(QLatin1String(what))
+            .arg(value)
+            .arg(c.Record);
+    };
+    const char* const isClass = "Result := Counter1 is TStreamCounter";
+    const char* const create = "var o; begin o := TStreamCounter.Create; o.Free; Result := 1 end";
+    std::vector<std::pair<QByteArray, QString>> rows;
+    for (const std::int32_t index : {INT_MAX, INT_MIN, 1 << 30}) {
+        rows.emplace_back(classRef(0, index), QStringLiteral("Invalid class reference index %1").arg(index));
+        rows.emplace_back(classRef(4, index), QStringLiteral("Invalid class reference index %1").arg(index));
+        rows.emplace_back(classRef(20, index), QStringLiteral("Invalid class reference index %1").arg(index));
+        const TCrafted pushClass = WithRecordField(isClass, inPushClass, kVInteger, index);
+        rows.emplace_back(pushClass.Bytes, refused(pushClass, "class index", index));
+        const TCrafted callClass = WithRecordField(create, inCallClassProc, kVInteger, index);
+        rows.emplace_back(callClass.Bytes, refused(callClass, "class index", index));
+        const TCrafted callObject = WithRecordField(isClass, inCallProc, kVInteger, index);
+        rows.emplace_back(callObject.Bytes, refused(callObject, "object index", index));
+    }
+    // A record turned into another opcode keeps operands it was not checked for.
+    {
+        QByteArray b = Compiled(isClass);
+        const int record = RecordOffsets(b)[1];
+        b[record + 8] = char(inPushOutput);
+        qToLittleEndian<std::int32_t>(INT_MAX, b.data() + record + kVInteger);
+        rows.emplace_back(b, QStringLiteral("Invalid output index 2147483647 in instruction 1 (PushOutput)"));
+    }
+    // Two bytes away from a valid stream: a variable that refers to itself.
+    {
+        QByteArray b = Compiled("function F; var a, b; begin a := 1; b := a; Result := b end; begin Result := F end");
+        const std::vector<int> records = RecordOffsets(b);
+        int copy = -1;
+        for (int i = 0; i + 1 < int(records.size()); ++i)
+            if (b[records[i] + 8] == char(inCopyVar)) copy = i;
+        ASSERT_GE(copy, 0);
+        const std::int32_t slot = qFromLittleEndian<std::int32_t>(b.constData() + records[copy] + kVInteger);
+        b[records[copy] + 8] = char(inPushVarByRef);
+        b[records[copy + 1] + 8] = char(inStoreVar);
+        qToLittleEndian(slot, b.data() + records[copy + 1] + kVInteger);
+        rows.emplace_back(b, QStringLiteral("Invalid reference: a variable cannot refer to itself"));
+    }
+    // Symbols: an argument index that would size the by-reference marks,
+    // an external function without the variable for its result.
+    rows.emplace_back(WithSymbols("procedure P(var b); begin b := 1 end; var n; begin P(n); Result := n end",
+                                  [](TsxScriptInfo& info) {
+                                      info.RoutineByName(QStringLiteral("P"))->Variables().Items(0)->ArgIndex =
+                                          INT_MAX;
+                                  }),
+                      QStringLiteral("Unable to read stream (Invalid symbol table"));
+    rows.emplace_back(WithSymbols("procedure Q; begin end; begin Q; Result := 1 end",
+                                  [](TsxScriptInfo& info) {
+                                      TsxRoutineInfo* q = info.RoutineByName(QStringLiteral("Q"));
+                                      q->IsFunction = true;
+                                      q->ExternalDll = QStringLiteral("libc.so.6");
+                                      q->ExternalName = QStringLiteral("abs");
+                                  }),
+                      QStringLiteral("Unable to read stream (Invalid external routine Q)"));
+    for (const auto& [bytes, expected] : rows) {
+        TStreamScripter s;
+        s.AllowDLLCalls = true;
+        QString error;
+        try {
+            Load(s, bytes);
+            s.Execute();
+        } catch (const Exception& e) {
+            error = e.Message();
+        }
+        EXPECT_TRUE(error.contains(expected)) << expected.toStdString() << "\n got: " << error.toStdString();
+    }
+}
+
 TEST(CompiledCode, AnyFlippedBitLoadsOrIsRefused) {
     const QByteArray good =
         Compiled("var a: array[0..2]; i; begin for i := 0 to 2 do a[i] := i; with Counter1 do "
@@ -415,6 +529,25 @@ TEST(CompiledCode, TheScriptersPCodeProperty) {
     EXPECT_EQ(b.Execute().AsString(), QStringLiteral("pcode"));
     b.CurrentScript()->SetSourceText(QStringLiteral("Result := 1"));
     EXPECT_EQ(b.pcode()->Size(), 0);
+}
+
+TEST(CompiledCode, AStreamedScripterKeepsItsCodeAsPCodeWhenItSavesCompiledCode) {
+    TStreamScripter a;
+    a.SetName(QStringLiteral("Scripter1"));
+    a.CurrentScript()->SetSourceText(QStringLiteral("Result := 'streamed'"));
+    a.Compile();
+    const QString plain = WriteFormText(&a);
+    EXPECT_FALSE(plain.contains(QStringLiteral("PCode"))) << plain.toStdString();
+    EXPECT_FALSE(plain.contains(QStringLiteral("Compiled = "))) << plain.toStdString();
+    a.SaveCompiledCode = true;
+    const QString text = WriteFormText(&a);
+    EXPECT_TRUE(text.contains(QStringLiteral("PCode = {"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Compiled = True"))) << text.toStdString();
+
+    TStreamScripter b;
+    ReadFormText(&b, text);
+    EXPECT_EQ(b.pcode()->Size(), Saved(a).size());
+    EXPECT_EQ(b.Execute().AsString(), QStringLiteral("streamed"));
 }
 
 } // namespace

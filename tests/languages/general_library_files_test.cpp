@@ -107,29 +107,28 @@ TEST_F(GeneralLibraryFiles, PositionAndSizeInBytes) {
               QStringLiteral("4 4"));
 }
 
-TEST_F(GeneralLibraryFiles, FailuresRaiseThePlatformsErrorWithTheFileName) {
-    const QString missing = Path("missing.txt");
-    EXPECT_EQ(Failure("missing.txt", "Reset(F);"), QStringLiteral("EInOutError: File not found: ") + missing);
+TEST_F(GeneralLibraryFiles, FailuresRaiseThePlatformsErrorWithItsText) {
+    EXPECT_EQ(Failure("missing.txt", "Reset(F);"), QStringLiteral("EInOutError: File not found"));
     EXPECT_EQ(Failure("missing.txt", "Append(F);"),
-              QStringLiteral("EInOutError: File not found: ") + missing);
+              QStringLiteral("EInOutError: File not found"));
     EXPECT_EQ(Failure("no/such/dir.txt", "Rewrite(F);"),
-              QStringLiteral("EInOutError: File not found: ") + Path("no/such/dir.txt"));
-    EXPECT_EQ(Failure("x.txt", "ReadLn(F);"), QStringLiteral("EInOutError: I/O error 103: ") + Path("x.txt"));
+              QStringLiteral("EInOutError: File not found"));
+    EXPECT_EQ(Failure("x.txt", "ReadLn(F);"), QStringLiteral("EInOutError: I/O error 103"));
     EXPECT_FALSE(QFileInfo::exists(Path("x.txt")));
     Put("in.txt", "keep");
     // A write to a file open for reading is refused before anything is written.
     EXPECT_EQ(Failure("in.txt", "Reset(F); Write(F, 'x');"),
-              QStringLiteral("EInOutError: I/O error 105: ") + Path("in.txt"));
+              QStringLiteral("EInOutError: I/O error 105"));
     EXPECT_EQ(Contents("in.txt"), QByteArray("keep"));
     EXPECT_EQ(Failure("out.txt", "Rewrite(F); x := ReadLn(F);"),
-              QStringLiteral("EInOutError: I/O error 104: ") + Path("out.txt"));
-    EXPECT_EQ(Failure(".", "Reset(F);"), QStringLiteral("EInOutError: File access denied: ") + Path("."));
+              QStringLiteral("EInOutError: I/O error 104"));
+    EXPECT_EQ(Failure(".", "Reset(F);"), QStringLiteral("EInOutError: File access denied"));
     const QString longName = QString(260, u'a');
     EXPECT_EQ(
         ScriptValueToString(RunBase(QStringLiteral("var F; begin try AssignFile(F, '%1'); except Result := "
                                                    "LastExceptionMessage; end; end.")
                                         .arg(longName))),
-        QStringLiteral("Invalid filename: ") + longName);
+        QStringLiteral("Invalid filename"));
     EXPECT_EQ(ScriptValueToString(
                   RunBase("var F; begin try Reset(F); except Result := LastExceptionMessage; end; end.")),
               QStringLiteral("No file is assigned to the file variable"));
@@ -166,7 +165,7 @@ TEST(GeneralLibraryFolders, ChdirChangesTheCurrentFolder) {
     EXPECT_EQ(ScriptValueToString(RunBase(QStringLiteral("begin try Chdir('%1/none'); except Result := "
                                                          "LastExceptionMessage; end; end.")
                                               .arg(dir.path()))),
-              QStringLiteral("File not found: %1/none").arg(dir.path()));
+              QStringLiteral("File not found"));
     EXPECT_EQ(QDir::currentPath(), before);
 }
 

@@ -263,6 +263,53 @@ TEST(GeneralLibraryObjects, CreateAndFreeOnTheRootClass) {
     EXPECT_EQ(ScriptValueToString(s.Execute()), QStringLiteral("Class TNeedsArgument cannot be created"));
 }
 
+TEST(GeneralLibraryObjects, FreeIsTheScriptsOnlyForWhatItMade) {
+    TBaseScripter s;
+    s.DefineClass(TCounted::StaticClass());
+    TCounted host;
+    s.AddObject(QStringLiteral("Host1"), &host);
+    const int alive = TCounted::Alive;
+    const auto errorOf = [&](const char* source) {
+        s.CurrentScript()->SetSourceText(QString::fromUtf8(source));
+        try {
+            s.Execute();
+        } catch (const EsxScripterRuntime& e) {
+            return e.OriginalMessage();
+        }
+        return QString();
+    };
+    const struct {
+        const char* Source;
+        const char* Error; // the start of the message; none: it ran
+    } rows[] = {
+        // The host's object.
+        {"Host1.Free", "Cannot free TCounted: the script does not own it"},
+        // What the script made it frees, once.
+        {"var o; begin o := TCounted.Create; o.Free end.", nullptr},
+        {"var f; begin AssignFile(f, 'x'); f.Free end.", nullptr},
+        {"var o; begin o := TCounted.Create; o.Free; o.Free end.", "Invalid object reference"},
+    };
+    for (const auto& r : rows) {
+        const QString error = errorOf(r.Source);
+        if (r.Error)
+            EXPECT_TRUE(error.startsWith(QString::fromUtf8(r.Error))) << r.Source << ": " << error.toStdString();
+        else
+            EXPECT_EQ(error, QString()) << r.Source;
+        EXPECT_EQ(TCounted::Alive, alive) << r.Source;
+    }
+}
+
+TEST(GeneralLibraryObjects, AScriptReadsAndWritesTheScriptersEventOptions) {
+    TBaseScripter s;
+    s.CurrentScript()->SetSourceText(QStringLiteral(
+        "begin\r\n  Result := Scripter.EventSupport;\r\n  Scripter.EventSetMode := 2;\r\n"
+        "  Scripter.EventUnsetMode := 3;\r\n  Scripter.EventSupport := False;\r\nend."));
+    EXPECT_TRUE(s.Execute().AsBoolean());
+    EXPECT_EQ(s.EventSetMode, esAddEventOnBottom);
+    EXPECT_EQ(s.EventUnsetMode, euPreviousEvent);
+    EXPECT_FALSE(s.EventSupport());
+}
+
 TEST(GeneralLibraryRegistration, RoutinesInTheirOrderWithTheirHints) {
     TBaseScripter s;
     TsxClass* cls = s.ClassByName(QStringLiteral("TsxSystemLibrary"));

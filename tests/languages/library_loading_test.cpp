@@ -246,10 +246,23 @@ TEST_F(LibraryFiles, ConfiguredFoldersAreSearchedInOrder) {
     EXPECT_EQ(Where(), QStringLiteral("b"));
 }
 
-TEST_F(LibraryFiles, ACompiledFileWinsAndIsRefusedWithoutTheReader) {
+TEST_F(LibraryFiles, ACompiledFileWinsAndACorruptOneIsRefused) {
     Put(FProgram.filePath("Util.kvs"), Library("source"));
-    Put(FProgram.filePath("Util.kvc"), QStringLiteral("PCode"));
-    EXPECT_TRUE(ErrorText([&] { Where(); }).contains(QStringLiteral("Cannot load compiled library file")));
+    {
+        TBaseScripter compiler;
+        compiler.CurrentScript()->SetSourceText(Library("compiled"));
+        compiler.CurrentScript()->SaveCodeToFile(FProgram.filePath("Util.kvc"));
+    }
+    EXPECT_EQ(Where(), QStringLiteral("compiled"));
+    ASSERT_EQ(FScripter.LoadedScripts().size(), 1u);
+    EXPECT_EQ(FScripter.LoadedScripts()[0]->FileName(), FProgram.filePath("Util.kvc"));
+
+    TBaseScripter fresh;
+    fresh.LibOptions()->Assign(FScripter.LibOptions());
+    Put(FProgram.filePath("Util.kvc"), QString(200, u'x'));
+    fresh.CurrentScript()->SetSourceText(QStringLiteral("uses Util; begin Result := Where end."));
+    EXPECT_TRUE(ErrorText([&] { fresh.Execute(); }).contains(QStringLiteral("Invalid executable file signature")));
+    EXPECT_TRUE(fresh.LoadedScripts().empty());
 }
 
 TEST_F(LibraryFiles, NamesThatCouldLeaveTheFoldersAreNotLookedFor) {

@@ -393,4 +393,34 @@ TEST(ScriptEventsBroker, ABrokerThatGoesGivesLiveObjectsTheirHandlersBack) {
     EXPECT_EQ(source.FOnChange, TNotifyEvent(&HostClick));
 }
 
+TEST(ScriptEventsBroker, AVetoDoesNotKeepABindingOfABrokerThatGoes) {
+    gTrace.clear();
+    TFixButtonControl button;
+    button.SetName(QStringLiteral("Button1"));
+    button.FOnClick = TNotifyEvent(&HostClick);
+    int asked = 0;
+    auto veto = [&](TsxEventDispatcher*, bool& proceed) {
+        ++asked;
+        proceed = false;
+    };
+    {
+        TBaseScripter scripter;
+        scripter.DefineMethod(QStringLiteral("Trace"), 1, tkNone, nullptr, {&TraceProc, nullptr});
+        scripter.DefineClass(TFixButtonControl::StaticClass());
+        scripter.AddObject(QStringLiteral("Button1"), &button);
+        scripter.CurrentScript()->SetSourceText(QString::fromUtf8(kRoutines));
+        scripter.Compile();
+        TsxScripterEventBroker& broker = scripter.EventBroker();
+        broker.SetEvent(&button, QStringLiteral("OnClick"), QStringLiteral("A"), &scripter, epTopCall);
+        scripter.OnUnsettingEvent() = TUnsetEventProc::Callable(&veto);
+        button.Click();
+        EXPECT_EQ(gTrace.join(u' '), QStringLiteral("A host"));
+    }
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(button.FOnClick, TNotifyEvent(&HostClick));
+    gTrace.clear();
+    button.Click();
+    EXPECT_EQ(gTrace.join(u' '), QStringLiteral("host"));
+}
+
 } // namespace

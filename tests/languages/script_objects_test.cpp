@@ -118,4 +118,24 @@ TEST_F(ScriptObjects, AMemberOfAClassUnitNeedsAnObject) {
     EXPECT_THROW(Run("uses Counter; begin Result := TCounter.Total end."), Exception);
 }
 
+TEST_F(ScriptObjects, AnObjectWhoseCreationCreatesItsOwnClassIsAStackOverflowAtTheCreatingCall) {
+    TsxScript* loop = FScripter.AddScript();
+    loop->SetUnitName(QStringLiteral("Loop"));
+    loop->SetSourceText(QStringLiteral("(*{$CLASS TLoop}*)\r\nvar Next;\r\nbegin\r\n  Next := TLoop.Create;\r\nend."));
+    const int units = FScripter.ScriptCount();
+    const std::size_t objects = LiveObjectCount();
+    for (int run = 0; run < 2; ++run) {
+        try {
+            Run("uses Loop;\r\nbegin\r\n  Result := TLoop.Create;\r\nend.");
+            ADD_FAILURE() << "no error";
+        } catch (const EsxScripterRuntime& e) {
+            EXPECT_TRUE(e.OriginalMessage().contains(QStringLiteral("Stack overflow when evaluating instruction CallClassProc")))
+                << e.OriginalMessage().toStdString();
+        }
+    }
+    // The objects made on the way went with the error.
+    EXPECT_EQ(FScripter.ScriptCount(), units);
+    EXPECT_LE(LiveObjectCount(), objects + 16);
+}
+
 } // namespace

@@ -17,7 +17,6 @@ using namespace pro;
 
 namespace {
 
-const TProStyleParts kBoxParts{TProStylePart::Box};
 const TProStyleParts kListParts{TProStylePart::Box, TProStylePart::List};
 
 TSkinItemBinding BindingOf(TProLVDesignerPanelFields field) {

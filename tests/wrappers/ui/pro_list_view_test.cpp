@@ -7,6 +7,7 @@
 #include "platform/data/json_query.h"
 #include "platform/rtl/threads.h"
 #include "platform/ui/bitmap.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/cloudsim.h"
 #include "tests/wrappers/ui/pro_fixture.h"
 #include "wrappers/ui/pro_list_view.h"
@@ -29,7 +30,7 @@ public:
 };
 
 QString RedPngBase64() {
-    QFile f(QStringLiteral(KV_SOURCE_DIR "/tools/cloudsim/fixtures/pictures/static/red.png"));
+    QFile f(kv::test::SourcePath(QStringLiteral("tools/cloudsim/fixtures/pictures/static/red.png")));
     f.open(QIODevice::ReadOnly);
     return QString::fromLatin1(f.readAll().toBase64());
 }

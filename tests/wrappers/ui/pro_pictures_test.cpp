@@ -6,6 +6,7 @@
 #include "environment/script_environment.h"
 #include "platform/rtl/threads.h"
 #include "platform/ui/bitmap.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/cloudsim.h"
 #include "tests/wrappers/ui/pro_fixture.h"
 #include "wrappers/ui/pro_controls.h"
@@ -138,7 +139,7 @@ TEST_F(ProPictures, AFailedAttemptLeavesNothingInTheSavedFile) {
     const QString path = Root.filePath(QStringLiteral("red.png"));
     EXPECT_TRUE(DownloadFile(Url("red.png"), path));
     EXPECT_EQ(ReadFile(path),
-              ReadFile(QStringLiteral(KV_SOURCE_DIR "/tools/cloudsim/fixtures/pictures/static/red.png")));
+              ReadFile(kv::test::SourcePath(QStringLiteral("tools/cloudsim/fixtures/pictures/static/red.png"))));
     EXPECT_EQ(Gets("red.png"), 2);
     EXPECT_EQ(Sleeps.size(), 1);
 }

@@ -16,8 +16,8 @@ Paths (each also under /w/<world id> for a world of its own):
   GET|HEAD /theme/<file>                           theme pictures of the fixture
   POST /upload/<session>;<token>;P;;;<target>      media upload (multipart part "upload")
   GET  /ipinfo/json                                the address-info document
-  GET  /books/v1/volumes?q=<text>                  the book search (see handle_books)
   POST /v1/chat/completions                        a chat-completions service
+  GET  /books/v1/volumes?q=<text>                  the book search (see handle_books)
   /admin/...                                       see handle_admin
 """
 

@@ -1,0 +1,51 @@
+#pragma once
+// Valid compiled-code streams of a few sample units, covering calls, by-
+// reference arguments, loops, case, protected blocks, arrays and host
+// classes: the starting points of the stream fuzz targets.
+
+#include "languages/product_scripter.h"
+#include "platform/rtl/streams.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+namespace kv {
+
+inline const std::vector<QByteArray>& CompiledCodeSamples() {
+    static const std::vector<QByteArray> samples = [] {
+        const char* const sources[] = {
+            "Result := 1 + 2 * 3",
+            "var s, i; begin s := ''; for i := 1 to 3 do s := s + 'ab'; Result := s end",
+            "function Fib(n); begin if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - 2) end;\r\n"
+            "begin Result := Fib(10) end",
+            "var g, n;\r\nprocedure P(a; var b); var g; begin g := 5; a := a + g; b := b + a end;\r\n"
+            "begin g := 1; n := 1; P(g, n); Result := g * 100 + n end",
+            "var x, r; begin r := ''; for x := 0 to 5 do case x of 1, 3: r := r + 'o'; 2: r := r + 'e' "
+            "else r := r + '-' end; Result := r end",
+            "var r; begin r := 0; try try r := 1 div 0 finally r := r + 100 end except r := r + 10 end; "
+            "Result := r end",
+            "var a: array[0..4]; i; begin for i := 0 to 4 do a[i] := i * i; Result := a[3] + a[4] end",
+            "var a, b; begin a := 1; b := a; a := b + 1; Result := a end",
+            "var o; begin o := TObject.Create; Result := o is TObject; o.Free end",
+            "var l; begin l := TStringList.Create; l.Add('x'); Result := l.Count; l.Free end",
+        };
+        std::vector<QByteArray> out;
+        for (const char* source : sources) {
+            try {
+                NXOScripter scripter(nullptr, slPascal);
+                scripter.CurrentScript()->SetSourceText(QString::fromUtf8(source));
+                TMemoryStream stream;
+                scripter.SaveCodeToStream(&stream);
+                out.push_back(stream.Bytes());
+            } catch (const Exception&) {
+                // A sample the scripter cannot compile adds nothing.
+            }
+        }
+        return out;
+    }();
+    return samples;
+}
+
+} // namespace kv
