@@ -88,6 +88,8 @@ void SetMainFormFactory(TMainFormFactory factory) {
 }
 
 TKvaApp::TKvaApp(TComponent* AOwner) : TComponent(AOwner) {
+    static std::uint64_t made = 0;
+    FGeneration = ++made;
     GlobalSelectedInfo() = new TPSelectedInfo();
     ScripterList = new TStringList();
     MainScripter = new NXOScripter(this, slPascal);
@@ -382,6 +384,41 @@ KV_REFLECT(TKvaApp) {
     c.Method("kvWriteLog", &TKvaApp::kvWriteLog, {"LogStr"});
     c.Method("Ask", &TKvaApp::Ask, {"AskStr"});
     c.Method("AskAndCall", &TKvaApp::AskAndCall, {"xAskStr", "CallYesProc", "CallNoProc"});
+    c.Method("ProcessMessages", &TKvaApp::ProcessMessages);
+    c.Method("KavrenaID", &TKvaApp::KavrenaID);
+    c.Method("HexToColor", &TKvaApp::HexToColor, {"HexStr"});
+    c.Method("SendNotification", &TKvaApp::SendNotification, {"TitleStr", "BodyStr", "UserGUID"});
+    c.Method("SendNotifyAllUsers", &TKvaApp::SendNotifyAllUsers, {"TitleStr", "BodyStr", "WithoutUsers"});
+    c.Method("SendMailNoReplay", &TKvaApp::SendMailNoReplay, {"TitleStr", "BodyStr", "UserGUID"});
+    c.Method("GetFormVariable", &TKvaApp::GetFormVariable, {"SourceForm", "VarName"});
+    c.Method("RzAssignToBeforeDataSet", &TKvaApp::RzAssignToBeforeDataSet, {"xdsSource"});
+    c.Method("RzAssignToAfterDataSet", &TKvaApp::RzAssignToAfterDataSet, {"xdsSource"});
+    c.Method("RzAssignToSelectedItemDataSet", &TKvaApp::RzAssignToSelectedItemDataSet,
+             {"xdsSource", "xSourceFilter"});
+    c.Method("RzAssignToSelectedItemDataSetGuide", &TKvaApp::RzAssignToSelectedItemDataSetGuide,
+             {"xdsSource", "xSourceFilter"});
+    c.Method("SetAnchors", &TKvaApp::SetAnchors, {"AControl", "ALeft", "ATop", "ARight", "ABottom"});
+    c.Method("CallUserProfile", &TKvaApp::CallUserProfile, {"OnForm"});
+    c.Method("ReloadFormData", &TKvaApp::ReloadFormData);
+    c.Method("CallPollQuizAnswers", &TKvaApp::CallPollQuizAnswers,
+             {"OwnerForm", "OnCompletedScript", "OnCompleteErrorScript", "OnHideScript"});
+    c.Method("RuntimeDebugDesign", &TKvaApp::RuntimeDebugDesign, {"AForm"});
+    c.Method("kvParseJSON", &TKvaApp::kvParseJSON, {"jsonString", "keys"});
+    c.Method("CreateGUID", &TKvaApp::CreateGUID);
+    c.Method("DateDiff", &TKvaApp::DateDiff, {"DatePart", "StartDate", "EndDate"});
+    c.Method("FileToBase64", &TKvaApp::FileToBase64, {"AFileName"});
+    c.Method("FileToStream", &TKvaApp::FileToStream, {"AFileName"});
+    c.Method("Base64ToStream", &TKvaApp::Base64ToStream, {"ABase64"});
+    c.Method("StreamToBase64", &TKvaApp::StreamToBase64, {"AStream"});
+    c.Method("StringListNew", &TKvaApp::StringListNew);
+    c.Method("StringListItemString", &TKvaApp::StringListItemString, {"AStringList", "AIndex"});
+    c.Method("StringListItemObject", &TKvaApp::StringListItemObject, {"AStringList", "AIndex"});
+    c.Method("GetGlobalVarStringListItemString", &TKvaApp::GetGlobalVarStringListItemString, {"AIndex"});
+    c.Method("GetProjectUserDefParam", &TKvaApp::GetProjectUserDefParam, {"xParamName"});
+    c.Method("GetProjectUserData", &TKvaApp::GetProjectUserData, {"xDataID"});
+    c.Method("MemberIncludeToProject", &TKvaApp::MemberIncludeToProject, {"sAppMemberGUID"});
+    c.Method("SleepAndCall", &TKvaApp::SleepAndCall, {"TimeOut", "CallProcBefore", "CallProcAfter"});
+    c.Method("GetCurrentLocation", &TKvaApp::GetCurrentLocation);
 }
 
 } // namespace kv

@@ -27,6 +27,7 @@ namespace kv {
 class NXOScripter;
 class TDataSet;
 class TKvJSONQuery;
+class TMemoryStream;
 class TStringList;
 class TsxScript;
 
@@ -73,6 +74,71 @@ public:
     // the Yes or the No routine by name; without an active scripter the
     // message "ActiveScripter is Nil" and no question.
     void AskAndCall(const QString& xAskStr, const QString& CallYesProc, const QString& CallNoProc);
+
+    // ---- dialogs, members and screen data (app_services.cpp)
+    // Lets the user interface handle what is pending, then returns.
+    void ProcessMessages();
+    // The edition selector: 1 in this edition.
+    int KavrenaID();
+    // "null" (any case) gives 0; otherwise the colour $FFRRGGBB of the text
+    // ("#" optional); a malformed text raises EConvertError.
+    std::int64_t HexToColor(const QString& HexStr);
+    // Notifies a member of the project, whose GUID must be one of the
+    // member list; the title carries the project's name. False, with a
+    // message, for anyone else; false without member data (offline).
+    bool SendNotification(const QString& TitleStr, const QString& BodyStr, const QString& UserGUID);
+    bool SendNotifyAllUsers(const QString& TitleStr, const QString& BodyStr, const QString& WithoutUsers);
+    bool SendMailNoReplay(const QString& TitleStr, const QString& BodyStr, const QString& UserGUID);
+    // The GUID, code or name of the record last selected in a business
+    // screen of that kind; "" for any other name or kind.
+    QString GetFormVariable(TFormTemplate SourceForm, const QString& VarName);
+    // Copies of record sets for the built-in screens, through JSON; the
+    // filtered forms keep only the records that pass the filter.
+    void RzAssignToBeforeDataSet(TKvJSONQuery* xdsSource);
+    void RzAssignToAfterDataSet(TKvJSONQuery* xdsSource);
+    void RzAssignToSelectedItemDataSet(TKvJSONQuery* xdsSource, const QString& xSourceFilter);
+    void RzAssignToSelectedItemDataSetGuide(TKvJSONQuery* xdsSource, const QString& xSourceFilter);
+    // Alignment none and anchors on exactly the sides given; no control: nothing.
+    void SetAnchors(TComponent* AControl, bool ALeft, bool ATop, bool ARight, bool ABottom);
+    // The screens above the environment, through the hooks their owners
+    // install (app_screen_hooks.h).
+    void CallUserProfile(TComponent* OnForm);
+    void ReloadFormData();
+    QString CallPollQuizAnswers(TComponent* OwnerForm, const QString& OnCompletedScript,
+                                const QString& OnCompleteErrorScript, const QString& OnHideScript);
+    void RuntimeDebugDesign(TComponent* AForm);
+
+    // ---- data and text services (app_data_services.cpp)
+    QString kvParseJSON(const QString& jsonString, const QString& keys);
+    QString CreateGUID();
+    // Whole units between the dates, whatever their order: the part names
+    // day, hour, minute and second (any case, plurals too) and the codes d,
+    // dd, hh, mi, n, s and ss; any other part raises an error naming it.
+    std::int32_t DateDiff(const QString& DatePart, TDateTime StartDate, TDateTime EndDate);
+    QString FileToBase64(const QString& AFileName);
+    TMemoryStream* FileToStream(const QString& AFileName);
+    TMemoryStream* Base64ToStream(const QString& ABase64);
+    QString StreamToBase64(TMemoryStream* AStream);
+    TStringList* StringListNew();
+    QString StringListItemString(TStringList* AStringList, int AIndex);
+    TObject* StringListItemObject(TStringList* AStringList, int AIndex);
+    QString GetGlobalVarStringListItemString(int AIndex);
+    TKvJSONQuery* GetProjectUserDefParam(const QString& xParamName);
+    TKvJSONQuery* GetProjectUserData(const QString& xDataID);
+    TKvJSONQuery* MemberIncludeToProject(const QString& sAppMemberGUID);
+
+    // ---- timed calls and the location (app_timed_calls.cpp)
+    // Runs the before-routine now and the after-routine once TimeOut ms
+    // have passed, in the scripter active then; without an after-routine
+    // the user-interface thread waits TimeOut ms. A bare name is taken from
+    // the current unit.
+    void SleepAndCall(std::int32_t TimeOut, const QString& CallProcBefore, const QString& CallProcAfter);
+    // Asks the location object for the position; LocationValue takes it
+    // when it arrives ("0|0" when none came).
+    void GetCurrentLocation();
+    // Each application object's number: a delivery made for one never
+    // touches the next.
+    std::uint64_t Generation() const { return FGeneration; }
 
     const TOpenFormEvent& OpenFormEvent() const { return FOpenFormEvent; }
     void SetOpenFormEvent(const TOpenFormEvent& value) { FOpenFormEvent = value; }
@@ -185,6 +251,7 @@ private:
     std::vector<TComponent*> FMade;
 
     bool FHoldScreen = false;
+    std::uint64_t FGeneration;
 };
 
 // The process's application object (nil between resets).
@@ -209,5 +276,11 @@ void SetAssetDownloaderFactory(TAssetDownloaderFactory factory);
 // user-interface layer. Without one, FormMain stays nil.
 using TMainFormFactory = std::function<TComponent*(TKvaApp* app)>;
 void SetMainFormFactory(TMainFormFactory factory);
+
+// How SleepAndCall without an after-routine waits on the user-interface
+// thread: the thread sleeps unless a test installs its own wait. Returns
+// the previous one.
+using TUiThreadWait = std::function<void(int ms)>;
+TUiThreadWait SetUiThreadWait(TUiThreadWait wait);
 
 } // namespace kv

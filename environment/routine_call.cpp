@@ -4,6 +4,7 @@
 #include "engine/virtual_machine.h"
 #include "environment/application_object.h"
 #include "environment/project_units.h"
+#include "environment/script_environment.h"
 #include "languages/product_scripter.h"
 #include "platform/rtl/exceptions.h"
 
@@ -49,6 +50,21 @@ void CallScriptRoutine(const QString& ARoutine) {
             Fail(QStringLiteral("Routine not found: ") + unit->UnitName() + u'.' + routine);
     }
     unit->VirtualMachine()->ExecuteSubroutine(routine);
+}
+
+QString QualifyRoutineText(const QString& ARoutine) {
+    if (ARoutine.isEmpty()) return ARoutine;
+    TKvaApp* app = AppObject();
+    NXOScripter* scripter = app ? app->FActiveScripter : nullptr;
+    const qsizetype dot = ARoutine.indexOf(u'.');
+    if (dot >= 0) {
+        const QString unitName = ARoutine.left(dot);
+        if (!scripter || !UnitByName(scripter, unitName))
+            ShowEnvironmentMessage(unitName + QStringLiteral(" Unit Bulunamadi"));
+        return ARoutine;
+    }
+    TsxScript* current = scripter ? scripter->CurrentScript() : nullptr;
+    return current ? current->UnitName() + u'.' + ARoutine : ARoutine;
 }
 
 } // namespace kv

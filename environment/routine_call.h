@@ -18,4 +18,10 @@ namespace kv {
 
 void CallScriptRoutine(const QString& ARoutine);
 
+// A routine text handed on to be run later by name: "Routine" becomes the
+// active scripter's current unit, "." and the name; "Unit.Routine" stays as
+// it is, and when the active scripter has no such unit the message
+// "<Unit> Unit Bulunamadi" is shown. Empty stays empty.
+QString QualifyRoutineText(const QString& ARoutine);
+
 } // namespace kv
