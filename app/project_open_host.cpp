@@ -1,12 +1,44 @@
 #include "app/project_open_host.h"
 
-#include "cloud/forms/form_building.h"
 #include "cloud/forms/project_list_form.h"
-#include "platform/ui/dialogs.h"
-#include "platform/ui/label.h"
+#include "platform/ui/brush.h"
 #include "platform/ui/shapes.h"
+#include "platform/ui/timer.h"
+#include "shell/loading_screen.h"
+#include "shell/toasts.h"
 
 namespace kv {
+
+namespace {
+
+// The curtain only keeps the click that opened a project from reaching
+// the list: it hides itself half a second after it shows (the loading
+// screen covers the list from then on).
+class TCurtainTimer : public TTimer {
+public:
+    explicit TCurtainTimer(TFrmProjectList* list) : TTimer(list), FList(list) {
+        SetName(QStringLiteral("CurtainTimer"));
+        SetEnabled(false);
+        SetInterval(500);
+        SetOnTimer(TNotifyEvent::Bind<&TCurtainTimer::HideCurtain>(this));
+    }
+    void HideCurtain(TObject*) {
+        SetEnabled(false);
+        FList->RecCurtain->SetVisible(false);
+    }
+
+private:
+    TFrmProjectList* FList;
+};
+
+void StartCurtainTimer(TFrmProjectList* list) {
+    auto* timer = dynamic_cast<TTimer*>(list->FindComponent(QStringLiteral("CurtainTimer")));
+    if (!timer) timer = new TCurtainTimer(list);
+    timer->SetEnabled(false);
+    timer->SetEnabled(true);
+}
+
+} // namespace
 
 TProjectOpening& ClientProjectOpening() {
     // Never freed: a load task on the pool may still call it at exit.
@@ -27,42 +59,42 @@ void InstallProjectOpening() {
 
 // ---- screens
 
-TControl* TClientProjectScreens::LoadingBox(TFrmProjectList* list) {
-    // Stands in for the loading overlay: the user sees that the click took.
-    if (auto* box = static_cast<TControl*>(list->FindComponent(QStringLiteral("RecLoading")))) return box;
-    auto* box = AddControl<TRectangle>(list, list->RecCurtain, QStringLiteral("RecLoading"),
-                                       TAlignLayout::Center, 56);
-    box->SetWidth(220);
-    box->SetXRadius(10);
-    box->SetYRadius(10);
-    box->Fill()->SetColor(TAlphaColors::White);
-    box->Stroke()->SetColor(AlphaColor(0xFFDDDDDD));
-    auto* label = AddControl<TLabel>(list, box, QStringLiteral("LblLoading"), TAlignLayout::Client);
-    label->SetTextAlign(TTextAlign::Center);
-    SetTextLook(label, 16, AlphaColor(0xFF333333), true);
-    label->SetText(QStringLiteral("LOADING..."));
-    return box;
+TFrmLoadingScreen* TClientProjectScreens::LoadingScreen(TFrmProjectList* list) {
+    if (auto* screen = dynamic_cast<TFrmLoadingScreen*>(list->FindComponent(QStringLiteral("FrmLoadingScreen"))))
+        return screen;
+    auto* screen = TFrame::Create<TFrmLoadingScreen>(list);
+    screen->SetParent(list);
+    screen->SetAlign(TAlignLayout::Contents);
+    screen->SetVisible(false);
+    return screen;
 }
 
 void TClientProjectScreens::ShowLoading() {
     TFrmProjectList* list = FrmProjectList();
     if (!list) return;
-    // The curtain keeps clicks off the list while the project opens.
-    list->RecCurtain->Fill()->SetColor(AlphaColor(0xB0FFFFFF));
-    LoadingBox(list)->SetVisible(true);
+    // The curtain keeps clicks off the list while the opening starts.
+    list->RecCurtain->Fill()->SetColor(TAlphaColors::Null);
     list->RecCurtain->BringToFront();
     list->RecCurtain->SetVisible(true);
+    StartCurtainTimer(list);
+    TFrmLoadingScreen* screen = LoadingScreen(list);
+    screen->SetVisible(true);
+    screen->BringToFront();
+    screen->StartLoadingAnimation();
 }
 
 void TClientProjectScreens::HideLoading() {
-    if (TFrmProjectList* list = FrmProjectList()) list->RecCurtain->SetVisible(false);
+    TFrmProjectList* list = FrmProjectList();
+    if (!list) return;
+    if (auto* screen = dynamic_cast<TFrmLoadingScreen*>(list->FindComponent(QStringLiteral("FrmLoadingScreen"))))
+        screen->StopLoadingAnimation();
+    list->RecCurtain->SetVisible(false);
 }
 
 void TClientProjectScreens::ErrorToast(const QString& AText) {
-    // Without the overlay's own time-out the curtain would stay: an opening
-    // that ends with a message ends its loading too.
-    HideLoading();
-    TDialogService::ShowMessage(AText);
+    // Where the opening ends with a message it hides the curtain itself;
+    // "Not cached" leaves the curtain to its own time-out.
+    ShowErrorToast(AText);
 }
 
 void TClientProjectScreens::ReturnToLogin() {

@@ -12,7 +12,7 @@
 
 namespace kv {
 
-class TControl;
+class TFrmLoadingScreen;
 class TFrmProjectList;
 
 class TClientProjectScreens : public TProjectScreens {
@@ -26,7 +26,7 @@ public:
     TComponent* ProjectListForm() override;
 
 private:
-    TControl* LoadingBox(TFrmProjectList* list);
+    TFrmLoadingScreen* LoadingScreen(TFrmProjectList* list);
 };
 
 // The client's opening, made on first use and kept for the life of the

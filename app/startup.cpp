@@ -8,6 +8,8 @@
 #include "app/script_run_watch.h"
 #include "cloud/asset_downloader.h"
 #include "cloud/asset_folders.h"
+#include "cloud/cloud_settings.h"
+#include "cloud/forms/project_list_form.h"
 #include "cloud/business_procedures.h"
 #include "cloud/client_descriptor.h"
 #include "cloud/member_session.h"
@@ -25,6 +27,8 @@
 #include "platform/base/user_info.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "shell/forms/theme_style.h"
+#include "shell/public_ip_info.h"
 #include "shell/script_console.h"
 #include "shell/script_error_report.h"
 
@@ -84,6 +88,24 @@ void InitCache() {
     TCacheLib::Init(AppPaths().AssetsPath + QStringLiteral("cms.db"), keyFile);
 }
 
+void InstallPictureSources() {
+    const TCloudSettings settings = CloudSettings();
+    auto join = [](QString base, const QString& path) {
+        while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+        return base + path;
+    };
+    SetProjectParamLookup([](const QString& module, const QString& name) { return GetProjectParam(module, name); });
+    TThemeSources theme;
+    theme.SurveyPictureUrl = join(settings.ProductSiteUrl, QStringLiteral("/theme/SurveyStyle5.png"));
+    theme.GeneralPictureUrl = join(settings.MediaBaseUrl, QStringLiteral("/media/ThemeStyle5.png"));
+    theme.MediaPath = AppPaths().MediaPath;
+    theme.AssetsPath = AppPaths().AssetsPath;
+    SetThemeSources(theme);
+    ProjectListHost().MediaPath = AppPaths().MediaPath;
+    ProjectListHost().DefaultPictureUrl = join(settings.MediaBaseUrl, QStringLiteral("/media/project_default_icon.png"));
+    SetPublicIpInfoSource({settings.PublicAddressUrl, settings.PublicAddressTimeout});
+}
+
 void InstallClientServices() {
     AddClientScriptClasses();
     ApplicationObject() = Application();
@@ -105,6 +127,7 @@ void InstallClientServices() {
     InstallScriptDialogs();
     InstallScriptRunWatch();
     InstallProjectOpening();
+    InstallPictureSources();
 }
 
 void ResetScripting() {

@@ -48,6 +48,10 @@ void InitAppLog();
 // cloud's error log and message box, the asset downloader, the scripts'
 // dialogs and the opening of projects. Runs before the first script environment is made.
 void InstallClientServices();
+// Where pictures come from and go: the theme's default pictures, the tiles'
+// media folder and default picture, the address-info service (settings and
+// the client's folders). Part of InstallClientServices.
+void InstallPictureSources();
 void InstallExceptionHandler();
 void InitCache();
 void ResetScripting();

@@ -82,6 +82,8 @@ TCloudSettings LoadCloudSettings(const QString& settingsFile) {
     Number(s.ScrambleMultiplier, f, "ScrambleMultiplier", "KV_SCRAMBLE_MULTIPLIER", 1, 65535, true);
     Number(s.ScrambleAddend, f, "ScrambleAddend", "KV_SCRAMBLE_ADDEND", 0, 65535);
     Text(s.AesIV, f, "AesIV", "KV_AES_IV");
+    Text(s.MediaBaseUrl, f, "MediaBaseUrl", "KV_MEDIA_BASE_URL");
+    Text(s.ProductSiteUrl, f, "ProductSiteUrl", "KV_PRODUCT_SITE_URL");
     Text(s.FileShareHost, f, "FileShareHost", "KV_FILE_SHARE_HOST");
     Text(s.DropboxHost, f, "DropboxHost", "KV_DROPBOX_HOST");
     return s;

@@ -52,6 +52,14 @@ struct TCloudSettings {
     // The fixed initialisation vector of the statements' AES: 16 characters.
     QString AesIV = QStringLiteral("Kv5tud10-Qry-IV!");
 
+    // The media host: pictures ("/media/<file>") and the upload endpoint
+    // ("/upload/..."); the upload address carries the session and the token,
+    // so it is spoken over https only (a loopback host excepted).
+    QString MediaBaseUrl = QStringLiteral("https://media.kavrena.com");
+    // The product site, whose "/theme/<file>" pictures are the survey
+    // screen's default theme.
+    QString ProductSiteUrl = QStringLiteral("https://www.kavrena.com");
+
     // The hosts by which the asset downloader knows the share links of the
     // two file-sharing services.
     QString FileShareHost = QStringLiteral("drive.google.com");

@@ -13,6 +13,8 @@
 // missing member the empty text). Value_Text keeps "[" and "]" as "&(&"
 // and "&)&"; reading restores them there and nowhere else.
 
+#include "environment/param_value.h"
+
 #include <QString>
 #include <cstdint>
 #include <memory>
@@ -23,13 +25,6 @@ namespace kv {
 class TJSONObject;
 class TJSONValue;
 
-struct TParamValue {
-    QString Value_Str;
-    QString Value_Text;
-    QString Value_Date;
-    double Value_Float = 0;
-    std::int32_t Value_Integer = 0;
-};
 
 // The records of a parameter text, in text order (elements that are no
 // object are left out). Outer brackets go (twice, for a doubly wrapped

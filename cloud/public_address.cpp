@@ -1,8 +1,7 @@
 #include "cloud/public_address.h"
 
 #include "cloud/cloud_settings.h"
-#include "platform/net/http_client.h"
-#include "platform/net/json_peek.h"
+#include "shell/public_ip_info.h"
 
 namespace kv {
 
@@ -25,24 +24,12 @@ bool IsAddressText(const QString& text) {
 
 QString LookUpPublicAddress() {
     const TCloudSettings s = CloudSettings();
-    if (s.PublicAddressUrl.isEmpty()) return QString();
-    try {
-        THTTPClient http;
-        http.ConnectionTimeout = s.PublicAddressTimeout;
-        http.ResponseTimeout = s.PublicAddressTimeout;
-        http.TotalTimeout = s.PublicAddressTimeout;
-        http.MaxResponseSize = kLargestReply;
-        http.Redirects = TRedirectPolicy::None;
-        const THTTPResponse reply = http.Get(s.PublicAddressUrl);
-        QString address;
-        bool isString = false;
-        if (reply.StatusCode == 200 &&
-            JsonTextAt(reply.Content, QStringLiteral("ip"), address, &isString) == TJsonLookup::Found &&
-            isString && IsAddressText(address))
-            return address;
-    } catch (const ENetHTTPClientException&) {
-    }
-    return QString();
+    TPublicIpInfoSource source;
+    source.Url = s.PublicAddressUrl;
+    source.TimeoutMs = s.PublicAddressTimeout;
+    source.MaxBytes = kLargestReply;
+    const QString address = GetPublicIpInfo(QStringLiteral("I"), source);
+    return IsAddressText(address) ? address : QString();
 }
 
 } // namespace kv

@@ -87,7 +87,6 @@ constexpr TClassDescriptor kShell[] = {
     {"TkvSyntaxForm", "TFrmKavrenaBasisForm", ""},
     {"TFrmKavrenaBasisGuide", "TFrmKavrenaBasisForm", ""},
     {"TkvGuideForm", "TFrmKavrenaBasisGuide", ""},
-    {"TKavrenaOS", "TComponent", "OSName:s OSVersion:s"},
 };
 
 // The user-interface wrappers.

@@ -1,6 +1,7 @@
 #include "shell/shell_script_classes.h"
 
 #include "environment/script_class_catalogue.h"
+#include "shell/kavrena_os.h"
 #include "shell/script_console.h"
 
 namespace kv {
@@ -8,6 +9,7 @@ namespace kv {
 void AddShellScriptClasses() {
     static const bool added = [] {
         AddScriptClass(ReflectedClass<TkvConsole>());
+        AddScriptClass(ReflectedClass<TKavrenaOS>());
         return true;
     }();
     (void)added;

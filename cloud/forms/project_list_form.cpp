@@ -26,7 +26,15 @@
 #include "platform/base/device_info.h"
 #include "platform/base/localization.h"
 #include "platform/base/user_info.h"
+#include "platform/base/app_log.h"
+#include "platform/rtl/threads.h"
+#include "platform/ui/bitmap.h"
+#include "shell/forms/theme_style.h"
+#include "shell/bitmap_cache.h"
+#include "shell/picture_files.h"
+#include "environment/param_value.h"
 
+#include <QFileInfo>
 #include <algorithm>
 
 namespace kv {
@@ -97,6 +105,10 @@ TFrmProjectList::TFrmProjectList(TComponent* owner) : TForm(owner, 0) {
     EdtSearch->OnChangeTracking = TNotifyEvent::Bind<&TFrmProjectList::EdtSearchChange>(this);
 }
 
+TFrmProjectList::~TFrmProjectList() {
+    *FAlive = false;
+}
+
 void TFrmProjectList::FormCreate(TObject*) {
     EdtSearch->SetTextPrompt(LocalizeText(QStringLiteral("Search project ... | Proje ara ...")));
     EmptyLabel->SetText(LocalizeText(QStringLiteral("No projects yet.|Henüz proje yok.")));
@@ -115,10 +127,12 @@ void TFrmProjectList::FormCreate(TObject*) {
     } else {
         SetProjectList(ProjectList);
     }
+    ApplyListTheme();
 }
 
 void TFrmProjectList::FillLists() {
     const bool online = ProjectListHost().IsServiceReachable();
+    FOnline = online;
     TMemberCatalogue catalogue = ProjectListHost().LoadCatalogue(UserInfo().UserName, online);
     FirmList = std::move(catalogue.Firms);
     ProjectList = std::move(catalogue.Projects);
@@ -174,11 +188,102 @@ void TFrmProjectList::AddProjectItem(const TProjectInfo& AProject) {
     for (const TFirmInfo& firm : FirmList)
         if (firm.Firm_GUID != QLatin1String("KVASTARTER") && firm.Firm_GUID == AProject.Firm_GUID)
             tile->Tag1 = 1;
+    const QString picture =
+        AProject.Project_Logo_URL.isEmpty() ? ProjectListHost().DefaultPictureUrl : AProject.Project_Logo_URL;
+    if (!picture.isEmpty()) LoadTilePicture(tile, picture);
     tile->OnClick = TNotifyEvent::Bind<&TFrmProjectList::TileClick>(this);
     tile->OnMouseDown = TMouseEvent::Bind<&TFrmProjectList::TileMouseDown>(this);
     tile->IDEProjectBtn->OnClick = TNotifyEvent::Bind<&TFrmProjectList::TileDesignerClick>(this);
     Tiles.push_back(tile);
     LastProjectTempPnlLayout = tile;
+}
+
+bool TFrmProjectList::HasTile(const TProjectListItem* ATile) const {
+    return std::find(Tiles.begin(), Tiles.end(), ATile) != Tiles.end();
+}
+
+void TFrmProjectList::LoadTilePicture(TProjectListItem* ATile, const QString& AUrl) {
+    const QString folder = ProjectListHost().MediaPath;
+    if (FindCachedBitmap(AUrl)) {
+        SetTilePicture(ATile, AUrl);
+        return;
+    }
+    // Offline a missing picture cannot come; trying would hold a pool
+    // thread through every attempt, and the opening's load task needs one.
+    if (!FOnline) return;
+    // The download waits on the pool; the picture cache is the
+    // user-interface thread's, so the loading goes back there.
+    std::weak_ptr<bool> alive = FAlive;
+    TTask::Run([this, alive, ATile, AUrl, folder] {
+        QString failure;
+        try {
+            EnsureAsset(folder, AUrl);
+        } catch (const Exception& e) {
+            failure = e.Message();
+        }
+        TThread::Queue(nullptr, [this, alive, ATile, AUrl, failure] {
+            if (!failure.isEmpty()) {
+                LogError(QStringLiteral("Project Picture"), failure);
+                return;
+            }
+            if (auto a = alive.lock(); a && *a && HasTile(ATile)) SetTilePicture(ATile, AUrl);
+        });
+    });
+}
+
+void TFrmProjectList::SetTilePicture(TProjectListItem* ATile, const QString& AUrl) {
+    try {
+        const std::unique_ptr<TBitmap> bitmap(GetBitmap(AUrl, ProjectListHost().MediaPath));
+        ATile->SetPicture(bitmap.get());
+    } catch (const Exception& e) {
+        // The tile keeps its initial.
+        LogError(QStringLiteral("Project Picture"), e.Message());
+    }
+}
+
+void TFrmProjectList::ApplyListTheme() {
+    const TThemeSources sources = ThemeSources();
+    if (sources.GeneralPictureUrl.isEmpty()) return;
+    if (!FOnline) {
+        // Offline only a picture already on the disk can show.
+        try {
+            if (!QFileInfo::exists(sources.MediaPath + UrlFileName(sources.GeneralPictureUrl))) return;
+        } catch (const Exception&) {
+            return;
+        }
+    }
+    const TParamValue param = LookUpProjectParam(QStringLiteral("USERDEFINEDPARAMS"), QStringLiteral("Kavrena_Theme"));
+    std::weak_ptr<bool> alive = FAlive;
+    TTask::Run([this, alive, sources, param] {
+        // Fetch the files here, so that the theme loads on the
+        // user-interface thread from the disk; without them it stays away.
+        QString failure;
+        try {
+            EnsureAsset(sources.MediaPath, sources.GeneralPictureUrl);
+            if (param.Value_Text.trimmed().size() > 3) EnsureAsset(sources.AssetsPath, param.Value_Text.trimmed());
+        } catch (const Exception& e) {
+            failure = e.Message();
+        }
+        TThread::Queue(nullptr, [this, alive, failure] {
+            if (!failure.isEmpty()) {
+                LogError(QStringLiteral("Theme"), failure);
+                return;
+            }
+            if (auto a = alive.lock(); !a || !*a) return;
+            try {
+                LoadThemeStyle(kvProjectPage);
+            } catch (const Exception& e) {
+                LogError(QStringLiteral("Theme"), e.Message());
+            }
+            TKvThemeStyle* style = ThemeStyle(kvProjectPage);
+            if (!style) return;
+            if (style->kvThemeBitmap()) {
+                Fill()->SetKind(TBrushKind::Bitmap);
+                Fill()->Bitmap()->SetWrapMode(TWrapMode::TileStretch);
+                Fill()->Bitmap()->Bitmap()->Assign(style->kvThemeBitmap());
+            }
+        });
+    });
 }
 
 void TFrmProjectList::SetListItemHeight() {

@@ -13,6 +13,7 @@
 #include "platform/ui/form.h"
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace kv {
@@ -48,6 +49,10 @@ struct TProjectListHost {
     std::function<TMemberCatalogue(const QString& userName, bool online)> LoadCatalogue;
     // The project of the launch address, or empty.
     std::function<QString()> LaunchProjectGuid;
+    // Where tile pictures are kept, and the picture of a project without a
+    // logo; empty: tiles keep their initial.
+    QString MediaPath;
+    QString DefaultPictureUrl;
 };
 
 TProjectListHost& ProjectListHost();
@@ -95,6 +100,11 @@ public:
     void ListProjectsClickItem(TProjectListItem* AItem);
     void ListProjectsLongTapItem(TProjectListItem* AItem);
     void EdtSearchChange(TObject* Sender);
+    // The project-page theme: the form's background picture. The pictures are fetched on the pool, the theme
+    // loaded and applied on the user-interface thread.
+    void ApplyListTheme();
+    // Shows a tile's picture once it is on disk (user-interface thread).
+    void SetTilePicture(TProjectListItem* ATile, const QString& AUrl);
 
 private:
     void FillLists();
@@ -105,6 +115,14 @@ private:
     void TileDesignerClick(TObject* Sender);
     void TileMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, float X, float Y);
     void LeaveAnswered(TModalResult AResult);
+    void LoadTilePicture(TProjectListItem* ATile, const QString& AUrl);
+    bool HasTile(const TProjectListItem* ATile) const;
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+    // The last fill reached the cloud.
+    bool FOnline = false;
+
+public:
+    ~TFrmProjectList() override;
 };
 
 // The project list (empty while none is shown).

@@ -2,6 +2,7 @@
 
 #include "cloud/forms/form_building.h"
 #include "platform/rtl/strings.h"
+#include "platform/ui/bitmap.h"
 #include "platform/ui/bounds.h"
 #include "platform/ui/brush.h"
 #include "platform/ui/buttons.h"
@@ -77,6 +78,14 @@ void TProjectListItem::SetCaption(const QString& value) {
     LblProjectName->SetText(value);
     ImgProjectIcon->Fill()->SetColor(PictureColor(value));
     FInitial->SetText(value.left(1).toUpper());
+}
+
+void TProjectListItem::SetPicture(const TBitmap* APicture) {
+    if (!APicture || APicture->IsEmpty()) return;
+    ImgProjectIcon->Fill()->SetKind(TBrushKind::Bitmap);
+    ImgProjectIcon->Fill()->Bitmap()->SetWrapMode(TWrapMode::TileStretch);
+    ImgProjectIcon->Fill()->Bitmap()->Bitmap()->SetImage(APicture->Image());
+    FInitial->SetVisible(false);
 }
 
 void TProjectListItem::PrepareDraw(float itemWidth) {

@@ -11,6 +11,7 @@
 
 namespace kv {
 
+class TBitmap;
 class TButton;
 class TCircle;
 class TLabel;
@@ -22,6 +23,8 @@ public:
 
     QString Caption() const;
     void SetCaption(const QString& value);
+    // The project's logo in place of its initial (a copy is kept).
+    void SetPicture(const TBitmap* APicture);
     QString DataText;
     int Tag1 = 0;
     QString Detail;

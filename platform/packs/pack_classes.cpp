@@ -1,5 +1,6 @@
 #include "platform/packs/pack_classes.h"
 
+#include "platform/packs/skin_inputs.h"
 #include "platform/packs/skin_controls.h"
 #include "platform/packs/skin_list_view.h"
 #include "platform/packs/ux_controls.h"
@@ -9,7 +10,8 @@
 namespace kv {
 
 const std::vector<TClass>& PackClasses() {
-    static const std::vector<TClass> classes = {TUxMemo::StaticClass(),
+    static const std::vector<TClass> classes = [] {
+        std::vector<TClass> all = {TUxMemo::StaticClass(),
                                                 TSkinFMXControl::StaticClass(),
                                                 TSkinFMXEdit::StaticClass(),
                                                 TSkinFMXDateEdit::StaticClass(),
@@ -34,6 +36,9 @@ const std::vector<TClass>& PackClasses() {
                                                 TSkinPicture::StaticClass(),
                                                 TSkinItem::StaticClass(),
                                                 TSkinItems::StaticClass()};
+        for (TClass cls : SkinInputClasses()) all.push_back(cls);
+        return all;
+    }();
     return classes;
 }
 

@@ -136,9 +136,12 @@ public:
     QString Text() const;
     // The hosted Qt combo box, for tests that type into it.
     QComboBox* ComboWidget() const { return Combo(); }
+    // The key of each item, index by index.
+    TStringList* Values() const { return FValues.get(); }
 
 private:
     TUxComboStyle FStyle = csDropDown;
+    std::unique_ptr<TStringList> FValues = std::make_unique<TStringList>();
 };
 
 // Radio buttons made from Items, one per line, in Columns columns; exactly

@@ -22,6 +22,12 @@
 #include "platform/base/localization.h"
 #include "shell/console_form.h"
 #include "shell/forms/basis_form.h"
+#include "shell/loading_screen.h"
+#include "shell/toast_frame.h"
+#include "platform/ui/text.h"
+#include "platform/ui/bitmap.h"
+#include "platform/ui/bounds.h"
+#include "platform/ui/brush.h"
 #include "shell/project_model.h"
 #include "shell/script_console.h"
 
@@ -62,6 +68,10 @@ protected:
         StartClient();
         SignIn(QString::fromLatin1(kRoadMail), QStringLiteral("road1234"), true);
         ASSERT_NE(FrmProjectList(), nullptr);
+        // The tiles' pictures and the theme come from the pool.
+        ASSERT_TRUE(WaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+        QCoreApplication::processEvents();
+        CheckSynchronize();
     }
     TProjectListItem* Tile(const QString& name) const {
         for (TProjectListItem* tile : FrmProjectList()->Tiles)
@@ -86,9 +96,22 @@ protected:
         TProjectListItem* tile = Tile(name);
         ASSERT_NE(tile, nullptr) << name.toStdString();
         FrmProjectList()->ListProjectsClickItem(tile);
-        ASSERT_TRUE(WaitFor([] { return !FrmProjectList() || !FrmProjectList()->RecCurtain->Visible(); }));
+        // The start step (or a failure) stops the loading screen last.
+        ASSERT_TRUE(WaitFor([] { return !FrmProjectList() || !LoadingScreen()->Visible(); }));
+        ASSERT_FALSE(FrmProjectList()->RecCurtain->Visible());
         // The load task logs its last line after it queued the start step.
         ASSERT_TRUE(WaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+    }
+    static TFrmLoadingScreen* LoadingScreen() {
+        return dynamic_cast<TFrmLoadingScreen*>(FrmProjectList()->FindComponent(QStringLiteral("FrmLoadingScreen")));
+    }
+    // The texts of the toasts on the list.
+    static QStringList ToastTexts() {
+        QStringList texts;
+        for (int i = 0; i < FrmProjectList()->ComponentCount(); ++i)
+            if (auto* toast = dynamic_cast<TToastFrame*>(FrmProjectList()->Components(i)))
+                texts << toast->Txt->Text();
+        return texts;
     }
     QStringList StageLines() {
         return LogStageLines(AppDir() + QStringLiteral("Assets/app.log"), FSeenLines);
@@ -194,6 +217,34 @@ TEST_F(ProjectRoadTest, AClickOpensTheProjectAndRunsItsMainScriptThenTheListClos
     EXPECT_EQ(StageLines(), (QStringList{"PROJECT: Closing project", "PROJECT: Project closed"}));
 }
 
+TEST_F(ProjectRoadTest, TilesShowTheirLogosAndTheCurtainSlidesWhileAProjectOpens) {
+    SignInToList();
+    TProjectListItem* road = Tile(QStringLiteral("Road Project"));
+    ASSERT_NE(road, nullptr);
+    ASSERT_EQ(road->ImgProjectIcon->Fill()->Kind(), TBrushKind::Bitmap) << "the logo, not the initial";
+    QImage logo(QStringLiteral(KV_SOURCE_DIR "/tools/cloudsim/fixtures/road/static/logo.png"));
+    const QImage shown = road->ImgProjectIcon->Fill()->Bitmap()->Bitmap()->Image();
+    ASSERT_EQ(shown.size(), logo.size());
+    EXPECT_EQ(shown.pixelColor(24, 24).rgb(), logo.pixelColor(24, 24).rgb());
+    TProjectListItem* failing = Tile(QStringLiteral("Failing Project"));
+    EXPECT_EQ(failing->ImgProjectIcon->Fill()->Kind(), TBrushKind::Bitmap) << "the default picture";
+
+    road->OnClick(road);
+    TFrmLoadingScreen* curtain = LoadingScreen();
+    ASSERT_NE(curtain, nullptr);
+    EXPECT_TRUE(curtain->Visible());
+    EXPECT_TRUE(curtain->TimerAnimation->Enabled()) << "the bar starts with the opening";
+    float furthest = curtain->RecVerticalBar->Position()->X();
+    ASSERT_TRUE(WaitFor([&] {
+        furthest = std::max(furthest, curtain->RecVerticalBar->Position()->X());
+        return !curtain->Visible();
+    }));
+    EXPECT_GT(furthest, -25) << "the bar moved";
+    EXPECT_FALSE(curtain->TimerAnimation->Enabled());
+    EXPECT_FLOAT_EQ(curtain->RecVerticalBar->Position()->X(), -25) << "reset when the opening ends";
+    EXPECT_TRUE(ClientProjectOpening().ProjectIsOpen());
+}
+
 TEST_F(ProjectRoadTest, TheStartStepHidesTheListForAFormAndReportsAFailingMainScript) {
     SignInToList();
     Open(QStringLiteral("Form Project"));
@@ -229,9 +280,12 @@ TEST_F(ProjectRoadTest, AProjectOpenedOnceOpensOfflineFromTheCacheAndAnotherSays
     EXPECT_EQ(App().FAppProjectName, QStringLiteral("Road Project"));
 
     Dialogs.Clear();
-    Open(QStringLiteral("Failing Project"));
-    EXPECT_EQ(Dialogs.Texts(), QStringList{QStringLiteral("Not cached")});
-    EXPECT_FALSE(FrmProjectList()->RecCurtain->Visible());
+    FrmProjectList()->ListProjectsClickItem(Tile(QStringLiteral("Failing Project")));
+    EXPECT_EQ(ToastTexts(), QStringList{QStringLiteral("Not cached")}) << "an error toast, not a box";
+    EXPECT_TRUE(Dialogs.Texts().isEmpty());
+    EXPECT_TRUE(LoadingScreen()->Visible()) << "left to its own time-out";
+    EXPECT_TRUE(WaitFor([] { return !FrmProjectList()->RecCurtain->Visible(); })) << "the curtain hides itself";
+    LoadingScreen()->StopLoadingAnimation();
     EXPECT_TRUE(World->Calls().empty()) << "nothing reached the cloud";
 }
 

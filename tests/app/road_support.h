@@ -22,6 +22,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 namespace kv::test {
 
@@ -40,6 +41,11 @@ class RoadTest : public CloudWorldTest {
 protected:
     void SetUp() override {
         CloudWorldTest::SetUp();
+        // Pictures and themes come from the world too.
+        Adjust([this](TCloudSettings& s) {
+            s.MediaBaseUrl = World->Url(QString());
+            s.ProductSiteUrl = World->Url(QString());
+        });
         // The client opens its own cache in its application folder.
         TCacheLib::Close();
         qputenv("KV_APP_PATH", FAppDir.path().toUtf8());
@@ -73,6 +79,8 @@ protected:
             s.InternetProbePort = 1;
             s.AuthBaseUrl = QStringLiteral("http://127.0.0.1:1/kavrenaservice/auth/");
             s.QueryBaseUrl = QStringLiteral("http://127.0.0.1:1/kavrenaservice/api/");
+            s.MediaBaseUrl = QStringLiteral("http://127.0.0.1:1");
+            s.ProductSiteUrl = QStringLiteral("http://127.0.0.1:1");
         });
     }
     TFrmMain* StartClient() {
@@ -83,6 +91,8 @@ protected:
     // Closes the main form as "Close Kavrena" does, and frees the forms.
     void StopClient() {
         if (!Main) return;
+        // Pictures still on their way from the pool land before the next step.
+        QThreadPool::globalInstance()->waitForDone(30000);
         Main->CloseQuery();
         if (FrmBaseLogin()) TObject::Free(FrmBaseLogin());
         FrmBaseLogin() = nullptr;

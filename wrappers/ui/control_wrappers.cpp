@@ -1,4 +1,5 @@
 #include "wrappers/ui/control_wrappers.h"
+#include "wrappers/ui/skin_edit_wrapper.h"
 
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/reflection_builder.h"
@@ -22,7 +23,8 @@ template <class T, class B> void ReflectPosition(B& c) {
 
 const std::vector<TClass>& ControlWrapperClasses() {
     static const std::vector<TClass> classes = {TKvButton::StaticClass(), TKvEdit::StaticClass(),
-                                                TKvLabel::StaticClass(), TKvPanel::StaticClass()};
+                                                TKvLabel::StaticClass(), TKvPanel::StaticClass(),
+                                                TKvSkinFMXEdit::StaticClass()};
     return classes;
 }
 
@@ -86,6 +88,15 @@ KV_REFLECT(TKvEdit) {
     c.Published("KvTypeOfField", &TKvEdit::KvTypeOfField, &TKvEdit::SetKvTypeOfField).Default(taString);
     ReflectPosition<TKvEdit>(c);
     KV_REFLECT_WRAPPER_TAGS(TKvEdit);
+}
+
+KV_REFLECT(TKvSkinFMXEdit) {
+    c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
+    c.Published("RzTypeOfField", &TKvSkinFMXEdit::RzTypeOfField, &TKvSkinFMXEdit::SetRzTypeOfField)
+        .Default(taString);
+    c.Published("RzGuideButton", &TKvSkinFMXEdit::RzGuideButton, &TKvSkinFMXEdit::SetRzGuideButton);
+    ReflectPosition<TKvSkinFMXEdit>(c);
+    KV_REFLECT_WRAPPER_TAGS(TKvSkinFMXEdit);
 }
 
 KV_REFLECT(TKvLabel) {

@@ -12,7 +12,9 @@ Paths (each also under /w/<world id> for a world of its own):
   POST /kavrenaservice/auth/ILoginService/<op>     account operations
   POST /kavrenaservice/api/IApiService/btQuery     the query operation
   POST /kavrena/INotificationService/<op>          notifications
-  GET|HEAD /static/<file>, /media/<file>           assets of the fixture
+  GET|HEAD /static/<file>, /media/<file>           assets of the fixture (and uploads)
+  GET|HEAD /theme/<file>                           theme pictures of the fixture
+  POST /upload/<session>;<token>;P;;;<target>      media upload (multipart part "upload")
   GET  /ipinfo/json                                the address-info document
   /admin/...                                       see handle_admin
 """
@@ -207,8 +209,11 @@ class Handler(BaseHTTPRequestHandler):
                 world.record({"op": "ipinfo", "path": path})
                 return self._send_json(200, {"ip": "127.0.0.1", "city": "Loopback", "org": "Kavrena Stand-in"},
                                        fault)
-            if (path.startswith("/static/") or path.startswith("/media/")) and verb in ("GET", "HEAD"):
+            if (path.startswith("/static/") or path.startswith("/media/") or path.startswith("/theme/")) \
+                    and verb in ("GET", "HEAD"):
                 return self.handle_static(world, verb, path)
+            if path.startswith("/upload/") and verb == "POST":
+                return self.handle_upload(world, body, path)
             raise ContractError(404, "NotFound", "no such operation: %s %s" % (verb, path))
         except ContractError as e:
             world.record({"op": "error", "path": path, "status": e.status, "message": e.message})
@@ -302,12 +307,56 @@ class Handler(BaseHTTPRequestHandler):
         world.record({"op": operation, "args": params, "reply": dto})
         self._send_json(200, {"value": dto}, fault)
 
+    def handle_upload(self, world, body, path):
+        """The media host's upload: the path names the session, the bearer
+        token and the target; the body is multipart form data whose part
+        "upload" holds a JPEG file. Stored under /media/, answered "name;1"."""
+        fault = world.take_fault(path, "upload")
+        fields = path[len("/upload/"):].split(";")
+        if len(fields) < 6 or fields[2] != "P":
+            raise ContractError(400, "BadRequest", "not an upload address")
+        session, token, target = fields[0], fields[1], ";".join(fields[5:])
+        claims = tokens.claims_of(token)
+        if not claims or claims.get("User") != session:
+            raise ContractError(401, "Unauthorized", "session and token do not match")
+        row = world.session_user(session)
+        if not row or world.session_expired(row[1]):
+            raise ContractError(401, "Unauthorized", "no such session")
+        from email.parser import BytesParser
+        from email.policy import HTTP
+        content_type = self.headers.get("Content-Type") or ""
+        message = BytesParser(policy=HTTP).parsebytes(
+            b"Content-Type: " + content_type.encode("latin-1") + b"\r\n\r\n" + body)
+        part = None
+        if message.is_multipart():
+            for candidate in message.iter_parts():
+                if candidate.get_param("name", header="content-disposition") == "upload":
+                    part = candidate
+        if part is None:
+            raise ContractError(400, "BadRequest", "no form part named upload")
+        file_name = part.get_filename() or ""
+        data = part.get_payload(decode=True) or b""
+        if not file_name or not data.startswith(b"\xff\xd8\xff"):
+            raise ContractError(400, "BadRequest", "the upload is no JPEG file")
+        stored = uuid.uuid4().hex[:12] + ".jpg"
+        folder = os.path.join(world.dir, "media")
+        os.makedirs(folder, exist_ok=True)
+        with open(os.path.join(folder, stored), "wb") as f:
+            f.write(data)
+        world.record({"op": "upload", "part": "upload", "file": file_name, "target": target, "stored": stored,
+                      "bytes": len(data)})
+        self._send(200, stored + ";1", "text/plain; charset=utf-8", fault=fault)
+
     def handle_static(self, world, verb, path):
         fault = world.take_fault(path)
         world.record({"op": verb, "path": path})
         relative = path.lstrip("/")
         if relative.startswith("static/"):
             relative = relative[len("static/"):]
+        uploaded = os.path.join(world.dir, relative)
+        if relative.startswith("media/") and "/" not in relative[len("media/"):] and os.path.isfile(uploaded):
+            with open(uploaded, "rb") as f:
+                return self._send(200, f.read(), "image/jpeg", fault=fault, head=verb == "HEAD")
         full = os.path.realpath(os.path.join(world.static_dir, relative))
         root = os.path.realpath(world.static_dir)
         if not full.startswith(root + os.sep) or not os.path.isfile(full):

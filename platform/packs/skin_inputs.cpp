@@ -1,0 +1,21 @@
+#include "platform/packs/skin_inputs.h"
+
+#include "platform/rtl/reflection_builder.h"
+
+namespace kv {
+
+const std::vector<TClass>& SkinInputClasses() {
+    static const std::vector<TClass> classes = {
+        TUxDateTimeEdit::StaticClass(), TUxDateTimePicker::StaticClass()};
+    return classes;
+}
+
+KV_REFLECT(TUxDateTimeEdit) {
+    c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
+}
+KV_REFLECT(TUxDateTimePicker) {
+    c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
+    c.Published("SelectedDateTime", &TUxDateTimePicker::SelectedDateTime, &TUxDateTimePicker::SetSelectedDateTime)
+        .Stored(false);
+}
+} // namespace kv

@@ -1,0 +1,288 @@
+#include "shell/forms/template_binding.h"
+
+#include "platform/base/number_helpers.h"
+#include "platform/data/dataset.h"
+#include "platform/data/field.h"
+#include "platform/packs/skin_inputs.h"
+#include "platform/rtl/date_time.h"
+#include "platform/rtl/format_settings.h"
+#include "platform/rtl/strings.h"
+#include "wrappers/ui/control_wrappers.h"
+#include "wrappers/ui/plain_wrappers.h"
+#include "wrappers/ui/skin_edit_wrapper.h"
+
+#include <QSet>
+#include <QStringList>
+
+namespace kv {
+
+namespace {
+
+bool IsNumericEdit(const TCustomEdit* edit) {
+    return edit->FilterChar().contains(QLatin1String("0123456789"));
+}
+
+// The number an edit shows, read without its thousands separators.
+double ReadNumber(const QString& text) {
+    QString bare = text;
+    bare.remove(FormatSettings().ThousandSeparator);
+    return StrToFloatDefault(bare, 0);
+}
+
+bool ClassIs(const TObject* object, const char* name) {
+    return object->ClassName().compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+}
+
+TControl* LayoutParent(TControl* control) {
+    TFmxObject* parent = control->Parent();
+    if (!parent || !(ClassIs(parent, "TLayout") || ClassIs(parent, "TKvLayout"))) return nullptr;
+    return dynamic_cast<TControl*>(parent);
+}
+
+// The upper-cased whole names of a list written with any separator.
+QSet<QString> NameSet(const QString& names) {
+    QSet<QString> set;
+    QString current;
+    for (const QChar c : names.toUpper()) {
+        if (c.isLetterOrNumber() || c == u'_') {
+            current += c;
+        } else if (!current.isEmpty()) {
+            set.insert(current);
+            current.clear();
+        }
+    }
+    if (!current.isEmpty()) set.insert(current);
+    return set;
+}
+
+template <class F> void ForEachBoundField(TComponent* form, TDataSet* query, F visit) {
+    for (int i = 0; i < query->FieldCount(); ++i) {
+        TField* field = query->Fields()->Fields(i);
+        if (TComponent* c = form->FindComponent(field->FieldName())) visit(field, c);
+    }
+}
+
+} // namespace
+
+bool IsServerKeptField(const QString& FieldName) {
+    static const QSet<QString> kept = {QStringLiteral("REC_DATE"),      QStringLiteral("REC_UPDATE"),
+                                       QStringLiteral("REC_UPUSERNAME"), QStringLiteral("REC_UPUSERID"),
+                                       QStringLiteral("REC_CHANGED"),    QStringLiteral("ID")};
+    return kept.contains(FieldName.trimmed().toUpper());
+}
+
+void FormToQuery(TComponent* Form, TDataSet* Query) {
+    ForEachBoundField(Form, Query, [](TField* field, TComponent* c) {
+        const QString name = field->FieldName();
+        if (IsServerKeptField(name)) return;
+        if (auto* edit = dynamic_cast<TSkinFMXEdit*>(c)) {
+            if (name.contains(QLatin1String("_GUID"))) {
+                field->SetAsString(edit->TagString());
+                return;
+            }
+            if (IsNumericEdit(edit))
+                field->SetAsFloat(ReadNumber(edit->Text()));
+            else
+                field->SetAsString(edit->Text());
+            if (auto* wrapped = dynamic_cast<TKvSkinFMXEdit*>(c); wrapped && wrapped->RzTypeOfField() == taFloat)
+                field->SetAsFloat(ReadNumber(edit->Text()));
+        } else if (auto* memo = dynamic_cast<TSkinFMXMemo*>(c)) {
+            field->SetAsString(memo->Text());
+        } else if (auto* picker = dynamic_cast<TUxDateTimePicker*>(c)) {
+            field->SetAsDateTime(picker->SelectedDateTime());
+        } else if (auto* date = dynamic_cast<TSkinFMXDateEdit*>(c)) {
+            field->SetAsDateTime(date->DateTime());
+        } else if (auto* combo = dynamic_cast<TUxComboBox*>(c)) {
+            field->SetAsInteger(combo->ItemIndex());
+        }
+    });
+}
+
+void QueryToForm(TComponent* Form, TDataSet* Query) {
+    ForEachBoundField(Form, Query, [Query](TField* field, TComponent* c) {
+        const QString name = field->FieldName();
+        const QString text = field->AsString();
+        if (auto* edit = dynamic_cast<TSkinFMXEdit*>(c)) {
+            if (!name.contains(QLatin1String("_GUID"))) {
+                edit->SetText(IsNumericEdit(edit) ? FormatNumberText(StrToFloatDefault(text, 0), 2) : text);
+                return;
+            }
+            // The GUID stays hidden; the record's name shows.
+            edit->SetTagString(text);
+            edit->SetText(text);
+            if (name == QLatin1String("Detail_GUID")) return;
+            QString nameField = name;
+            nameField.replace(QLatin1String("_GUID"), QLatin1String("_Name"));
+            if (TField* shown = Query->FindField(nameField)) edit->SetText(shown->AsString());
+        } else if (auto* memo = dynamic_cast<TSkinFMXMemo*>(c)) {
+            memo->SetText(text);
+        } else if (auto* picker = dynamic_cast<TUxDateTimePicker*>(c)) {
+            picker->SetSelectedDateTime(SqlTextToDateTime(text));
+        } else if (auto* date = dynamic_cast<TSkinFMXDateEdit*>(c)) {
+            date->SetDateTime(SqlTextToDateTime(text));
+        } else if (auto* combo = dynamic_cast<TUxComboBox*>(c)) {
+            combo->SetItemIndex(text.isEmpty() ? -1 : field->AsInteger());
+        }
+    });
+}
+
+void QueryToThreadForm(TComponent* Form, TDataSet* Query) {
+    ForEachBoundField(Form, Query, [Form](TField* field, TComponent* c) {
+        const QString text = field->AsString();
+        if (text.isEmpty()) return;
+        TComponent* label = Form->FindComponent(QStringLiteral("Lbl_") + field->FieldName());
+        if (auto* caption = dynamic_cast<TKvOrLabel*>(label); caption && ClassIs(label, "TKvOrLabel"))
+            caption->SetText(text);
+        if (auto* edit = dynamic_cast<TSkinFMXEdit*>(c)) edit->SetTextPrompt(text);
+    });
+}
+
+void QueryToDetailPrompts(TComponent* Form, TDataSet* Query) {
+    ForEachBoundField(Form, Query, [](TField* field, TComponent* c) {
+        const QString text = field->AsString();
+        if (text.isEmpty()) return;
+        if (auto* edit = dynamic_cast<TSkinFMXEdit*>(c)) {
+            edit->SetTextPrompt(text);
+            edit->SetTagString(text);
+        } else if (dynamic_cast<TSkinFMXMemo*>(c) || dynamic_cast<TSkinFMXDateEdit*>(c) ||
+                   dynamic_cast<TUxComboBox*>(c) || dynamic_cast<TUxDateTimePicker*>(c)) {
+            static_cast<TFmxObject*>(c)->SetTagString(text);
+        }
+    });
+    for (int i = 0; i < Form->ComponentCount(); ++i) {
+        TComponent* c = Form->Components(i);
+        if (c->ClassName() != QLatin1String("TKvLabel")) continue;
+        auto* label = static_cast<TKvLabel*>(c);
+        TControl* focus = label->RzFocusControl();
+        if (label->Visible() && focus && !focus->TagString().isEmpty()) label->SetCaption(focus->TagString());
+    }
+}
+
+void SetComponentsByName(TComponent* Form, const QString& Names, bool EnableMode, bool Value) {
+    const QSet<QString> names = NameSet(Names);
+    const auto act = [EnableMode, Value](TControl* control) {
+        if (!control) return;
+        if (EnableMode)
+            control->SetEnabled(Value);
+        else
+            control->SetVisible(false);
+    };
+    for (int i = 0; i < Form->ComponentCount(); ++i) {
+        auto* control = dynamic_cast<TControl*>(Form->Components(i));
+        if (!control) continue;
+        const bool named = names.contains(control->Name().toUpper());
+        if (EnableMode != named) continue;
+        if (ClassIs(control, "TKvSkinFMXEdit")) {
+            act(LayoutParent(control));
+            act(static_cast<TKvSkinFMXEdit*>(control)->RzGuideButton());
+            act(control);
+        } else if (ClassIs(control, "TSkinFMXDateEdit") || ClassIs(control, "TUxDateTimeEdit") ||
+                   ClassIs(control, "TSkinFMXEdit") || ClassIs(control, "TSkinFMXMemo") ||
+                   ClassIs(control, "TUxComboBox")) {
+            act(control);
+            act(LayoutParent(control));
+        }
+    }
+    if (EnableMode) return;
+    for (int i = 0; i < Form->ComponentCount(); ++i) {
+        TComponent* c = Form->Components(i);
+        if (c->ClassName() != QLatin1String("TKvLabel")) continue;
+        auto* label = static_cast<TKvLabel*>(c);
+        if (label->Visible() && label->RzFocusControl()) label->SetVisible(label->RzFocusControl()->Visible());
+    }
+}
+
+void EnableInputsByName(TComponent* Form, const QString& Names) {
+    SetComponentsByName(Form, Names, true, true);
+}
+
+void DisableInputsByName(TComponent* Form, const QString& Names) {
+    SetComponentsByName(Form, Names, true, false);
+}
+
+void ShowFormInputs(TComponent* Form) {
+    const auto show = [](TControl* control) {
+        if (control) control->SetVisible(true);
+    };
+    for (int i = 0; i < Form->ComponentCount(); ++i) {
+        auto* control = dynamic_cast<TControl*>(Form->Components(i));
+        if (!control) continue;
+        if (control->ClassName() == QLatin1String("TKvSkinFMXEdit")) {
+            show(LayoutParent(control));
+            show(static_cast<TKvSkinFMXEdit*>(control)->RzGuideButton());
+            show(control);
+        } else if (control->ClassName() == QLatin1String("TSkinFMXDateEdit") ||
+                   control->ClassName() == QLatin1String("TUxDateTimeEdit") ||
+                   control->ClassName() == QLatin1String("TSkinFMXEdit") ||
+                   control->ClassName() == QLatin1String("TSkinFMXMemo")) {
+            show(control);
+            show(LayoutParent(control));
+        }
+    }
+}
+
+void ClearFormInputs(TComponent* Form) {
+    for (int i = 0; i < Form->ComponentCount(); ++i) {
+        TComponent* c = Form->Components(i);
+        if (auto* edit = dynamic_cast<TSkinFMXEdit*>(c)) {
+            const bool numeric = IsNumericEdit(edit);
+            edit->SetText(QString());
+            if (numeric) edit->SetFilterChar(QStringLiteral("0123456789.,"));
+            if (edit->Name().contains(QLatin1String("_GUID"))) edit->SetTagString(QString());
+        } else if (auto* memo = dynamic_cast<TSkinFMXMemo*>(c)) {
+            memo->SetText(QString());
+        } else if (auto* picker = dynamic_cast<TUxDateTimePicker*>(c)) {
+            picker->SetSelectedDateTime(Now());
+        } else if (auto* date = dynamic_cast<TSkinFMXDateEdit*>(c)) {
+            date->SetDateTime(Now());
+        }
+    }
+}
+
+void FillComboFromParams(TDataSet* Query, TUxComboBox* Combo, TFormTemplate Template) {
+    Combo->Items()->Clear();
+    Combo->Values()->Clear();
+    Query->SetFiltered(false);
+    Query->SetFilter(QStringLiteral("Module_Name=") +
+                     QuotedStr(TemplateTableName(Template) + QStringLiteral(".SCRIPT.USERDEFINED")));
+    try {
+        Query->SetFiltered(true);
+        if (!Query->IsEmpty()) {
+            Query->First();
+            while (!Query->Eof()) {
+                Combo->Items()->Add(Query->FieldByName(QStringLiteral("Value_Str"))->AsString());
+                Combo->Values()->Add(Query->FieldByName(QStringLiteral("Param_Name"))->AsString());
+                Query->Next();
+            }
+        }
+    } catch (...) {
+        Query->SetFilter(QString());
+        Query->SetFiltered(false);
+        throw;
+    }
+    Query->SetFilter(QString());
+    Query->SetFiltered(false);
+}
+
+QString TemplateTableName(TFormTemplate Template) {
+    switch (Template) {
+    case ftItems: return QStringLiteral("ITEMS");
+    case ftProducts: return QStringLiteral("PRODUCTS");
+    case ftCustomers: return QStringLiteral("CUSTOMERS");
+    case ftTasks: return QStringLiteral("TASKS");
+    case ftEmployees: return QStringLiteral("EMPLOYEES");
+    case ftThreads: return QStringLiteral("THREADS");
+    case ftTypes: return QStringLiteral("TYPES");
+    case ftMembers: return QStringLiteral("MEMBERS");
+    case ftGroups: return QStringLiteral("GROUPS");
+    case ftMasters: return QStringLiteral("MASTERS");
+    case ftActivities: return QStringLiteral("ACTIVITIES");
+    case ftThreadDetails: return QStringLiteral("THREADDETAILS");
+    case ftBaseCustoms: return QStringLiteral("BaseCustoms");
+    case ftThreadsView: return QStringLiteral("THREADSVIEW");
+    case ftPollquizs: return QStringLiteral("POLLQUIZS");
+    default: return QString();
+    }
+}
+
+} // namespace kv

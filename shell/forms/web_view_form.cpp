@@ -1,0 +1,23 @@
+#include "shell/forms/web_view_form.h"
+
+#include "shell/web_browser.h"
+
+namespace kv {
+
+TFrmBaseWebView::TFrmBaseWebView(TComponent* AOwner) : TFrmKavrenaBasisForm(AOwner) {
+    SetName(QStringLiteral("FrmBaseWebView"));
+    SetCaption(QStringLiteral("Base WebView"));
+    BasisWebBrowser = new TWebBrowser(this);
+    BasisWebBrowser->SetName(QStringLiteral("BasisWebBrowser"));
+    BasisWebBrowser->SetParent(this);
+    BasisWebBrowser->SetAlign(TAlignLayout::Client);
+}
+
+TFrmBaseWebView* ShowWebPage(const QString& Url) {
+    auto* form = TCommonCustomForm::Create<TFrmBaseWebView>(nullptr);
+    form->Show();
+    form->BasisWebBrowser->Navigate(Url);
+    return form;
+}
+
+} // namespace kv
