@@ -9,15 +9,6 @@ namespace {
 // The user-interface framework: forms, controls, graphics.
 constexpr TClassDescriptor kUserInterface[] = {
     {"TPresentedControl", "TStyledControl", ""},
-    {"TListView", "TStyledControl",
-     "Items:o ItemIndex:i Selected:o ItemAppearance:o ItemAppearanceObjects:o SearchVisible:b "
-     "EditMode:b PullToRefresh:b OnItemClick:e OnChange:e OnPullRefresh:e BeginUpdate() EndUpdate()"},
-    {"TListViewItem", "TObject",
-     "Text:s Detail:s ButtonText:s Bitmap:o Tag:i TagString:s Index:i Height:i Objects:o Data:o Checked:b"},
-    {"TListItemText", "TObject", "Text:s Visible:b Font:o TextColor:i Width:f Height:f PlaceOffset:o"},
-    {"TTextObjectAppearance", "TPersistent", "Visible:b Font:o TextColor:i TextAlign:i Width:f Height:f"},
-    {"TAppearanceListViewItems", "TObject",
-     "Count:i Item:o Add()=o Clear() Delete(Index) BeginUpdate() EndUpdate() IndexOf(Item)=i"},
     {"TMultiResBitmap", "TPersistent", "Count:i Items:o Add()=o Bitmaps:o Clear()"},
     {"TStyleBook", "TFmxObject", "FileName:s UseStyleManager:b LoadFromFile(FileName)"},
 };
@@ -53,8 +44,6 @@ constexpr TClassDescriptor kPacks[] = {
     {"TUxPageControl", "TStyledControl", "ActivePage:o ActivePageIndex:i Pages:o OnChange:e"},
     {"TUxPageControlPages", "TObject", "Count:i Items:o Add()=o Delete(Index)"},
     {"TUxRadioGroupTitle", "TControl", "Text:s Items:o ItemIndex:i OnChange:e"},
-    {"TUxChartSeries", "TPersistent", "Count:i Items:o Add()=o Clear()"},
-    {"TUxChartSerie", "TPersistent", "Title:s Color:i Values:o AddPoint(X,Y) Clear()"},
 };
 
 // The environment's own classes not built yet.
@@ -98,10 +87,6 @@ constexpr TClassDescriptor kControlWrappers[] = {
     {"TKvQRCodeGenerator", "TImage", "KvTagInt:i KvTagStr:s Data:s OnGetQRCode:e"},
     {"TKvHTMLText", "TControl", "KvTagInt:i KvTagStr:s Text:s"},
     {"TKvMediaPlayer", "TControl", "KvTagInt:i KvTagStr:s FileName:s Play() Stop()"},
-    {"TKvStringGrid", "TGrid", "KvTagInt:i KvTagStr:s Cells(Col,Row)=s LoadFromDataSet(DataSet)"},
-    {"TkvListView", "TListView", "KvTagInt:i KvTagStr:s LoadFromDataSet(DataSet)"},
-    {"TKvComboBox", "TStyledControl", "KvTagInt:i KvTagStr:s Items:o ItemIndex:i Text:s OnChange:e"},
-    {"TKvChart", "TControl", "KvTagInt:i KvTagStr:s ChartType:i LoadFromJSON(JSON) Clear()"},
     {"TKvMenuFrame", "TControl", "KvTagInt:i KvTagStr:s MenuPosition:i ShowMenu() HideMenu()"},
     {"TKvNumberBox", "TEdit", "KvTagInt:i KvTagStr:s Value:f Min:f Max:f"},
     {"TKvSwitch", "TStyledControl", "KvTagInt:i KvTagStr:s IsChecked:b OnSwitch:e"},

@@ -3,6 +3,7 @@
 #include "platform/packs/skin_inputs.h"
 #include "platform/packs/skin_controls.h"
 #include "platform/packs/skin_list_view.h"
+#include "platform/packs/ux_chart.h"
 #include "platform/packs/ux_controls.h"
 #include "platform/packs/ux_memo.h"
 #include "platform/rtl/class_list.h"
@@ -35,7 +36,11 @@ const std::vector<TClass>& PackClasses() {
                                                 TSkinDrawPictureParam::StaticClass(),
                                                 TSkinPicture::StaticClass(),
                                                 TSkinItem::StaticClass(),
-                                                TSkinItems::StaticClass()};
+                                                TSkinItems::StaticClass(),
+                                                TUxBarChart::StaticClass(),
+                                                TUxChartSeries::StaticClass(),
+                                                TUxChartSerie::StaticClass(),
+                                                TUxChartLoadOptions::StaticClass()};
         for (TClass cls : SkinInputClasses()) all.push_back(cls);
         return all;
     }();

@@ -1,10 +1,12 @@
 #include "wrappers/ui/pro_pictures.h"
 
 #include "environment/application_object.h"
+#include "platform/net/download_file.h"
 #include "platform/net/http_client.h"
 #include "platform/packs/skin_picture.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/json.h"
+#include "platform/rtl/threads.h"
 #include "platform/ui/bitmap.h"
 
 #include <QCoreApplication>
@@ -79,37 +81,19 @@ QString FileNameFromURL(const QString& url) {
     return at <= 0 ? url : url.mid(at + 1);
 }
 
-bool DownloadFile(const QString& url, const QString& path) {
-    QString lastError;
-    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
-        try {
-            THTTPClient http;
-            http.ConnectionTimeout = kConnectTimeout;
-            http.ResponseTimeout = kResponseTimeout;
-            // Each attempt starts from an empty body.
-            const THTTPResponse reply = http.Get(url);
-            if (reply.StatusCode != 200)
-                throw Exception(
-                    QStringLiteral("HTTP error %1: %2").arg(reply.StatusCode).arg(reply.StatusText));
-            if (reply.Content.size() < 1)
-                throw Exception(QStringLiteral("Downloaded file is empty or corrupted."));
-            QSaveFile file(path);
-            if (!file.open(QIODevice::WriteOnly) || file.write(reply.Content) != reply.Content.size() ||
-                !file.commit())
-                throw Exception(
-                    QStringLiteral("Cannot create file \"%1\". %2").arg(path, file.errorString()));
-            return true;
-        } catch (const Exception& e) {
-            lastError = e.Message();
-        }
-        if (attempt < kAttempts) {
-            if (Sleep())
-                Sleep()(kPause);
-            else
-                QThread::msleep(kPause);
-        }
+bool DownloadPicture(const QString& url, const QString& path) {
+    const TDownloadPolicy policy{kAttempts, kPause, kConnectTimeout, kResponseTimeout};
+    if (!Sleep()) return DownloadFile(url, path, policy);
+    // The pauses go to the installed sleeper for the length of this call.
+    const TSleepProc previous = SetSleepProc([](int ms) { Sleep()(ms); });
+    try {
+        const bool done = DownloadFile(url, path, policy);
+        SetSleepProc(previous);
+        return done;
+    } catch (...) {
+        SetSleepProc(previous);
+        throw;
     }
-    throw Exception(url + QStringLiteral(" Download failed after multiple attempts: ") + lastError);
 }
 
 void CacheBitmap(const QString& url, TBitmap* bitmap) {
@@ -151,7 +135,7 @@ void LoadImageFromURL(const QString& folder, const QString& url, TBitmap* bitmap
     bool downloaded = false;
     if (!QFileInfo::exists(path)) {
         QDir().mkpath(QFileInfo(path).absolutePath());
-        DownloadFile(url, path);
+        DownloadPicture(url, path);
         downloaded = true;
     }
     if (!bitmap) return;

@@ -24,7 +24,7 @@ class TBitmap;
 QString FileNameFromURL(const QString& url);
 // GET url into path: true when saved; raises after three failed attempts
 // "<url> Download failed after multiple attempts: <last reason>".
-bool DownloadFile(const QString& url, const QString& path);
+bool DownloadPicture(const QString& url, const QString& path);
 // A copy of bitmap into the ring.
 void CacheBitmap(const QString& url, TBitmap* bitmap);
 // Makes sure the picture's file is in folder, then loads it into bitmap

@@ -109,7 +109,7 @@ TEST(ProPictureTexts, FileNamesAndFieldTexts) {
 TEST_F(ProPictures, AFailingServerCostsThreeAttemptsAndTwoPauses) {
     const QString url = Url("missing.png");
     const QString path = Root.filePath(QStringLiteral("missing.png"));
-    EXPECT_EQ(ExpectRaise([&] { DownloadFile(url, path); }),
+    EXPECT_EQ(ExpectRaise([&] { DownloadPicture(url, path); }),
               url + " Download failed after multiple attempts: HTTP error 404: Not Found");
     EXPECT_EQ(Gets("missing.png"), 3);
     EXPECT_EQ(Sleeps, (QList<int>{1000, 1000}));
@@ -119,7 +119,7 @@ TEST_F(ProPictures, AFailingServerCostsThreeAttemptsAndTwoPauses) {
     Sleeps.clear();
     EXPECT_TRUE(
         ExpectRaise([&] {
-            DownloadFile(Url("red.png"), path);
+            DownloadPicture(Url("red.png"), path);
         }).endsWith(" Download failed after multiple attempts: Downloaded file is empty or corrupted."));
     EXPECT_FALSE(QFile::exists(path));
 }
@@ -127,7 +127,7 @@ TEST_F(ProPictures, AFailingServerCostsThreeAttemptsAndTwoPauses) {
 TEST_F(ProPictures, AFailedAttemptLeavesNothingInTheSavedFile) {
     World.Faults(R"([{"match":"red.png","status":500,"body":"first attempt's body","times":1}])");
     const QString path = Root.filePath(QStringLiteral("red.png"));
-    EXPECT_TRUE(DownloadFile(Url("red.png"), path));
+    EXPECT_TRUE(DownloadPicture(Url("red.png"), path));
     EXPECT_EQ(ReadFile(path),
               ReadFile(QStringLiteral(KV_SOURCE_DIR "/tools/cloudsim/fixtures/pictures/static/red.png")));
     EXPECT_EQ(Gets("red.png"), 2);
