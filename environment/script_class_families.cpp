@@ -82,17 +82,13 @@ constexpr TClassDescriptor kShell[] = {
 constexpr TClassDescriptor kControlWrappers[] = {
     {"TKvPageControl", "TControl", "KvTagInt:i KvTagStr:s ActivePage:o ActivePageIndex:i OnChange:e"},
     {"TKvPageControlContainer", "TControl", "KvTagInt:i KvTagStr:s"},
-    {"TKvRadioGroup", "TControl", "KvTagInt:i KvTagStr:s Items:o ItemIndex:i OnChange:e"},
     {"TKvWebBrowser", "TControl", "KvTagInt:i KvTagStr:s URL:s Navigate(URL) LoadFromStrings(Text,BaseURL)"},
     {"TKvQRCodeGenerator", "TImage", "KvTagInt:i KvTagStr:s Data:s OnGetQRCode:e"},
     {"TKvHTMLText", "TControl", "KvTagInt:i KvTagStr:s Text:s"},
     {"TKvMediaPlayer", "TControl", "KvTagInt:i KvTagStr:s FileName:s Play() Stop()"},
     {"TKvMenuFrame", "TControl", "KvTagInt:i KvTagStr:s MenuPosition:i ShowMenu() HideMenu()"},
-    {"TKvNumberBox", "TEdit", "KvTagInt:i KvTagStr:s Value:f Min:f Max:f"},
-    {"TKvSwitch", "TStyledControl", "KvTagInt:i KvTagStr:s IsChecked:b OnSwitch:e"},
     {"TKvAnimatedImage", "TImage", "KvTagInt:i KvTagStr:s Start() Stop()"},
     {"TkvGIFImage", "TImage", "KvTagInt:i KvTagStr:s FileName:s Play() Stop()"},
-    {"TkvControl", "TControl", "KvTagInt:i KvTagStr:s"},
     {"TKVProWebBrowser", "TControl", "kvTagInt:i kvTagStr:s URL:s Navigate(URL)"},
 };
 

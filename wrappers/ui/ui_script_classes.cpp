@@ -22,6 +22,7 @@
 #include "wrappers/ui/pro_family.h"
 #include "wrappers/ui/pro_list_view.h"
 #include "wrappers/ui/pro_pictures.h"
+#include "wrappers/ui/tool_controls.h"
 #include "wrappers/ui/value_combo_box.h"
 
 namespace kv {
@@ -44,7 +45,7 @@ void AddWrapperControlClasses() {
              {&ControlWrapperClasses(), &LayoutWrapperClasses(), &PlainWrapperClasses(), &NamedColorClasses(),
               &CanvasHelperClasses(), &ProControlClasses(), &ProListViewClasses(), &ProFamilyScriptClasses(),
               &ProFamilyLayoutClasses(), &DataListViewClasses(), &ValueComboBoxClasses(),
-              &DataStringGridClasses(), &DataChartClasses()})
+              &DataStringGridClasses(), &DataChartClasses(), &ToolControlClasses()})
             for (TClass cls : *list) {
                 // Form text makes the persistent ones by name.
                 if (cls->InheritsFrom(TPersistent::StaticClass())) RegisterClass(cls);
