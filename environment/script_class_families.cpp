@@ -103,7 +103,6 @@ constexpr TClassDescriptor kServiceWrappers[] = {
      "kvTagInt:i kvTagStr:s Host:s Port:i Connected:b Connect() Disconnect() Subscribe(Topic) "
      "Publish(Topic,Payload)"},
     {"TKVDataSource", "TDataSource", "KvTagInt:i KvTagStr:s"},
-    {"TKvHttp", "TComponent", "KvTagInt:i KvTagStr:s Get(URL)=s Post(URL,Data)=s"},
     {"TkvOpenAIEngine", "TComponent", "ChatId:s Ask(Text)"},
     {"TKVMemoryStream", "TMemoryStream", "KvTagInt:i KvTagStr:s"},
     {"TKVFileStream", "TFileStream", "KvTagInt:i KvTagStr:s"},

@@ -15,6 +15,7 @@
 #include "wrappers/ui/data_chart.h"
 #include "wrappers/ui/data_list_view.h"
 #include "wrappers/ui/data_string_grid.h"
+#include "wrappers/ui/http_requests.h"
 #include "wrappers/ui/layout_wrappers.h"
 #include "wrappers/ui/named_colors.h"
 #include "wrappers/ui/plain_wrappers.h"
@@ -45,7 +46,7 @@ void AddWrapperControlClasses() {
              {&ControlWrapperClasses(), &LayoutWrapperClasses(), &PlainWrapperClasses(), &NamedColorClasses(),
               &CanvasHelperClasses(), &ProControlClasses(), &ProListViewClasses(), &ProFamilyScriptClasses(),
               &ProFamilyLayoutClasses(), &DataListViewClasses(), &ValueComboBoxClasses(),
-              &DataStringGridClasses(), &DataChartClasses(), &ToolControlClasses()})
+              &DataStringGridClasses(), &DataChartClasses(), &ToolControlClasses(), &HttpRequestClasses()})
             for (TClass cls : *list) {
                 // Form text makes the persistent ones by name.
                 if (cls->InheritsFrom(TPersistent::StaticClass())) RegisterClass(cls);
