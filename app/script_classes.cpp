@@ -1,5 +1,6 @@
 #include "app/script_classes.h"
 
+#include "environment/kavrena_library.h"
 #include "environment/script_environment.h"
 #include "shell/forms/basis_form_classes.h"
 #include "shell/shell_script_classes.h"
@@ -8,6 +9,7 @@
 namespace kv {
 
 void AddClientScriptClasses() {
+    RegisterKavrenaLibrary();
     AddShellScriptClasses();
     AddWrapperScriptClasses();
     AddBasisFormScriptClasses();

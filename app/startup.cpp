@@ -11,6 +11,7 @@
 #include "cloud/cloud_settings.h"
 #include "cloud/forms/project_list_form.h"
 #include "cloud/business_procedures.h"
+#include "cloud/cloud_settings.h"
 #include "cloud/client_descriptor.h"
 #include "cloud/member_session.h"
 #include "cloud/offline_cache.h"
@@ -19,12 +20,14 @@
 #include "cloud/query_trace.h"
 #include "cloud/reachability.h"
 #include "cloud/rz_mes.h"
+#include "cloud/script_cloud_forwarder.h"
 #include "environment/application_object.h"
 #include "environment/script_environment.h"
 #include "environment/script_run_services.h"
 #include "platform/base/app_log.h"
 #include "platform/base/device_info.h"
 #include "platform/base/user_info.h"
+#include "platform/net/http_text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "shell/forms/theme_style.h"
@@ -124,6 +127,8 @@ void InstallClientServices() {
     SetEnvironmentMessageSink([](const QString& text) { ShowMessage(text); });
     SetAssetDownloaderFactory(
         [](TKvaApp*, const QString& basePath) -> TObject* { return new TAssetDownloader(basePath); });
+    InstallScriptCloudForwarder();
+    SetBookSearchBaseUrl(CloudSettings().BookSearchBaseUrl);
     InstallScriptDialogs();
     InstallScriptRunWatch();
     InstallProjectOpening();

@@ -79,6 +79,7 @@ TCloudSettings LoadCloudSettings(const QString& settingsFile) {
     Number(s.AssetDownloadDeadline, f, "AssetDownloadDeadline", "KV_ASSET_DOWNLOAD_DEADLINE", 1, 86400000);
     Text(s.PublicAddressUrl, f, "PublicAddressUrl", "KV_PUBLIC_ADDRESS_URL");
     Number(s.PublicAddressTimeout, f, "PublicAddressTimeout", "KV_PUBLIC_ADDRESS_TIMEOUT", 1, 600000);
+    Text(s.BookSearchBaseUrl, f, "BookSearchBaseUrl", "KV_BOOK_SEARCH_BASE_URL");
     Number(s.ScrambleMultiplier, f, "ScrambleMultiplier", "KV_SCRAMBLE_MULTIPLIER", 1, 65535, true);
     Number(s.ScrambleAddend, f, "ScrambleAddend", "KV_SCRAMBLE_ADDEND", 0, 65535);
     Text(s.AesIV, f, "AesIV", "KV_AES_IV");

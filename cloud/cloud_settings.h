@@ -45,6 +45,9 @@ struct TCloudSettings {
     // no lookup, and the descriptor's address stays empty.
     QString PublicAddressUrl;
     int PublicAddressTimeout = 2000; // ms, the whole lookup
+    // The book-search service of the scripts' book search (its volume
+    // search is "/books/v1/volumes" below it).
+    QString BookSearchBaseUrl = QStringLiteral("https://www.googleapis.com");
 
     // The argument substitution (m * c + k) mod 65536; m must be odd.
     int ScrambleMultiplier = 0x9E37;

@@ -14,6 +14,131 @@
 
 set(KV_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 
+# The cold build's cost is mostly the same system headers parsed again in
+# every file: each kind of target (library without a user interface,
+# library with one, test program) shares one precompiled header of them
+# (only third-party headers: a project header there would leak past the
+# layers), and the files of a library compile in batches.
+option(KV_UNITY_BUILD "Compile the sources of a folder in batches" ON)
+set(KV_UNITY_BATCH 8 CACHE STRING "Sources per batch of a batched build")
+set(KV_PCH_CORE
+    <algorithm> <atomic> <cmath> <cstdint> <cstring> <deque> <functional> <limits> <memory> <mutex>
+    <optional> <string> <unordered_map> <utility> <vector>
+    <QByteArray> <QCoreApplication> <QDir> <QFile> <QFileInfo> <QHash> <QRegularExpression> <QString>
+    <QStringList> <nlohmann/json.hpp>)
+set(KV_PCH_GUI ${KV_PCH_CORE} <QApplication> <QGuiApplication> <QImage> <QPainter> <QWidget>)
+# Test programs compile file by file (their helpers share names), and not
+# every one of them links the user interface.
+set(KV_PCH_TEST ${KV_PCH_CORE} <QTemporaryDir> <gtest/gtest.h> <gmock/gmock.h>
+    "${PROJECT_SOURCE_DIR}/tests/support/gtest_qt.h")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    # ccache sees through the header only with this.
+    add_compile_options(-fpch-preprocess)
+endif()
+
+# The target that builds the precompiled header of a kind (core, gui, test)
+# for the others to reuse, made at first use. It is compiled exactly as
+# the targets of its kind are, or GCC would not use its header.
+function(kv_pch_host kind out)
+    set(host kv_pch_${kind})
+    set(${out} ${host} PARENT_SCOPE)
+    if(TARGET ${host} OR CMAKE_DISABLE_PRECOMPILE_HEADERS)
+        return()
+    endif()
+    set(source "${PROJECT_BINARY_DIR}/pch/${kind}.cpp")
+    if(kind STREQUAL "test")
+        file(CONFIGURE OUTPUT "${source}" CONTENT "int main() { return 0; }\n")
+        add_executable(${host} "${source}")
+        target_link_libraries(${host} PRIVATE Qt6::Core nlohmann_json::nlohmann_json GTest::gtest GTest::gmock)
+        target_precompile_headers(${host} PRIVATE ${KV_PCH_TEST})
+    else()
+        file(CONFIGURE OUTPUT "${source}" CONTENT "// The precompiled header's own file.\n")
+        add_library(${host} STATIC "${source}")
+        target_link_libraries(${host} PRIVATE Qt6::Core nlohmann_json::nlohmann_json)
+        if(kind STREQUAL "gui")
+            target_link_libraries(${host} PRIVATE Qt6::Gui Qt6::Widgets)
+            target_precompile_headers(${host} PRIVATE ${KV_PCH_GUI})
+        else()
+            target_precompile_headers(${host} PRIVATE ${KV_PCH_CORE})
+        endif()
+    endif()
+    target_compile_options(${host} PRIVATE ${KV_WARNINGS})
+endfunction()
+
+# kv_use_pch(<target> <kind>)
+function(kv_use_pch target kind)
+    if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
+        return()
+    endif()
+    kv_pch_host(${kind} host)
+    target_precompile_headers(${target} REUSE_FROM ${host})
+endfunction()
+
+# The kind of precompiled header of a library with these dependencies: gui
+# when one of them shows something.
+function(kv_library_kind deps out)
+    get_property(gui GLOBAL PROPERTY KV_GUI_TARGETS)
+    set(kind core)
+    foreach(dep IN LISTS deps)
+        if(dep MATCHES "^Qt6::(Gui|Widgets)$" OR dep IN_LIST gui)
+            set(kind gui)
+        endif()
+    endforeach()
+    set(${out} ${kind} PARENT_SCOPE)
+endfunction()
+
+# kv_unity_sources(<target> <out> <sources...>) -> the sources to compile:
+# batches of KV_UNITY_BATCH files that include them, or the files
+# themselves. A batch includes its files by a path relative to itself, so
+# that a checkout in another folder writes the same batches and hits the
+# compiler cache. A file with the source property SKIP_UNITY_BUILD_INCLUSION
+# compiles alone.
+function(kv_unity_sources target out)
+    set(sources ${ARGN})
+    list(LENGTH sources count)
+    if(NOT KV_UNITY_BUILD OR count LESS 2)
+        set(${out} ${sources} PARENT_SCOPE)
+        return()
+    endif()
+    set(dir "${CMAKE_CURRENT_BINARY_DIR}/unity/${target}")
+    set(result "")
+    set(batch "")
+    set(index 0)
+    set(in_batch 0)
+    set(written "")
+    list(SORT sources)
+    list(APPEND sources "")  # flushes the last batch
+    foreach(src IN LISTS sources)
+        if(src)
+            get_source_file_property(skip "${src}" SKIP_UNITY_BUILD_INCLUSION)
+            if(skip)
+                list(APPEND result "${src}")
+                continue()
+            endif()
+            file(RELATIVE_PATH rel "${dir}" "${src}")
+            string(APPEND batch "#include \"${rel}\"\n")
+            math(EXPR in_batch "${in_batch} + 1")
+        endif()
+        if(batch AND (NOT src OR in_batch EQUAL KV_UNITY_BATCH))
+            set(file "${dir}/batch_${index}.cpp")
+            file(CONFIGURE OUTPUT "${file}" CONTENT "${batch}")
+            list(APPEND result "${file}")
+            list(APPEND written "batch_${index}.cpp")
+            math(EXPR index "${index} + 1")
+            set(batch "")
+            set(in_batch 0)
+        endif()
+    endforeach()
+    # Batches left from a larger folder would linger, harmless but stale.
+    file(GLOB old RELATIVE "${dir}" "${dir}/batch_*.cpp")
+    foreach(name IN LISTS old)
+        if(NOT name IN_LIST written)
+            file(REMOVE "${dir}/${name}")
+        endif()
+    endforeach()
+    set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
 # kv_layer_root(<target> <folder relative to the project> <out> [HIDE <sub-folders...>])
 # -> include root. The root holds <folder> as one link to the source folder;
 # with HIDE (sub-folders that are libraries of their own, such as cloud/forms
@@ -72,10 +197,15 @@ function(kv_clear_links view)
     endif()
 endfunction()
 
-# kv_library(<target> DEPS <targets...> [SUBDIRS <dirs...>])
+# kv_library(<target> DEPS <targets...> [SUBDIRS <dirs...>] [ALONE <files...>])
 # Builds every .cpp of the calling folder (and of the given sub-folders).
+# ALONE names files (relative to the folder) that compile on their own,
+# outside the batches: files whose file-local names clash with another's.
 function(kv_library target)
-    cmake_parse_arguments(ARG "" "" "DEPS;SUBDIRS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPS;SUBDIRS;ALONE" ${ARGN})
+    foreach(file IN LISTS ARG_ALONE)
+        set_source_files_properties("${CMAKE_CURRENT_SOURCE_DIR}/${file}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
     set(patterns "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     foreach(sub IN LISTS ARG_SUBDIRS)
         list(APPEND patterns "${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp")
@@ -101,10 +231,16 @@ function(kv_library target)
         target_link_libraries(${target} INTERFACE ${ARG_DEPS})
         return()
     endif()
-    add_library(${target} STATIC ${sources})
+    kv_unity_sources(${target} compiled ${sources})
+    add_library(${target} STATIC ${compiled})
     target_include_directories(${target} PUBLIC "${root}")
     target_compile_options(${target} PRIVATE ${KV_WARNINGS})
     target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+    kv_library_kind("${ARG_DEPS}" kind)
+    if(kind STREQUAL "gui")
+        set_property(GLOBAL APPEND PROPERTY KV_GUI_TARGETS ${target})
+    endif()
+    kv_use_pch(${target} ${kind})
 endfunction()
 
 # kv_program(<target> SOURCES <files...> DEPS <targets...>)
@@ -120,13 +256,14 @@ function(kv_program target)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS})
 endfunction()
 
-# kv_test(<target> DEPS <targets...> [FIXTURES <ctest fixtures...>] [LABELS <labels...>])
+# kv_test(<target> DEPS <targets...> [FIXTURES <ctest fixtures...>] [LABELS <labels...>]
+#         [PATHS <NAME=path...>])
 # Builds every .cpp of the calling test folder into one GoogleTest executable.
 # Tests see the layers they depend on and the whole tests/ tree (support code
 # and fixtures). FIXTURES names CTest fixtures (such as the cloud stand-in,
 # "cloudsim") that must run before the tests.
 function(kv_test target)
-    cmake_parse_arguments(ARG "" "" "DEPS;FIXTURES;LABELS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPS;FIXTURES;LABELS;PATHS" ${ARGN})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     # A sub-folder with its own CMakeLists.txt is a test executable of its own.
     file(GLOB_RECURSE nested CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt")
@@ -142,12 +279,24 @@ function(kv_test target)
     target_include_directories(${target} PRIVATE "${root}")
     target_compile_options(${target} PRIVATE ${KV_WARNINGS})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-    target_compile_definitions(${target} PRIVATE KV_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-    target_compile_options(${target} PRIVATE -include "${PROJECT_SOURCE_DIR}/tests/support/gtest_qt.h")
+    if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
+        target_compile_options(${target} PRIVATE -include "${PROJECT_SOURCE_DIR}/tests/support/gtest_qt.h")
+    else()
+        # The precompiled header holds gtest_qt.h.
+        kv_use_pch(${target} test)
+    endif()
+    # Paths reach the tests through a file beside the program (tests/support/
+    # test_paths.h), not their compile commands: a command that held a
+    # checkout's own path would miss the compiler cache in every other one.
+    set(paths "KV_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${ARG_PATHS})
+    if(ARG_FIXTURES)
+        list(APPEND paths "KV_CLOUDSIM_STATE=${KV_CLOUDSIM_STATE}")
+    endif()
+    list(JOIN paths "\n" paths)
+    file(GENERATE OUTPUT "$<TARGET_FILE:${target}>.paths" CONTENT "${paths}\n")
     set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     if(ARG_FIXTURES)
         list(APPEND properties FIXTURES_REQUIRED "${ARG_FIXTURES}")
-        target_compile_definitions(${target} PRIVATE KV_CLOUDSIM_STATE="${KV_CLOUDSIM_STATE}")
     endif()
     if(ARG_LABELS)
         list(APPEND properties LABELS "${ARG_LABELS}")

@@ -66,6 +66,8 @@ inline void SetWordResult(V& slot, std::int64_t r) { SetIntResult(slot, r, true)
 
 // Access to the machine's registers for the handlers.
 #define TOP (m.FStackTop)
+// Qt's headers define a SLOT of their own; this file needs none of it.
+#undef SLOT
 #define SLOT(i) (m.Slot(i))
 #define LOCAL(n) (m.Slot(m.FStackBase + (n)))
 #define GLOBAL(n) (m.Slot(n))

@@ -1,13 +1,13 @@
 #include "engine/parse_tree.h"
 
 #include "engine/syntax_parser.h"
+#include "platform/rtl/strings.h"
 
 #include <algorithm>
 
 namespace kv {
 
 namespace {
-char16_t AsciiUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
 const QString& EmptyText() {
     static const QString empty;
     return empty;

@@ -19,10 +19,6 @@ bool IsPlacingProperty(const QString& name) {
     return SameText(name, QStringLiteral("Position")) || SameText(name, QStringLiteral("BorderStyle"));
 }
 
-bool IsIdentChar(QChar c) {
-    return c == u'_' || c.isLetterOrNumber();
-}
-
 [[noreturn]] void InvalidSavedValue(const QString& propName, const QString& text) {
     throw EReadError(QStringLiteral("Invalid value '%1' for property %2").arg(text, propName));
 }
@@ -57,19 +53,10 @@ void TScriptFormLoader::RememberMissingMethod(TFormTextReader*, const QString& M
     FLastSearchedMethod = MethodName;
 }
 
-void TScriptFormLoader::TurnReadErrorIntoEvent(TFormTextReader*, const QString& Message, bool& Handled) {
-    // The reader's message names "Component.Property" around its first point.
-    const qsizetype dot = Message.indexOf(u'.');
-    if (dot < 0 || FLastSearchedMethod.isEmpty()) return;
-    qsizetype start = dot;
-    while (start > 0 && IsIdentChar(Message.at(start - 1))) --start;
-    qsizetype end = dot + 1;
-    while (end < Message.size() && IsIdentChar(Message.at(end))) ++end;
-    const QString componentName = Message.mid(start, dot - start);
-    QString propName = Message.mid(dot + 1, end - dot - 1);
-    // The longest valid identifier: it cannot start with a digit.
-    while (!propName.isEmpty() && !IsValidIdent(propName)) propName.chop(1);
-    FForm->GetSaveEvents()->Add(QStringLiteral("%1.%2=%3").arg(componentName, propName, FLastSearchedMethod));
+void TScriptFormLoader::TurnReadErrorIntoEvent(TFormTextReader* Reader, const QString&, bool& Handled) {
+    if (FLastSearchedMethod.isEmpty() || Reader->ErrorComponent().isEmpty()) return;
+    FForm->GetSaveEvents()->Add(
+        QStringLiteral("%1.%2=%3").arg(Reader->ErrorComponent(), Reader->ErrorProperty(), FLastSearchedMethod));
     FLastSearchedMethod.clear();
     Handled = true;
 }

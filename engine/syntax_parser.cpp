@@ -1,6 +1,7 @@
 #include "engine/syntax_parser.h"
 
 #include "platform/rtl/names.h"
+#include "platform/rtl/strings.h"
 
 #include <QHash>
 
@@ -15,15 +16,11 @@ namespace {
 constexpr char16_t kCR = 13;
 constexpr char16_t kLF = 10;
 
-char16_t AsciiUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
-char16_t AsciiLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
-
 QString AsciiLowerString(const QString& s) {
     QString out = s;
     for (QChar& c : out) c = QChar(AsciiLower(c.unicode()));
     return out;
 }
-
 
 // The platform's text-to-lines split: CR LF, LF or CR end a line; a break at
 // the very end adds no empty line.

@@ -9,6 +9,7 @@
 // shared by the whole parse. Every element kind has its function.
 
 #include "engine/syntax_parser.h"
+#include "platform/rtl/strings.h"
 
 #include <algorithm>
 #include <climits>
@@ -23,10 +24,6 @@ struct TMatchAbort {};
 
 constexpr char16_t kCR = 13;
 constexpr char16_t kLF = 10;
-
-char16_t AsciiUpper(char16_t c) {
-    return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c;
-}
 
 } // namespace
 

@@ -1,10 +1,10 @@
 #include "engine/syntax_parser_program.h"
 
+#include "platform/rtl/strings.h"
+
 namespace kv {
 
 namespace {
-
-char16_t AsciiUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
 
 // Index of the bracket that closes the group opened at `open`, counting only
 // brackets of the same kind and skipping double-quoted text; -1 when none.

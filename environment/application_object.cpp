@@ -380,6 +380,8 @@ KV_REFLECT(TKvaApp) {
     c.Method("FindScriptByRoutineStrict", &TKvaApp::FindScriptByRoutineStrict,
              {"ARoutine", Out("Ambiguous")});
     c.Method("kvWriteLog", &TKvaApp::kvWriteLog, {"LogStr"});
+    c.Method("Ask", &TKvaApp::Ask, {"AskStr"});
+    c.Method("AskAndCall", &TKvaApp::AskAndCall, {"xAskStr", "CallYesProc", "CallNoProc"});
 }
 
 } // namespace kv

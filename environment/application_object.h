@@ -67,6 +67,12 @@ public:
     TsxScript* FindScriptByRoutineStrict(const QString& ARoutine, bool& Ambiguous);
     // The scripts' entry into the query trace.
     void kvWriteLog(const QString& LogStr);
+    // The Yes/No confirmation: true for Yes (app_questions.cpp).
+    bool Ask(const QString& AskStr);
+    // A Yes/No question (default button Cancel, help 0) whose answer runs
+    // the Yes or the No routine by name; without an active scripter the
+    // message "ActiveScripter is Nil" and no question.
+    void AskAndCall(const QString& xAskStr, const QString& CallYesProc, const QString& CallNoProc);
 
     const TOpenFormEvent& OpenFormEvent() const { return FOpenFormEvent; }
     void SetOpenFormEvent(const TOpenFormEvent& value) { FOpenFormEvent = value; }

@@ -50,20 +50,8 @@ constexpr TClassDescriptor kPacks[] = {
 constexpr TClassDescriptor kEnvironment[] = {
     {"TkvRemoteService", "TComponent",
      "ServiceAddress:s SingleToken:s UseCryption:b UseZipCompress:b Execute(Command,Data)=s"},
-    {"TkvValue", "TObject", "AsString:s AsInteger:i AsFloat:f AsBoolean:b IsEmpty:b TypeName:s"},
     {"TkvComponentSetup", "TComponent", "Setup(Component,JSON) SetupByName(Form,Name,JSON)"},
-    {"TkvProLVPanelObject", "TComponent", "Count:i Add(Panel) Clear() Items(Index)=o"},
-    {"TKvUtils", "TComponent", "NewGUID()=s Base64Encode(S)=s Base64Decode(S)=s"},
-    {"TkvGameEngine", "TComponent", "Start() Stop()"},
-    {"TkvDeviceManager", "TComponent", "DeviceID:s DeviceModel:s"},
     {"TkvETradeServices", "TComponent", "DoOperation(Text)=s"},
-    {"TKvArrayInteger", "TObject", "Count:i Add(V)=i Get(I)=i Put(I,V) Clear() Delete(I)"},
-    {"TKvArrayString", "TObject", "Count:i Add(V)=i Get(I)=s Put(I,V) Clear() Delete(I)"},
-    {"TKvArrayDouble", "TObject", "Count:i Add(V)=i Get(I)=f Put(I,V) Clear() Delete(I)"},
-    {"TKvArrayBoolean", "TObject", "Count:i Add(V)=i Get(I)=b Put(I,V) Clear() Delete(I)"},
-    {"TKvArraySingle", "TObject", "Count:i Add(V)=i Get(I)=f Put(I,V) Clear() Delete(I)"},
-    {"TKvArrayWord", "TObject", "Count:i Add(V)=i Get(I)=i Put(I,V) Clear() Delete(I)"},
-    {"TKvArrayExtended", "TObject", "Count:i Add(V)=i Get(I)=f Put(I,V) Clear() Delete(I)"},
 };
 
 // The application shell's forms and objects.
@@ -95,18 +83,10 @@ constexpr TClassDescriptor kControlWrappers[] = {
 // The service wrappers.
 constexpr TClassDescriptor kServiceWrappers[] = {
     {"TKvMotionSensor", "TCustomMotionSensor", "KvTagInt:i KvTagStr:s OnMotionChanged:e"},
-    {"TKvLocationManager", "TComponent", "LocationValue:s StartLocationSensor() StopLocationSensor()"},
-    {"TKVShareService", "TComponent", "ShareText(Text) ShareFile(FileName)"},
-    {"TkvMQTT", "TComponent",
-     "kvTagInt:i kvTagStr:s Connected:b Connect() Disconnect() Publish(Topic,Payload)"},
-    {"TkvMQTTClient", "TComponent",
-     "kvTagInt:i kvTagStr:s Host:s Port:i Connected:b Connect() Disconnect() Subscribe(Topic) "
-     "Publish(Topic,Payload)"},
     {"TKVDataSource", "TDataSource", "KvTagInt:i KvTagStr:s"},
     {"TkvOpenAIEngine", "TComponent", "ChatId:s Ask(Text)"},
     {"TKVMemoryStream", "TMemoryStream", "KvTagInt:i KvTagStr:s"},
     {"TKVFileStream", "TFileStream", "KvTagInt:i KvTagStr:s"},
-    {"TkvPrinterServices", "TComponent", "PrepareDoc() BeginDoc() EndDoc()"},
     {"TKvSQLQuery", "TUniQuery", "KvTagInt:i KvTagStr:s Found:b"},
     {"TKvSQLiteQuery", "TDataSet", "KvTagInt:i KvTagStr:s Found:b Connection:o SQL:o ExecSQL() Exec()"},
     {"TKVRest", "TComponent",

@@ -2,9 +2,12 @@
 
 #include "environment/application_object.h"
 #include "environment/kv_unit.h"
+#include "environment/rtti_access.h"
+#include "environment/script_service_classes.h"
 #include "environment/script_class_catalogue.h"
 #include "environment/script_class_families.h"
 #include "environment/selected_info.h"
+#include "environment/typed_arrays.h"
 #include "languages/fmx/script_form.h"
 #include "languages/product_scripter.h"
 #include "platform/data/data_source.h"
@@ -69,7 +72,11 @@ void AddEnvironmentScriptClasses() {
               ReflectedClass<TKvJSONQuery>(),    ReflectedClass<TJSONValue>(),   ReflectedClass<TJSONObject>(),
               ReflectedClass<TJSONArray>(),      ReflectedClass<TKvMath>(),      ReflectedClass<TOpenFormParams>(),
               ReflectedClass<TKvaApp>(),         ReflectedClass<TPSelectedInfo>(), ReflectedClass<TkvUnit>(),
-              ReflectedClass<TScriptForm>()})
+              ReflectedClass<TScriptForm>(),     ReflectedClass<TkvValue>(),     ReflectedClass<TKvArrayInteger>(),
+              ReflectedClass<TKvArrayString>(),  ReflectedClass<TKvArrayDouble>(), ReflectedClass<TKvArrayBoolean>(),
+              ReflectedClass<TKvArraySingle>(),  ReflectedClass<TKvArrayWord>(), ReflectedClass<TKvArrayExtended>(),
+              ReflectedClass<TkvGameEngine>(),   ReflectedClass<TkvDeviceManager>(), ReflectedClass<TKvUtils>(),
+              ReflectedClass<TkvProLVPanelObject>()})
             AddScriptClass(cls);
         // Last: a description takes the classes built so far as ancestors.
         AddDescribedScriptClassFamilies();

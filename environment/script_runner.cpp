@@ -1,6 +1,7 @@
 #include "environment/script_runner.h"
 
 #include "engine/event_broker.h"
+#include "engine/event_dispatcher.h"
 #include "environment/application_object.h"
 #include "environment/project_units.h"
 #include "environment/script_run_services.h"
@@ -116,9 +117,16 @@ void TKvaApp::kvWriteLog(const QString& LogStr) {
 
 namespace {
 
-// A routine of the scripter is bound to an event that may still fire.
+// A routine of the scripter is bound to an event that may still fire. A
+// dispatcher outlives the object it was bound to (it stays until its
+// broker goes), so only those whose object lives count.
 bool HasBoundRoutines(NXOScripter* scripter) {
-    return scripter->EventBroker().Dispatchers().Count() > 0;
+    const TsxEventDispatchers& dispatchers = scripter->EventBroker().Dispatchers();
+    for (int i = 0; i < dispatchers.Count(); ++i) {
+        const TObject* instance = dispatchers.Items(i)->Instance();
+        if (instance && IsLiveObject(instance)) return true;
+    }
+    return false;
 }
 
 // Kept tick scripters whose bound objects have all gone, and that nothing

@@ -3,7 +3,6 @@
 #include "engine/engine_errors.h"
 #include "languages/base/nxo_pascal_script.h"
 #include "languages/basic/basic_script.h"
-#include "languages/fmx/scripter_init.h"
 #include "languages/nxo/nxo_script.h"
 #include "languages/standard_libraries.h"
 #include "platform/rtl/reflection_builder.h"
@@ -19,15 +18,23 @@ TScriptFactory ScriptClassOfLanguage(TScriptLanguage language) {
 }
 
 namespace {
+TScripterBinding gBinding = nullptr;
+
 // The setup of a product scripter; the standard libraries are registered
 // before the scripter adds the implicit ones, and the user-interface
 // binding is installed before the scripter copies the defaults.
 TScripterSetup ProductSetup(TScriptLanguage language) {
-    ScripterInit();
+    if (gBinding) gBinding();
     RegisterStandardLibraries();
     return TScripterSetup{ScriptClassOfLanguage(language), true, true};
 }
 } // namespace
+
+TScripterBinding SetScripterBinding(TScripterBinding binding) {
+    const TScripterBinding previous = gBinding;
+    gBinding = binding;
+    return previous;
+}
 
 TsxMyBaseScripter::TsxMyBaseScripter(TComponent* owner, TScriptLanguage language)
     : TsxCustomScripter(owner, ProductSetup(language)), FDefaultLanguage(language) {

@@ -10,6 +10,13 @@ namespace kv {
 // The class of units of a language.
 TScriptFactory ScriptClassOfLanguage(TScriptLanguage language);
 
+// The user-interface binding that a product scripter runs before it copies
+// the engine's defaults (the client's installs script forms and its
+// machine). None: units run the engine's plain machine, whose dialogs go
+// through the script-dialog service. Returns the previous binding.
+using TScripterBinding = void (*)();
+TScripterBinding SetScripterBinding(TScripterBinding binding);
+
 class TsxMyBaseScripter : public TsxCustomScripter {
     KV_OBJECT(TsxMyBaseScripter, TsxCustomScripter)
 public:

@@ -3,6 +3,7 @@
 #include "engine/scripter_defaults.h"
 #include "languages/fmx/script_form.h"
 #include "languages/fmx/scripter_machine.h"
+#include "languages/product_scripter.h"
 #include "platform/rtl/class_list.h"
 #include "platform/ui/fmx_classes.h"
 
@@ -23,4 +24,15 @@ void ScripterInit() {
     (void)done;
 }
 
+namespace {
+const bool kInstalled = (SetScripterBinding(&ScripterInit), true);
+} // namespace
+
 } // namespace kv
+
+// Named by the library's link options, so that the linker keeps this file
+// (and with it the installation above) in every program that links it.
+extern "C" {
+extern const int kvLanguagesFmxBinding;
+const int kvLanguagesFmxBinding = 0;
+}

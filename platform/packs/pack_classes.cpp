@@ -1,47 +1,47 @@
 #include "platform/packs/pack_classes.h"
 
-#include "platform/packs/skin_inputs.h"
 #include "platform/packs/skin_controls.h"
+#include "platform/packs/skin_inputs.h"
 #include "platform/packs/skin_list_view.h"
 #include "platform/packs/ux_chart.h"
 #include "platform/packs/ux_controls.h"
 #include "platform/packs/ux_memo.h"
 #include "platform/rtl/class_list.h"
 
+#include <algorithm>
+
 namespace kv {
 
 const std::vector<TClass>& PackClasses() {
     static const std::vector<TClass> classes = [] {
         std::vector<TClass> all = {TUxMemo::StaticClass(),
-                                                TSkinFMXControl::StaticClass(),
-                                                TSkinFMXEdit::StaticClass(),
-                                                TSkinFMXDateEdit::StaticClass(),
-                                                TSkinFMXMemo::StaticClass(),
-                                                TSkinFMXLabel::StaticClass(),
-                                                TSkinFMXPanel::StaticClass(),
-                                                TSkinFMXButton::StaticClass(),
-                                                TSkinFMXImage::StaticClass(),
-                                                TSkinImageList::StaticClass(),
-                                                TSkinFMXImageListViewer::StaticClass(),
-                                                TSkinItemDesignerPanel::StaticClass(),
-                                                TSkinFMXListView::StaticClass(),
-                                                TUxGrid::StaticClass(),
-                                                TUxGridDatabaseAdapter::StaticClass(),
-                                                TUxComboBox::StaticClass(),
-                                                TUxRadioGroup::StaticClass(),
-                                                TUxGridLayout::StaticClass(),
-                                                TSkinMaterial::StaticClass(),
-                                                TSkinBackColorParam::StaticClass(),
-                                                TSkinDrawTextParam::StaticClass(),
-                                                TSkinDrawPictureParam::StaticClass(),
-                                                TSkinPicture::StaticClass(),
-                                                TSkinItem::StaticClass(),
-                                                TSkinItems::StaticClass(),
-                                                TUxBarChart::StaticClass(),
-                                                TUxChartSeries::StaticClass(),
-                                                TUxChartSerie::StaticClass(),
-                                                TUxChartLoadOptions::StaticClass()};
-        for (TClass cls : SkinInputClasses()) all.push_back(cls);
+                                   TSkinFMXControl::StaticClass(),
+                                   TSkinFMXLabel::StaticClass(),
+                                   TSkinFMXPanel::StaticClass(),
+                                   TSkinFMXButton::StaticClass(),
+                                   TSkinFMXImage::StaticClass(),
+                                   TSkinImageList::StaticClass(),
+                                   TSkinFMXImageListViewer::StaticClass(),
+                                   TSkinItemDesignerPanel::StaticClass(),
+                                   TSkinFMXListView::StaticClass(),
+                                   TUxGrid::StaticClass(),
+                                   TUxGridDatabaseAdapter::StaticClass(),
+                                   TUxRadioGroup::StaticClass(),
+                                   TUxGridLayout::StaticClass(),
+                                   TSkinMaterial::StaticClass(),
+                                   TSkinBackColorParam::StaticClass(),
+                                   TSkinDrawTextParam::StaticClass(),
+                                   TSkinDrawPictureParam::StaticClass(),
+                                   TSkinPicture::StaticClass(),
+                                   TSkinItem::StaticClass(),
+                                   TSkinItems::StaticClass(),
+                                   TUxBarChart::StaticClass(),
+                                   TUxChartSeries::StaticClass(),
+                                   TUxChartSerie::StaticClass(),
+                                   TUxChartLoadOptions::StaticClass()};
+        // The skinned inputs (edit, memo, date edits, combo box).
+        for (TClass cls : SkinInputClasses())
+            if (std::find(all.begin(), all.end(), cls) == all.end()) all.push_back(cls);
         return all;
     }();
     return classes;

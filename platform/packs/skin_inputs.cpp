@@ -6,7 +6,8 @@ namespace kv {
 
 const std::vector<TClass>& SkinInputClasses() {
     static const std::vector<TClass> classes = {
-        TUxDateTimeEdit::StaticClass(), TUxDateTimePicker::StaticClass()};
+        TSkinFMXEdit::StaticClass(),    TSkinFMXMemo::StaticClass(),      TSkinFMXDateEdit::StaticClass(),
+        TUxDateTimeEdit::StaticClass(), TUxDateTimePicker::StaticClass(), TUxComboBox::StaticClass()};
     return classes;
 }
 
@@ -18,4 +19,5 @@ KV_REFLECT(TUxDateTimePicker) {
     c.Published("SelectedDateTime", &TUxDateTimePicker::SelectedDateTime, &TUxDateTimePicker::SetSelectedDateTime)
         .Stored(false);
 }
+
 } // namespace kv

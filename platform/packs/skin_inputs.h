@@ -1,8 +1,9 @@
 #pragma once
 // The skinned input controls of the component packs that template screens
 // are made of: plain edits, memos, date edits, a date-time picker, a
-// date-time edit and a combo box. They look and behave as the platform's
-// own; their class names are what the screens' binding matches by.
+// date-time edit and a combo box. The edit, memo, date edit
+// (skin_controls.h) and combo box (ux_controls.h) are the skin kit's and the
+// UI extras'; their class names are what the screens' binding matches by.
 
 #include "platform/packs/skin_controls.h"
 #include "platform/packs/ux_controls.h"

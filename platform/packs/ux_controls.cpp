@@ -157,7 +157,8 @@ void TUxGridDatabaseAdapter::LoadAllDataAndDisconnect() {
 
 // ------------------------------------------------------------ combo box
 
-TUxComboBox::TUxComboBox(TComponent* owner) : TCustomComboBox(owner, true) {}
+TUxComboBox::TUxComboBox(TComponent* owner)
+    : TCustomComboBox(owner, true), FValues(std::make_unique<TStringList>()) {}
 
 void TUxComboBox::SetStyle(TUxComboStyle value) {
     FStyle = value;

@@ -125,7 +125,7 @@ enum TUxComboStyle : std::uint8_t { csDropDown, csDropDownList };
 const TTypeInfo* KvTypeInfo(const TUxComboStyle*);
 
 // csDropDownList only picks from the list; csDropDown also takes typed
-// text (Text).
+// text (Text). Values holds a key per item, index by index.
 class TUxComboBox : public TCustomComboBox {
     KV_OBJECT(TUxComboBox, TCustomComboBox)
 public:
@@ -136,12 +136,11 @@ public:
     QString Text() const;
     // The hosted Qt combo box, for tests that type into it.
     QComboBox* ComboWidget() const { return Combo(); }
-    // The key of each item, index by index.
     TStringList* Values() const { return FValues.get(); }
 
 private:
     TUxComboStyle FStyle = csDropDown;
-    std::unique_ptr<TStringList> FValues = std::make_unique<TStringList>();
+    std::unique_ptr<TStringList> FValues;
 };
 
 // Radio buttons made from Items, one per line, in Columns columns; exactly

@@ -347,10 +347,21 @@ void TFormTextReader::ReadChild(const TFormTextObject& node) {
 }
 
 void TFormTextReader::HandleError(TComponent* component, const QString& propName, const QString& reason) {
-    const QString message =
-        QStringLiteral("Error reading %1.%2: %3").arg(ComponentLabel(component), propName, reason);
+    const QString label = ComponentLabel(component);
+    const QString message = QStringLiteral("Error reading %1.%2: %3").arg(label, propName, reason);
     bool handled = false;
-    if (OnError) OnError(this, message, handled);
+    if (OnError) {
+        struct TNaming {
+            TFormTextReader& R;
+            ~TNaming() {
+                R.FErrorComponent.clear();
+                R.FErrorProperty.clear();
+            }
+        } naming{*this};
+        FErrorComponent = label;
+        FErrorProperty = propName;
+        OnError(this, message, handled);
+    }
     if (!handled) throw EReadError(message);
 }
 

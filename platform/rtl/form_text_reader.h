@@ -16,7 +16,8 @@
 // A property that names nothing the object has is kept on the object
 // (TPersistent::FormTextUnread) for the writer. A property that cannot be
 // set raises "Error reading Name.Property: reason", which OnError may mark
-// as handled to go on with the next property. After the whole text each
+// as handled to go on with the next property; while it runs, ErrorComponent
+// and ErrorProperty name what failed. After the whole text each
 // component read gets Loaded, in the order it was read.
 
 #include "platform/rtl/component.h"
@@ -87,6 +88,11 @@ public:
     TComponent* Owner() const { return FOwner; }
     TComponent* Parent() const { return FParent; }
     const TFormTextObject* CurrentObject() const { return FCurrent; }
+    // While OnError runs: the component whose property failed (its name, or
+    // its class name when it has none) and the property's name as the text
+    // gives it. Empty otherwise.
+    const QString& ErrorComponent() const { return FErrorComponent; }
+    const QString& ErrorProperty() const { return FErrorProperty; }
 
     // A handler the root does not publish: set Method and clear Error to
     // accept a method, or leave Error set (the property then fails).
@@ -122,6 +128,8 @@ private:
     const TFormTextObject* FCurrent = nullptr;
     std::vector<TComponent*> FLoaded;
     std::vector<TFixup> FFixups;
+    QString FErrorComponent;
+    QString FErrorProperty;
 };
 
 // Reads form text into root with a plain reader.

@@ -12,6 +12,9 @@
 #include "platform/base/app_log.h"
 #include "platform/base/text_helpers.h"
 #include "wrappers/ui/data_list_view.h"
+#include "platform/packs/ux_mqtt_client.h"
+#include "wrappers/services/mqtt_client_component.h"
+#include "wrappers/services/project_channel.h"
 #include "wrappers/ui/named_colors.h"
 #include "wrappers/ui/plain_wrappers.h"
 #include "wrappers/ui/pro_controls.h"
@@ -275,7 +278,7 @@ void TFrmKavrenaBasisForm::FormDestroy(TObject*) {
 
 // ------------------------------------------------------------ binding
 
-void TFrmKavrenaBasisForm::AddNewEvent(TFmxObject* EventControl, TBasisEvent BasisEvent,
+void TFrmKavrenaBasisForm::AddNewEvent(TComponent* EventControl, TBasisEvent BasisEvent,
                                        const QString& xCode) {
     if (!FEventObjectList || !FEventCodeList) return;
     const QString key = NameOf(EventControl) + BasisEventSuffix(BasisEvent);
@@ -335,6 +338,69 @@ void TFrmKavrenaBasisForm::Dispatch(TObject* keyObject, const QString& suffix) {
     if (ScriptI < 0) return;
     FormScriptText = FEventCodeList->Strings(ScriptI);
     TBasisCommonExecScript(FormScriptText);
+}
+
+// ------------------------------------------------------------ MQTT
+
+void TFrmKavrenaBasisForm::TBasisEventOnMQTTClientConnected(TObject* Sender) {
+    kvSender = Sender;
+    Dispatch(Sender, QStringLiteral(".OnMQTTClientConnected"));
+}
+
+void TFrmKavrenaBasisForm::TBasisEventOnMQTTClientDisconnected(TObject* Sender) {
+    kvSender = Sender;
+    Dispatch(Sender, QStringLiteral(".OnMQTTClientDisconnected"));
+}
+
+void TFrmKavrenaBasisForm::TBasisEventOnMQTTClientMessage(TObject* Sender, const QString& ATopic,
+                                                          const QString& APayload, const QString& ASenderClientID) {
+    kvSender = Sender;
+    kvTopic = ATopic;
+    kvPayload = APayload;
+    kvSenderClientID = ASenderClientID;
+    Dispatch(Sender, QStringLiteral(".OnMQTTClientMessage"));
+}
+
+void TFrmKavrenaBasisForm::TBasisEventOnMQTTStatusChanged(TObject* ASender, bool AConnected, int) {
+    kvSender = ASender;
+    auto* client = ObjectAs<TComponent>(ASender);
+    auto* channel = client ? ObjectAs<TkvMQTT>(client->Owner()) : nullptr;
+    if (!channel) return;
+    channel->fConnected = AConnected;
+    // The channel's own project: the one it publishes under.
+    if (AConnected) channel->SubscribeChannel();
+    Dispatch(channel, QStringLiteral(".OnMQTTStatusChanged"));
+}
+
+void TFrmKavrenaBasisForm::TBasisEventOnMQTTPublishReceived(TObject* ASender, int, const QString& ATopic,
+                                                            const QByteArray& APayload) {
+    kvSender = ASender;
+    auto* client = ObjectAs<TComponent>(ASender);
+    auto* channel = client ? ObjectAs<TkvMQTT>(client->Owner()) : nullptr;
+    if (!channel) return;
+    channel->ReadMessage(ATopic, APayload);
+    Dispatch(channel, QStringLiteral(".OnMQTTPublishReceived"));
+}
+
+TkvMQTTClient* TFrmKavrenaBasisForm::AddNewMQTTClient(TComponent* xOwner, const QString& xName) {
+    auto* client = new TkvMQTTClient(xOwner);
+    if (!xName.isEmpty()) client->SetName(xName);
+    using F = TFrmKavrenaBasisForm;
+    client->FOnConnected = TNotifyEvent::Bind<&F::TBasisEventOnMQTTClientConnected>(this);
+    client->FOnDisconnected = TNotifyEvent::Bind<&F::TBasisEventOnMQTTClientDisconnected>(this);
+    client->FOnMessage = TKVOnMessage::Bind<&F::TBasisEventOnMQTTClientMessage>(this);
+    return client;
+}
+
+TkvMQTT* TFrmKavrenaBasisForm::AddNewMQTTConnection(TComponent*, const QString& xName) {
+    TKvaApp* app = AppObject();
+    auto* channel = new TkvMQTT(this, app ? app->Project_GUID : QString(), app ? app->FAppUserGUID : QString());
+    if (!xName.isEmpty()) channel->SetName(xName);
+    using F = TFrmKavrenaBasisForm;
+    channel->fMQTTClient->SetOnPublishReceived(TUxMQTTPublishEvent::Bind<&F::TBasisEventOnMQTTPublishReceived>(this));
+    channel->fMQTTClient->SetOnConnectedStatusChanged(
+        TUxMQTTStatusEvent::Bind<&F::TBasisEventOnMQTTStatusChanged>(this));
+    return channel;
 }
 
 // ------------------------------------------------------------ showing
@@ -705,6 +771,11 @@ KV_REFLECT(TFrmKavrenaBasisForm) {
     c.Method("FormResize", &F::FormResize, {"Sender"}, mvPublished);
     c.Method("FormCreate", &F::FormCreate, {"Sender"}, mvPublished);
     c.Method("FormDestroy", &F::FormDestroy, {"Sender"}, mvPublished);
+    c.Method("TBasisEventOnMQTTClientConnected", &F::TBasisEventOnMQTTClientConnected, {"Sender"}, mvPublished);
+    c.Method("TBasisEventOnMQTTClientDisconnected", &F::TBasisEventOnMQTTClientDisconnected, {"Sender"},
+             mvPublished);
+    c.Method("AddNewMQTTClient", &F::AddNewMQTTClient, {"xOwner", "xName"}, mvPublished);
+    c.Method("AddNewMQTTConnection", &F::AddNewMQTTConnection, {"xOwner", "xName"}, mvPublished);
 }
 
 KV_REFLECT(TBasisControl) {

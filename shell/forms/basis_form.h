@@ -31,6 +31,8 @@ class TSkinItem;
 class TKvOrButton;
 class TkvListView;
 class TListViewItem;
+class TkvMQTT;
+class TkvMQTTClient;
 class TKvRecTangle;
 class TkvAlphaColor;
 
@@ -111,11 +113,12 @@ public:
     ~TFrmKavrenaBasisForm() override;
 
     // ---- binding
-    // Stores or replaces the binding of one event of one object (a control
-    // or the form). A code without "." is completed with the running unit's
-    // name; a code naming a unit the active scripter lacks is stored all the
-    // same, after the message "<unit> Unit Bulunamadi".
-    void AddNewEvent(TFmxObject* EventControl, TBasisEvent BasisEvent, const QString& xCode);
+    // Stores or replaces the binding of one event of one object (a control,
+    // the form, or a component such as an MQTT client). A code without "."
+    // is completed with the running unit's name; a code naming a unit the
+    // active scripter lacks is stored all the same, after the message
+    // "<unit> Unit Bulunamadi".
+    void AddNewEvent(TComponent* EventControl, TBasisEvent BasisEvent, const QString& xCode);
     // Runs one code: the unit's routine in the active scripter when both
     // exist, else the routine part as a script of its own in a new scripter
     // ("BasisForm"). Blank codes, or no active scripter: nothing.
@@ -153,6 +156,23 @@ public:
     // no routine.
     void TBasisEventOnSearchEditChange(TObject* Sender);
     void TBasisEventOnSearchIconClick(TObject* Sender);
+    // The MQTT components: the general client's three events, and the
+    // project channel's working client (the key is its owner's name).
+    void TBasisEventOnMQTTClientConnected(TObject* Sender);
+    void TBasisEventOnMQTTClientDisconnected(TObject* Sender);
+    void TBasisEventOnMQTTClientMessage(TObject* Sender, const QString& ATopic, const QString& APayload,
+                                        const QString& ASenderClientID);
+    void TBasisEventOnMQTTStatusChanged(TObject* ASender, bool AConnected, int AStatus);
+    void TBasisEventOnMQTTPublishReceived(TObject* ASender, int APacketID, const QString& ATopic,
+                                          const QByteArray& APayload);
+
+    // ---- factories
+    // A general MQTT client owned by xOwner (no parent), its events bound
+    // to the dispatchers above; named when xName is not empty.
+    TkvMQTTClient* AddNewMQTTClient(TComponent* xOwner, const QString& xName);
+    // The project channel of the open project and the signed-in user,
+    // owned by the form; xOwner is not used.
+    TkvMQTT* AddNewMQTTConnection(TComponent* xOwner, const QString& xName);
 
     // ---- the form's own events
     void FormCreate(TObject* Sender);

@@ -8,6 +8,7 @@
 #include "languages/fmx/script_form.h"
 #include "languages/fmx/scripter_init.h"
 #include "shell/forms/basis_form.h"
+#include "wrappers/services/chat_engine.h"
 
 namespace kv {
 
@@ -46,6 +47,10 @@ void AddBasisFormScriptClasses() {
         ScripterInit();
         static TBasisFormFactory factory; // lives as long as the defaults that point at it
         SetScriptFormFactory(&factory);
+        // The chat assistant runs its routines through its script form.
+        TkvOpenAIEngine::SetFormRoutineRunner([](TComponent* form, const QString& code) {
+            if (auto* basis = ObjectAs<TFrmKavrenaBasisForm>(form)) basis->TBasisCommonExecScript(code);
+        });
         return true;
     }();
     (void)added;

@@ -30,6 +30,7 @@
 #include "platform/ui/brush.h"
 #include "shell/project_model.h"
 #include "shell/script_console.h"
+#include "tests/support/test_paths.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -222,7 +223,7 @@ TEST_F(ProjectRoadTest, TilesShowTheirLogosAndTheCurtainSlidesWhileAProjectOpens
     TProjectListItem* road = Tile(QStringLiteral("Road Project"));
     ASSERT_NE(road, nullptr);
     ASSERT_EQ(road->ImgProjectIcon->Fill()->Kind(), TBrushKind::Bitmap) << "the logo, not the initial";
-    QImage logo(QStringLiteral(KV_SOURCE_DIR "/tools/cloudsim/fixtures/road/static/logo.png"));
+    QImage logo(kv::test::SourcePath(QStringLiteral("tools/cloudsim/fixtures/road/static/logo.png")));
     const QImage shown = road->ImgProjectIcon->Fill()->Bitmap()->Bitmap()->Image();
     ASSERT_EQ(shown.size(), logo.size());
     EXPECT_EQ(shown.pixelColor(24, 24).rgb(), logo.pixelColor(24, 24).rgb());

@@ -1,13 +1,17 @@
 // The client's start-up: where the first window sends the user, the log's
-// first and last lines, the remembered account and the exception handler.
+// first and last lines, the remembered account, the exception handler and
+// what the client gives its scripts.
 #include "tests/app/road_support.h"
 #include "tests/support/ui_environment.h"
 
 #include "app/app_main_form.h"
+#include "app/script_run_watch.h"
 #include "environment/application_object.h"
 #include "environment/prepare_scripter.h"
 #include "environment/script_class_catalogue.h"
+#include "environment/script_cloud.h"
 #include "environment/script_environment.h"
+#include "engine/script.h"
 #include "languages/product_scripter.h"
 #include "platform/base/lifecycle.h"
 #include "platform/base/localization.h"
@@ -17,6 +21,8 @@
 #include "shell/forms/basis_form.h"
 
 #include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
 
 namespace kv::test {
 namespace {
@@ -201,6 +207,49 @@ TEST_F(StartupTest, TheClientsScripterHasEveryBuiltClassWithItsMembers) {
     EXPECT_NE(e.ConsoleObject, nullptr);
     EXPECT_EQ(ApplicationObject(), Application()) << "Application";
     EXPECT_TRUE(ObjectAs<TAppMainForm>(app->FFormMain)) << "FormMain from the client's factory";
+
+    // The product library and the scripts' way to the cloud.
+    EXPECT_NE(e.Utils, nullptr) << "kvUtils";
+    EXPECT_NE(e.ProLVObjects, nullptr) << "kvProLVObjects";
+    EXPECT_TRUE(ScriptCloudInstalled());
+    s.CurrentScript()->SetSourceText("begin Result := kvGetStringReplace(kvStrToLan('Yes|Evet'), 'Y', 'n') end.");
+    EXPECT_EQ(s.Execute().AsString(), "nes");
+}
+
+// The prompt's budget: the environment first, then the settings file's
+// "Client/ScriptPromptSeconds", and 10 s for anything else.
+TEST(ScriptPromptSetting, TheEnvironmentThenTheSettingsFileThenTenSeconds) {
+    QTemporaryDir dir;
+    const QString ini = dir.filePath(QStringLiteral("kavrena.ini"));
+    qputenv("KV_SETTINGS_FILE", ini.toUtf8());
+    const struct {
+        const char* why;
+        const char* env; // nullptr: unset
+        const char* file; // nullptr: no such key
+        int ms;
+    } cases[] = {
+        {"nothing set", nullptr, nullptr, 10000},
+        {"the settings file", nullptr, "3", 3000},
+        {"the environment wins", "2", "3", 2000},
+        {"not a number", nullptr, "soon", 10000},
+        {"zero", nullptr, "0", 10000},
+        {"past an hour", "3601", nullptr, 10000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        QFile::remove(ini);
+        if (c.file) {
+            QSettings settings(ini, QSettings::IniFormat);
+            settings.setValue(QStringLiteral("Client/ScriptPromptSeconds"), QString::fromLatin1(c.file));
+        }
+        if (c.env)
+            qputenv("KV_SCRIPT_PROMPT_SECONDS", c.env);
+        else
+            qunsetenv("KV_SCRIPT_PROMPT_SECONDS");
+        EXPECT_EQ(ScriptPromptMilliseconds(), c.ms);
+    }
+    qunsetenv("KV_SCRIPT_PROMPT_SECONDS");
+    qunsetenv("KV_SETTINGS_FILE");
 }
 
 } // namespace

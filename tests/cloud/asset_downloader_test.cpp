@@ -5,6 +5,7 @@
 #include "cloud/asset_downloader.h"
 #include "cloud_test_support.h"
 #include "platform/crypto/digests.h"
+#include "tests/support/test_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -56,7 +57,7 @@ TEST_F(AssetDownloader, FailedAttemptsAreRetriedAfterAPause) {
     EXPECT_EQ(path, QDir(Downloader->BasePath()).filePath(QStringLiteral("welcome.txt")));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QFile original(QStringLiteral(KV_SOURCE_DIR "/tools/cloudsim/fixtures/demo/static/welcome.txt"));
+    QFile original(kv::test::SourcePath(QStringLiteral("tools/cloudsim/fixtures/demo/static/welcome.txt")));
     ASSERT_TRUE(original.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), original.readAll()) << "exactly the last body";
     EXPECT_EQ(Pauses, (std::vector<int>{1000, 1000, 1000, 1000}));

@@ -14,6 +14,7 @@
 #include "cloud_test_support.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/json.h"
+#include "tests/support/test_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -170,7 +171,7 @@ class TPrivateCloudSim {
 public:
     TPrivateCloudSim() {
         FProcess.start(QStringLiteral("/usr/bin/python3"),
-                       {QStringLiteral(KV_SOURCE_DIR "/tools/cloudsim/cloudsim"), QStringLiteral("--port"),
+                       {kv::test::SourcePath(QStringLiteral("tools/cloudsim/cloudsim")), QStringLiteral("--port"),
                         QStringLiteral("0")});
         if (FProcess.waitForReadyRead(20000)) FPort = FProcess.readLine().trimmed().toInt();
     }

@@ -6,6 +6,7 @@
 #include "cloud/cloud_settings.h"
 #include "cloud/request_encoding.h"
 #include "platform/crypto/crypto_errors.h"
+#include "tests/support/test_paths.h"
 
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -18,10 +19,10 @@ namespace {
 QString StandIn(const char* expression, const QStringList& args) {
     QProcess p;
     QStringList argv{QStringLiteral("-c"),
-                     QStringLiteral("import sys; sys.path.insert(0, '" KV_SOURCE_DIR "/tools/cloudsim'); "
+                     QStringLiteral("import sys; sys.path.insert(0, '%1'); "
                                     "sys.dont_write_bytecode = True; from kvsim import encoding as e; "
-                                    "a = sys.argv[1:]; sys.stdout.write(%1)")
-                         .arg(QLatin1String(expression))};
+                                    "a = sys.argv[1:]; sys.stdout.write(%2)")
+                         .arg(kv::test::SourcePath(QStringLiteral("tools/cloudsim")), QLatin1String(expression))};
     argv += args;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PYTHONUTF8"), QStringLiteral("1"));

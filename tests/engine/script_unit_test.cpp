@@ -4,6 +4,7 @@
 #include "toy_language.h"
 
 #include "engine/engine_errors.h"
+#include "tests/support/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -262,7 +263,7 @@ TEST(ScriptUnit, ChangesAreRefusedWhileTheUnitRuns) {
 
 TEST(ScriptUnit, FormFilesAreBareNamesInTheProjectFolder) {
     TToyScripter s;
-    const QString dir = QString::fromUtf8(KV_SOURCE_DIR) + QStringLiteral("/tests/fixtures");
+    const QString dir = kv::test::SourcePath(QStringLiteral("tests/fixtures"));
     s.ProjectFolder = dir;
     EXPECT_TRUE(s.FindFormFile(QStringLiteral("unit_form.txt")).endsWith(QStringLiteral("unit_form.txt")));
     for (const char* bad : {"../fixtures/unit_form.txt", "/etc/passwd", "sub/unit_form.txt", "..", "", "a\\b"})

@@ -201,24 +201,7 @@ TEST(ClassDescriptors, DescribedClassesHaveNoInstancesAndRefuseMembers) {
     EXPECT_TRUE(GetProperty(combo, u"OnChange")->IsEvent());
 }
 
-namespace {
-// The product library comes from a higher layer; this one stands in for it.
-class TProductLibraryStandIn : public TsxScripterLibrary {
-    KV_OBJECT(TProductLibraryStandIn, TsxScripterLibrary)
-public:
-    using TsxScripterLibrary::TsxScripterLibrary;
-    static QString ClassLibraryName() { return QStringLiteral("KavrenaLib"); }
-    QString LibraryName() const override { return ClassLibraryName(); }
-    void Init() override {
-        FScripter->DefineClass(ClassType())
-            ->DefineMethod(QStringLiteral("kvStandIn"), 0, tkInteger, nullptr,
-                           TMachineProc{[](TsxVirtualMachine& m, void*) { m.ReturnOutputArg(7); }, this});
-    }
-};
-} // namespace
-
 TEST_F(PrepareScripter_, ScriptsReachTheMembersOfTheRegisteredClasses) {
-    RegisterScripterLibrary(LibraryClassOf<TProductLibraryStandIn>(), true);
     TKvaApp* app = AppObject();
     NXOScripter s(nullptr, slPascal);
     app->PrepareScripter(&s, nullptr, QString());
@@ -247,7 +230,7 @@ TEST_F(PrepareScripter_, ScriptsReachTheMembersOfTheRegisteredClasses) {
     EXPECT_THROW(Run(s, QStringLiteral("var b: TButton; begin b := nil; b.Text := 'x'; end.")), Exception);
     // The product and mathematics libraries need no prefix and no uses clause.
     EXPECT_EQ(
-        Run(s, QStringLiteral("begin Result := Log10(1000) + Power(2, 3) + kvStandIn; end.")).AsDouble(),
+        Run(s, QStringLiteral("begin Result := Log10(1000) + Power(2, 3) + kvInteger(7); end.")).AsDouble(),
         18.0);
 }
 

@@ -12,6 +12,7 @@
 #include "languages/product_scripter.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/string_list.h"
+#include "platform/ui/control.h"
 #include "platform/ui/fmx_object.h"
 #include "platform/ui/form.h"
 #include "platform/ui/timer.h"
@@ -215,6 +216,31 @@ TEST_F(ScriptRunner_, AFailingTimerScriptIsReportedOnceAndStopsItsTimer) {
     ASSERT_FALSE(FReports.empty());
     EXPECT_TRUE(FReports[0].ScriptText.startsWith("Base Language Script:/*ProjectOnTimer*/\r"));
     app->FProjectTimer = nullptr;
+}
+
+// A tick's scripter that bound a routine of its own to an event stays
+// while the event can fire, and goes with the first tick after the object.
+TEST_F(ScriptRunner_, ATickScripterStaysWhileARoutineItBoundCanStillFire) {
+    TKvaApp* app = AppObject();
+    app->FGlobalVariableInteger = 0;
+    RunProjectTimerTick(app, "procedure H(Sender); begin "
+                             "Kavrena.GlobalVariableInteger := Kavrena.GlobalVariableInteger + 1; end;\r\n"
+                             "var b: TKvButton; begin b := TKvButton.Create(nil); b.OnClick := 'H'; "
+                             "Kavrena.LocationManager := b; end.");
+    ASSERT_TRUE(FReports.empty()) << FReports[0].Message.toStdString();
+    auto* button = ObjectAs<TControl>(app->FLocationManager);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(ScripterNames().size(), 1) << "kept for its bound routine";
+    EXPECT_EQ(app->FActiveScripter, app->MainScripter);
+    RunProjectTimerTick(app, "var x; begin x := 1 end.");
+    button->Click();
+    button->Click();
+    EXPECT_EQ(app->FGlobalVariableInteger, 2) << "the bound routine runs after its tick";
+
+    TObject::Free(button);
+    RunProjectTimerTick(app, "var x; begin x := 1 end.");
+    EXPECT_TRUE(ScripterNames().isEmpty()) << "the object gone, its scripter goes too";
+    EXPECT_TRUE(FReports.empty());
 }
 
 TEST_F(ScriptRunner_, TheSameErrorFromAFormDoesNotStopTheTimer) {

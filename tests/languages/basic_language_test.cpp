@@ -10,6 +10,7 @@
 #include "languages/fmx/script_form.h"
 #include "languages/fmx/scripter_init.h"
 #include "languages/product_scripter.h"
+#include "tests/support/test_paths.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -479,7 +480,7 @@ TEST(BasicLanguage, ExternalRoutines) {
         QStringLiteral(
             "function Plus lib \"%1\" alias \"kvt_add_int32\" cdecl (byval a as Integer, b as Integer) "
             "as Integer\r\n")
-            .arg(QStringLiteral(KV_NATIVE_TEST_LIBRARY));
+            .arg(kv::test::BuildPath("KV_NATIVE_TEST_LIBRARY"));
     TBasicScripter s;
     s.AllowDLLCalls = true;
     EXPECT_EQ(Outcome(s, declaration + QStringLiteral("Main = Plus(2, 3)")), QStringLiteral("5"));

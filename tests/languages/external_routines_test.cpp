@@ -6,6 +6,7 @@
 #include "base_language_support.h"
 #include "engine/dll_library.h"
 #include "platform/rtl/streams.h"
+#include "tests/support/test_paths.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ namespace {
 using namespace kv;
 using kv::test::TBaseScripter;
 
-const QString kLibrary = QStringLiteral(KV_NATIVE_TEST_LIBRARY);
+const QString kLibrary = kv::test::BuildPath("KV_NATIVE_TEST_LIBRARY");
 
 // "function Name(args): R; external '<library>' name 'symbol';"
 QString Declare(const char* header, const char* symbol) {

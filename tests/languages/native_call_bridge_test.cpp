@@ -2,6 +2,7 @@
 
 #include "engine/engine_errors.h"
 #include "engine/script_info.h"
+#include "tests/support/test_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,7 @@ using namespace kv;
 
 namespace {
 
-const QString kLibrary = QStringLiteral(KV_NATIVE_TEST_LIBRARY);
+const QString kLibrary = kv::test::BuildPath("KV_NATIVE_TEST_LIBRARY");
 
 TVarRec Pointer(const void* p) {
     TVarRec r = TVarRec::OfType(vtPointer);

@@ -7,6 +7,7 @@
 #include "shell/picture_files.h"
 #include "shell/public_ip_info.h"
 #include "tests/support/cloudsim.h"
+#include "tests/support/test_paths.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +21,7 @@ using kv::test::TCloudSimWorld;
 namespace {
 
 QByteArray FixtureFile(const char* name) {
-    QFile f(QStringLiteral(KV_SOURCE_DIR "/tools/cloudsim/fixtures/road/static/") + QLatin1String(name));
+    QFile f(kv::test::SourcePath(QStringLiteral("tools/cloudsim/fixtures/road/static/")) + QLatin1String(name));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 

@@ -10,6 +10,7 @@
 //   auto calls = world.Calls();                 // the decoded call log
 
 #include "platform/net/http_client.h"
+#include "tests/support/test_paths.h"
 
 #include <QFile>
 #include <QProcess>
@@ -30,19 +31,18 @@ public:
 
 private:
     TCloudSimServer() {
-#ifdef KV_CLOUDSIM_STATE
-        QFile state(QStringLiteral(KV_CLOUDSIM_STATE));
-        if (state.open(QIODevice::ReadOnly)) {
+        // Set for the tests that name the fixture.
+        QFile state(BuildPath("KV_CLOUDSIM_STATE"));
+        if (!state.fileName().isEmpty() && state.open(QIODevice::ReadOnly)) {
             const auto doc = nlohmann::json::parse(state.readAll().toStdString(), nullptr, false);
             if (doc.is_object() && doc.contains("port") && Answers(doc["port"].get<int>())) {
                 FPort = doc["port"].get<int>();
                 return;
             }
         }
-#endif
         FProcess = std::make_unique<QProcess>();
         FProcess->start(QStringLiteral("/usr/bin/python3"),
-                        {QStringLiteral(KV_SOURCE_DIR "/tools/cloudsim/cloudsim"), QStringLiteral("--port"),
+                        {SourcePath(QStringLiteral("tools/cloudsim/cloudsim")), QStringLiteral("--port"),
                          QStringLiteral("0")});
         if (!FProcess->waitForReadyRead(20000)) throw std::runtime_error("the cloud stand-in did not start");
         FPort = FProcess->readLine().trimmed().toInt();

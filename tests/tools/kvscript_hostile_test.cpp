@@ -1,6 +1,8 @@
 // Units written to break the engine or the runner: each ends with a clear
 // result or error, never with a crash, a hang or the machine's memory.
 
+#include "tests/support/test_paths.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -16,7 +18,7 @@ struct RunResult {
 
 RunResult RunRunner(const QStringList& args) {
     QProcess p;
-    p.start(QStringLiteral(KVSCRIPT_PATH), args);
+    p.start(kv::test::BuildPath("KVSCRIPT_PATH"), args);
     EXPECT_TRUE(p.waitForFinished(60000)) << args.join(u' ').toStdString();
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
             p.readAllStandardError()};

@@ -1,5 +1,7 @@
 // The script runner as a user calls it: output and exit code for a good
-// script, a compile error and a run-time error.
+// script, a compile error and a run-time error; dialogs on the console.
+
+#include "tests/support/test_paths.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -13,7 +15,8 @@ struct RunResult {
     QString out, err;
 };
 
-RunResult RunScript(const QString& source, QStringList options = {}) {
+// The input is all the script reads from standard input.
+RunResult RunScript(const QString& source, QStringList options = {}, const QByteArray& input = {}) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Demo.kvs"));
     QFile file(path);
@@ -21,7 +24,9 @@ RunResult RunScript(const QString& source, QStringList options = {}) {
     file.write(source.toUtf8());
     file.close();
     QProcess p;
-    p.start(QStringLiteral(KVSCRIPT_PATH), options << path);
+    p.start(kv::test::BuildPath("KVSCRIPT_PATH"), options << path);
+    p.write(input);
+    p.closeWriteChannel();
     EXPECT_TRUE(p.waitForFinished(30000));
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
             QString::fromUtf8(p.readAllStandardError())};
@@ -66,9 +71,51 @@ TEST(ScriptRunner, LanguageByTextOrByOption) {
     EXPECT_TRUE(bad.err.contains(QStringLiteral("--language needs base, nxobject or basic")));
 }
 
+TEST(ScriptRunner, DialogsAnswerOnTheConsole) {
+    const QString script = QStringLiteral(
+        "var s: string;\r\nbegin\r\n  ShowMessage('Hello');\r\n  s := 'none';\r\n"
+        "  if InputQuery('Who', 'Your name?', s) then Result := 'got ' + s\r\n"
+        "  else Result := 'cancelled ' + s;\r\nend.");
+    const struct {
+        QByteArray Input;
+        const char* Out;
+    } rows[] = {
+        {"Ada\n", "Hello\nYour name?\ngot Ada\n"},
+        {"Ada Lovelace\r\nmore\n", "Hello\nYour name?\ngot Ada Lovelace\n"},
+        {"last line without end", "Hello\nYour name?\ngot last line without end\n"},
+        {"\n", "Hello\nYour name?\ngot \n"},
+        // No line at all: the cancel answer, the variable as it stood.
+        {"", "Hello\nYour name?\ncancelled none\n"},
+    };
+    for (const auto& row : rows) {
+        const RunResult r = RunScript(script, {}, row.Input);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, QString::fromUtf8(row.Out)) << row.Input.toStdString();
+    }
+}
+
+TEST(ScriptRunner, FormsNeedTheClient) {
+    const RunResult r = RunScript(QStringLiteral("begin\r\n  Result := TScriptForm.Create(nil);\r\nend."));
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(r.err.startsWith(QStringLiteral("Run-time error at 2, "))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Forms need the client: this runner has no user interface")))
+        << r.err.toStdString();
+}
+
+// The runner needs no display: it links no part of Qt that shows.
+TEST(ScriptRunner, LinksNoUserInterface) {
+    QProcess ldd;
+    ldd.start(QStringLiteral("ldd"), {kv::test::BuildPath("KVSCRIPT_PATH")});
+    ASSERT_TRUE(ldd.waitForFinished(30000));
+    const QString libraries = QString::fromUtf8(ldd.readAllStandardOutput());
+    ASSERT_TRUE(libraries.contains(QStringLiteral("libQt6Core"))) << libraries.toStdString();
+    EXPECT_FALSE(libraries.contains(QStringLiteral("libQt6Gui"))) << libraries.toStdString();
+    EXPECT_FALSE(libraries.contains(QStringLiteral("libQt6Widgets"))) << libraries.toStdString();
+}
+
 TEST(ScriptRunner, MissingFile) {
     QProcess p;
-    p.start(QStringLiteral(KVSCRIPT_PATH), {QStringLiteral("/nonexistent/x.kvs")});
+    p.start(kv::test::BuildPath("KVSCRIPT_PATH"), {QStringLiteral("/nonexistent/x.kvs")});
     ASSERT_TRUE(p.waitForFinished(30000));
     EXPECT_EQ(p.exitCode(), 1);
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).startsWith(QStringLiteral("Cannot open")));

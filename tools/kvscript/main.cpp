@@ -1,10 +1,12 @@
 // kvscript [--language base|nxobject|basic] [--timeout S] [--max-instructions N]
 //          [--max-memory SIZE] FILE:
 // compiles and runs a script unit (of the language told by its text unless
-// one is named), prints the main routine's result on
-// standard output, errors on standard error (exit code 1). SIZE is a number
-// of bytes with an optional K, M or G.
+// one is named), prints the main routine's result on standard output, errors
+// on standard error (exit code 1). Messages the script shows go to standard
+// output, its questions read standard input. SIZE is a number of bytes with
+// an optional K, M or G.
 
+#include "console_forms.h"
 #include "script_runner.h"
 
 #include <QByteArray>
@@ -99,6 +101,7 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    kv::InstallConsoleForms();
     const kv::TScriptRunResult r = kv::RunScriptFile(path, limits, language);
     if (!r.Ok) {
         WriteLine(stderr, r.Error);

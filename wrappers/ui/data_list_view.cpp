@@ -48,7 +48,7 @@ void TkvListView::kvLoadListViewDataFromDataset(TDataSet* SourceDS) {
     const bool withDefs = !fListFieldDefs.isEmpty();
     QStringList slotFields;
     if (withDefs)
-        for (const QString& slot : ListViewSlots()) slotFields << JSONFieldText(fListFieldDefs, slot);
+        for (const QString& slot : ListViewSlots()) slotFields << pro::JSONFieldText(fListFieldDefs, slot);
     // Without defs each field name is looked up in the appearance once.
     QHash<QString, bool> shown;
     SourceDS->First();

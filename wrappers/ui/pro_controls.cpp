@@ -14,6 +14,8 @@
 
 namespace kv {
 
+using namespace pro;
+
 namespace {
 
 constexpr TDrawEffectTypes kPressLook{dectOffset, dectAlpha};
@@ -24,7 +26,6 @@ const TProStyleParts kButtonParts{TProStylePart::Text, TProStylePart::Box, TProS
                                   TProStylePart::Source};
 const TProStyleParts kImageParts{TProStylePart::Box, TProStylePart::Picture, TProStylePart::Source};
 const TProStyleParts kLabelParts{TProStylePart::Text, TProStylePart::Box, TProStylePart::Sizing};
-const TProStyleParts kBoxParts{TProStylePart::Box};
 
 // A 64 x 64 picture drawn by draw, kept for the process.
 const TBitmap& MakePicture(void (*draw)(QPainter&)) {

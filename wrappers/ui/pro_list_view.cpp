@@ -13,9 +13,10 @@
 
 namespace kv {
 
+using namespace pro;
+
 namespace {
 
-const TProStyleParts kBoxParts{TProStylePart::Box};
 const TProStyleParts kListParts{TProStylePart::Box, TProStylePart::List};
 
 TSkinItemBinding BindingOf(TProLVDesignerPanelFields field) {

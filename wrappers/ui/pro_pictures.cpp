@@ -6,7 +6,6 @@
 #include "platform/packs/skin_picture.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/json.h"
-#include "platform/rtl/threads.h"
 #include "platform/ui/bitmap.h"
 
 #include <QCoreApplication>
@@ -15,14 +14,12 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
-#include <QThread>
 #include <QThreadPool>
 #include <memory>
 #include <vector>
 
-namespace kv {
+namespace kv::pro {
 
 namespace {
 
@@ -31,11 +28,6 @@ constexpr int kResponseTimeout = 10000;
 constexpr int kAttempts = 3;
 constexpr int kPause = 1000;
 constexpr int kRingSize = 100;
-
-std::function<void(int)>& Sleep() {
-    static std::function<void(int)> sleep;
-    return sleep;
-}
 
 struct TRingEntry {
     QString Url;
@@ -81,19 +73,13 @@ QString FileNameFromURL(const QString& url) {
     return at <= 0 ? url : url.mid(at + 1);
 }
 
-bool DownloadPicture(const QString& url, const QString& path) {
-    const TDownloadPolicy policy{kAttempts, kPause, kConnectTimeout, kResponseTimeout};
-    if (!Sleep()) return DownloadFile(url, path, policy);
-    // The pauses go to the installed sleeper for the length of this call.
-    const TSleepProc previous = SetSleepProc([](int ms) { Sleep()(ms); });
-    try {
-        const bool done = DownloadFile(url, path, policy);
-        SetSleepProc(previous);
-        return done;
-    } catch (...) {
-        SetSleepProc(previous);
-        throw;
-    }
+bool DownloadFile(const QString& url, const QString& path) {
+    TDownloadPolicy policy;
+    policy.Attempts = kAttempts;
+    policy.PauseMs = kPause;
+    policy.ConnectionTimeout = kConnectTimeout;
+    policy.ResponseTimeout = kResponseTimeout;
+    return kv::DownloadFile(url, path, policy);
 }
 
 void CacheBitmap(const QString& url, TBitmap* bitmap) {
@@ -135,7 +121,7 @@ void LoadImageFromURL(const QString& folder, const QString& url, TBitmap* bitmap
     bool downloaded = false;
     if (!QFileInfo::exists(path)) {
         QDir().mkpath(QFileInfo(path).absolutePath());
-        DownloadPicture(url, path);
+        DownloadFile(url, path);
         downloaded = true;
     }
     if (!bitmap) return;
@@ -184,10 +170,6 @@ void ClearPictureCache() {
     Ring().Position = 0;
 }
 
-void SetPictureDownloadSleep(std::function<void(int ms)> sleep) {
-    Sleep() = std::move(sleep);
-}
-
 void InstallProPictureLoader() {
     SetSkinUrlLoader([](const QString& url, std::function<void(const QByteArray&)> done) {
         QCoreApplication* app = QCoreApplication::instance();
@@ -210,4 +192,4 @@ void InstallProPictureLoader() {
     });
 }
 
-} // namespace kv
+} // namespace kv::pro

@@ -13,18 +13,22 @@
 // user's cache location, never to the current directory.
 
 #include <QString>
-#include <functional>
 
 namespace kv {
 
 class TBitmap;
 
+// Apart from the shared utility library's routines of the same kind
+// (shell/picture_files.h), which have constants and a ring of their own.
+namespace pro {
+
 // What follows the last "/" or "\"; the whole address when there is none
 // or it is the first character (a query string stays in the name).
 QString FileNameFromURL(const QString& url);
 // GET url into path: true when saved; raises after three failed attempts
-// "<url> Download failed after multiple attempts: <last reason>".
-bool DownloadPicture(const QString& url, const QString& path);
+// "<url> Download failed after multiple attempts: <last reason>". The
+// pauses between attempts go through TThread::Sleep.
+bool DownloadFile(const QString& url, const QString& path);
 // A copy of bitmap into the ring.
 void CacheBitmap(const QString& url, TBitmap* bitmap);
 // Makes sure the picture's file is in folder, then loads it into bitmap
@@ -46,13 +50,10 @@ QString PictureCacheUrl(int index);
 const TBitmap* PictureCacheBitmap(int index);
 void ClearPictureCache();
 
-// The pause between attempts (a plain sleep of the calling thread unless
-// a test puts its own here; nil restores the sleep).
-void SetPictureDownloadSleep(std::function<void(int ms)> sleep);
-
 // The skin kit's pictures with an address load through the HTTP client in
 // the background; installed by the client's registration of its classes.
 // The process waits at its end for loads still on their way.
 void InstallProPictureLoader();
 
+} // namespace pro
 } // namespace kv

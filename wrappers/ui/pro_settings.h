@@ -86,6 +86,8 @@ enum class TProStylePart : std::uint8_t {
     List,    // list geometry and view type
 };
 using TProStyleParts = TSet<TProStylePart, 1>;
+// The style parts of a control that is only a box (panels, lists).
+inline const TProStyleParts kBoxParts{TProStylePart::Box};
 
 struct TProStyleTarget {
     TSkinMaterial* Material = nullptr;

@@ -52,7 +52,7 @@ void AddWrapperControlClasses() {
                 if (cls->InheritsFrom(TPersistent::StaticClass())) RegisterClass(cls);
                 AddScriptClass(cls);
             }
-        InstallProPictureLoader();
+        pro::InstallProPictureLoader();
         return true;
     }();
     (void)added;

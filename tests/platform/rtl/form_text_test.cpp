@@ -399,10 +399,11 @@ TEST_F(FormTextLive, MissingHandlersAndBadValuesGoThroughTheErrorHook) {
     TBoxForm form(nullptr);
     TFormTextReader reader;
     QString lastMissing;
-    QStringList messages;
+    QStringList messages, failed;
     auto remember = [&](TFormTextReader*, const QString& name, TMethod&, bool&) { lastMissing = name; };
-    auto collect = [&](TFormTextReader*, const QString& message, bool& handled) {
+    auto collect = [&](TFormTextReader* r, const QString& message, bool& handled) {
         messages << message;
+        failed << r->ErrorComponent() + u'|' + r->ErrorProperty();
         handled = true;
     };
     reader.OnFindMethod = TFormTextReader::TFindMethodEvent::Callable(&remember);
@@ -411,6 +412,8 @@ TEST_F(FormTextLive, MissingHandlersAndBadValuesGoThroughTheErrorHook) {
     EXPECT_EQ(lastMissing, QStringLiteral("B1Click"));
     EXPECT_EQ(messages, (QStringList{"Error reading B1.OnClick: Invalid property value",
                                      "Error reading B1.Count: Invalid property value"}));
+    EXPECT_EQ(failed, (QStringList{"B1|OnClick", "B1|Count"})) << "what failed, as values";
+    EXPECT_TRUE(reader.ErrorComponent().isEmpty() && reader.ErrorProperty().isEmpty()) << "only while it runs";
     auto* b1 = ObjectAs<TBox>(form.FindComponent(QStringLiteral("B1")));
     ASSERT_NE(b1, nullptr);
     EXPECT_EQ(b1->FCaption, QStringLiteral("kept"));

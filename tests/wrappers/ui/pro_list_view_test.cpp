@@ -5,7 +5,9 @@
 #include "environment/application_object.h"
 #include "environment/script_environment.h"
 #include "platform/data/json_query.h"
+#include "platform/rtl/threads.h"
 #include "platform/ui/bitmap.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/cloudsim.h"
 #include "tests/wrappers/ui/pro_fixture.h"
 #include "wrappers/ui/pro_list_view.h"
@@ -16,6 +18,7 @@
 #include <QTemporaryDir>
 
 using namespace kv;
+using namespace kv::pro;
 
 namespace {
 
@@ -27,7 +30,7 @@ public:
 };
 
 QString RedPngBase64() {
-    QFile f(QStringLiteral(KV_SOURCE_DIR "/tools/cloudsim/fixtures/pictures/static/red.png"));
+    QFile f(kv::test::SourcePath(QStringLiteral("tools/cloudsim/fixtures/pictures/static/red.png")));
     f.open(QIODevice::ReadOnly);
     return QString::fromLatin1(f.readAll().toBase64());
 }
@@ -36,7 +39,7 @@ class ProList : public kv::test::ProForm {
 protected:
     void SetUp() override {
         AddWrapperControlClasses();
-        SetPictureDownloadSleep([](int) {});
+        Previous = SetSleepProc([](int) {});
         Form->SetBounds(0, 0, 400, 400);
         List = Make<TKvProListView>();
         List->SetBounds(0, 0, 200, 300);
@@ -54,7 +57,7 @@ protected:
         Data = new TKvJSONQuery(Form.get());
     }
     void TearDown() override {
-        SetPictureDownloadSleep(nullptr);
+        SetSleepProc(Previous);
         ForgetProjectFilesPath();
         FreeScriptEnvironment();
         SetProjectsPath(QString());
@@ -89,6 +92,7 @@ protected:
     TKvProLabel* City = nullptr;
     TKvProImage* Picture = nullptr;
     TKvJSONQuery* Data = nullptr;
+    TSleepProc Previous = nullptr;
 };
 
 } // namespace

@@ -4,7 +4,9 @@
 
 #include "environment/application_object.h"
 #include "environment/script_environment.h"
+#include "platform/rtl/threads.h"
 #include "platform/ui/bitmap.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/cloudsim.h"
 #include "tests/wrappers/ui/pro_fixture.h"
 #include "wrappers/ui/pro_controls.h"
@@ -17,6 +19,7 @@
 #include <QTemporaryDir>
 
 using namespace kv;
+using namespace kv::pro;
 using kv::test::TCloudSimWorld;
 
 namespace {
@@ -35,16 +38,23 @@ QString ExpectRaise(const std::function<void()>& call) {
     return QStringLiteral("<nothing raised>");
 }
 
+// The pauses between attempts, recorded in place of sleeping.
+QList<int> Sleeps;
+void RecordSleep(int ms) {
+    Sleeps << ms;
+}
+
 class ProPictures : public kv::test::ProForm {
 protected:
     void SetUp() override {
         AddWrapperControlClasses();
         QStandardPaths::setTestModeEnabled(true);
-        SetPictureDownloadSleep([this](int ms) { Sleeps << ms; });
+        Sleeps.clear();
+        Previous = SetSleepProc(&RecordSleep);
         ClearPictureCache();
     }
     void TearDown() override {
-        SetPictureDownloadSleep(nullptr);
+        SetSleepProc(Previous);
         ForgetProjectFilesPath();
         FreeScriptEnvironment();
         SetProjectsPath(QString());
@@ -72,7 +82,7 @@ protected:
 
     TCloudSimWorld World{QStringLiteral("pictures")};
     QTemporaryDir Root;
-    QList<int> Sleeps;
+    TSleepProc Previous = nullptr;
 };
 
 } // namespace
@@ -109,7 +119,7 @@ TEST(ProPictureTexts, FileNamesAndFieldTexts) {
 TEST_F(ProPictures, AFailingServerCostsThreeAttemptsAndTwoPauses) {
     const QString url = Url("missing.png");
     const QString path = Root.filePath(QStringLiteral("missing.png"));
-    EXPECT_EQ(ExpectRaise([&] { DownloadPicture(url, path); }),
+    EXPECT_EQ(ExpectRaise([&] { DownloadFile(url, path); }),
               url + " Download failed after multiple attempts: HTTP error 404: Not Found");
     EXPECT_EQ(Gets("missing.png"), 3);
     EXPECT_EQ(Sleeps, (QList<int>{1000, 1000}));
@@ -119,7 +129,7 @@ TEST_F(ProPictures, AFailingServerCostsThreeAttemptsAndTwoPauses) {
     Sleeps.clear();
     EXPECT_TRUE(
         ExpectRaise([&] {
-            DownloadPicture(Url("red.png"), path);
+            DownloadFile(Url("red.png"), path);
         }).endsWith(" Download failed after multiple attempts: Downloaded file is empty or corrupted."));
     EXPECT_FALSE(QFile::exists(path));
 }
@@ -127,9 +137,9 @@ TEST_F(ProPictures, AFailingServerCostsThreeAttemptsAndTwoPauses) {
 TEST_F(ProPictures, AFailedAttemptLeavesNothingInTheSavedFile) {
     World.Faults(R"([{"match":"red.png","status":500,"body":"first attempt's body","times":1}])");
     const QString path = Root.filePath(QStringLiteral("red.png"));
-    EXPECT_TRUE(DownloadPicture(Url("red.png"), path));
+    EXPECT_TRUE(DownloadFile(Url("red.png"), path));
     EXPECT_EQ(ReadFile(path),
-              ReadFile(QStringLiteral(KV_SOURCE_DIR "/tools/cloudsim/fixtures/pictures/static/red.png")));
+              ReadFile(kv::test::SourcePath(QStringLiteral("tools/cloudsim/fixtures/pictures/static/red.png"))));
     EXPECT_EQ(Gets("red.png"), 2);
     EXPECT_EQ(Sleeps.size(), 1);
 }

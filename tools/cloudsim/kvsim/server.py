@@ -16,6 +16,8 @@ Paths (each also under /w/<world id> for a world of its own):
   GET|HEAD /theme/<file>                           theme pictures of the fixture
   POST /upload/<session>;<token>;P;;;<target>      media upload (multipart part "upload")
   GET  /ipinfo/json                                the address-info document
+  POST /v1/chat/completions                        a chat-completions service
+  GET  /books/v1/volumes?q=<text>                  the book search (see handle_books)
   /admin/...                                       see handle_admin
 """
 
@@ -26,7 +28,7 @@ import threading
 import time
 import uuid
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
-from urllib.parse import unquote, urlsplit
+from urllib.parse import parse_qs, unquote, urlsplit
 
 from . import accounts, encoding, procedures, statements, tokens
 from .world import World
@@ -46,6 +48,16 @@ CONTENT_TYPES = {".png": "image/png", ".jpg": "image/jpeg", ".jpeg": "image/jpeg
                  ".pdf": "application/pdf", ".mp3": "audio/mpeg", ".wav": "audio/wav", ".mp4": "video/mp4",
                  ".txt": "text/plain; charset=utf-8", ".html": "text/html; charset=utf-8",
                  ".json": "application/json"}
+
+
+# The catalogue of the book search.
+BOOKS = [
+    {"kind": "books#volume", "id": "dune-1",
+     "volumeInfo": {"title": "Dune", "subtitle": "The \"desert\" planet", "authors": ["Frank Herbert"],
+                    "pageCount": 412}},
+    {"kind": "books#volume", "id": "dune-2",
+     "volumeInfo": {"title": "Dune Messiah", "authors": ["Frank Herbert"]}},
+]
 
 
 class ContractError(Exception):
@@ -209,9 +221,13 @@ class Handler(BaseHTTPRequestHandler):
                 world.record({"op": "ipinfo", "path": path})
                 return self._send_json(200, {"ip": "127.0.0.1", "city": "Loopback", "org": "Kavrena Stand-in"},
                                        fault)
+            if path == "/books/v1/volumes" and verb == "GET":
+                return self.handle_books(world, path)
             if (path.startswith("/static/") or path.startswith("/media/") or path.startswith("/theme/")) \
                     and verb in ("GET", "HEAD"):
                 return self.handle_static(world, verb, path)
+            if path == "/v1/chat/completions" and verb == "POST":
+                return self.handle_chat(world, body, path)
             if path.startswith("/upload/") and verb == "POST":
                 return self.handle_upload(world, body, path)
             raise ContractError(404, "NotFound", "no such operation: %s %s" % (verb, path))
@@ -220,6 +236,27 @@ class Handler(BaseHTTPRequestHandler):
             self._send_json(e.status, {"error": {"code": e.code, "message": e.message}})
 
     # ------------------------------------------------------------ services
+
+    def handle_books(self, world, path):
+        """The volume search of the book service: the books of BOOKS whose
+        title holds q (letter case aside), pretty-printed as the service
+        writes them or compact (setting books_layout); the setting
+        books_reply, when set, is answered as it is."""
+        query = parse_qs(urlsplit(self.path).query).get("q", [""])[0]
+        fault = world.take_fault(path)
+        world.record({"op": "books", "path": path, "q": query})
+        with world.lock:
+            layout, reply = world.books_layout, world.books_reply
+        if reply is None:
+            items = [b for b in BOOKS if query.lower() in b["volumeInfo"]["title"].lower()]
+            value = {"kind": "books#volumes", "totalItems": len(items)}
+            if items:
+                value["items"] = items
+            if layout == "compact":
+                reply = json.dumps(value, separators=(",", ":"))
+            else:
+                reply = json.dumps(value, indent=2)
+        return self._send(200, reply, fault=fault)
 
     def handle_login(self, world, operation, body, path):
         if operation not in accounts.OPERATIONS:
@@ -307,6 +344,30 @@ class Handler(BaseHTTPRequestHandler):
         world.record({"op": operation, "args": params, "reply": dto})
         self._send_json(200, {"value": dto}, fault)
 
+    def handle_chat(self, world, body, path):
+        """The chat service: a bearer token (the world's chat token), the
+        request body logged as sent (the token is not), and the next queued
+        reply: a list of choice contents, or a whole answer object."""
+        try:
+            request = json.loads(body.decode("utf-8"))
+        except ValueError:
+            request = None
+        authorised = self.headers.get("Authorization", "") == "Bearer " + world.chat_token
+        world.record({"op": "chat", "path": path, "body": request, "raw": body.decode("utf-8", "replace"),
+                      "authorised": authorised})
+        fault = world.take_fault(path, "chat")
+        if not authorised:
+            return self._send_json(401, {"error": {"message": "Incorrect API key provided.",
+                                                   "type": "invalid_request_error", "code": "invalid_api_key"}},
+                                   fault)
+        with world.lock:
+            reply = world.chat_replies.pop(0) if world.chat_replies else ["ok"]
+        if isinstance(reply, list):
+            reply = {"id": "chatcmpl-sim", "object": "chat.completion", "model": (request or {}).get("model"),
+                     "choices": [{"index": i, "message": {"role": "assistant", "content": c},
+                                  "finish_reason": "stop"} for i, c in enumerate(reply)]}
+        self._send_json(200, reply, fault)
+
     def handle_upload(self, world, body, path):
         """The media host's upload: the path names the session, the bearer
         token and the target; the body is multipart form data whose part
@@ -381,6 +442,8 @@ class Handler(BaseHTTPRequestHandler):
           DELETE <world>/admin/log                                  clear the log
           POST <world>/admin/faults {"rules": [...]}                replace the fault rules
           POST <world>/admin/settings {"token_ttl", "expire_sessions", "login_reply"}
+          POST <world>/admin/chat {"token": text, "replies": [reply, ...]}   the chat service's token and
+                                                                       queued replies
           GET  <world>/admin/users                -> {"users": [...]} users with their codes
           GET  <world>/admin/table/<name>         -> {"rows": [...]}
           POST /admin/shutdown
@@ -431,6 +494,16 @@ class Handler(BaseHTTPRequestHandler):
                     world.expire_sessions = bool(data["expire_sessions"])
                 if "login_reply" in data:
                     world.login_reply = data["login_reply"]
+                if "books_layout" in data:
+                    world.books_layout = data["books_layout"]
+                if "books_reply" in data:
+                    world.books_reply = data["books_reply"]
+            return self._send_json(200, {"ok": True})
+        if path == "/admin/chat" and verb == "POST":
+            with world.lock:
+                if "token" in data:
+                    world.chat_token = data["token"]
+                world.chat_replies = list(data.get("replies", []))
             return self._send_json(200, {"ok": True})
         if path == "/admin/users" and verb == "GET":
             with world.lock:

@@ -76,6 +76,10 @@ class World:
         self.token_ttl = settings.TOKEN_TTL_SECONDS
         self.expire_sessions = False
         self.login_reply = None
+        self.chat_token = "sk-cloudsim"
+        self.chat_replies = []
+        self.books_layout = "pretty"
+        self.books_reply = None
         self.static_dir = None
         self.content_types = {}
         self.db = None
@@ -102,6 +106,8 @@ class World:
             self.faults = []
             self.expire_sessions = False
             self.login_reply = None
+            self.books_layout = "pretty"
+            self.books_reply = None
             self.db.execute("BEGIN")
             self._load_spec(folder, spec)
             self.db.execute("COMMIT")

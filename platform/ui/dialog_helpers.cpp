@@ -1,4 +1,4 @@
-#include "shell/dialog_helpers.h"
+#include "platform/ui/dialog_helpers.h"
 
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/string_list.h"

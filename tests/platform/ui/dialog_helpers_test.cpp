@@ -2,7 +2,7 @@
 // after them, and file errors shown, not raised.
 
 #include "platform/ui/dialog_answers.h"
-#include "shell/dialog_helpers.h"
+#include "platform/ui/dialog_helpers.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
