@@ -752,6 +752,19 @@ static inline C* CallHost(M& m, C& c) {
     return m.FHalted ? nullptr : c.Next;
 }
 
+// Calls a host method or class method. An object the call made and returned
+// (a Create, a factory, a method that hands back a new list) is the script's
+// to free; one that lived before the call is not.
+static inline C* CallHostNotingMade(M& m, C& c) {
+    const int output = m.FCurrentOutputArgIndex;
+    const std::uint64_t before = LastLiveObjectSerial();
+    C* next = CallHost(m, c);
+    if (m.FScripter && SLOT(output).VType() == varInt64)
+        if (TObject* made = LiveObject(SLOT(output).RawInt64()); made && LiveObjectSerial(made) > before)
+            m.FScripter->NoteScriptObject(made);
+    return next;
+}
+
 static C* opCallProc(M& m, C& c) {
     m.FCurrentOutputArgIndex = m.FOutputBase = TOP;
     PopN(m, c.MemberIndexCount());
@@ -766,7 +779,7 @@ static C* opCallProc(M& m, C& c) {
         TakeObject(m, c);
     }
     m.FCurrentClass = nullptr;
-    return CallHost(m, c);
+    return CallHostNotingMade(m, c);
 }
 
 static C* opCallClassProc(M& m, C& c) {
@@ -779,15 +792,7 @@ static C* opCallClassProc(M& m, C& c) {
     m.FCurrentClass = c.BoundClass();
     PopN(m, c.ArgCount());
     m.FCurrentInputArgBase = TOP;
-    const int output = m.FCurrentOutputArgIndex;
-    const std::uint64_t before = LastLiveObjectSerial();
-    C* next = CallHost(m, c);
-    // An object a class method made (its Create, a factory) is the script's
-    // to free; one that lived before the call is not.
-    if (m.FScripter && SLOT(output).VType() == varInt64)
-        if (TObject* made = LiveObject(SLOT(output).RawInt64()); made && LiveObjectSerial(made) > before)
-            m.FScripter->NoteScriptObject(made);
-    return next;
+    return CallHostNotingMade(m, c);
 }
 
 static C* opBreakPoint(M& m, C& c) {

@@ -180,8 +180,8 @@ public:
     // The current unit's main machine.
     TsxVirtualMachine* Machine() const { return CheckedCurrentScript()->VirtualMachine(); }
 
-    // The objects the scripts made with a class's Create and may free; any
-    // other object belongs to the host or to another object.
+    // The objects the scripts made (a Create, a method returning a new object)
+    // and may free; any other object belongs to the host or to another object.
     void NoteScriptObject(TObject* object);
     bool IsScriptObject(TObject* object) const;
     void ForgetScriptObject(TObject* object);
