@@ -9,15 +9,6 @@ namespace {
 // The user-interface framework: forms, controls, graphics.
 constexpr TClassDescriptor kUserInterface[] = {
     {"TPresentedControl", "TStyledControl", ""},
-    {"TListView", "TStyledControl",
-     "Items:o ItemIndex:i Selected:o ItemAppearance:o ItemAppearanceObjects:o SearchVisible:b "
-     "EditMode:b PullToRefresh:b OnItemClick:e OnChange:e OnPullRefresh:e BeginUpdate() EndUpdate()"},
-    {"TListViewItem", "TObject",
-     "Text:s Detail:s ButtonText:s Bitmap:o Tag:i TagString:s Index:i Height:i Objects:o Data:o Checked:b"},
-    {"TListItemText", "TObject", "Text:s Visible:b Font:o TextColor:i Width:f Height:f PlaceOffset:o"},
-    {"TTextObjectAppearance", "TPersistent", "Visible:b Font:o TextColor:i TextAlign:i Width:f Height:f"},
-    {"TAppearanceListViewItems", "TObject",
-     "Count:i Item:o Add()=o Clear() Delete(Index) BeginUpdate() EndUpdate() IndexOf(Item)=i"},
     {"TMultiResBitmap", "TPersistent", "Count:i Items:o Add()=o Bitmaps:o Clear()"},
     {"TStyleBook", "TFmxObject", "FileName:s UseStyleManager:b LoadFromFile(FileName)"},
 };
@@ -53,8 +44,6 @@ constexpr TClassDescriptor kPacks[] = {
     {"TUxPageControl", "TStyledControl", "ActivePage:o ActivePageIndex:i Pages:o OnChange:e"},
     {"TUxPageControlPages", "TObject", "Count:i Items:o Add()=o Delete(Index)"},
     {"TUxRadioGroupTitle", "TControl", "Text:s Items:o ItemIndex:i OnChange:e"},
-    {"TUxChartSeries", "TPersistent", "Count:i Items:o Add()=o Clear()"},
-    {"TUxChartSerie", "TPersistent", "Title:s Color:i Values:o AddPoint(X,Y) Clear()"},
 };
 
 // The environment's own classes not built yet.
@@ -81,21 +70,13 @@ constexpr TClassDescriptor kShell[] = {
 constexpr TClassDescriptor kControlWrappers[] = {
     {"TKvPageControl", "TControl", "KvTagInt:i KvTagStr:s ActivePage:o ActivePageIndex:i OnChange:e"},
     {"TKvPageControlContainer", "TControl", "KvTagInt:i KvTagStr:s"},
-    {"TKvRadioGroup", "TControl", "KvTagInt:i KvTagStr:s Items:o ItemIndex:i OnChange:e"},
     {"TKvWebBrowser", "TControl", "KvTagInt:i KvTagStr:s URL:s Navigate(URL) LoadFromStrings(Text,BaseURL)"},
     {"TKvQRCodeGenerator", "TImage", "KvTagInt:i KvTagStr:s Data:s OnGetQRCode:e"},
     {"TKvHTMLText", "TControl", "KvTagInt:i KvTagStr:s Text:s"},
     {"TKvMediaPlayer", "TControl", "KvTagInt:i KvTagStr:s FileName:s Play() Stop()"},
-    {"TKvStringGrid", "TGrid", "KvTagInt:i KvTagStr:s Cells(Col,Row)=s LoadFromDataSet(DataSet)"},
-    {"TkvListView", "TListView", "KvTagInt:i KvTagStr:s LoadFromDataSet(DataSet)"},
-    {"TKvComboBox", "TStyledControl", "KvTagInt:i KvTagStr:s Items:o ItemIndex:i Text:s OnChange:e"},
-    {"TKvChart", "TControl", "KvTagInt:i KvTagStr:s ChartType:i LoadFromJSON(JSON) Clear()"},
     {"TKvMenuFrame", "TControl", "KvTagInt:i KvTagStr:s MenuPosition:i ShowMenu() HideMenu()"},
-    {"TKvNumberBox", "TEdit", "KvTagInt:i KvTagStr:s Value:f Min:f Max:f"},
-    {"TKvSwitch", "TStyledControl", "KvTagInt:i KvTagStr:s IsChecked:b OnSwitch:e"},
     {"TKvAnimatedImage", "TImage", "KvTagInt:i KvTagStr:s Start() Stop()"},
     {"TkvGIFImage", "TImage", "KvTagInt:i KvTagStr:s FileName:s Play() Stop()"},
-    {"TkvControl", "TControl", "KvTagInt:i KvTagStr:s"},
     {"TKVProWebBrowser", "TControl", "kvTagInt:i kvTagStr:s URL:s Navigate(URL)"},
 };
 
@@ -103,7 +84,7 @@ constexpr TClassDescriptor kControlWrappers[] = {
 constexpr TClassDescriptor kServiceWrappers[] = {
     {"TKvMotionSensor", "TCustomMotionSensor", "KvTagInt:i KvTagStr:s OnMotionChanged:e"},
     {"TKVDataSource", "TDataSource", "KvTagInt:i KvTagStr:s"},
-    {"TKvHttp", "TComponent", "KvTagInt:i KvTagStr:s Get(URL)=s Post(URL,Data)=s"},
+    {"TkvOpenAIEngine", "TComponent", "ChatId:s Ask(Text)"},
     {"TKVMemoryStream", "TMemoryStream", "KvTagInt:i KvTagStr:s"},
     {"TKVFileStream", "TFileStream", "KvTagInt:i KvTagStr:s"},
     {"TKvSQLQuery", "TUniQuery", "KvTagInt:i KvTagStr:s Found:b"},

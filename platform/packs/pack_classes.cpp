@@ -3,6 +3,7 @@
 #include "platform/packs/skin_controls.h"
 #include "platform/packs/skin_inputs.h"
 #include "platform/packs/skin_list_view.h"
+#include "platform/packs/ux_chart.h"
 #include "platform/packs/ux_controls.h"
 #include "platform/packs/ux_memo.h"
 #include "platform/rtl/class_list.h"
@@ -33,7 +34,11 @@ const std::vector<TClass>& PackClasses() {
                                    TSkinDrawPictureParam::StaticClass(),
                                    TSkinPicture::StaticClass(),
                                    TSkinItem::StaticClass(),
-                                   TSkinItems::StaticClass()};
+                                   TSkinItems::StaticClass(),
+                                   TUxBarChart::StaticClass(),
+                                   TUxChartSeries::StaticClass(),
+                                   TUxChartSerie::StaticClass(),
+                                   TUxChartLoadOptions::StaticClass()};
         // The skinned inputs (edit, memo, date edits, combo box).
         for (TClass cls : SkinInputClasses())
             if (std::find(all.begin(), all.end(), cls) == all.end()) all.push_back(cls);

@@ -19,6 +19,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/layouts.h"
 #include "platform/ui/list_box.h"
+#include "platform/ui/list_view.h"
 #include "platform/ui/memo.h"
 #include "platform/ui/number_box.h"
 #include "platform/ui/panels.h"
@@ -86,6 +87,13 @@ const std::vector<TClass>& FmxClasses() {
         TSpeedButton::StaticClass(),
         TListBox::StaticClass(),
         TListBoxItem::StaticClass(),
+        TListView::StaticClass(),
+        TListViewItem::StaticClass(),
+        TListItemText::StaticClass(),
+        TTextObjectAppearance::StaticClass(),
+        TAppearanceListViewItems::StaticClass(),
+        TItemAppearanceObjects::StaticClass(),
+        TListViewItemObjects::StaticClass(),
         TTabControl::StaticClass(),
         TTabItem::StaticClass(),
         TGrid::StaticClass(),

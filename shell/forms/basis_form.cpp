@@ -11,6 +11,7 @@
 #include "platform/ui/string_grid.h"
 #include "platform/base/app_log.h"
 #include "platform/base/text_helpers.h"
+#include "wrappers/ui/data_list_view.h"
 #include "platform/packs/ux_mqtt_client.h"
 #include "wrappers/services/mqtt_client_component.h"
 #include "wrappers/services/project_channel.h"
@@ -133,6 +134,8 @@ TFrmKavrenaBasisForm::TFrmKavrenaBasisForm(TComponent* AOwner) : TScriptForm(AOw
     BitmapAnimation1->SetParent(this);
     BitmapAnimation1->SetDuration(0.2f);
 
+    MakeFormListView();
+
     using F = TFrmKavrenaBasisForm;
     OnActivate = TNotifyEvent::Bind<&F::FormActivate>(this);
     OnCreate = TNotifyEvent::Bind<&F::FormCreate>(this);
@@ -152,6 +155,74 @@ TFrmKavrenaBasisForm::TFrmKavrenaBasisForm(TComponent* AOwner) : TScriptForm(AOw
     OnVirtualKeyboardHidden = TVirtualKeyboardEvent::Bind<&F::FormVirtualKeyboardHidden>(this);
     OnGesture = TGestureEvent::Bind<&F::FormGesture>(this);
     MakeOwnParts();
+}
+
+void TFrmKavrenaBasisForm::MakeFormListView() {
+    FormKvListView = new TkvListView(this);
+    FormKvListView->SetName(QStringLiteral("FormKvListView"));
+    FormKvListView->SetParent(this);
+    FormKvListView->Margins()->SetRight(10);
+    FormKvListView->SetSearchVisible(true);
+    FormKvListView->SetItemHeight(115);
+    FormKvListView->SetVisible(false);
+    FormKvListView->OnItemClick = TListViewItemEvent::Bind<&TFrmKavrenaBasisForm::FormKvListViewItemClick>(this);
+    TItemAppearanceObjects* objects = FormKvListView->ItemAppearanceObjects();
+    objects->Clear();
+    struct TLook {
+        const char* Name;
+        float X, Y, W, H;
+        float FontSize;
+        TTextAlign Align;
+        bool WordWrap;
+    };
+    // The designed item: ten objects in this order (the pictures show no text).
+    static constexpr TLook looks[] = {
+        {"IMG_SYMBOL", 2, 30, 16, 16, 12, TTextAlign::Leading, false},
+        {"MAIN_TEXT", 28, 22, 379, 30, 19, TTextAlign::Leading, true},
+        {"SUB_TEXT", 28, 51, 379, 32, 12, TTextAlign::Leading, false},
+        {"SIDE_TEXT_TOP", 3, 1, 460, 25, 12, TTextAlign::Trailing, false},
+        {"SIDE_TEXT_CENTER", 3, 22, 172, 25, 12, TTextAlign::Trailing, false},
+        {"SIDE_TEXT_BOTTOM", 3, 50, 172, 25, 12, TTextAlign::Trailing, false},
+        {"IMG_CONTENT", 25, 25, 1, 50, 12, TTextAlign::Leading, false},
+        {"FOOTER_TEXT", 0, 88, 547, 25, 12, TTextAlign::Leading, true},
+        {"BTN_EDIT", 0, 0, 50, 25, 12, TTextAlign::Center, false},
+        {"CheckItem", 0, 37, 40, 40, 20, TTextAlign::Trailing, false},
+    };
+    for (const TLook& look : looks) {
+        TTextObjectAppearance* object = objects->Add(QString::fromLatin1(look.Name));
+        object->PlaceOffsetX = look.X;
+        object->PlaceOffsetY = look.Y;
+        object->Width = look.W;
+        object->Height = look.H;
+        object->FontSize = look.FontSize;
+        object->TextAlign = look.Align;
+        object->WordWrap = look.WordWrap;
+    }
+    objects->Find(QStringLiteral("BTN_EDIT"))->DefaultText = QStringLiteral("Edit");
+    objects->Find(QStringLiteral("BTN_EDIT"))->TextColor = 0xFF00BFFF;
+    TTextObjectAppearance* check = objects->Find(QStringLiteral("CheckItem"));
+    check->DefaultText = QString(QChar(0x2713));
+    check->SetVisible(false);
+}
+
+void TFrmKavrenaBasisForm::FormKvListViewItemClick(TObject* Sender, TListViewItem* AItem) {
+    kvSender = Sender;
+    auto* list = ObjectAs<TkvListView>(Sender);
+    if (!list || list->ClassName().compare(QLatin1String("TKvListView"), Qt::CaseInsensitive) != 0) return;
+    if (list->CheckedProperty && AItem) {
+        TListItemText* mark = AItem->Objects()->FindDrawable(QStringLiteral("CheckItem"));
+        const bool checked = mark ? mark->Visible : AItem->Checked();
+        if (mark) mark->Visible = !checked;
+        TStringList* guids = list->CheckedItemGUIDs();
+        if (checked) {
+            const int at = guids->IndexOf(AItem->Detail());
+            if (at >= 0) guids->Delete(at);
+        } else {
+            guids->Add(AItem->Detail());
+        }
+        AItem->SetChecked(!checked);
+    }
+    Dispatch(list, QStringLiteral(".OnItemClick"));
 }
 
 TFrmKavrenaBasisForm::~TFrmKavrenaBasisForm() {
@@ -643,6 +714,8 @@ KV_REFLECT(TFrmKavrenaBasisForm) {
     c.Field("FormPicture", &F::FormPicture, mvPublished);
     c.Field("BtnFormPictureShare", &F::BtnFormPictureShare, mvPublished);
     c.Field("BitmapAnimation1", &F::BitmapAnimation1, mvPublished);
+    c.Field("FormKvListView", &F::FormKvListView, mvPublished);
+    c.Method("FormKvListViewItemClick", &F::FormKvListViewItemClick, {"Sender", "AItem"}, mvPublished);
     c.Field("OwnerObject", &F::OwnerObject);
     c.Field("kvSenderItem", &F::kvSenderItem);
     c.Field("kvSender", &F::kvSender);

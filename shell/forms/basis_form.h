@@ -29,6 +29,8 @@ namespace kv {
 class TColumn;
 class TSkinItem;
 class TKvOrButton;
+class TkvListView;
+class TListViewItem;
 class TkvMQTT;
 class TkvMQTTClient;
 class TKvRecTangle;
@@ -191,6 +193,9 @@ public:
     void FormVirtualKeyboardShown(TObject* Sender, bool KeyboardVisible, const TRect& Bounds);
     void FormVirtualKeyboardHidden(TObject* Sender, bool KeyboardVisible, const TRect& Bounds);
     void HandleLifeCycle(TAppLifecycleEvent Event);
+    // In check mode a click toggles the item's "CheckItem" mark and its
+    // GUID among the checked ones; then ".OnItemClick" is dispatched.
+    void FormKvListViewItemClick(TObject* Sender, TListViewItem* AItem);
     void BtnGoBackClick(TObject* Sender);
     void BtnFormMenuClick(TObject* Sender);
 
@@ -201,6 +206,7 @@ public:
     TImage* FormPicture = nullptr;
     TKvOrButton* BtnFormPictureShare = nullptr;
     TBitmapAnimation* BitmapAnimation1 = nullptr;
+    TkvListView* FormKvListView = nullptr;
 
     // ---- public fields, in the order scripts list them
     TObject* OwnerObject = nullptr;
@@ -246,6 +252,7 @@ private:
     void DispatchProGridCell(TColumn* Column, int Row, const char* suffix);
     void DispatchKeyboard(TObject* Sender, const char* suffix, bool KeyboardVisible, const TRect& Bounds);
     void StopCounting();
+    void MakeFormListView();
     TAppLifecycleHandler LifecycleHandler();
     // The binding tables and the lifecycle handler, made once; a form
     // unit's text may hand OnCreate to the unit, so creation makes them too.

@@ -84,7 +84,7 @@ TEST_F(PrepareScripter_, APreparedScripterKnowsEveryClassConstantAndObject) {
     // Real classes stand as themselves, the others as descriptions.
     EXPECT_EQ(ScriptClassByName("TKVJSONObject"), TKVJSONObject::StaticClass());
     EXPECT_EQ(ScriptClassByName("TKvaApp"), TKvaApp::StaticClass());
-    EXPECT_TRUE(IsDescribedOnly(ScriptClassByName("TListView")));
+    EXPECT_TRUE(IsDescribedOnly(ScriptClassByName("TStyleBook")));
     EXPECT_EQ(ScriptClassByName("TBaseForm"), ScriptClassByName("TkvForm")) << "one base form, several names";
     EXPECT_TRUE(GetProperty(ScriptClassByName("TKvButton"), u"Text"))
         << "members come from the ancestors too";
@@ -186,11 +186,11 @@ TEST_F(PrepareScripter_, TheOwnedSlotsLetGoOfFreedObjectsAndFreeOnlyWhatTheAppli
 
 TEST(ClassDescriptors, DescribedClassesHaveNoInstancesAndRefuseMembers) {
     AddClientScriptClasses();
-    const TClass combo = ScriptClassByName("TKvComboBox");
+    const TClass combo = ScriptClassByName("TUxRadioGroupTitle");
     ASSERT_TRUE(combo) << "the families are added with the environment's classes";
     ASSERT_TRUE(IsDescribedOnly(combo));
     EXPECT_EQ(combo->NewInstance(), nullptr);
-    EXPECT_EQ(combo->ClassParent(), ScriptClassByName("TStyledControl")) << "a built class as ancestor";
+    EXPECT_EQ(combo->ClassParent(), ScriptClassByName("TControl")) << "a built class as ancestor";
     EXPECT_FALSE(IsDescribedOnly(combo->ClassParent()));
     EXPECT_TRUE(combo->InheritsFrom(TComponent::StaticClass()));
     const TPropertyInfo* text = GetProperty(combo, u"Text");

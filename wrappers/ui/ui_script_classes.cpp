@@ -12,6 +12,10 @@
 #include "platform/ui/fmx_classes.h"
 #include "wrappers/ui/canvas_helper.h"
 #include "wrappers/ui/control_wrappers.h"
+#include "wrappers/ui/data_chart.h"
+#include "wrappers/ui/data_list_view.h"
+#include "wrappers/ui/data_string_grid.h"
+#include "wrappers/ui/http_requests.h"
 #include "wrappers/ui/layout_wrappers.h"
 #include "wrappers/ui/named_colors.h"
 #include "wrappers/ui/plain_wrappers.h"
@@ -19,6 +23,8 @@
 #include "wrappers/ui/pro_family.h"
 #include "wrappers/ui/pro_list_view.h"
 #include "wrappers/ui/pro_pictures.h"
+#include "wrappers/ui/tool_controls.h"
+#include "wrappers/ui/value_combo_box.h"
 
 namespace kv {
 
@@ -39,7 +45,8 @@ void AddWrapperControlClasses() {
         for (const std::vector<TClass>* list :
              {&ControlWrapperClasses(), &LayoutWrapperClasses(), &PlainWrapperClasses(), &NamedColorClasses(),
               &CanvasHelperClasses(), &ProControlClasses(), &ProListViewClasses(), &ProFamilyScriptClasses(),
-              &ProFamilyLayoutClasses()})
+              &ProFamilyLayoutClasses(), &DataListViewClasses(), &ValueComboBoxClasses(),
+              &DataStringGridClasses(), &DataChartClasses(), &ToolControlClasses(), &HttpRequestClasses()})
             for (TClass cls : *list) {
                 // Form text makes the persistent ones by name.
                 if (cls->InheritsFrom(TPersistent::StaticClass())) RegisterClass(cls);

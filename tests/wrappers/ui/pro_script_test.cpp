@@ -185,3 +185,28 @@ end.)"));
     EXPECT_EQ(shot->Pixel(335, 15), AlphaColor(0xFF1E88E5)) << "the button's kit fill";
     EXPECT_EQ(shot->Pixel(515, 35), AlphaColor(0xFFFF0000)) << "the picture from the web";
 }
+
+TEST_F(ProScript, AScriptFillsTheDataBoundListComboAndGrid) {
+    const TScriptValue result = Run(QStringLiteral(R"(
+var L: TkvListView; C: TKvComboBox; G: TKvStringGrid; Q: TKvJSONQuery; S: TStringList;
+begin
+  L := TkvListView.Create(F1);
+  L.Parent := F1;
+  L.ListFieldDefs := '"MAIN_TEXT":"NAME","DETAIL":"RECORD_GUID"';
+  Q := TKvJSONQuery.Create(F1);
+  Q.JSON.Text := '[{"RECORD_GUID":"G-1","NAME":"Ada"},{"RECORD_GUID":"G-2","NAME":"Bob"}]';
+  Q.UpdateDataset;
+  L.kvLoadListViewDataFromDataset(Q);
+  L.ItemIndex := 1;
+  L.Items[0].Checked := True;
+  S := L.GetValueCheckBoxList('MAIN_TEXT');
+  C := TKvComboBox.Create(F1);
+  C.AddItem(' Red ', ' R ');
+  G := TKvStringGrid.Create(F1);
+  G.KvTagStr := 'grid';
+  Result := L.kvSelectedItemData('RECORD_GUID') + '|' + L.Items[1].Data['MAIN_TEXT'] + '|' + S.DelimitedText +
+    '|' + C.GetItemIndex(0) + C.GetValueIndex(0) + '|' + IntToStr(G.SelectedRow) + G.KvTagStr;
+  S.Free;
+end.)"));
+    EXPECT_EQ(result.AsString(), QStringLiteral("G-2|Bob|Ada|RedR|-1grid"));
+}

@@ -1,0 +1,209 @@
+#pragma once
+// TListView: the appearance list view. Its items share one designed
+// layout, the item appearance: named text objects with a place and a
+// size. Each item gets a drawable per object (its Objects), holds data
+// values by name (Data[name]; a value named like a text object is what
+// that object shows), a detail text, a check mark and a tag. Items stack
+// top to bottom, ItemHeight high each; a click selects one and raises
+// OnItemClick. The list's search box (a child TSearchBox, shown with
+// SearchVisible) filters the items by their text, ignoring case.
+
+#include "platform/rtl/variant.h"
+#include "platform/ui/styled_control.h"
+
+#include <QHash>
+#include <memory>
+#include <vector>
+
+namespace kv {
+
+class TListView;
+class TListViewItem;
+class TSearchBox;
+
+// One named text object of the item appearance; changes apply to every
+// item.
+class TTextObjectAppearance : public TPersistent {
+    KV_OBJECT(TTextObjectAppearance, TPersistent)
+public:
+    explicit TTextObjectAppearance(const QString& name = QString(), TListView* list = nullptr)
+        : FName(name), FList(list) {}
+    const QString& Name() const { return FName; }
+    // Shows or hides this object in every item.
+    bool Visible() const { return FVisible; }
+    void SetVisible(bool value);
+    // What an item shows while its own text is empty (a button's caption,
+    // a check mark).
+    QString DefaultText;
+    float PlaceOffsetX = 0;
+    float PlaceOffsetY = 0;
+    // 0: the rest of the item's width or height.
+    float Width = 0;
+    float Height = 0;
+    std::uint32_t TextColor = 0xFF000000;
+    float FontSize = 12;
+    TTextAlign TextAlign = TTextAlign::Leading;
+    bool WordWrap = false;
+
+private:
+    QString FName;
+    TListView* FList;
+    bool FVisible = true;
+};
+
+// What one item shows for one appearance object.
+class TListItemText : public TObject {
+    KV_OBJECT(TListItemText, TObject)
+public:
+    explicit TListItemText(TTextObjectAppearance* appearance) : FAppearance(appearance) {}
+    const QString& Name() const { return FAppearance->Name(); }
+    TTextObjectAppearance* Appearance() const { return FAppearance; }
+    QString Text;
+    bool Visible = true;
+
+private:
+    TTextObjectAppearance* FAppearance;
+};
+
+class TListViewItemObjects : public TObject {
+    KV_OBJECT(TListViewItemObjects, TObject)
+public:
+    int Count() const { return int(FTexts.size()); }
+    TListItemText* Items(int index) const;
+    // The drawable of that name (names compare ignoring case), or none.
+    TListItemText* FindDrawable(const QString& name) const;
+
+private:
+    friend class TListViewItem;
+    std::vector<std::unique_ptr<TListItemText>> FTexts;
+};
+
+class TListViewItem : public TObject {
+    KV_OBJECT(TListViewItem, TObject)
+public:
+    explicit TListViewItem(TListView* list);
+    ~TListViewItem() override;
+    TListView* ListView() const { return FList; }
+    int Index() const;
+    // The "Text" object's text, else a text of its own.
+    QString Text() const;
+    void SetText(const QString& value);
+    const QString& Detail() const { return FDetail; }
+    void SetDetail(const QString& value);
+    // A value by name; one named like a text object is its text.
+    Variant Data(const QString& name) const;
+    void SetData(const QString& name, const Variant& value);
+    bool HasData(const QString& name) const { return FData.contains(name); }
+    bool Checked() const { return FChecked; }
+    void SetChecked(bool value);
+    TListViewItemObjects* Objects() const { return FObjects.get(); }
+    std::int64_t Tag = 0;
+    QString TagString;
+
+private:
+    friend class TListView;
+    void RebuildObjects();
+    TListView* FList;
+    std::unique_ptr<TListViewItemObjects> FObjects;
+    QHash<QString, Variant> FData;
+    QString FText;
+    QString FDetail;
+    bool FChecked = false;
+};
+
+class TAppearanceListViewItems : public TObject {
+    KV_OBJECT(TAppearanceListViewItems, TObject)
+public:
+    explicit TAppearanceListViewItems(TListView* list) : FList(list) {}
+    int Count() const { return int(FItems.size()); }
+    TListViewItem* Item(int index) const;
+    TListViewItem* Add();
+    void Clear();
+    void Delete(int index);
+    int IndexOf(const TListViewItem* item) const;
+
+private:
+    friend class TListView;
+    TListView* FList;
+    std::vector<std::unique_ptr<TListViewItem>> FItems;
+};
+
+// The designed item layout: its text objects in order.
+class TItemAppearanceObjects : public TPersistent {
+    KV_OBJECT(TItemAppearanceObjects, TPersistent)
+public:
+    explicit TItemAppearanceObjects(TListView* list = nullptr) : FList(list) {}
+    int Count() const { return int(FObjects.size()); }
+    TTextObjectAppearance* Items(int index) const;
+    TTextObjectAppearance* Find(const QString& name) const;
+    // Adds a text object to every item (the one of that name if it stands).
+    TTextObjectAppearance* Add(const QString& name);
+    void Clear();
+
+private:
+    TListView* FList;
+    std::vector<std::unique_ptr<TTextObjectAppearance>> FObjects;
+};
+
+using TListViewItemEvent = Event<void(TObject* Sender, TListViewItem* AItem)>;
+const TTypeInfo* KvTypeInfo(const TListViewItemEvent*);
+
+class TListView : public TStyledControl {
+    KV_OBJECT(TListView, TStyledControl)
+public:
+    explicit TListView(TComponent* owner);
+    ~TListView() override;
+
+    TAppearanceListViewItems* Items() const { return FItems.get(); }
+    TItemAppearanceObjects* ItemAppearanceObjects() const { return FAppearance.get(); }
+    int ItemIndex() const { return FItemIndex; }
+    void SetItemIndex(int value);
+    // The item at ItemIndex, or none.
+    TListViewItem* Selected() const;
+    float ItemHeight() const { return FItemHeight; }
+    void SetItemHeight(float value);
+    bool SearchVisible() const;
+    void SetSearchVisible(bool value);
+    // Clicks toggle the check marks, which are drawn.
+    bool EditMode() const { return FEditMode; }
+    void SetEditMode(bool value);
+    float ScrollViewPos() const { return FScrollPos; }
+    void SetScrollViewPos(float value);
+    void ScrollToTop() { SetScrollViewPos(0); }
+    void BeginUpdate() { ++FUpdating; }
+    void EndUpdate();
+    // The items the search leaves, in order.
+    std::vector<TListViewItem*> ShownItems() const;
+    // The item at a point of the control, or none.
+    TListViewItem* ItemAt(float x, float y) const;
+
+    TListViewItemEvent OnItemClick;
+    TNotifyEvent OnChange;
+
+    void MouseClick(TMouseButton button, TShiftState shift, float x, float y) override;
+    void MouseWheel(TShiftState shift, int wheelDelta, bool& handled) override;
+
+protected:
+    void Paint() override;
+    void BoundsChanged() override;
+
+private:
+    friend class TAppearanceListViewItems;
+    friend class TItemAppearanceObjects;
+    friend class TTextObjectAppearance;
+    friend class TListViewItem;
+    void ItemsChanged();
+    void AppearanceChanged();
+    void SearchChanged(TObject*);
+    float ListTop() const;
+    std::unique_ptr<TAppearanceListViewItems> FItems;
+    std::unique_ptr<TItemAppearanceObjects> FAppearance;
+    TSearchBox* FSearch = nullptr;
+    int FItemIndex = -1;
+    float FItemHeight = 44;
+    float FScrollPos = 0;
+    int FUpdating = 0;
+    bool FEditMode = false;
+};
+
+} // namespace kv
