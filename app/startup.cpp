@@ -2,6 +2,7 @@
 
 #include "app/app_main_form.h"
 #include "app/app_paths.h"
+#include "app/location_object.h"
 #include "app/project_open_host.h"
 #include "app/script_classes.h"
 #include "app/script_dialogs.h"
@@ -132,6 +133,7 @@ void InstallClientServices() {
     InstallScriptDialogs();
     InstallScriptRunWatch();
     InstallProjectOpening();
+    InstallLocationObject();
     InstallPictureSources();
 }
 

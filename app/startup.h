@@ -46,7 +46,7 @@ void InitAppLog();
 // factory, the script error
 // report and console, the project's parameters, the query trace, the
 // cloud's error log and message box, the asset downloader, the scripts'
-// dialogs and the opening of projects. Runs before the first script environment is made.
+// dialogs, the opening of projects and the location object. Runs before the first script environment is made.
 void InstallClientServices();
 // Where pictures come from and go: the theme's default pictures, the tiles'
 // media folder and default picture, the address-info service (settings and

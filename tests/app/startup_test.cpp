@@ -17,8 +17,16 @@
 #include "platform/base/localization.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/reflection.h"
+#include "platform/rtl/float_format.h"
 #include "platform/ui/application.h"
+#include "platform/ui/timer.h"
 #include "shell/forms/basis_form.h"
+#include "wrappers/services/location_manager.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QThread>
+#include <QNmeaPositionInfoSource>
 
 #include <QFile>
 #include <QSettings>
@@ -214,6 +222,61 @@ TEST_F(StartupTest, TheClientsScripterHasEveryBuiltClassWithItsMembers) {
     EXPECT_TRUE(ScriptCloudInstalled());
     s.CurrentScript()->SetSourceText("begin Result := kvGetStringReplace(kvStrToLan('Yes|Evet'), 'Y', 'n') end.");
     EXPECT_EQ(s.Execute().AsString(), "nes");
+}
+
+// A script's GetCurrentLocation on the shipped client: the fix a replayed
+// NMEA source gives, and "0|0" after the wait when there is no source.
+TEST_F(StartupTest, AScriptsLocationQueryGetsTheManagersFixOrNoPosition) {
+    StartClient();
+    TKvaApp* app = AppObject();
+    ASSERT_NE(app, nullptr);
+    qputenv("KV_LOCATION_ENABLED", "true");
+    TManualTimerService clock;
+    // One RMC sentence at 41.5 N, 29.25 E.
+    QByteArray body = "GPRMC,120000.00,A,4130.000,N,02915.000,E,0.0,0.0,010125,,,A";
+    char sum = 0;
+    for (char ch : body) sum ^= ch;
+    const QByteArray sentence =
+        "$" + body + "*" + QByteArray::number(uchar(sum), 16).toUpper().rightJustified(2, '0') + "\r\n";
+    const struct {
+        const char* why;
+        bool source;
+        QString value;
+    } cases[] = {
+        {"a replayed fix", true, FloatToStr(41.5) + u'|' + FloatToStr(29.25)},
+        {"no source", false, QStringLiteral("0|0")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        TKvLocationManager::SetSourceFactory([&]() -> QGeoPositionInfoSource* {
+            if (!c.source) return nullptr;
+            auto* source = new QNmeaPositionInfoSource(QNmeaPositionInfoSource::SimulationMode);
+            auto* data = new QBuffer(source);
+            data->setData(sentence + sentence);
+            data->open(QIODevice::ReadOnly);
+            source->setDevice(data);
+            source->setUpdateInterval(10);
+            return source;
+        });
+        app->ReleaseSlot(app->FLocationManager); // a new location object, as after a project
+        app->FLocationValue = QStringLiteral("1|1");
+        NXOScripter s(nullptr, slPascal);
+        app->PrepareScripter(&s, nullptr, QString());
+        s.CurrentScript()->SetSourceText("begin Kavrena.GetCurrentLocation end.");
+        s.Execute();
+        ASSERT_NE(app->FLocationManager, nullptr);
+        // The fix lands on the UI thread while the poll's clock moves.
+        for (int waited = 0; waited < 20000 && app->FLocationValue == u"1|1"; waited += 250) {
+            if (c.source) {
+                QThread::msleep(20);
+                QCoreApplication::processEvents();
+            }
+            clock.Advance(250);
+        }
+        EXPECT_EQ(app->FLocationValue, c.value);
+    }
+    TKvLocationManager::SetSourceFactory(nullptr);
+    qunsetenv("KV_LOCATION_ENABLED");
 }
 
 // The prompt's budget: the environment first, then the settings file's
