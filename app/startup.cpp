@@ -28,6 +28,7 @@
 #include "platform/base/app_log.h"
 #include "platform/base/device_info.h"
 #include "platform/base/user_info.h"
+#include "platform/net/http_client.h"
 #include "platform/net/http_text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
@@ -111,6 +112,9 @@ void InstallPictureSources() {
 }
 
 void InstallClientServices() {
+    // Downloads and cloud calls run on pool threads: the transfer library is
+    // set up here, on the main thread, first.
+    THTTPClient::Prepare();
     AddClientScriptClasses();
     ApplicationObject() = Application();
     InstallAppMainFormFactory();

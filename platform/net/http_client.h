@@ -88,6 +88,11 @@ bool IsSameOriginHttps(const QString& from, const QString& to);
 
 class THTTPClient {
 public:
+    // Sets up the transfer library once. Call it on the main thread before
+    // requests run on other threads: its exit-time clean-up then comes after
+    // the pools that wait for those threads.
+    static void Prepare();
+
     int ConnectionTimeout = 60000; // ms
     int ResponseTimeout = 60000;   // ms
     int TotalTimeout = 0;          // ms for the whole request, redirects included; 0: none

@@ -171,6 +171,10 @@ void ClearPictureCache() {
 }
 
 void InstallProPictureLoader() {
+    // The transfer library before the pool, so that at exit the pool waits
+    // for its downloads before the library is cleaned up.
+    THTTPClient::Prepare();
+    LoadPool();
     SetSkinUrlLoader([](const QString& url, std::function<void(const QByteArray&)> done) {
         QCoreApplication* app = QCoreApplication::instance();
         if (!app) return done({});
