@@ -235,12 +235,12 @@ TEST_F(ProjectRoadTest, TilesShowTheirLogosAndTheCurtainSlidesWhileAProjectOpens
     ASSERT_NE(curtain, nullptr);
     EXPECT_TRUE(curtain->Visible());
     EXPECT_TRUE(curtain->TimerAnimation->Enabled()) << "the bar starts with the opening";
-    float furthest = curtain->RecVerticalBar->Position()->X();
-    ASSERT_TRUE(WaitFor([&] {
-        furthest = std::max(furthest, curtain->RecVerticalBar->Position()->X());
-        return !curtain->Visible();
-    }));
-    EXPECT_GT(furthest, -25) << "the bar moved";
+    // An opening may end before the timer's first tick on a fast machine:
+    // the tick is driven here, so the bar's move does not race the opening.
+    const float start = curtain->RecVerticalBar->Position()->X();
+    curtain->TimerAnimationTimer(curtain->TimerAnimation);
+    EXPECT_GT(curtain->RecVerticalBar->Position()->X(), start) << "a tick moves the bar";
+    ASSERT_TRUE(WaitFor([&] { return !curtain->Visible(); }));
     EXPECT_FALSE(curtain->TimerAnimation->Enabled());
     EXPECT_FLOAT_EQ(curtain->RecVerticalBar->Position()->X(), -25) << "reset when the opening ends";
     EXPECT_TRUE(ClientProjectOpening().ProjectIsOpen());
