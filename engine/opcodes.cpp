@@ -759,7 +759,8 @@ static inline C* CallHostNotingMade(M& m, C& c) {
     const int output = m.FCurrentOutputArgIndex;
     const std::uint64_t before = LastLiveObjectSerial();
     C* next = CallHost(m, c);
-    if (m.FScripter && SLOT(output).VType() == varInt64)
+    // Most calls make no object: then nothing is looked up.
+    if (m.FScripter && LastLiveObjectSerial() != before && SLOT(output).VType() == varInt64)
         if (TObject* made = LiveObject(SLOT(output).RawInt64()); made && LiveObjectSerial(made) > before)
             m.FScripter->NoteScriptObject(made);
     return next;

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/live_objects.h"
 
+#include <atomic>
 #include <mutex>
 #include <unordered_map>
 
@@ -15,7 +16,9 @@ struct LiveRegistry {
     // Each object with the number of its construction, which tells a new
     // object from a freed one at the same address.
     std::unordered_map<const void*, std::uint64_t> FObjects;
-    std::uint64_t FLastSerial = 0;
+    // Written under the lock, read without it: a caller asking whether any
+    // object was made since an earlier reading needs no lock.
+    std::atomic<std::uint64_t> FLastSerial = 0;
     LiveRegistry() { FObjects.reserve(4096); }
 };
 
@@ -63,9 +66,7 @@ std::uint64_t LiveObjectSerial(const void* address) {
 }
 
 std::uint64_t LastLiveObjectSerial() {
-    auto& r = Registry();
-    std::lock_guard guard(r.FLock);
-    return r.FLastSerial;
+    return Registry().FLastSerial.load(std::memory_order_relaxed);
 }
 
 TObject* LiveObject(std::int64_t address) {
