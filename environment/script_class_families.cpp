@@ -48,10 +48,7 @@ constexpr TClassDescriptor kPacks[] = {
 
 // The environment's own classes not built yet.
 constexpr TClassDescriptor kEnvironment[] = {
-    {"TkvRemoteService", "TComponent",
-     "ServiceAddress:s SingleToken:s UseCryption:b UseZipCompress:b Execute(Command,Data)=s"},
     {"TkvComponentSetup", "TComponent", "Setup(Component,JSON) SetupByName(Form,Name,JSON)"},
-    {"TkvETradeServices", "TComponent", "DoOperation(Text)=s"},
 };
 
 // The application shell's forms and objects.

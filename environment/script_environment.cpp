@@ -1,6 +1,10 @@
 #include "environment/script_environment.h"
 
 #include "environment/application_object.h"
+#include "environment/customer_web_service.h"
+#include "environment/etrade_services.h"
+#include "environment/remote_service.h"
+#include "environment/remote_service_intf.h"
 #include "environment/kv_unit.h"
 #include "environment/rtti_access.h"
 #include "environment/script_service_classes.h"
@@ -76,8 +80,12 @@ void AddEnvironmentScriptClasses() {
               ReflectedClass<TKvArrayString>(),  ReflectedClass<TKvArrayDouble>(), ReflectedClass<TKvArrayBoolean>(),
               ReflectedClass<TKvArraySingle>(),  ReflectedClass<TKvArrayWord>(), ReflectedClass<TKvArrayExtended>(),
               ReflectedClass<TkvGameEngine>(),   ReflectedClass<TkvDeviceManager>(), ReflectedClass<TKvUtils>(),
-              ReflectedClass<TkvProLVPanelObject>()})
+              ReflectedClass<TkvProLVPanelObject>(), ReflectedClass<TkvRemoteService>(),
+              ReflectedClass<TkvETradeServices>()})
             AddScriptClass(cls);
+        // The web services' interfaces, as their units register them.
+        RegisterRemoteServiceInterface();
+        RegisterProvekWebService();
         // Last: a description takes the classes built so far as ancestors.
         AddDescribedScriptClassFamilies();
         return true;
