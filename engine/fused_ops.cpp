@@ -151,7 +151,7 @@ struct TsxMachineOps::Fused {
         if constexpr (K == okGlobal) {
             return &m.FProcStack[o.Offset];
         } else {
-            const int i = m.FStackBase + o.Offset;
+            const int i = m.FRegs.StackBase + o.Offset;
             return static_cast<unsigned>(i) < static_cast<unsigned>(M::kStackSize) ? &m.FProcStack[i]
                                                                                    : nullptr;
         }
@@ -166,7 +166,7 @@ struct TsxMachineOps::Fused {
             return s ? &s->Deref() : nullptr;
         }
     }
-    static inline bool Room(const M& m, int pushes) { return m.FStackTop + pushes <= M::kStackSize; }
+    static inline bool Room(const M& m, int pushes) { return m.FRegs.StackTop + pushes <= M::kStackSize; }
 
     template <TCompare Op, TOperandKind KA, TOperandKind KB> static C* PushPushCompareJump(M& m, C& code) {
         TFusedCode& c = F(code);
@@ -182,11 +182,11 @@ struct TsxMachineOps::Fused {
         TFusedCode& c = F(code);
         const V* b = ValueOf<KB>(m, c.FB, c.FLiteralB);
         bool r;
-        if (b && m.FStackTop >= 1 && Room(m, 1)) {
-            V& top = m.FProcStack[m.FStackTop - 1];
+        if (b && m.FRegs.StackTop >= 1 && Room(m, 1)) {
+            V& top = m.FProcStack[m.FRegs.StackTop - 1];
             if (FastCompare<Op>(top.Deref(), *b, r)) {
                 Release(top);
-                --m.FStackTop;
+                --m.FRegs.StackTop;
                 return r == c.FJumpIfTrue ? c.FJumpTo : c.FContinue;
             }
         }
@@ -207,8 +207,8 @@ struct TsxMachineOps::Fused {
         TFusedCode& c = F(code);
         const V* a = ValueOf<KA>(m, c.FA, c.FLiteralA);
         const V* b = ValueOf<KB>(m, c.FB, c.FLiteralB);
-        if (a && b && Room(m, 2) && FastArith<Op>(*a, *b, m.FProcStack[m.FStackTop])) {
-            ++m.FStackTop;
+        if (a && b && Room(m, 2) && FastArith<Op>(*a, *b, m.FProcStack[m.FRegs.StackTop])) {
+            ++m.FRegs.StackTop;
             return c.FContinue;
         }
         return c.FPlain(m, c);
@@ -217,13 +217,13 @@ struct TsxMachineOps::Fused {
     template <TArith Op, TOperandKind KD> static C* ArithStore(M& m, C& code) {
         TFusedCode& c = F(code);
         V* dst = SlotOf<KD>(m, c.FDst);
-        if (dst && m.FStackTop >= 2) {
-            V& slotA = m.FProcStack[m.FStackTop - 2];
-            V& slotB = m.FProcStack[m.FStackTop - 1];
+        if (dst && m.FRegs.StackTop >= 2) {
+            V& slotA = m.FProcStack[m.FRegs.StackTop - 2];
+            V& slotB = m.FProcStack[m.FRegs.StackTop - 1];
             if (dst != &slotA && dst != &slotB && FastArith<Op>(slotA.Deref(), slotB.Deref(), *dst)) {
                 Release(slotA);
                 Release(slotB);
-                m.FStackTop -= 2;
+                m.FRegs.StackTop -= 2;
                 return c.FContinue;
             }
         }
@@ -262,8 +262,8 @@ struct TsxMachineOps::Fused {
         TFusedCode& c = F(code);
         const V* a = ValueOf<KA>(m, c.FA, c.FLiteralA);
         if (!a || !Room(m, 1)) return c.FPlain(m, c);
-        m.FProcStack[m.FStackTop] = *a;
-        ++m.FStackTop;
+        m.FProcStack[m.FRegs.StackTop] = *a;
+        ++m.FRegs.StackTop;
         return nullptr;
     }
 
@@ -271,13 +271,13 @@ struct TsxMachineOps::Fused {
     static C* PushConstant(M& m, C& code) {
         TFusedCode& c = F(code);
         if (!Room(m, 1)) return c.FPlain(m, c);
-        const int top = m.FStackTop;
-        m.FCurrentOutputArgIndex = m.FOutputBase = m.FCurrentArrayIndexBase = m.FCurrentInputArgBase = top;
-        m.FCurrentObject = static_cast<TObject*>(c.BoundObject());
-        m.FCurrentClass = nullptr;
-        m.FCurrentInstruction = c.Canonical();
+        const int top = m.FRegs.StackTop;
+        m.FRegs.CurrentOutputArgIndex = m.FRegs.OutputBase = m.FRegs.CurrentArrayIndexBase = m.FRegs.CurrentInputArgBase = top;
+        m.FRegs.CurrentObject = static_cast<TObject*>(c.BoundObject());
+        m.FRegs.CurrentClass = nullptr;
+        m.FRegs.CurrentInstruction = c.Canonical();
         m.FProcStack[top] = c.FLiteralA;
-        m.FStackTop = top + 1;
+        m.FRegs.StackTop = top + 1;
         return c.FContinue;
     }
 
@@ -293,8 +293,8 @@ struct TsxMachineOps::Fused {
                 if (a && a->FBounds.size() == 1) {
                     const std::int64_t rel = i - a->FBounds[0].LowBound;
                     if (rel >= 0 && rel < a->FBounds[0].ElementCount) {
-                        m.FProcStack[m.FStackTop] = a->FItems[static_cast<std::size_t>(rel)];
-                        ++m.FStackTop;
+                        m.FProcStack[m.FRegs.StackTop] = a->FItems[static_cast<std::size_t>(rel)];
+                        ++m.FRegs.StackTop;
                         return c.FContinue;
                     }
                 }
@@ -302,8 +302,8 @@ struct TsxMachineOps::Fused {
                        i <= std::numeric_limits<std::int32_t>::max()) {
                 // Index values below 1 read the first character, past the
                 // end the empty text.
-                if (SetCharacter(m.FProcStack[m.FStackTop], v->RawString(), i < 1 ? 0 : i - 1)) {
-                    ++m.FStackTop;
+                if (SetCharacter(m.FProcStack[m.FRegs.StackTop], v->RawString(), i < 1 ? 0 : i - 1)) {
+                    ++m.FRegs.StackTop;
                     return c.FContinue;
                 }
             }
@@ -319,8 +319,8 @@ struct TsxMachineOps::Fused {
         const V* v = ValueOf<KD>(m, c.FDst, c.FLiteralB);
         if (i && j && v && IsInt(*i) && IsInt(*j) && v->IsArray() && Room(m, 2)) {
             if (const V* e = Element2(*v->RawArray(), IntOf(*i), IntOf(*j))) {
-                m.FProcStack[m.FStackTop] = *e;
-                ++m.FStackTop;
+                m.FProcStack[m.FRegs.StackTop] = *e;
+                ++m.FRegs.StackTop;
                 return c.FContinue;
             }
         }
@@ -349,9 +349,9 @@ struct TsxMachineOps::Fused {
         TFusedCode& c = F(code);
         const V* index = ValueOf<KA>(m, c.FA, c.FLiteralA);
         V* var = SlotOf<KD>(m, c.FDst);
-        if (index && var && IsInt(*index) && m.FStackTop >= 1 && Room(m, 1)) {
+        if (index && var && IsInt(*index) && m.FRegs.StackTop >= 1 && Room(m, 1)) {
             V& array = var->Deref();
-            V& top = m.FProcStack[m.FStackTop - 1];
+            V& top = m.FProcStack[m.FRegs.StackTop - 1];
             VarArrayData* a = array.IsArray() ? array.RawArray() : nullptr;
             // Only an array nobody else holds is changed in place.
             if (a && &top != &array && a->FRefCount.load(std::memory_order_acquire) == 1 &&
@@ -363,7 +363,7 @@ struct TsxMachineOps::Fused {
                         element = top.Deref();
                     else
                         element = std::move(top);
-                    --m.FStackTop;
+                    --m.FRegs.StackTop;
                     return c.FContinue;
                 }
             }
