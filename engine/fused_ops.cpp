@@ -168,7 +168,8 @@ struct TsxMachineOps::Fused {
     }
     static inline bool Room(const M& m, int pushes) { return m.FRegs.StackTop + pushes <= M::kStackSize; }
 
-    template <TCompare Op, TOperandKind KA, TOperandKind KB> static C* PushPushCompareJump(M& m, C& code) {
+    template <TCompare Op, TOperandKind KA, TOperandKind KB>
+    [[gnu::noinline]] static C* PushPushCompareJumpGeneral(M& m, C& code) {
         TFusedCode& c = F(code);
         const V* a = ValueOf<KA>(m, c.FA, c.FLiteralA);
         const V* b = ValueOf<KB>(m, c.FB, c.FLiteralB);
@@ -178,7 +179,7 @@ struct TsxMachineOps::Fused {
         return c.FPlain(m, c);
     }
 
-    template <TCompare Op, TOperandKind KB> static C* PushCompareJump(M& m, C& code) {
+    template <TCompare Op, TOperandKind KB> [[gnu::noinline]] static C* PushCompareJumpGeneral(M& m, C& code) {
         TFusedCode& c = F(code);
         const V* b = ValueOf<KB>(m, c.FB, c.FLiteralB);
         bool r;
@@ -194,7 +195,7 @@ struct TsxMachineOps::Fused {
     }
 
     template <TArith Op, TOperandKind KA, TOperandKind KB, TOperandKind KD>
-    static C* PushPushArithStore(M& m, C& code) {
+    [[gnu::noinline]] static C* PushPushArithStoreGeneral(M& m, C& code) {
         TFusedCode& c = F(code);
         const V* a = ValueOf<KA>(m, c.FA, c.FLiteralA);
         const V* b = ValueOf<KB>(m, c.FB, c.FLiteralB);
@@ -203,7 +204,8 @@ struct TsxMachineOps::Fused {
         return c.FPlain(m, c);
     }
 
-    template <TArith Op, TOperandKind KA, TOperandKind KB> static C* PushPushArith(M& m, C& code) {
+    template <TArith Op, TOperandKind KA, TOperandKind KB>
+    [[gnu::noinline]] static C* PushPushArithGeneral(M& m, C& code) {
         TFusedCode& c = F(code);
         const V* a = ValueOf<KA>(m, c.FA, c.FLiteralA);
         const V* b = ValueOf<KB>(m, c.FB, c.FLiteralB);
@@ -214,7 +216,7 @@ struct TsxMachineOps::Fused {
         return c.FPlain(m, c);
     }
 
-    template <TArith Op, TOperandKind KD> static C* ArithStore(M& m, C& code) {
+    template <TArith Op, TOperandKind KD> [[gnu::noinline]] static C* ArithStoreGeneral(M& m, C& code) {
         TFusedCode& c = F(code);
         V* dst = SlotOf<KD>(m, c.FDst);
         if (dst && m.FRegs.StackTop >= 2) {
@@ -231,7 +233,8 @@ struct TsxMachineOps::Fused {
     }
 
     // The loop variable is FDst, the step literal A, the end value B.
-    template <TCompare Op, TOperandKind KD, TOperandKind KB> static C* ForStep(M& m, C& code) {
+    template <TCompare Op, TOperandKind KD, TOperandKind KB>
+    [[gnu::noinline]] static C* ForStepGeneral(M& m, C& code) {
         TFusedCode& c = F(code);
         V* x = SlotOf<KD>(m, c.FDst);
         if (!x || !Room(m, 2)) return c.FPlain(m, c);
@@ -249,6 +252,145 @@ struct TsxMachineOps::Fused {
         bool r;
         if (end && FastCompare<Op>(*x, *end, r)) return r ? c.FContinue : c.FJumpTo;
         return c.FResume;
+    }
+
+    // ---- the fast paths: every operand an integer of kind 20 or 3 held in
+    // its slot itself (not through a reference), the result one too where
+    // the plain operator gives one. They read no more than they need and leave every
+    // other case to the general handler above, out of line, so that the
+    // common record costs a few loads, the operation and one store.
+
+    // The value a literal or slot operand holds in its slot itself;
+    // nullptr for a local outside the stack.
+    template <TOperandKind K>
+    [[gnu::always_inline]] static inline const V* HeldBy(M& m, const TFusedOperand& o, const V& literal) {
+        if constexpr (K == okLiteral) {
+            return &literal;
+        } else if constexpr (K == okGlobal) {
+            return &m.FProcStack[o.Offset];
+        } else {
+            const int i = m.FRegs.StackBase + o.Offset;
+            if (static_cast<unsigned>(i) >= static_cast<unsigned>(M::kStackSize)) return nullptr;
+            return &m.FProcStack[i];
+        }
+    }
+    // Two integers of kind 20 or 3; narrow when both are kind 3.
+    [[gnu::always_inline]] static inline bool Integers(const V& a, const V& b, std::int64_t& x, std::int64_t& y,
+                                                      bool& narrow) {
+        if (a.VType() == varInt64 && b.VType() == varInt64) [[likely]] {
+            x = a.RawInt64();
+            y = b.RawInt64();
+            narrow = false;
+            return true;
+        }
+        if (!IsInt(a) || !IsInt(b)) return false;
+        x = IntOf(a);
+        y = IntOf(b);
+        narrow = BothNarrow(a, b);
+        return true;
+    }
+    // The result of an integer operator, of the kind FastArith gives it.
+    template <TArith Op> [[gnu::always_inline]] static inline void StoreInt(V& dst, std::int64_t r, bool narrow) {
+        if (Op == TArith::Div || Op == TArith::Mod || narrow) [[unlikely]]
+            SetIntResult(dst, r, true);
+        else
+            dst.SetInt64(r);
+    }
+
+    template <TCompare Op, TOperandKind KA, TOperandKind KB> static C* PushPushCompareJump(M& m, C& code) {
+        TFusedCode& c = F(code);
+        const V* a = HeldBy<KA>(m, c.FA, c.FLiteralA);
+        const V* b = HeldBy<KB>(m, c.FB, c.FLiteralB);
+        std::int64_t x, y;
+        bool narrow;
+        if (a && b && Integers(*a, *b, x, y, narrow) && Room(m, 2)) [[likely]]
+            return Compare(Op, x, y) == c.FJumpIfTrue ? c.FJumpTo : c.FContinue;
+        return PushPushCompareJumpGeneral<Op, KA, KB>(m, code);
+    }
+
+    template <TCompare Op, TOperandKind KB> static C* PushCompareJump(M& m, C& code) {
+        TFusedCode& c = F(code);
+        const V* b = HeldBy<KB>(m, c.FB, c.FLiteralB);
+        std::int64_t x, y;
+        bool narrow;
+        const int top = m.FRegs.StackTop - 1;
+        if (b && top >= 0 && Room(m, 1) && Integers(m.FProcStack[top], *b, x, y, narrow)) [[likely]] {
+            m.FRegs.StackTop = top;
+            return Compare(Op, x, y) == c.FJumpIfTrue ? c.FJumpTo : c.FContinue;
+        }
+        return PushCompareJumpGeneral<Op, KB>(m, code);
+    }
+
+    template <TArith Op, TOperandKind KA, TOperandKind KB, TOperandKind KD>
+    static C* PushPushArithStore(M& m, C& code) {
+        TFusedCode& c = F(code);
+        const V* a = HeldBy<KA>(m, c.FA, c.FLiteralA);
+        const V* b = HeldBy<KB>(m, c.FB, c.FLiteralB);
+        V* dst = SlotOf<KD>(m, c.FDst);
+        std::int64_t x, y, r;
+        bool narrow;
+        if (a && b && dst && Integers(*a, *b, x, y, narrow) && Room(m, 2) && IntArith(Op, x, y, &r)) [[likely]] {
+            StoreInt<Op>(*dst, r, narrow);
+            return c.FContinue;
+        }
+        return PushPushArithStoreGeneral<Op, KA, KB, KD>(m, code);
+    }
+
+    template <TArith Op, TOperandKind KA, TOperandKind KB> static C* PushPushArith(M& m, C& code) {
+        TFusedCode& c = F(code);
+        const V* a = HeldBy<KA>(m, c.FA, c.FLiteralA);
+        const V* b = HeldBy<KB>(m, c.FB, c.FLiteralB);
+        std::int64_t x, y, r;
+        bool narrow;
+        if (a && b && Integers(*a, *b, x, y, narrow) && Room(m, 2) && IntArith(Op, x, y, &r)) [[likely]] {
+            StoreInt<Op>(m.FProcStack[m.FRegs.StackTop], r, narrow);
+            ++m.FRegs.StackTop;
+            return c.FContinue;
+        }
+        return PushPushArithGeneral<Op, KA, KB>(m, code);
+    }
+
+    template <TArith Op, TOperandKind KD> static C* ArithStore(M& m, C& code) {
+        TFusedCode& c = F(code);
+        V* dst = SlotOf<KD>(m, c.FDst);
+        const int top = m.FRegs.StackTop;
+        std::int64_t x, y, r;
+        bool narrow;
+        if (dst && top >= 2) [[likely]] {
+            V& slotA = m.FProcStack[top - 2];
+            V& slotB = m.FProcStack[top - 1];
+            if (Integers(slotA, slotB, x, y, narrow) && dst != &slotA && dst != &slotB &&
+                IntArith(Op, x, y, &r)) [[likely]] {
+                StoreInt<Op>(*dst, r, narrow);
+                m.FRegs.StackTop = top - 2;
+                return c.FContinue;
+            }
+        }
+        return ArithStoreGeneral<Op, KD>(m, code);
+    }
+
+    // The loop's test where the end value is no integer of its slot.
+    template <TCompare Op, TOperandKind KB> [[gnu::noinline]] static C* ForStepTest(M& m, TFusedCode& c, V* x) {
+        const V* end = ValueOf<KB>(m, c.FB, c.FLiteralB);
+        bool r;
+        if (end && FastCompare<Op>(*x, *end, r)) return r ? c.FContinue : c.FJumpTo;
+        return c.FResume;
+    }
+
+    template <TCompare Op, TOperandKind KD, TOperandKind KB> static C* ForStep(M& m, C& code) {
+        TFusedCode& c = F(code);
+        V* x = SlotOf<KD>(m, c.FDst);
+        std::int64_t sum;
+        if (x && x->VType() == varInt64 && c.FLiteralA.VType() == varInt64 && Room(m, 2) &&
+            !__builtin_add_overflow(c.FLiteralA.RawInt64(), x->RawInt64(), &sum)) [[likely]] {
+            x->SetInt64(sum);
+            // The variable holds its new value: the test of the loop's head.
+            const V* end = HeldBy<KB>(m, c.FB, c.FLiteralB);
+            if (end && end->VType() == varInt64) [[likely]]
+                return Compare(Op, sum, end->RawInt64()) ? c.FContinue : c.FJumpTo;
+            return ForStepTest<Op, KB>(m, c, x);
+        }
+        return ForStepGeneral<Op, KD, KB>(m, code);
     }
 
     // The call's return pushes the result and goes on after the push record
