@@ -291,11 +291,16 @@ struct TsxMachineOps::Fused {
     }
     // The result of an integer operator, of the kind FastArith gives it.
     template <TArith Op> [[gnu::always_inline]] static inline void StoreInt(V& dst, std::int64_t r, bool narrow) {
-        if (Op == TArith::Div || Op == TArith::Mod || narrow) [[unlikely]]
+        if (Op == TArith::Div || Op == TArith::Mod || narrow) [[unlikely]] {
             SetIntResult(dst, r, true);
-        else
-            dst.SetInt64(r);
+            return;
+        }
+        // Mostly a number already: then nothing is released.
+        if (dst.OwnsData()) [[unlikely]]
+            ReleaseHeld(dst);
+        dst.SetInt64(r);
     }
+    [[gnu::noinline]] static void ReleaseHeld(V& slot) { slot.Clear(); }
 
     template <TCompare Op, TOperandKind KA, TOperandKind KB> static C* PushPushCompareJump(M& m, C& code) {
         TFusedCode& c = F(code);
@@ -381,7 +386,7 @@ struct TsxMachineOps::Fused {
         TFusedCode& c = F(code);
         V* x = SlotOf<KD>(m, c.FDst);
         std::int64_t sum;
-        if (x && x->VType() == varInt64 && c.FLiteralA.VType() == varInt64 && Room(m, 2) &&
+        if (x && x->VType() == varInt64 && !x->OwnsData() && c.FLiteralA.VType() == varInt64 && Room(m, 2) &&
             !__builtin_add_overflow(c.FLiteralA.RawInt64(), x->RawInt64(), &sum)) [[likely]] {
             x->SetInt64(sum);
             // The variable holds its new value: the test of the loop's head.
