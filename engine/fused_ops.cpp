@@ -459,7 +459,8 @@ struct TsxMachineOps::Fused {
     }
 
     // a[i][j] or a[i, j]: the array is the variable FDst, the indexes A and B.
-    template <TOperandKind KA, TOperandKind KB, TOperandKind KD> static C* PushElement2(M& m, C& code) {
+    template <TOperandKind KA, TOperandKind KB, TOperandKind KD>
+    [[gnu::noinline]] static C* PushElement2General(M& m, C& code) {
         TFusedCode& c = F(code);
         const V* i = ValueOf<KA>(m, c.FA, c.FLiteralA);
         const V* j = ValueOf<KB>(m, c.FB, c.FLiteralB);
@@ -492,7 +493,7 @@ struct TsxMachineOps::Fused {
     }
 
     // The value is the top, the array the variable FDst, the index A.
-    template <TOperandKind KA, TOperandKind KD> static C* StoreElement(M& m, C& code) {
+    template <TOperandKind KA, TOperandKind KD> [[gnu::noinline]] static C* StoreElementGeneral(M& m, C& code) {
         TFusedCode& c = F(code);
         const V* index = ValueOf<KA>(m, c.FA, c.FLiteralA);
         V* var = SlotOf<KD>(m, c.FDst);
@@ -516,6 +517,70 @@ struct TsxMachineOps::Fused {
             }
         }
         return c.FPlain(m, c);
+    }
+
+    // An element of a one-dimensional array held in its variable itself; a
+    // failing bound or another shape is left to the general handler.
+    static inline const V* HeldElement(const V* array, std::int64_t i) {
+        if (!array || array->VType() != (varArray | varVariant)) return nullptr;
+        const VarArrayData* a = array->RawArray();
+        if (a->FBounds.size() != 1) return nullptr;
+        const std::int64_t rel = i - a->FBounds[0].LowBound;
+        if (rel < 0 || rel >= a->FBounds[0].ElementCount) return nullptr;
+        return &a->FItems[static_cast<std::size_t>(rel)];
+    }
+    // A copy of the value into a slot above the top; what the slot held
+    // goes with the copy's temporary.
+    static inline void CopyAbove(V& slot, const V& value) {
+        V copy(value);
+        slot.Swap(copy);
+    }
+
+    // a[i][j] of an array of arrays, both indexes integers.
+    template <TOperandKind KA, TOperandKind KB, TOperandKind KD> static C* PushElement2(M& m, C& code) {
+        TFusedCode& c = F(code);
+        const V* a = HeldBy<KA>(m, c.FA, c.FLiteralA);
+        const V* b = HeldBy<KB>(m, c.FB, c.FLiteralB);
+        std::int64_t i, j;
+        bool narrow;
+        if (a && b && Integers(*a, *b, i, j, narrow) && Room(m, 2)) [[likely]] {
+            const V* row = HeldElement(HeldBy<KD>(m, c.FDst, c.FLiteralB), i);
+            if (const V* e = HeldElement(row, j)) [[likely]] {
+                CopyAbove(m.FProcStack[m.FRegs.StackTop], *e);
+                ++m.FRegs.StackTop;
+                return c.FContinue;
+            }
+        }
+        return PushElement2General<KA, KB, KD>(m, code);
+    }
+
+    // a[i] := top, of an array nobody else holds, for a value that holds no
+    // shared data stored over one that holds none.
+    template <TOperandKind KA, TOperandKind KD> static C* StoreElement(M& m, C& code) {
+        TFusedCode& c = F(code);
+        const V* index = HeldBy<KA>(m, c.FA, c.FLiteralA);
+        const V* var = HeldBy<KD>(m, c.FDst, c.FLiteralB);
+        const int top = m.FRegs.StackTop - 1;
+        if (index && var && top >= 0 && Room(m, 1) && var->VType() == (varArray | varVariant) &&
+            (index->VType() == varInt64 || index->VType() == varInteger)) [[likely]] {
+            VarArrayData* a = var->RawArray();
+            V& value = m.FProcStack[top];
+            const std::int64_t i = IntOf(*index);
+            if (a->FRefCount.load(std::memory_order_acquire) == 1 && a->FElementType == varVariant &&
+                a->FBounds.size() == 1 && !value.OwnsData() && !value.IsRef()) [[likely]] {
+                const std::int64_t rel = i - a->FBounds[0].LowBound;
+                if (rel >= 0 && rel < a->FBounds[0].ElementCount) [[likely]] {
+                    V& element = a->FItems[static_cast<std::size_t>(rel)];
+                    if (!element.OwnsData()) [[likely]] {
+                        element.Swap(value);
+                        value.Clear();
+                        m.FRegs.StackTop = top;
+                        return c.FContinue;
+                    }
+                }
+            }
+        }
+        return StoreElementGeneral<KA, KD>(m, code);
     }
 };
 

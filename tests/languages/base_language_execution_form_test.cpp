@@ -70,6 +70,17 @@ const Row kRows[] = {
     {"var s; begin s := 'abc'; Result := s[0] + s[2] + s[9] end", "258:ab"},
     {"var s; begin s := 'abc'; s[2] := 'xy'; Result := s end", "258:axyc"},
     {"var a; begin a := [[1, 2], [3, 4]]; Result := a[1][0] end", "20:3"},
+    // Elements holding texts, texts stored, rows shared, narrow indexes,
+    // an array reached through a reference.
+    {"var a: array[0..2]; s; i; begin a[0] := 'x'; for i := 0 to 2 do a[i] := i * 2; s := 'y'; a[1] := s; a[2] "
+     ":= a[1]; if a[0] = 0 then Result := a[1] + a[2] end",
+     "258:yy"},
+    {"var m, r, i, n; begin r := [1, 2, 3]; m := [r, r]; n := 0; for i := 0 to 5 do n := n + m[i div 3][i mod "
+     "3]; Result := n end",
+     "20:12"},
+    {"procedure P(var x); var i; begin for i := 0 to 2 do x[i] := i + 1 end; var a: array[0..2]; begin P(a); "
+     "Result := a[0] + a[2] end",
+     "20:4"},
     // Registered constants.
     {"var b; begin b := False; Result := b or True end", "3:-1"},
     // Protected blocks around fused sequences.
