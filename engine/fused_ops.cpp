@@ -289,6 +289,14 @@ struct TsxMachineOps::Fused {
         narrow = BothNarrow(a, b);
         return true;
     }
+    // The A and B operands as two integers (see Integers).
+    template <TOperandKind KA, TOperandKind KB>
+    [[gnu::always_inline]] static inline bool IntegerOperands(M& m, const TFusedCode& c, std::int64_t& x,
+                                                             std::int64_t& y, bool& narrow) {
+        const V* a = HeldBy<KA>(m, c.FA, c.FLiteralA);
+        const V* b = HeldBy<KB>(m, c.FB, c.FLiteralB);
+        return a && b && Integers(*a, *b, x, y, narrow);
+    }
     // The result of an integer operator, of the kind FastArith gives it.
     template <TArith Op> [[gnu::always_inline]] static inline void StoreInt(V& dst, std::int64_t r, bool narrow) {
         if (Op == TArith::Div || Op == TArith::Mod || narrow) [[unlikely]] {
@@ -304,11 +312,9 @@ struct TsxMachineOps::Fused {
 
     template <TCompare Op, TOperandKind KA, TOperandKind KB> static C* PushPushCompareJump(M& m, C& code) {
         TFusedCode& c = F(code);
-        const V* a = HeldBy<KA>(m, c.FA, c.FLiteralA);
-        const V* b = HeldBy<KB>(m, c.FB, c.FLiteralB);
         std::int64_t x, y;
         bool narrow;
-        if (a && b && Integers(*a, *b, x, y, narrow) && Room(m, 2)) [[likely]]
+        if (IntegerOperands<KA, KB>(m, c, x, y, narrow) && Room(m, 2)) [[likely]]
             return Compare(Op, x, y) == c.FJumpIfTrue ? c.FJumpTo : c.FContinue;
         return PushPushCompareJumpGeneral<Op, KA, KB>(m, code);
     }
@@ -329,12 +335,10 @@ struct TsxMachineOps::Fused {
     template <TArith Op, TOperandKind KA, TOperandKind KB, TOperandKind KD>
     static C* PushPushArithStore(M& m, C& code) {
         TFusedCode& c = F(code);
-        const V* a = HeldBy<KA>(m, c.FA, c.FLiteralA);
-        const V* b = HeldBy<KB>(m, c.FB, c.FLiteralB);
         V* dst = SlotOf<KD>(m, c.FDst);
         std::int64_t x, y, r;
         bool narrow;
-        if (a && b && dst && Integers(*a, *b, x, y, narrow) && Room(m, 2) && IntArith(Op, x, y, &r)) [[likely]] {
+        if (dst && IntegerOperands<KA, KB>(m, c, x, y, narrow) && Room(m, 2) && IntArith(Op, x, y, &r)) [[likely]] {
             StoreInt<Op>(*dst, r, narrow);
             return c.FContinue;
         }
@@ -343,11 +347,9 @@ struct TsxMachineOps::Fused {
 
     template <TArith Op, TOperandKind KA, TOperandKind KB> static C* PushPushArith(M& m, C& code) {
         TFusedCode& c = F(code);
-        const V* a = HeldBy<KA>(m, c.FA, c.FLiteralA);
-        const V* b = HeldBy<KB>(m, c.FB, c.FLiteralB);
         std::int64_t x, y, r;
         bool narrow;
-        if (a && b && Integers(*a, *b, x, y, narrow) && Room(m, 2) && IntArith(Op, x, y, &r)) [[likely]] {
+        if (IntegerOperands<KA, KB>(m, c, x, y, narrow) && Room(m, 2) && IntArith(Op, x, y, &r)) [[likely]] {
             StoreInt<Op>(m.FProcStack[m.FRegs.StackTop], r, narrow);
             ++m.FRegs.StackTop;
             return c.FContinue;
@@ -419,7 +421,8 @@ struct TsxMachineOps::Fused {
         TFusedCode& c = F(code);
         if (!Room(m, 1)) return c.FPlain(m, c);
         const int top = m.FRegs.StackTop;
-        m.FRegs.CurrentOutputArgIndex = m.FRegs.OutputBase = m.FRegs.CurrentArrayIndexBase = m.FRegs.CurrentInputArgBase = top;
+        m.FRegs.CurrentOutputArgIndex = m.FRegs.OutputBase = top;
+        m.FRegs.CurrentArrayIndexBase = m.FRegs.CurrentInputArgBase = top;
         m.FRegs.CurrentObject = static_cast<TObject*>(c.BoundObject());
         m.FRegs.CurrentClass = nullptr;
         m.FRegs.CurrentInstruction = c.Canonical();
@@ -539,11 +542,9 @@ struct TsxMachineOps::Fused {
     // a[i][j] of an array of arrays, both indexes integers.
     template <TOperandKind KA, TOperandKind KB, TOperandKind KD> static C* PushElement2(M& m, C& code) {
         TFusedCode& c = F(code);
-        const V* a = HeldBy<KA>(m, c.FA, c.FLiteralA);
-        const V* b = HeldBy<KB>(m, c.FB, c.FLiteralB);
         std::int64_t i, j;
         bool narrow;
-        if (a && b && Integers(*a, *b, i, j, narrow) && Room(m, 2)) [[likely]] {
+        if (IntegerOperands<KA, KB>(m, c, i, j, narrow) && Room(m, 2)) [[likely]] {
             const V* row = HeldElement(HeldBy<KD>(m, c.FDst, c.FLiteralB), i);
             if (const V* e = HeldElement(row, j)) [[likely]] {
                 CopyAbove(m.FProcStack[m.FRegs.StackTop], *e);
