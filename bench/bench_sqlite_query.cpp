@@ -98,3 +98,4 @@ void BM_SQLiteQueryWalkEncrypted(benchmark::State& state) {
 
 BENCHMARK(BM_SQLiteQueryWalkPlain)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SQLiteQueryWalkEncrypted)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();

@@ -16,6 +16,9 @@
 //   Driver      KV_SQLSERVER_DRIVER       the ODBC driver ("FreeTDS")
 //   Encryption  KV_SQLSERVER_ENCRYPTION   "require" (the default), or
 //               "request" / "off" for a server without TLS
+//   CAFile      KV_SQLSERVER_CA_FILE      certificates the server's must be
+//               signed by, with its name checked; without one the link is
+//               encrypted but the server not verified
 // The password is never written to a text other than the connection string.
 
 #include <QString>
@@ -32,6 +35,9 @@ struct TSqlServerLogin {
     QString UserName;
     QString Password;
     QString Encryption = QStringLiteral("require");
+    // Set: the server is reached through the driver's configuration section
+    // that ApplySqlServerCertificateCheck wrote, which checks its certificate.
+    QString CAFile;
 };
 
 // Raises EUniError naming the setting (never its value) for a value that
@@ -41,6 +47,7 @@ QString SqlServerConnectionString(const TSqlServerLogin& login);
 struct TSqlServerSettings {
     QString Driver = QStringLiteral("FreeTDS");
     QString Encryption = QStringLiteral("require");
+    QString CAFile;
     // Seconds that replace the connection's own login time-out when above 0
     // (tests of a silent server).
     int LoginTimeoutOverride = 0;
@@ -49,5 +56,14 @@ struct TSqlServerSettings {
 TSqlServerSettings SqlServerSettings();
 // Replaces what SqlServerSettings gives (tests); nil restores loading.
 void SetSqlServerSettingsForTest(const TSqlServerSettings* settings);
+
+// FreeTDS takes a CA file only from its configuration file, for a server
+// named by a section of it: with a CA file the driver is pointed
+// (FREETDSCONF) at a private file with the CA file and a section for the
+// login's server; without one the process's own setting comes back. A
+// server name with a line break, "#" or ";" is refused.
+void ApplySqlServerCertificateCheck(const TSqlServerLogin& login);
+// The section's name.
+inline constexpr char kSqlServerConfigSection[] = "kavrena-sqlserver";
 
 } // namespace kv

@@ -1,5 +1,6 @@
 #include "platform/data/sqlite_query.h"
 
+#include "platform/data/result_field_names.h"
 #include "platform/data/sqlite_column_types.h"
 #include "platform/data/sqlite_connection.h"
 #include "platform/data/sqlite_error.h"
@@ -14,15 +15,6 @@ bool IsBlankStatementText(const QString& sql) {
     for (QChar c : sql)
         if (!c.isSpace() && c != u';') return false;
     return true;
-}
-
-// A second column of the same name gets "_1", "_2"... as the platform does.
-QString UniqueFieldName(const TFieldDefs& defs, const QString& name) {
-    if (defs.IndexOf(name) < 0) return name;
-    for (int n = 1;; ++n) {
-        const QString candidate = name + u'_' + QString::number(n);
-        if (defs.IndexOf(candidate) < 0) return candidate;
-    }
 }
 
 } // namespace
@@ -96,7 +88,7 @@ void TFDQuery::InternalOpen() {
     for (int c = 0; c < columns; ++c) {
         const TSQLiteFieldType type =
             SQLiteFieldTypeOf(statement.ColumnDeclType(c), hasRow ? statement.ColumnType(c) : sctNull);
-        FieldDefs()->Add(UniqueFieldName(*FieldDefs(), statement.ColumnName(c)), type.DataType, type.Size);
+        FieldDefs()->Add(UniqueResultFieldName(*FieldDefs(), statement.ColumnName(c)), type.DataType, type.Size);
     }
     TFDDataSet::InternalOpen();
 

@@ -52,6 +52,8 @@ void TUniConnection::Connect() {
     login.UserName = FUsername;
     login.Password = FPassword;
     login.Encryption = settings.Encryption;
+    login.CAFile = settings.CAFile;
+    ApplySqlServerCertificateCheck(login);
     FHandle->Connect(SqlServerConnectionString(login), LoginTimeout());
 }
 

@@ -2,23 +2,11 @@
 
 #include "platform/data/odbc_column_types.h"
 #include "platform/data/odbc_handles.h"
+#include "platform/data/result_field_names.h"
 #include "platform/data/uni_connection.h"
 #include "platform/rtl/string_list.h"
 
 namespace kv {
-
-namespace {
-
-QString UniqueUniFieldName(const TFieldDefs& defs, QString name) {
-    if (name.isEmpty()) name = QStringLiteral("COLUMN");
-    if (defs.IndexOf(name) < 0) return name;
-    for (int n = 1;; ++n) {
-        const QString candidate = name + u'_' + QString::number(n);
-        if (defs.IndexOf(candidate) < 0) return candidate;
-    }
-}
-
-} // namespace
 
 TUniQuery::TUniQuery(TComponent* AOwner)
     : TDataSet(AOwner), FSQL(std::make_unique<TStringList>()), FParams(std::make_unique<TParams>(this)) {}
@@ -120,7 +108,7 @@ void TUniQuery::ReadResult(TOdbcStatementHandle& statement) {
     for (int c = 0; c < columns; ++c) {
         described.push_back(statement.Column(c));
         const TOdbcFieldType type = OdbcFieldTypeOf(described.back());
-        FieldDefs()->Add(UniqueUniFieldName(*FieldDefs(), described.back().Name), type.DataType, type.Size);
+        FieldDefs()->Add(UniqueResultFieldName(*FieldDefs(), described.back().Name), type.DataType, type.Size);
     }
     TDataSet::InternalOpen();
     std::vector<TValueClass> classes;

@@ -65,10 +65,11 @@ TEST(SqlServerLogin, EveryValueIsOneBraceQuotedValue) {
 class SqlServer : public ::testing::Test {
 protected:
     void TearDown() override { SetSqlServerSettingsForTest(nullptr); }
-    void Settings(const char* encryption, int loginTimeout = 0) {
+    void Settings(const char* encryption, int loginTimeout = 0, const QString& caFile = QString()) {
         TSqlServerSettings s;
         s.Encryption = QString::fromLatin1(encryption);
         s.LoginTimeoutOverride = loginTimeout;
+        s.CAFile = caFile;
         SetSqlServerSettingsForTest(&s);
     }
     std::unique_ptr<TUniConnection> Connection(int port, const QString& password = QStringLiteral("pw")) {
@@ -221,6 +222,20 @@ TEST_F(SqlServer, RequiredEncryptionRefusesAServerWithoutTlsBeforeTheLogin) {
     EXPECT_NE(ErrorOf([&] { connection->Connect(); }), "no error");
     EXPECT_EQ(sim.Events("prelogin").size(), 1u) << sim.LogText().toStdString();
     EXPECT_TRUE(sim.Events("login7").empty()) << "the password never left the client";
+}
+
+TEST_F(SqlServer, WithACaFileOnlyACertificateItSignedIsTrusted) {
+    TTdsSim trusted({.Tls = true});
+    TTdsSim stranger({.Tls = true});
+    const QString ca = trusted.Events("certificate").at(0).value("path").toString();
+    Settings("require", 0, ca);
+    auto connection = Connection(trusted.Port());
+    connection->Connect();
+    EXPECT_TRUE(connection->Connected());
+
+    auto refused = Connection(stranger.Port());
+    EXPECT_NE(ErrorOf([&] { refused->Connect(); }), "no error");
+    EXPECT_TRUE(stranger.Events("login7").empty()) << stranger.LogText().toStdString();
 }
 
 TEST_F(SqlServer, AClosedPortAndASilentServerFail) {
