@@ -82,15 +82,21 @@ void TUniConnection::RaiseLost() {
 }
 
 int TUniConnection::ExecSQL(const QString& AText) {
-    TOdbcStatementHandle statement(Handle());
-    statement.Prepare(AText);
-    try {
-        if (!statement.Execute() && !Alive()) RaiseLost();
-    } catch (const EUniError& e) {
-        if (e.IsConnectionLost()) FHandle->Disconnect();
-        throw;
+    bool answered = false;
+    int changed = 0;
+    {
+        TOdbcStatementHandle statement(Handle());
+        try {
+            statement.Prepare(AText);
+            answered = statement.Execute();
+            changed = static_cast<int>(statement.RowCount());
+        } catch (const EUniError& e) {
+            if (e.IsConnectionLost()) FHandle->Disconnect();
+            throw;
+        }
     }
-    return static_cast<int>(statement.RowCount());
+    if (!answered && !Alive()) RaiseLost();
+    return changed;
 }
 
 } // namespace kv

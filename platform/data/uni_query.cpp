@@ -124,8 +124,11 @@ void TUniQuery::ReadResult(TOdbcStatementHandle& statement) {
 void TUniQuery::ExecSQL() {
     bool answered = false;
     std::unique_ptr<TOdbcStatementHandle> statement = Run(answered);
+    const int changed = static_cast<int>(statement->RowCount());
+    statement.reset();
+    // No data: no row changed, or a link the driver did not see go.
     if (!answered && !CheckConnection().Alive()) CheckConnection().RaiseLost();
-    FRowsAffected = static_cast<int>(statement->RowCount());
+    FRowsAffected = changed;
 }
 
 } // namespace kv
