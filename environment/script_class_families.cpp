@@ -31,14 +31,10 @@ constexpr TClassDescriptor kSensors[] = {
      "OnSensorChoosing:e OnStateChanged:e OnDataChanged:e"},
 };
 
-// The component packs: HTTP, SQL Server, the Python bridge, the UI extras.
+// The component packs: HTTP, the Python bridge, the UI extras.
 constexpr TClassDescriptor kPacks[] = {
     {"TIdHTTPRequest", "TPersistent",
      "URL:s Method:s ContentType:s CharSet:s Accept:s UserAgent:s CustomHeaders:o Username:s Password:s"},
-    {"TUniConnection", "TComponent",
-     "ProviderName:s Server:s Port:i Database:s Username:s Password:s Connected:b LoginPrompt:b "
-     "SpecificOptions:o Connect() Disconnect() ExecSQL(Text)"},
-    {"TUniQuery", "TDataSet", "Connection:o SQL:o Params:o Execute() ExecSQL() ParamByName(Name)=o"},
     {"TPythonEngine", "TComponent",
      "DllPath:s DllName:s AutoLoad:b IsHandleValid:b ExecString(Code) EvalStringAsStr(Code)=s LoadDll()"},
     {"TUxPageControl", "TStyledControl", "ActivePage:o ActivePageIndex:i Pages:o OnChange:e"},
@@ -84,8 +80,6 @@ constexpr TClassDescriptor kServiceWrappers[] = {
     {"TkvOpenAIEngine", "TComponent", "ChatId:s Ask(Text)"},
     {"TKVMemoryStream", "TMemoryStream", "KvTagInt:i KvTagStr:s"},
     {"TKVFileStream", "TFileStream", "KvTagInt:i KvTagStr:s"},
-    {"TKvSQLQuery", "TUniQuery", "KvTagInt:i KvTagStr:s Found:b"},
-    {"TKvSQLiteQuery", "TDataSet", "KvTagInt:i KvTagStr:s Found:b Connection:o SQL:o ExecSQL() Exec()"},
     {"TKVRest", "TComponent",
      "KvTagInt:i KvTagStr:s BaseURL:s Method:i StatusCode:i Response:s Execute() ExecuteAsync() "
      "OnCompleted:e"},

@@ -17,6 +17,9 @@
 #include "platform/data/data_source.h"
 #include "platform/data/field_kinds.h"
 #include "platform/data/json_query.h"
+#include "platform/data/kv_sql_query.h"
+#include "platform/data/kv_sqlite_query.h"
+#include "platform/data/uni_connection.h"
 #include "platform/rtl/json.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/string_list.h"
@@ -73,7 +76,8 @@ void AddEnvironmentScriptClasses() {
               ReflectedClass<TStringList>(),     ReflectedClass<TStream>(),      ReflectedClass<TMemoryStream>(),
               ReflectedClass<TBytesStream>(),    ReflectedClass<TFileStream>(),     ReflectedClass<TDataSet>(),     ReflectedClass<TField>(),
               ReflectedClass<TBlobField>(),      ReflectedClass<TDataSource>(),  ReflectedClass<TFDMemTable>(),
-              ReflectedClass<TKvJSONQuery>(),    ReflectedClass<TJSONValue>(),   ReflectedClass<TJSONObject>(),
+              ReflectedClass<TKvJSONQuery>(),    ReflectedClass<TKvSQLiteQuery>(), ReflectedClass<TUniConnection>(),
+              ReflectedClass<TUniQuery>(),       ReflectedClass<TKvSQLQuery>(), ReflectedClass<TJSONValue>(),   ReflectedClass<TJSONObject>(),
               ReflectedClass<TJSONArray>(),      ReflectedClass<TKvMath>(),      ReflectedClass<TOpenFormParams>(),
               ReflectedClass<TKvaApp>(),         ReflectedClass<TPSelectedInfo>(), ReflectedClass<TkvUnit>(),
               ReflectedClass<TScriptForm>(),     ReflectedClass<TkvValue>(),     ReflectedClass<TKvArrayInteger>(),
