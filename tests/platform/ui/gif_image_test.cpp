@@ -1,7 +1,10 @@
 // The GIF player on a clock moved by hand: when it plays, how long a frame
 // stays, looping, speed, the active frame, loads while playing, visibility,
-// and where the picture goes in each wrap mode.
+// where the picture goes in each wrap mode, and a form that carries it.
 
+#include "platform/rtl/class_list.h"
+#include "platform/rtl/form_text_reader.h"
+#include "platform/rtl/form_text_writer.h"
 #include "platform/rtl/streams.h"
 #include "platform/ui/gif_image.h"
 #include "platform/ui/timer.h"
@@ -212,4 +215,32 @@ TEST(GifImagePlacement, OriginalOnASmallerControlShowsOnlyTheTopLeft) {
     EXPECT_EQ(shot.pixelColor(13, 13), QColor(Qt::red));
     EXPECT_NE(shot.pixelColor(14, 10), QColor(Qt::blue)) << "the right half is cut off";
     EXPECT_NE(shot.pixelColor(10, 14), QColor(Qt::red)) << "and so is the bottom";
+}
+
+TEST(GifImageForm, AFormCarriesTheGifAndItPlaysOnceLoaded) {
+    TManualTimerService clock;
+    RegisterClass(TGIFImage::StaticClass());
+    kv::test::TFormFixture source;
+    auto* image = new TGIFImage(source.get());
+    image->SetName(QStringLiteral("Anim"));
+    image->SetParent(source.get());
+    TBytesStream bytes(Animation(3));
+    image->LoadFromStream(&bytes);
+    image->SetActiveFrame(2);
+    image->SetLoop(false);
+    image->SetSpeed(2);
+    const QString text = WriteFormText(source.get());
+    EXPECT_TRUE(text.contains(QStringLiteral("GIFData.GIF = {"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("IsPlaying")));
+
+    kv::test::TFormFixture copy;
+    ReadFormText(copy.get(), text);
+    auto* read = ObjectAs<TGIFImage>(copy->FindComponent(QStringLiteral("Anim")));
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->GIFData()->EqualsTo(image->GIFData()));
+    EXPECT_EQ(read->ActiveFrame(), 2) << "kept through the load";
+    EXPECT_EQ(read->Bitmap()->Pixel(0, 0), TAlphaColors::Blue);
+    EXPECT_FALSE(read->Loop());
+    EXPECT_FLOAT_EQ(read->Speed(), 2);
+    EXPECT_TRUE(read->IsPlaying()) << "AutoPlay, once loaded";
 }
