@@ -212,7 +212,7 @@ private:
     // count bytes into buffer; what the data lacks reads as 0.
     void ReadBytes(void* buffer, std::size_t count) {
         const std::size_t n = std::min(count, Left());
-        std::memcpy(buffer, FNext, n);
+        if (n > 0) std::memcpy(buffer, FNext, n);
         std::memset(static_cast<char*>(buffer) + n, 0, count - n);
         FNext += n;
     }
@@ -495,8 +495,9 @@ QByteArray TGIFData::Bytes() const {
 
 bool TGIFData::EqualsTo(const TGIFData* AData) const {
     if (!AData) return false;
-    return FStream->Size() == AData->FStream->Size() &&
-           std::memcmp(FStream->Memory(), AData->FStream->Memory(), std::size_t(FStream->Size())) == 0;
+    const std::int64_t size = FStream->Size();
+    return size == AData->FStream->Size() &&
+           (size == 0 || std::memcmp(FStream->Memory(), AData->FStream->Memory(), std::size_t(size)) == 0);
 }
 
 void TGIFData::Assign(TPersistent* Source) {
@@ -522,6 +523,7 @@ void TGIFData::ClearFrameRect(const TGIFFrame& frame, TAlphaColor color, std::ui
                               int stride) const {
     const int right = std::min<int>(frame.FLeft + frame.FWidth, FHeader.ScreenWidth);
     const int bottom = std::min<int>(frame.FTop + frame.FHeight, FHeader.ScreenHeight);
+    if (right <= frame.FLeft) return; // a frame just past the screen's right edge
     for (int y = frame.FTop; y < bottom; ++y)
         std::fill(pixels + std::size_t(y) * stride + frame.FLeft, pixels + std::size_t(y) * stride + right,
                   std::uint32_t(color));

@@ -342,7 +342,8 @@ TEST(GifData, FramesComposeByTheirDisposal) {
 
 TEST(GifData, AFrameLooksTheSameAfterAJumpAsWhenPlayedThrough) {
     // A mix: a full-screen wipe, restore-previous, transparent frames whose
-    // neighbours are not, a reserved disposal, a frame cut at the edge.
+    // neighbours are not, a reserved disposal, frames cut at the edge or
+    // beyond it.
     TGifImage edge = Filled(3, 2, 2, 2, 3);
     edge.Indices.resize(4);
     TGifBuilder b;
@@ -356,11 +357,12 @@ TEST(GifData, AFrameLooksTheSameAfterAJumpAsWhenPlayedThrough) {
     b.GraphicControl(2, 1).Image(Filled(0, 0, 4, 4, 2));
     b.GraphicControl(0, 1, 0).Image(Filled(1, 0, 1, 1, 3));
     b.GraphicControl(2, 1).Image(Filled(0, 0, 1, 4, 1));
+    b.GraphicControl(2, 1).Image(Filled(5, 1, 1, 1, 3)); // wholly past the right edge
     b.GraphicControl(1, 1).Image(Filled(2, 0, 2, 1, 3));
     b.Trailer();
     TGIFData played;
     Load(played, b.Bytes());
-    ASSERT_EQ(played.FrameCount(), 10);
+    ASSERT_EQ(played.FrameCount(), 11);
     QStringList sequence;
     for (int i = 0; i < played.FrameCount(); ++i) sequence << RenderPicture(played, i);
     // A second round uses the cache the same way.
