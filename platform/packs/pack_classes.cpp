@@ -1,5 +1,6 @@
 #include "platform/packs/pack_classes.h"
 
+#include "platform/packs/animated_controls.h"
 #include "platform/packs/skin_controls.h"
 #include "platform/packs/skin_inputs.h"
 #include "platform/packs/skin_list_view.h"
@@ -42,6 +43,7 @@ const std::vector<TClass>& PackClasses() {
         // The skinned inputs (edit, memo, date edits, combo box).
         for (TClass cls : SkinInputClasses())
             if (std::find(all.begin(), all.end(), cls) == all.end()) all.push_back(cls);
+        for (TClass cls : AnimatedControlClasses()) all.push_back(cls);
         return all;
     }();
     return classes;

@@ -10,6 +10,7 @@
 #include "platform/ui/fmx_object.h"
 #include "platform/ui/form.h"
 #include "platform/ui/fmx_classes.h"
+#include "wrappers/ui/animated_images.h"
 #include "wrappers/ui/canvas_helper.h"
 #include "wrappers/ui/control_wrappers.h"
 #include "wrappers/ui/data_chart.h"
@@ -46,7 +47,8 @@ void AddWrapperControlClasses() {
              {&ControlWrapperClasses(), &LayoutWrapperClasses(), &PlainWrapperClasses(), &NamedColorClasses(),
               &CanvasHelperClasses(), &ProControlClasses(), &ProListViewClasses(), &ProFamilyScriptClasses(),
               &ProFamilyLayoutClasses(), &DataListViewClasses(), &ValueComboBoxClasses(),
-              &DataStringGridClasses(), &DataChartClasses(), &ToolControlClasses(), &HttpRequestClasses()})
+              &DataStringGridClasses(), &DataChartClasses(), &ToolControlClasses(), &HttpRequestClasses(),
+              &AnimatedImageClasses()})
             for (TClass cls : *list) {
                 // Form text makes the persistent ones by name.
                 if (cls->InheritsFrom(TPersistent::StaticClass())) RegisterClass(cls);
