@@ -31,9 +31,11 @@ protected:
                 "begin\r\n"
                 "  F := TkvSyntaxForm.Create(nil);\r\n"
                 "  F.AddNewEvent(F, tbeOnFormKeyDown, 'KeyDown');\r\n"
-                "  Mark(F)\r\n"
+                "  Mark(F);\r\n"
+                "  Mark(F.SyntaxMemo.FontName + ' ' + IntToStr(F.SyntaxMemo.WordWrapColumn))\r\n"
                 "end.");
         Form = MarkedObject<TkvSyntaxForm>(0);
+        EXPECT_EQ(MarkTexts().mid(1), QStringList{"Consolas 80"}) << "scripts reach the editor" << FReports.join(u'\n').toStdString();
         FMarks.clear();
     }
     void TearDown() override {
