@@ -100,8 +100,6 @@ TEST(RealSound, AToneReachesTheServerAndANewSoundStopsThePreviousOne) {
     const QString high = dir.filePath(QStringLiteral("high.wav"));
     WriteSineWav(low, 440, 1.5);
     WriteSineWav(high, 1000, 0.4);
-    const QString silence = dir.filePath(QStringLiteral("silence.wav"));
-    WriteSineWav(silence, 0, 0.1);
 
     QProcess recorder;
     recorder.start(QStringLiteral("parec"), {QStringLiteral("--server=") + QString::fromUtf8(server),
@@ -109,33 +107,39 @@ TEST(RealSound, AToneReachesTheServerAndANewSoundStopsThePreviousOne) {
                                              QStringLiteral("--format=s16le"), QStringLiteral("--rate=44100"),
                                              QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=20")});
     ASSERT_TRUE(recorder.waitForStarted());
-    // A client of the server may take a while to connect: the recording
-    // has begun once its first bytes arrive, and the player is connected
-    // once a silent sound has played.
-    for (int i = 0; i < 200 && recorder.bytesAvailable() == 0; ++i) RunEventsFor(50);
-    ASSERT_GT(recorder.bytesAvailable(), 0) << "the recorder records";
-    PlaySoundFile(silence);
-    RunEventsFor(1500);
+    QByteArray raw;
+    auto track = [&] {
+        raw += recorder.readAllStandardOutput();
+        std::vector<qint16> samples(std::size_t(raw.size() / 2));
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = qFromLittleEndian<qint16>(raw.constData() + 2 * i);
+        return ToneTrack(samples, 440, 1000);
+    };
+    // Clients of the server may take a while to connect, more so on a busy
+    // machine: each step waits for what it needs to hear, up to 10 s.
+    auto waitToHear = [&](auto heard) {
+        for (int i = 0; i < 200 && !heard(track()); ++i) RunEventsFor(50);
+    };
+    waitToHear([](const QString& t) { return !t.isEmpty(); });
+    ASSERT_FALSE(track().isEmpty()) << "the recorder records";
 
     PlaySoundFile(low);
-    RunEventsFor(600);
+    waitToHear([](const QString& t) { return t.contains(u'a'); });
+    RunEventsFor(200);
     PlaySoundFile(high);
-    RunEventsFor(1500);
+    waitToHear([](const QString& t) { return t.contains(u'b') && t.endsWith(QStringLiteral("....")); });
     recorder.terminate();
     ASSERT_TRUE(recorder.waitForFinished());
-    const QByteArray raw = recorder.readAllStandardOutput();
-    std::vector<qint16> samples(std::size_t(raw.size() / 2));
-    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = qFromLittleEndian<qint16>(raw.constData() + 2 * i);
 
-    const QString track = ToneTrack(samples, 440, 1000);
-    SCOPED_TRACE(track.toStdString());
-    const qsizetype firstA = track.indexOf(u'a');
-    const qsizetype firstB = track.indexOf(u'b');
+    const QString heard = track();
+    SCOPED_TRACE(heard.toStdString());
+    const qsizetype firstA = heard.indexOf(u'a');
+    const qsizetype firstB = heard.indexOf(u'b');
     ASSERT_GE(firstA, 0) << "the first tone was heard";
     ASSERT_GT(firstB, firstA) << "then the second";
-    EXPECT_LT(track.indexOf(u'a', firstB), 0) << "the first stopped when the second began";
-    EXPECT_LE(track.count(u'+'), 1) << "both only in the window where one gave way to the other";
-    EXPECT_TRUE(track.endsWith(u'.')) << "the second ended in time";
+    EXPECT_LT(heard.indexOf(u'a', firstB), 0) << "the first stopped when the second began";
+    EXPECT_LE(heard.count(u'+'), 1) << "both only in the window where one gave way to the other";
+    EXPECT_TRUE(heard.endsWith(u'.')) << "the second ended";
 }
 
 TEST(RealSound, WithoutAServerAPlayReturnsAndNothingIsRaised) {
