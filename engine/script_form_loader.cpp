@@ -23,6 +23,15 @@ bool IsPlacingProperty(const QString& name) {
     throw EReadError(QStringLiteral("Invalid value '%1' for property %2").arg(text, propName));
 }
 
+// Whether a form class handles one of its own events itself (the handler
+// is a method of the form): that handling must not be lost to the form
+// text's routine, which then runs after it.
+bool HasOwnHandler(TComponent* form, const QString& propName) {
+    const TPropertyInfo* prop = GetProperty(form->ClassType(), propName);
+    if (!prop || !prop->IsEvent() || !prop->IsReadable()) return false;
+    return prop->GetMethodValue(form).Data == static_cast<void*>(form);
+}
+
 } // namespace
 
 TScriptFormLoader::TScriptFormLoader(IScriptBasedForm* AForm) : FForm(AForm) {
@@ -87,8 +96,10 @@ void TScriptFormLoader::ApplySavedEvents() {
                                 ? static_cast<TObject*>(form)
                                 : FindFormComponent(componentName);
         if (!instance || !unit || !scripter) continue;
-        scripter->EventBroker().SetEvent(instance, propName, events->ValueFromIndex(i), scripter,
-                                         epReplaceCall, unit);
+        const TsxEventPlacement placement =
+            instance == form && HasOwnHandler(form, propName) ? epBottomCall : epReplaceCall;
+        scripter->EventBroker().SetEvent(instance, propName, events->ValueFromIndex(i), scripter, placement,
+                                         unit);
     }
 }
 

@@ -8,7 +8,10 @@
 // saved events instead of an error. When the form has read its state, the
 // saved events are bound through the scripter's event broker and the saved
 // properties applied; "Position" and "BorderStyle" come last, after the
-// whole text, so that the form is placed with its final size.
+// whole text, so that the form is placed with its final size. A routine
+// bound to one of the form's own events that the form class handles
+// itself (OnClose, OnCloseQuery... of the base form) runs after that
+// handling instead of in its place.
 
 #include "engine/script_based_object.h"
 #include "platform/rtl/reflection_types.h"

@@ -54,9 +54,6 @@ constexpr TClassDescriptor kShell[] = {
     {"TkvDrawForm", "TFrmKavrenaBasisForm", ""},
     {"TkvPythonEngine", "TComponent", "ExecString(Code) Output:s"},
     {"TkvPythonForm", "TFrmKavrenaBasisForm", ""},
-    {"TkvSyntaxForm", "TFrmKavrenaBasisForm", ""},
-    {"TFrmKavrenaBasisGuide", "TFrmKavrenaBasisForm", ""},
-    {"TkvGuideForm", "TFrmKavrenaBasisGuide", ""},
 };
 
 // The user-interface wrappers.

@@ -5,6 +5,7 @@
 #include "platform/ui/brush.h"
 #include "platform/ui/label.h"
 #include "platform/ui/shapes.h"
+#include "shell/editor_extensions.h"
 
 namespace kv {
 
@@ -62,14 +63,7 @@ void TFrmkvConsole::FormCreate(TObject*) {
     SyntaxMemo->SetAlign(TAlignLayout::Client);
     SyntaxMemo->SetFontFamily(QStringLiteral("Consolas"));
     SyntaxMemo->SetWordWrapColumn(80);
-    static const std::pair<const char*, TUxMemoLanguage> extensions[] = {
-        {".bat", mlBat},       {".cs", mlCsharp},     {".css", mlCSS},    {".html", mlHtml},
-        {".js", mlJavascript}, {".json", mlJSON},     {".pas", mlPascal}, {".dpr", mlPascal},
-        {".dfm", mlPascal},    {".fmx", mlPascal},    {".inc", mlPascal}, {".dproj", mlPascal},
-        {".txt", mlPlainText}, {".ts", mlTypeScript}, {".xml", mlXml},
-    };
-    for (const auto& [extension, language] : extensions)
-        SyntaxMemo->AddExtension(QString::fromLatin1(extension), language);
+    AddEditorExtensions(SyntaxMemo);
     SyntaxMemo->SetActiveSource(-1);
     SyntaxMemo->SetReadOnly(true);
 }

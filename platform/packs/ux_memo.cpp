@@ -3,6 +3,8 @@
 #include "platform/rtl/reflection_builder.h"
 
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -145,6 +147,12 @@ void TUxMemo::UpdateWidget() {
     TCustomMemo::UpdateWidget();
     if (!FHighlighter) return; // the memo's own construction
     auto* editor = static_cast<TCodeEdit*>(Editor());
+    // A code editor's face must be monospaced: a family this system lacks
+    // (Windows' "Consolas") is drawn in the system's monospace font.
+    QFont font = editor->font();
+    font.setStyleHint(QFont::TypeWriter);
+    if (!QFontInfo(font).fixedPitch()) font.setFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    editor->setFont(font);
     const TPalette& colours = ThemePalette(FTheme);
     QPalette palette = editor->palette();
     palette.setColor(QPalette::Base, ToQColor(AlphaColor(colours.Back)));

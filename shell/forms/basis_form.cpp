@@ -20,6 +20,8 @@
 #include "wrappers/ui/pro_controls.h"
 #include "wrappers/ui/pro_list_view.h"
 
+#include <cstring>
+
 namespace kv {
 
 namespace {
@@ -166,6 +168,10 @@ void TFrmKavrenaBasisForm::MakeFormListView() {
     FormKvListView->SetItemHeight(115);
     FormKvListView->SetVisible(false);
     FormKvListView->OnItemClick = TListViewItemEvent::Bind<&TFrmKavrenaBasisForm::FormKvListViewItemClick>(this);
+    LayOutFormListViewItem(true);
+}
+
+void TFrmKavrenaBasisForm::LayOutFormListViewItem(bool withCheckMark) {
     TItemAppearanceObjects* objects = FormKvListView->ItemAppearanceObjects();
     objects->Clear();
     struct TLook {
@@ -189,6 +195,7 @@ void TFrmKavrenaBasisForm::MakeFormListView() {
         {"CheckItem", 0, 37, 40, 40, 20, TTextAlign::Trailing, false},
     };
     for (const TLook& look : looks) {
+        if (!withCheckMark && std::strcmp(look.Name, "CheckItem") == 0) continue;
         TTextObjectAppearance* object = objects->Add(QString::fromLatin1(look.Name));
         object->PlaceOffsetX = look.X;
         object->PlaceOffsetY = look.Y;
@@ -200,9 +207,10 @@ void TFrmKavrenaBasisForm::MakeFormListView() {
     }
     objects->Find(QStringLiteral("BTN_EDIT"))->DefaultText = QStringLiteral("Edit");
     objects->Find(QStringLiteral("BTN_EDIT"))->TextColor = 0xFF00BFFF;
-    TTextObjectAppearance* check = objects->Find(QStringLiteral("CheckItem"));
-    check->DefaultText = QString(QChar(0x2713));
-    check->SetVisible(false);
+    if (TTextObjectAppearance* check = objects->Find(QStringLiteral("CheckItem"))) {
+        check->DefaultText = QString(QChar(0x2713));
+        check->SetVisible(false);
+    }
 }
 
 void TFrmKavrenaBasisForm::FormKvListViewItemClick(TObject* Sender, TListViewItem* AItem) {
@@ -590,9 +598,14 @@ void TFrmKavrenaBasisForm::FormCloseQuery(TObject* Sender, bool& CanClose) {
     kvCanClose = CanClose;
     Dispatch(this, QStringLiteral(".OnFormCloseQuery"));
     if (ScriptI >= 0) CanClose = kvCanClose;
-    // Only a form that really closes leaves the count, and only once.
-    if (CanClose) StopCounting();
     TerminateLifeCycle();
+}
+
+void TFrmKavrenaBasisForm::DoClose(TCloseAction& action) {
+    TScriptForm::DoClose(action);
+    // Only a form that really closes leaves the count, and only once (a
+    // routine that freed the form has left it in the destructor).
+    if (IsLiveObject(this) && action != caNone) StopCounting();
 }
 
 void TFrmKavrenaBasisForm::FormKeyDown(TObject* Sender, std::uint16_t& Key, QChar& KeyChar,

@@ -242,6 +242,14 @@ public:
     TOrientationSensorType FormOrientationSensorType = ostTilt;
     TKVGridDefaultDrawCell* FormGridDefaultDrawCell = nullptr;
 
+protected:
+    // The designed item of FormKvListView, afresh: its objects in order,
+    // with or without the check mark of check mode (the last one).
+    void LayOutFormListViewItem(bool withCheckMark);
+    // A counted form leaves FormCount once its close goes ahead, whatever
+    // the handlers chained after the form's own decided.
+    void DoClose(TCloseAction& action) override;
+
 private:
     // Steps 2 to 5 of every dispatch: the key of the object's name and the
     // suffix, looked up and, when bound, run.

@@ -8,6 +8,8 @@
 #include "languages/fmx/script_form.h"
 #include "languages/fmx/scripter_init.h"
 #include "shell/forms/basis_form.h"
+#include "shell/forms/guide_form.h"
+#include "shell/forms/syntax_form.h"
 #include "wrappers/services/chat_engine.h"
 
 namespace kv {
@@ -18,7 +20,8 @@ namespace {
 // see PrepareScripter): a form unit's class runs its own copy of the unit,
 // as the framework's factory makes it; the base form class itself, which
 // no unit declares, makes a plain base form, as the AddNew factories and
-// AddNewEvent expect of TkvForm.Create(nil).
+// AddNewEvent expect of TkvForm.Create(nil), and a host class derived from
+// it (the pick list, the code editor) makes a form of that class.
 class TBasisFormFactory : public TFrameworkScriptFormFactory {
 public:
     TComponent* CreateScriptForm(TComponent* AOwner, TsxVirtualMachine* AMachine) override {
@@ -26,8 +29,12 @@ public:
         const TsxClass* made = AMachine ? AMachine->GetCurrentClass() : nullptr;
         const TClass formClass = scripter ? scripter->ScriptFormClass() : nullptr;
         if (made && !made->BaseScript() && formClass &&
-            formClass->InheritsFrom(TFrmKavrenaBasisForm::StaticClass()))
-            return formClass->FCreateComponent(AOwner);
+            formClass->InheritsFrom(TFrmKavrenaBasisForm::StaticClass())) {
+            const TClass called = made->ClassRef();
+            const TClass host = called && called->InheritsFrom(formClass) && called->FCreateComponent ? called
+                                                                                                   : formClass;
+            return host->FCreateComponent(AOwner);
+        }
         return TFrameworkScriptFormFactory::CreateScriptForm(AOwner, AMachine);
     }
 };
@@ -43,6 +50,9 @@ void AddBasisFormScriptClasses() {
         AddScriptClass(form, QStringLiteral("TkvForm"));
         AddScriptClass(ReflectedClass<TBasisControl>());
         AddScriptClass(ReflectedClass<TKVGridDefaultDrawCell>());
+        AddScriptClass(ReflectedClass<TkvSyntaxForm>());
+        AddScriptClass(ReflectedClass<TFrmKavrenaBasisGuide>());
+        AddScriptClass(ReflectedClass<TkvGuideForm>());
         // After the framework's own set-up, which installs its factory once.
         ScripterInit();
         static TBasisFormFactory factory; // lives as long as the defaults that point at it

@@ -403,8 +403,11 @@ TEST_F(WiringRoadTest, AProjectUsesTheClientsClassesAndItsFormUnitIsABaseForm) {
     ClickWithMouse(form, press);
     EXPECT_EQ(answer->Text(), QStringLiteral("Pressed 3"));
 
-    // Closing the counted form brings the list back by itself.
+    // Closing the counted form brings the list back by itself; the form
+    // text's OnClose runs after the base form's closing, which frees it.
     form->Close();
+    EXPECT_EQ(App().FGlobalVariableString, QStringLiteral("Closed with action 2")) << "caFree";
+    EXPECT_EQ(App().FFormCount, 0);
     EXPECT_TRUE(FrmProjectList()->Visible());
     EXPECT_TRUE(WaitFor([form] { return !IsLiveObject(form); }));
 }

@@ -7,10 +7,12 @@
 #include "engine/script.h"
 #include "engine/script_value.h"
 #include "environment/application_object.h"
+#include "environment/project_units.h"
 #include "environment/script_environment.h"
 #include "environment/script_run_services.h"
 #include "languages/product_scripter.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/threads.h"
 #include "platform/rtl/string_list.h"
 #include "platform/ui/dialog_answers.h"
 #include "platform/ui/screen.h"
@@ -19,6 +21,7 @@
 #include "wrappers/ui/control_wrappers.h"
 #include "wrappers/ui/ui_script_classes.h"
 
+#include <QMap>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -51,6 +54,9 @@ protected:
         SetProjectsPath(FRoot.filePath("Projects"));
         SetEnvironmentMessageSink([](const QString&) {});
         ResetScriptEnvironment();
+        SetProjectParamTextReader([this](const QString& module, const QString& name) {
+            return FParams.value(module + '/' + name);
+        });
         SetScriptExceptionReporter([this](const Exception* E, TObject*, const QString& text) {
             FReports << (E ? E->Message() : QString()) + u'|' + text;
         });
@@ -64,6 +70,7 @@ protected:
         for (TFrmKavrenaBasisForm* form : FForms)
             if (IsLiveObject(form)) TObject::Free(form);
         FreeScriptEnvironment();
+        SetProjectParamTextReader(nullptr);
         SetScriptExceptionReporter(nullptr);
         SetEnvironmentMessageSink(nullptr);
         SetProjectsPath(QString());
@@ -83,6 +90,7 @@ protected:
     }
 
     QTemporaryDir FRoot;
+    QMap<QString, QString> FParams;
     QStringList FReports;
     std::vector<TFrmKavrenaBasisForm*> FForms;
     TAnsweringDialogs FDialogs;
@@ -263,6 +271,48 @@ TEST_F(BasisForm_, CloseQueriesCountRunningFormsAndBroadcastTheEnd) {
     x->kvShow();
     x->Close();
     EXPECT_FALSE(IsLiveObject(y)) << FReports.join(u'\n').toStdString();
+}
+
+// A form unit's text binds the form's own close events to routines of the
+// unit: they run after the base form's handling, which still counts, frees
+// and brings the list back.
+TEST_F(BasisForm_, AFormTextsCloseEventsRunAfterTheBaseFormsHandling) {
+    TFrmKavrenaBasisForm* list = NewForm("FrmProjectList");
+    AppObject()->SetProjectListForm(list);
+    FParams["PROJECT.SCRIPT.UNIT/Orders.dfm"] = "object Orders: TOrders\r\n"
+                                                "  OnCreate = FormCreate\r\n"
+                                                "  OnClose = FormClose\r\n"
+                                                "  OnCloseQuery = FormCloseQuery\r\nend";
+    AddProjectUnit("(*{$FORM TOrders, Orders.dfm}*)\r\n"
+                   "var Asks;\r\n"
+                   "procedure FormCreate(Sender); begin Asks := 0; AddNewEvent(Self, tbeOnFormCloseQuery, 'Asked') end;\r\n"
+                   "procedure Asked; begin Mark('bound query') end;\r\n"
+                   "procedure FormCloseQuery(Sender; var CanClose);\r\n"
+                   "begin Asks := Asks + 1; Mark('text query'); CanClose := Asks > 1 end;\r\n"
+                   "procedure FormClose(Sender; var Action);\r\n"
+                   "begin if Action = 2 then Mark('text close, freeing') else Mark('text close') end;\r\n"
+                   "begin end.",
+                   "Orders", "NXFORMCODE");
+    RunMain("uses Orders;\r\nvar F;\r\nbegin F := TOrders.Create(nil); F.Run; Mark(F) end.");
+    ASSERT_EQ(gMarks.size(), 1u) << FReports.join(u'\n').toStdString();
+    auto* form = ObjectAs<TFrmKavrenaBasisForm>(ScriptValueToObject(gMarks[0]));
+    ASSERT_NE(form, nullptr) << "a form unit comes up as a base form";
+    FForms.push_back(form);
+    EXPECT_EQ(AppObject()->FFormCount, 1);
+    gMarks.clear();
+
+    form->Close();
+    EXPECT_EQ(MarkTexts(), QStringList({"bound query", "text query"})) << FReports.join(u'\n').toStdString();
+    EXPECT_TRUE(form->Visible()) << "the text's routine refused";
+    EXPECT_EQ(AppObject()->FFormCount, 1) << "a refused close keeps the form counted";
+    gMarks.clear();
+
+    form->Close();
+    EXPECT_EQ(MarkTexts(), QStringList({"bound query", "text query", "text close, freeing"}));
+    EXPECT_EQ(AppObject()->FFormCount, 0);
+    EXPECT_TRUE(list->Visible());
+    CheckSynchronize(); // the deferred release
+    EXPECT_FALSE(IsLiveObject(form));
 }
 
 } // namespace
