@@ -5,7 +5,7 @@
 #include "platform/ui/buttons.h"
 #include "wrappers/ui/plain_wrappers.h"
 #include "shell/forms/web_view_form.h"
-#include "shell/web_browser.h"
+#include "platform/ui/web_media/web_browser.h"
 #include "tests/support/ui_environment.h"
 
 #include <QCoreApplication>
