@@ -5,9 +5,11 @@
 #include "languages/product_scripter.h"
 #include "platform/data/json_query.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/live_objects.h"
 #include "platform/rtl/reflection_published.h"
 #include "platform/rtl/string_list.h"
 #include "platform/base/localization.h"
+#include "platform/ui/bitmap.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -124,8 +126,25 @@ TKvaApp::~TKvaApp() {
         TObject::Free(made);
     }
     FreeAndNil(Downloader);
+    // A script may have freed it already.
+    if (MadeGlobalBitmapLives()) TObject::Free(FMadeGlobalBitmap);
     SetHoldScreen(false);
     if (AppObject() == this) AppObject() = nullptr;
+}
+
+TBitmap* TKvaApp::GlobalBitmapForWriting() {
+    if (IsLiveObject(FGlobalBitmap))
+        if (auto* bitmap = ObjectAs<TBitmap>(FGlobalBitmap)) return bitmap;
+    if (!MadeGlobalBitmapLives()) {
+        FMadeGlobalBitmap = new TBitmap();
+        FMadeGlobalBitmapSerial = LiveObjectSerial(FMadeGlobalBitmap);
+    }
+    FGlobalBitmap = FMadeGlobalBitmap;
+    return FMadeGlobalBitmap;
+}
+
+bool TKvaApp::MadeGlobalBitmapLives() const {
+    return FMadeGlobalBitmap && LiveObjectSerial(FMadeGlobalBitmap) == FMadeGlobalBitmapSerial;
 }
 
 void TKvaApp::Watch(TComponent* component) {

@@ -13,6 +13,8 @@
 #include "platform/base/text_helpers.h"
 #include "wrappers/ui/data_list_view.h"
 #include "platform/packs/ux_mqtt_client.h"
+#include "platform/packs/ux_web_browser.h"
+#include "platform/ui/bitmap.h"
 #include "wrappers/services/mqtt_client_component.h"
 #include "wrappers/services/project_channel.h"
 #include "wrappers/ui/named_colors.h"
@@ -380,6 +382,41 @@ void TFrmKavrenaBasisForm::TBasisEventOnMQTTPublishReceived(TObject* ASender, in
     if (!channel) return;
     channel->ReadMessage(ATopic, APayload);
     Dispatch(channel, QStringLiteral(".OnMQTTPublishReceived"));
+}
+
+// ------------------------------------------------------------ QR code, web browser
+
+void TFrmKavrenaBasisForm::TBasisEventOnGetQRCode(TObject* Sender, TBitmap* ABitmap) {
+    kvSender = Sender;
+    if (!FEventObjectList || !FEventCodeList) return;
+    ScriptI = FEventObjectList->IndexOf(NameOf(Sender) + QStringLiteral(".OnGetQRCode"));
+    if (ScriptI < 0) return;
+    // The copy is made only for a routine that will read it.
+    if (TKvaApp* app = AppObject()) {
+        TBitmap* global = app->GlobalBitmapForWriting();
+        if (ABitmap) global->Assign(ABitmap);
+        else global->SetSize(0, 0);
+    }
+    FormScriptText = FEventCodeList->Strings(ScriptI);
+    TBasisCommonExecScript(FormScriptText);
+}
+
+void TFrmKavrenaBasisForm::TBasisEventOnProWebBrowserBeforeNavigate(TObject* Sender,
+                                                                    TUxBeforeNavigateParams& Params) {
+    kvSender = Sender;
+    kvSenderNavigateURL = Params.URL;
+    kvSenderNavigateCancel = Params.Cancel;
+    Dispatch(Sender, QStringLiteral(".OnProWebBrowserBeforeNavigate"));
+    if (ScriptI >= 0) Params.Cancel = kvSenderNavigateCancel;
+}
+
+void TFrmKavrenaBasisForm::TBasisEventOnProWebBrowserNavigateComplete(TObject* Sender,
+                                                                      TUxNavigateCompleteParams& Params) {
+    kvSender = Sender;
+    kvSenderNavigateURL = Params.URL;
+    kvSenderNavigateSuccess = Params.Success;
+    kvSenderNavigateErrorCode = Params.ErrorCode;
+    Dispatch(Sender, QStringLiteral(".OnProWebBrowserNavigateComplete"));
 }
 
 TkvMQTTClient* TFrmKavrenaBasisForm::AddNewMQTTClient(TComponent* xOwner, const QString& xName) {
@@ -774,6 +811,7 @@ KV_REFLECT(TFrmKavrenaBasisForm) {
     c.Method("TBasisEventOnMQTTClientConnected", &F::TBasisEventOnMQTTClientConnected, {"Sender"}, mvPublished);
     c.Method("TBasisEventOnMQTTClientDisconnected", &F::TBasisEventOnMQTTClientDisconnected, {"Sender"},
              mvPublished);
+    c.Method("TBasisEventOnGetQRCode", &F::TBasisEventOnGetQRCode, {"Sender", "ABitmap"}, mvPublished);
     c.Method("AddNewMQTTClient", &F::AddNewMQTTClient, {"xOwner", "xName"}, mvPublished);
     c.Method("AddNewMQTTConnection", &F::AddNewMQTTConnection, {"xOwner", "xName"}, mvPublished);
 }

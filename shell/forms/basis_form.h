@@ -35,6 +35,9 @@ class TkvMQTT;
 class TkvMQTTClient;
 class TKvRecTangle;
 class TkvAlphaColor;
+class TBitmap;
+struct TUxBeforeNavigateParams;
+struct TUxNavigateCompleteParams;
 
 // The bindable events; the key suffix is "." and the name without "tbe".
 enum TBasisEvent : std::uint8_t {
@@ -165,6 +168,14 @@ public:
     void TBasisEventOnMQTTStatusChanged(TObject* ASender, bool AConnected, int AStatus);
     void TBasisEventOnMQTTPublishReceived(TObject* ASender, int APacketID, const QString& ATopic,
                                           const QByteArray& APayload);
+    // The QR code's new bitmap: a bound routine finds a copy of it in the
+    // application object's GlobalBitmap.
+    void TBasisEventOnGetQRCode(TObject* Sender, TBitmap* ABitmap);
+    // The Pro web browser's navigations. A routine bound to the
+    // before-navigate key may set kvSenderNavigateCancel to keep the
+    // current page, as the close query's routine sets kvCanClose.
+    void TBasisEventOnProWebBrowserBeforeNavigate(TObject* Sender, TUxBeforeNavigateParams& Params);
+    void TBasisEventOnProWebBrowserNavigateComplete(TObject* Sender, TUxNavigateCompleteParams& Params);
 
     // ---- factories
     // A general MQTT client owned by xOwner (no parent), its events bound
