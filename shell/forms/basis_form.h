@@ -36,6 +36,9 @@ class TkvMQTTClient;
 class TKvRecTangle;
 class TkvAlphaColor;
 class TBitmap;
+class TKvQRCodeGenerator;
+class TKVProWebBrowser;
+class TKvWebBrowser;
 struct TUxBeforeNavigateParams;
 struct TUxNavigateCompleteParams;
 
@@ -178,6 +181,13 @@ public:
     void TBasisEventOnProWebBrowserNavigateComplete(TObject* Sender, TUxNavigateCompleteParams& Params);
 
     // ---- factories
+    // The web page and the Pro web page (with its two navigation events)
+    // in xOwner, named xName when given; their gestures are dispatched.
+    TKvWebBrowser* AddNewWebBrowser(TComponent* xOwner, const QString& xName);
+    TKVProWebBrowser* AddNewProWebBrowser(TComponent* xOwner, const QString& xName);
+    // A QR code 30 high, its tag text the name, its bitmap event
+    // dispatched, showing xQRText (set last, once its events are wired).
+    TKvQRCodeGenerator* AddNewQRCodeGenerator(TComponent* xOwner, const QString& xName, const QString& xQRText);
     // A general MQTT client owned by xOwner (no parent), its events bound
     // to the dispatchers above; named when xName is not empty.
     TkvMQTTClient* AddNewMQTTClient(TComponent* xOwner, const QString& xName);
@@ -262,6 +272,12 @@ private:
     void DispatchMouse(TObject* Sender, bool ofForm, const char* suffix, float X, float Y);
     void DispatchProGridCell(TColumn* Column, int Row, const char* suffix);
     void DispatchKeyboard(TObject* Sender, const char* suffix, bool KeyboardVisible, const TRect& Bounds);
+    // The factories' common steps: owned by the form, in xOwner, named
+    // when a name is given (a naming error stops the factory there).
+    void PlaceNewControl(TControl* control, TComponent* xOwner, const QString& xName);
+    // The event sets the factories wire.
+    void WireGesture(TControl* control);
+    void WireFullSet(TControl* control);
     void StopCounting();
     void MakeFormListView();
     TAppLifecycleHandler LifecycleHandler();

@@ -1,6 +1,7 @@
 // The QR code generator: a scanner (zbarimg) reads back what the code
-// holds, and a routine bound to the bitmap event finds a copy of the code
-// in the application object's GlobalBitmap, made only for a bound key.
+// holds, and a routine bound to the bitmap event of a code the factory
+// made finds a copy of the code in the application object's GlobalBitmap,
+// made only for a bound key.
 
 #include "platform/ui/bitmap.h"
 #include "tests/wrappers/web/web_fixture.h"
@@ -19,11 +20,6 @@ QString Scan(const TBitmap& bitmap, const QTemporaryDir& dir) {
     zbar.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), file});
     zbar.waitForFinished(20000);
     return QString::fromUtf8(zbar.readAllStandardOutput()).trimmed();
-}
-
-// What the factory of the QR code wires.
-void WireQRCode(TFrmKavrenaBasisForm* form, TKvQRCodeGenerator* code) {
-    code->SetOnGetQRCode(TUxQRCodeEvent::Bind<&TFrmKavrenaBasisForm::TBasisEventOnGetQRCode>(form));
 }
 
 class QRCode_ : public kv::test::ScriptedWebForm {
@@ -62,24 +58,19 @@ begin
   S := FrmWeb.kvSender;
   Mark(S.Name + ' ' + IntToStr(G.Width));
 end;
-var Q, R: TKvQRCodeGenerator; C: TComponent;
+var Q: TKvQRCodeGenerator;
 begin
-  Q := TKvQRCodeGenerator.Create(FrmWeb);
-  C := Q;
-  C.Name := 'Code';
-  Q.Parent := FrmWeb;
-  R := TKvQRCodeGenerator.Create(FrmWeb);
-  C := R;
-  C.Name := 'Unbound';
+  Q := FrmWeb.AddNewQRCodeGenerator(FrmWeb, 'Code', '');
   FrmWeb.AddNewEvent(Q, tbeOnGetQRCode, 'Main.Got');
+  FrmWeb.AddNewQRCodeGenerator(FrmWeb, 'Unbound', 'nobody listens');
 end.)"));
     auto* code = Find<TKvQRCodeGenerator>(QStringLiteral("Code"));
     auto* unbound = Find<TKvQRCodeGenerator>(QStringLiteral("Unbound"));
     ASSERT_TRUE(code && unbound);
-    WireQRCode(Form, code);
-    WireQRCode(Form, unbound);
-
-    unbound->SetText(QStringLiteral("nobody listens"));
+    EXPECT_EQ(code->TagString(), QStringLiteral("Code"));
+    EXPECT_EQ(code->Height(), 30);
+    EXPECT_EQ(code->Parent(), Form);
+    EXPECT_EQ(Scan(*unbound->Bitmap(), Dir), QStringLiteral("nobody listens")) << "its text, set by the factory";
     EXPECT_EQ(Form->kvSender, unbound);
     EXPECT_EQ(AppObject()->FGlobalBitmap, nullptr) << "no copy for an unbound key";
 

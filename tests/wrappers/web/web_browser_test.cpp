@@ -29,13 +29,6 @@ protected:
     kv::test::TStandInSite Site;
 };
 
-// What the factory of the Pro browser wires.
-void WireProBrowser(TFrmKavrenaBasisForm* form, TKVProWebBrowser* browser) {
-    using F = TFrmKavrenaBasisForm;
-    browser->SetOnBeforeNavigateDocument(TUxBeforeNavigateEvent::Bind<&F::TBasisEventOnProWebBrowserBeforeNavigate>(form));
-    browser->SetOnNavigateComplete(TUxNavigateCompleteEvent::Bind<&F::TBasisEventOnProWebBrowserNavigateComplete>(form));
-}
-
 TEST_F(WebBrowser_, NavigationsReachTheBoundRoutinesWhichMayRefuseOne) {
     RunMain(QStringLiteral(R"(
 procedure Before;
@@ -48,12 +41,9 @@ begin
   Mark('done ' + FrmWeb.kvSenderNavigateURL + ' ' + IfThenStr(FrmWeb.kvSenderNavigateSuccess, 'True', 'False') + ' ' +
        IntToStr(FrmWeb.kvSenderNavigateErrorCode));
 end;
-var B: TKVProWebBrowser; C: TComponent;
+var B: TKVProWebBrowser;
 begin
-  B := TKVProWebBrowser.Create(FrmWeb);
-  C := B;
-  C.Name := 'Web';
-  B.Parent := FrmWeb;
+  B := FrmWeb.AddNewProWebBrowser(FrmWeb, 'Web');
   B.SetBounds(0, 0, 600, 400);
   B.kvTagStr := 'tagged';
   FrmWeb.AddNewEvent(B, tbeOnProWebBrowserBeforeNavigate, 'Main.Before');
@@ -62,7 +52,7 @@ end.)"));
     auto* browser = Find<TKVProWebBrowser>(QStringLiteral("Web"));
     ASSERT_NE(browser, nullptr);
     EXPECT_EQ(browser->kvTagStr, QStringLiteral("tagged"));
-    WireProBrowser(Form, browser);
+    EXPECT_EQ(browser->Parent(), Form);
     Form->Show();
 
     const QString page = Site.Url(QStringLiteral("page.html"));
@@ -94,11 +84,8 @@ end.)"));
 }
 
 TEST_F(WebBrowser_, AClosedPortCompletesWithANetworkError) {
-    auto* browser = new TKVProWebBrowser(Form);
-    browser->SetName(QStringLiteral("Web"));
-    browser->SetParent(Form);
+    TKVProWebBrowser* browser = Form->AddNewProWebBrowser(Form, QStringLiteral("Web"));
     browser->SetBounds(0, 0, 300, 200);
-    WireProBrowser(Form, browser);
     RunMain(QStringLiteral("procedure Done; begin Mark(IntToStr(FrmWeb.kvSenderNavigateErrorCode)) end;\r\n"
                            "begin end."));
     Form->AddNewEvent(browser, tbeOnProWebBrowserNavigateComplete, QStringLiteral("Main.Done"));
@@ -119,12 +106,9 @@ TEST_F(WebBrowser_, AnHtmlTextGivenBeforeTheFormShowsLoadsWithItsBaseAddress) {
         return png;
     }());
     RunMain(QStringLiteral(R"(
-var B: TKvWebBrowser; C: TComponent;
+var B: TKvWebBrowser;
 begin
-  B := TKvWebBrowser.Create(FrmWeb);
-  C := B;
-  C.Name := 'Plain';
-  B.Parent := FrmWeb;
+  B := FrmWeb.AddNewWebBrowser(FrmWeb, 'Plain');
   B.SetBounds(10, 20, 300, 200);
   B.LoadFromStrings('<html><body><img src="dot.png" onload="document.title=''seen ''+this.naturalWidth" ' +
                     'onerror="document.title=''missing''"></body></html>', '%1');

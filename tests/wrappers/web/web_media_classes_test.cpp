@@ -1,6 +1,7 @@
 // A script in a scripter prepared as the client prepares it makes each of
 // the web, QR code, HTML text and media classes, with the tags its class
-// has and without those it has not.
+// has and without those it has not; the base form's factories of the web
+// pages and the QR code refuse a taken name.
 
 #include "tests/wrappers/web/web_fixture.h"
 
@@ -44,6 +45,21 @@ TEST_F(WebMediaClasses, AScriptMakesEachClassWithItsTags) {
         } else {
             EXPECT_ANY_THROW(RunMain(tagScript)) << "no tags";
         }
+    }
+}
+
+TEST_F(WebMediaClasses, AFactoryGivenATakenNameRaisesAndItsControlStaysOwnedAndUnnamed) {
+    RunMain(QStringLiteral("begin FrmWeb.AddNewWebBrowser(FrmWeb, 'Dup') end."));
+    const int before = Form->ComponentCount();
+    for (const char* call : {"FrmWeb.AddNewWebBrowser(FrmWeb, 'Dup')", "FrmWeb.AddNewProWebBrowser(FrmWeb, 'Dup')",
+                             "FrmWeb.AddNewQRCodeGenerator(FrmWeb, 'Dup', 'x')"}) {
+        SCOPED_TRACE(call);
+        EXPECT_ANY_THROW(RunMain(QStringLiteral("begin %1 end.").arg(QLatin1String(call))));
+    }
+    ASSERT_EQ(Form->ComponentCount(), before + 3);
+    for (int i = before; i < before + 3; ++i) {
+        EXPECT_TRUE(Form->Components(i)->Name().isEmpty());
+        EXPECT_EQ(ObjectAs<TControl>(Form->Components(i))->Parent(), Form) << "placed before it was named";
     }
 }
 
