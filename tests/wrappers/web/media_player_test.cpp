@@ -7,6 +7,8 @@
 #include <QDataStream>
 #include <QProcessEnvironment>
 #include <cmath>
+#include <csignal>
+#include <sys/prctl.h>
 
 using namespace kv;
 using kv::test::SpinFor;
@@ -31,15 +33,19 @@ QByteArray ToneWav(int ms) {
     return wav;
 }
 
-// A PulseAudio server with one null sink, in a folder of its own; the
+// A PulseAudio server with one null sink, in the folder given; the
 // program's sound goes there once PULSE_SERVER names it.
 class TNullSoundServer {
 public:
-    TNullSoundServer() {
+    explicit TNullSoundServer(const QString& dir) : FDir(dir) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME"}) env.insert(name, FDir.path());
+        for (const char* name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME"}) env.insert(name, FDir);
         FServer.setProcessEnvironment(env);
         FServer.setProcessChannelMode(QProcess::MergedChannels);
+        // It ends with the test program, after the program's own sound
+        // connection: stopped earlier, it would call back into a program
+        // that is tearing that connection down.
+        FServer.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
         FServer.start(QStringLiteral("pulseaudio"),
                       {QStringLiteral("--daemonize=no"), QStringLiteral("-n"), QStringLiteral("--exit-idle-time=-1"),
                        QStringLiteral("--use-pid-file=no"), QStringLiteral("--load=module-null-sink sink_name=kvnull"),
@@ -47,10 +53,6 @@ public:
         if (!FServer.waitForStarted()) return;
         FReady = SpinFor([this] { return QFile::exists(Socket()); }, 10000);
         if (FReady) qputenv("PULSE_SERVER", "unix:" + Socket().toUtf8());
-    }
-    ~TNullSoundServer() {
-        FServer.kill();
-        FServer.waitForFinished();
     }
     bool Ready() const { return FReady; }
     // Records what the sink sends out, from now until StopRecording.
@@ -85,18 +87,20 @@ public:
     }
 
 private:
-    QString Socket() const { return FDir.filePath(QStringLiteral("native")); }
-    QTemporaryDir FDir;
+    QString Socket() const { return FDir + QStringLiteral("/native"); }
+    QString FDir;
     QProcess FServer;
     QProcess FRecorder;
     QByteArray FRecorded;
     bool FReady = false;
 };
 
-// One for the program: Qt's sound system stays with the first server it met.
+// One for the program, never destroyed: Qt's sound system stays with the
+// first server it met until the program ends.
 TNullSoundServer& SharedSoundServer() {
-    static TNullSoundServer server;
-    return server;
+    static QTemporaryDir dir;
+    static TNullSoundServer* server = new TNullSoundServer(dir.path());
+    return *server;
 }
 
 class MediaPlayer_ : public kv::test::ScriptedWebForm {
