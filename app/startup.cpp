@@ -151,7 +151,8 @@ void InitApplication(const QString& programFile) {
     Step("InitAppLog", InitAppLog);
     LogInfo(QStringLiteral("App"), QStringLiteral("Application starting"));
     if (WebViewSandboxDisabled())
-        LogInfo(QStringLiteral("App"), QStringLiteral("Running as root: web pages run without Chromium's sandbox"));
+        LogInfo(QStringLiteral("App"),
+                QStringLiteral("Running as root: web pages run without Chromium's sandbox"));
     Step("MigrateLegacyFolders", [] { StartupHooks().MigrateLegacyFolders(AppPaths().AppPath); });
     ResetUserInfo();
     Step("BuildAppId", BuildAppId);

@@ -8,7 +8,8 @@
 
 namespace kv {
 
-TUxHTMLText::TUxHTMLText(TComponent* AOwner) : TControl(AOwner), FDocument(std::make_unique<QTextDocument>()) {
+TUxHTMLText::TUxHTMLText(TComponent* AOwner)
+    : TControl(AOwner), FDocument(std::make_unique<QTextDocument>()) {
     FDocument->setDocumentMargin(0);
 }
 

@@ -60,7 +60,8 @@ void TUxQRCodeGenerator::Paint() {
     if (FBitmap->IsEmpty()) return;
     const TSizeF picture(float(FBitmap->Width()), float(FBitmap->Height()));
     TempCanvas()->DrawBitmap(FBitmap.get(), TRectF(0, 0, picture.cx, picture.cy),
-                             ImageDestRect(TImageWrapMode::Fit, picture, LocalRect()), AbsoluteOpacity(), true);
+                             ImageDestRect(TImageWrapMode::Fit, picture, LocalRect()), AbsoluteOpacity(),
+                             true);
 }
 
 KV_REFLECT(TUxQRCodeGenerator) {

@@ -4,19 +4,19 @@
 #include "environment/application_object.h"
 #include "environment/project_units.h"
 #include "languages/product_scripter.h"
+#include "platform/base/app_log.h"
+#include "platform/base/text_helpers.h"
+#include "platform/packs/ux_mqtt_client.h"
+#include "platform/packs/ux_web_browser.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/reflection_builder.h"
 #include "platform/rtl/strings.h"
+#include "platform/ui/bitmap.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/string_grid.h"
-#include "platform/base/app_log.h"
-#include "platform/base/text_helpers.h"
-#include "wrappers/ui/data_list_view.h"
-#include "platform/packs/ux_mqtt_client.h"
-#include "platform/packs/ux_web_browser.h"
-#include "platform/ui/bitmap.h"
 #include "wrappers/services/mqtt_client_component.h"
 #include "wrappers/services/project_channel.h"
+#include "wrappers/ui/data_list_view.h"
 #include "wrappers/ui/named_colors.h"
 #include "wrappers/ui/plain_wrappers.h"
 #include "wrappers/ui/pro_controls.h"
@@ -395,8 +395,10 @@ void TFrmKavrenaBasisForm::TBasisEventOnGetQRCode(TObject* Sender, TBitmap* ABit
     // The copy is made only for a routine that will read it.
     if (TKvaApp* app = AppObject()) {
         TBitmap* global = app->GlobalBitmapForWriting();
-        if (ABitmap) global->Assign(ABitmap);
-        else global->SetSize(0, 0);
+        if (ABitmap)
+            global->Assign(ABitmap);
+        else
+            global->SetSize(0, 0);
     }
     FormScriptText = FEventCodeList->Strings(ScriptI);
     TBasisCommonExecScript(FormScriptText);
@@ -458,7 +460,8 @@ TKVProWebBrowser* TFrmKavrenaBasisForm::AddNewProWebBrowser(TComponent* xOwner, 
     WireGesture(browser);
     browser->SetOnBeforeNavigateDocument(
         TUxBeforeNavigateEvent::Bind<&F::TBasisEventOnProWebBrowserBeforeNavigate>(this));
-    browser->SetOnNavigateComplete(TUxNavigateCompleteEvent::Bind<&F::TBasisEventOnProWebBrowserNavigateComplete>(this));
+    browser->SetOnNavigateComplete(
+        TUxNavigateCompleteEvent::Bind<&F::TBasisEventOnProWebBrowserNavigateComplete>(this));
     return browser;
 }
 

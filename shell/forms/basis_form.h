@@ -187,7 +187,8 @@ public:
     TKVProWebBrowser* AddNewProWebBrowser(TComponent* xOwner, const QString& xName);
     // A QR code 30 high, its tag text the name, its bitmap event
     // dispatched, showing xQRText (set last, once its events are wired).
-    TKvQRCodeGenerator* AddNewQRCodeGenerator(TComponent* xOwner, const QString& xName, const QString& xQRText);
+    TKvQRCodeGenerator* AddNewQRCodeGenerator(TComponent* xOwner, const QString& xName,
+                                              const QString& xQRText);
     // A general MQTT client owned by xOwner (no parent), its events bound
     // to the dispatchers above; named when xName is not empty.
     TkvMQTTClient* AddNewMQTTClient(TComponent* xOwner, const QString& xName);

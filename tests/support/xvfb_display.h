@@ -48,6 +48,7 @@ private:
     pid_t FPid = -1;
 };
 
-inline const bool kXvfbEnvironmentRegistered = (::testing::AddGlobalTestEnvironment(new TXvfbEnvironment), true);
+inline const bool kXvfbEnvironmentRegistered =
+    (::testing::AddGlobalTestEnvironment(new TXvfbEnvironment), true);
 
 } // namespace kv::test

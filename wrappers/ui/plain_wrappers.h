@@ -16,11 +16,11 @@
 #include "platform/ui/check_box.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
-#include "platform/ui/web_media/media_player.h"
 #include "platform/ui/panels.h"
 #include "platform/ui/scroll_box.h"
 #include "platform/ui/shapes.h"
 #include "platform/ui/timer.h"
+#include "platform/ui/web_media/media_player.h"
 #include "platform/ui/web_media/web_browser.h"
 #include "wrappers/ui/wrapper_tags.h"
 

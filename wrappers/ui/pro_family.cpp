@@ -81,9 +81,12 @@ TKvProComboBox::TKvProComboBox(TComponent* AOwner) : TUxComboBox(AOwner) {
 }
 
 const std::vector<TClass>& ProFamilyScriptClasses() {
-    static const std::vector<TClass> classes = {
-        TKVProGrid::StaticClass(), TKvProComboBox::StaticClass(), TKvProRadioGroup::StaticClass(),
-        TKvProImageList::StaticClass(), TKvProImageListViewer::StaticClass(), TKVProWebBrowser::StaticClass()};
+    static const std::vector<TClass> classes = {TKVProGrid::StaticClass(),
+                                                TKvProComboBox::StaticClass(),
+                                                TKvProRadioGroup::StaticClass(),
+                                                TKvProImageList::StaticClass(),
+                                                TKvProImageListViewer::StaticClass(),
+                                                TKVProWebBrowser::StaticClass()};
     return classes;
 }
 

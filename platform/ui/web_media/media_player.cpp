@@ -63,7 +63,8 @@ TMediaState TMediaPlayer::State() const {
     case QMediaPlayer::InvalidMedia: return TMediaState::Unavailable;
     default: break;
     }
-    return FPlayer->playbackState() == QMediaPlayer::PlayingState ? TMediaState::Playing : TMediaState::Stopped;
+    return FPlayer->playbackState() == QMediaPlayer::PlayingState ? TMediaState::Playing
+                                                                  : TMediaState::Stopped;
 }
 
 TMediaTime TMediaPlayer::Duration() const {

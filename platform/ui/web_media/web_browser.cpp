@@ -1,9 +1,9 @@
 #include "platform/ui/web_media/web_browser.h"
 
 #include "platform/rtl/reflection_builder.h"
-#include "platform/ui/web_view_setup.h"
 #include "platform/ui/form.h"
 #include "platform/ui/ui_guard.h"
+#include "platform/ui/web_view_setup.h"
 
 #include <QAbstractScrollArea>
 #include <QWebEngineLoadingInfo>
@@ -111,16 +111,17 @@ void TWebBrowser::Place() {
         FView = new QWebEngineView(surface);
         auto* page = new TPage(this, FView);
         FView->setPage(page);
-        QObject::connect(page, &QWebEnginePage::loadingChanged, page, [this](const QWebEngineLoadingInfo& info) {
-            if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) return;
-            const bool loaded = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
-            // A page the server sent with an error status still loads; its
-            // status is the outcome all the same.
-            const bool httpError = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain &&
-                                   info.errorCode() >= 400;
-            const int code = loaded && !httpError ? 0 : info.errorCode();
-            GuardUi(this, [&] { NavigationDone(info.url().toString(), loaded && !httpError, code); });
-        });
+        QObject::connect(
+            page, &QWebEnginePage::loadingChanged, page, [this](const QWebEngineLoadingInfo& info) {
+                if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) return;
+                const bool loaded = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus;
+                // A page the server sent with an error status still loads; its
+                // status is the outcome all the same.
+                const bool httpError = info.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain &&
+                                       info.errorCode() >= 400;
+                const int code = loaded && !httpError ? 0 : info.errorCode();
+                GuardUi(this, [&] { NavigationDone(info.url().toString(), loaded && !httpError, code); });
+            });
         // The address the page shows now (after redirects and links).
         QObject::connect(FView, &QWebEngineView::urlChanged, FView, [this](const QUrl& url) {
             if (url.isValid() && url.scheme() != QLatin1String("data")) FURL = url.toString();

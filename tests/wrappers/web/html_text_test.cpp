@@ -12,8 +12,8 @@ using namespace kv;
 namespace {
 
 struct TInk {
-    int Red = 0;  // strongly red pixels
-    int Lowest = -1;  // the lowest row with any ink
+    int Red = 0;     // strongly red pixels
+    int Lowest = -1; // the lowest row with any ink
 };
 
 TInk InkOf(const TBitmap& shot) {

@@ -46,10 +46,11 @@ public:
         // connection: stopped earlier, it would call back into a program
         // that is tearing that connection down.
         FServer.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGTERM); });
-        FServer.start(QStringLiteral("pulseaudio"),
-                      {QStringLiteral("--daemonize=no"), QStringLiteral("-n"), QStringLiteral("--exit-idle-time=-1"),
-                       QStringLiteral("--use-pid-file=no"), QStringLiteral("--load=module-null-sink sink_name=kvnull"),
-                       QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + Socket()});
+        FServer.start(
+            QStringLiteral("pulseaudio"),
+            {QStringLiteral("--daemonize=no"), QStringLiteral("-n"), QStringLiteral("--exit-idle-time=-1"),
+             QStringLiteral("--use-pid-file=no"), QStringLiteral("--load=module-null-sink sink_name=kvnull"),
+             QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + Socket()});
         if (!FServer.waitForStarted()) return;
         FReady = SpinFor([this] { return QFile::exists(Socket()); }, 10000);
         if (FReady) qputenv("PULSE_SERVER", "unix:" + Socket().toUtf8());
@@ -61,9 +62,10 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + Socket());
         FRecorder.setProcessEnvironment(env);
-        FRecorder.start(QStringLiteral("parec"), {QStringLiteral("--device=kvnull.monitor"), QStringLiteral("--raw"),
-                                                  QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),
-                                                  QStringLiteral("--rate=8000"), QStringLiteral("--latency-msec=20")});
+        FRecorder.start(QStringLiteral("parec"),
+                        {QStringLiteral("--device=kvnull.monitor"), QStringLiteral("--raw"),
+                         QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),
+                         QStringLiteral("--rate=8000"), QStringLiteral("--latency-msec=20")});
         FRecorder.waitForStarted();
         SpinFor([] { return false; }, 300);
     }
@@ -82,7 +84,8 @@ public:
     int LoudestFrom(qsizetype first) const {
         int loudest = 0;
         for (qsizetype i = first * 2; i + 1 < FRecorded.size(); i += 2)
-            loudest = std::max(loudest, std::abs(int(qint16(quint8(FRecorded[i]) | (quint8(FRecorded[i + 1]) << 8)))));
+            loudest = std::max(loudest,
+                               std::abs(int(qint16(quint8(FRecorded[i]) | (quint8(FRecorded[i + 1]) << 8)))));
         return loudest;
     }
 
@@ -113,9 +116,10 @@ TEST_F(MediaPlayer_, AWavPlaysIntoTheSoundServerAndStops) {
     ASSERT_TRUE(sound.Ready()) << "no sound server";
     const QString wav = Dir.filePath(QStringLiteral("tone.wav"));
     kv::test::WriteTestFile(wav, ToneWav(4000));
-    RunMain(QStringLiteral("var P: TKvMediaPlayer; C: TComponent;\r\nbegin\r\n  P := TKvMediaPlayer.Create(FrmWeb);\r\n"
-                           "  C := P;\r\n  C.Name := 'Player';\r\n  P.KvTagStr := 'sound';\r\n  P.FileName := '%1';\r\n"
-                           "end.")
+    RunMain(QStringLiteral(
+                "var P: TKvMediaPlayer; C: TComponent;\r\nbegin\r\n  P := TKvMediaPlayer.Create(FrmWeb);\r\n"
+                "  C := P;\r\n  C.Name := 'Player';\r\n  P.KvTagStr := 'sound';\r\n  P.FileName := '%1';\r\n"
+                "end.")
                 .arg(wav));
     auto* player = Find<TKvMediaPlayer>(QStringLiteral("Player"));
     ASSERT_NE(player, nullptr);

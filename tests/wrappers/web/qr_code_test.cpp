@@ -70,7 +70,8 @@ end.)"));
     EXPECT_EQ(code->TagString(), QStringLiteral("Code"));
     EXPECT_EQ(code->Height(), 30);
     EXPECT_EQ(code->Parent(), Form);
-    EXPECT_EQ(Scan(*unbound->Bitmap(), Dir), QStringLiteral("nobody listens")) << "its text, set by the factory";
+    EXPECT_EQ(Scan(*unbound->Bitmap(), Dir), QStringLiteral("nobody listens"))
+        << "its text, set by the factory";
     EXPECT_EQ(Form->kvSender, unbound);
     EXPECT_EQ(AppObject()->FGlobalBitmap, nullptr) << "no copy for an unbound key";
 

@@ -22,7 +22,8 @@ class WebBrowser_ : public kv::test::ScriptedWebForm {
 protected:
     void SetUp() override {
         ASSERT_TRUE(Site.Ready());
-        Site.Put(QStringLiteral("page.html"), "<html><head><title>Stand-in</title></head><body>Hi</body></html>");
+        Site.Put(QStringLiteral("page.html"),
+                 "<html><head><title>Stand-in</title></head><body>Hi</body></html>");
         Site.Put(QStringLiteral("blocked.html"), "<html><head><title>Blocked</title></head></html>");
         ScriptedWebForm::SetUp();
     }
@@ -93,7 +94,8 @@ TEST_F(WebBrowser_, AClosedPortCompletesWithANetworkError) {
     browser->Navigate(QStringLiteral("http://127.0.0.1:%1/").arg(kv::test::ClosedLoopbackPort()));
     ASSERT_TRUE(SpinFor([] { return !WebMarks().isEmpty(); }, 30000));
     EXPECT_FALSE(Form->kvSenderNavigateSuccess);
-    EXPECT_LT(WebMarks().first().toInt(), 0) << "Chromium's connection refused: " << WebMarks().first().toStdString();
+    EXPECT_LT(WebMarks().first().toInt(), 0)
+        << "Chromium's connection refused: " << WebMarks().first().toStdString();
 }
 
 TEST_F(WebBrowser_, AnHtmlTextGivenBeforeTheFormShowsLoadsWithItsBaseAddress) {
@@ -118,7 +120,8 @@ end.)")
     ASSERT_NE(browser, nullptr);
     EXPECT_FALSE(browser->View() && browser->View()->isVisible()) << "nothing shows before the form";
     Form->Show();
-    ASSERT_TRUE(SpinFor([&] { return browser->View() && browser->View()->title().startsWith("seen"); }, 30000))
+    ASSERT_TRUE(
+        SpinFor([&] { return browser->View() && browser->View()->title().startsWith("seen"); }, 30000))
         << (browser->View() ? browser->View()->title().toStdString() : "no view");
     EXPECT_EQ(browser->View()->title(), QStringLiteral("seen 4"));
     EXPECT_TRUE(browser->View()->isVisible());

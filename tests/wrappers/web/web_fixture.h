@@ -59,10 +59,10 @@ public:
         Port = ClosedLoopbackPort();
         // Its request log is noise.
         FServer.setStandardErrorFile(QProcess::nullDevice());
-        FServer.start(QStringLiteral("python3"), {QStringLiteral("-m"), QStringLiteral("http.server"),
-                                                  QString::number(Port), QStringLiteral("--bind"),
-                                                  QStringLiteral("127.0.0.1"), QStringLiteral("--directory"),
-                                                  FRoot.path()});
+        FServer.start(QStringLiteral("python3"),
+                      {QStringLiteral("-m"), QStringLiteral("http.server"), QString::number(Port),
+                       QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("--directory"),
+                       FRoot.path()});
         FServer.waitForStarted();
         FReady = SpinFor([this] { return Accepts(); }, 10000);
     }
@@ -71,7 +71,9 @@ public:
         FServer.waitForFinished();
     }
     bool Ready() const { return FReady; }
-    void Put(const QString& name, const QByteArray& content) const { WriteTestFile(FRoot.filePath(name), content); }
+    void Put(const QString& name, const QByteArray& content) const {
+        WriteTestFile(FRoot.filePath(name), content);
+    }
     QString Url(const QString& path) const {
         return QStringLiteral("http://127.0.0.1:%1/%2").arg(Port).arg(path);
     }
@@ -122,9 +124,7 @@ protected:
         main->SetUnitName(QStringLiteral("Main"));
         return AppObject()->MainScripter->Execute();
     }
-    template <class T> T* Find(const QString& name) const {
-        return ObjectAs<T>(Form->FindComponent(name));
-    }
+    template <class T> T* Find(const QString& name) const { return ObjectAs<T>(Form->FindComponent(name)); }
 
     QTemporaryDir FProjects;
     TAnsweringDialogs Dialogs;

@@ -14,7 +14,7 @@ class WebMediaClasses : public kv::test::ScriptedWebForm {};
 TEST_F(WebMediaClasses, AScriptMakesEachClassWithItsTags) {
     struct Case {
         const char* cls;
-        const char* tags;  // the tag fields the class has, or nullptr
+        const char* tags; // the tag fields the class has, or nullptr
         const char* platformBase;
     };
     const Case cases[] = {
@@ -27,10 +27,11 @@ TEST_F(WebMediaClasses, AScriptMakesEachClassWithItsTags) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.cls);
         const QString cls = QString::fromLatin1(k.cls);
-        const TScriptValue made = RunMain(QStringLiteral("var O: %1; C: TComponent;\r\nbegin\r\n"
-                                                         "  O := %1.Create(FrmWeb);\r\n  C := O;\r\n"
-                                                         "  C.Name := 'Made';\r\n  Result := O.ClassName;\r\nend.")
-                                              .arg(cls));
+        const TScriptValue made =
+            RunMain(QStringLiteral("var O: %1; C: TComponent;\r\nbegin\r\n"
+                                   "  O := %1.Create(FrmWeb);\r\n  C := O;\r\n"
+                                   "  C.Name := 'Made';\r\n  Result := O.ClassName;\r\nend.")
+                        .arg(cls));
         EXPECT_EQ(made.AsString(), cls);
         TComponent* object = Form->FindComponent(QStringLiteral("Made"));
         ASSERT_NE(object, nullptr);
@@ -51,8 +52,9 @@ TEST_F(WebMediaClasses, AScriptMakesEachClassWithItsTags) {
 TEST_F(WebMediaClasses, AFactoryGivenATakenNameRaisesAndItsControlStaysOwnedAndUnnamed) {
     RunMain(QStringLiteral("begin FrmWeb.AddNewWebBrowser(FrmWeb, 'Dup') end."));
     const int before = Form->ComponentCount();
-    for (const char* call : {"FrmWeb.AddNewWebBrowser(FrmWeb, 'Dup')", "FrmWeb.AddNewProWebBrowser(FrmWeb, 'Dup')",
-                             "FrmWeb.AddNewQRCodeGenerator(FrmWeb, 'Dup', 'x')"}) {
+    for (const char* call :
+         {"FrmWeb.AddNewWebBrowser(FrmWeb, 'Dup')", "FrmWeb.AddNewProWebBrowser(FrmWeb, 'Dup')",
+          "FrmWeb.AddNewQRCodeGenerator(FrmWeb, 'Dup', 'x')"}) {
         SCOPED_TRACE(call);
         EXPECT_ANY_THROW(RunMain(QStringLiteral("begin %1 end.").arg(QLatin1String(call))));
     }
