@@ -32,6 +32,7 @@
 #include "platform/net/http_text.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/web_view_setup.h"
 #include "shell/forms/theme_style.h"
 #include "shell/public_ip_info.h"
 #include "shell/script_console.h"
@@ -149,6 +150,9 @@ void InitApplication(const QString& programFile) {
     PrepareAppFolders(programFile);
     Step("InitAppLog", InitAppLog);
     LogInfo(QStringLiteral("App"), QStringLiteral("Application starting"));
+    if (WebViewSandboxDisabled())
+        LogInfo(QStringLiteral("App"),
+                QStringLiteral("Running as root: web pages run without Chromium's sandbox"));
     Step("MigrateLegacyFolders", [] { StartupHooks().MigrateLegacyFolders(AppPaths().AppPath); });
     ResetUserInfo();
     Step("BuildAppId", BuildAppId);

@@ -7,9 +7,11 @@
 #include "platform/data/kv_sqlite_query.h"
 #include "platform/data/uni_query.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/live_objects.h"
 #include "platform/rtl/reflection_published.h"
 #include "platform/rtl/string_list.h"
 #include "platform/base/localization.h"
+#include "platform/ui/bitmap.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -126,8 +128,25 @@ TKvaApp::~TKvaApp() {
         TObject::Free(made);
     }
     FreeAndNil(Downloader);
+    // A script may have freed it already.
+    if (MadeGlobalBitmapLives()) TObject::Free(FMadeGlobalBitmap);
     SetHoldScreen(false);
     if (AppObject() == this) AppObject() = nullptr;
+}
+
+TBitmap* TKvaApp::GlobalBitmapForWriting() {
+    if (IsLiveObject(FGlobalBitmap))
+        if (auto* bitmap = ObjectAs<TBitmap>(FGlobalBitmap)) return bitmap;
+    if (!MadeGlobalBitmapLives()) {
+        FMadeGlobalBitmap = new TBitmap();
+        FMadeGlobalBitmapSerial = LiveObjectSerial(FMadeGlobalBitmap);
+    }
+    FGlobalBitmap = FMadeGlobalBitmap;
+    return FMadeGlobalBitmap;
+}
+
+bool TKvaApp::MadeGlobalBitmapLives() const {
+    return FMadeGlobalBitmap && LiveObjectSerial(FMadeGlobalBitmap) == FMadeGlobalBitmapSerial;
 }
 
 void TKvaApp::Watch(TComponent* component) {

@@ -25,6 +25,7 @@
 namespace kv {
 
 class NXOScripter;
+class TBitmap;
 class TDataSet;
 class TKvJSONQuery;
 class TKvSQLiteQuery;
@@ -209,6 +210,9 @@ public:
     void KeepMade(TComponent*& slot, TComponent* made);
     // Empties the slot, freeing its object when the application object made it.
     void ReleaseSlot(TComponent*& slot);
+    // The bitmap GlobalBitmap holds; when it holds none (or no bitmap), a
+    // new empty one the application object frees at its end.
+    TBitmap* GlobalBitmapForWriting();
 
     // ---- published properties (stored values)
     std::uint8_t FAppID = 0;
@@ -284,6 +288,9 @@ private:
     void Watch(TComponent* component);
     // What KeepMade was given and is still alive.
     std::vector<TComponent*> FMade;
+    TBitmap* FMadeGlobalBitmap = nullptr;
+    std::uint64_t FMadeGlobalBitmapSerial = 0;
+    bool MadeGlobalBitmapLives() const;
 
     bool FHoldScreen = false;
     std::uint64_t FGeneration;

@@ -60,12 +60,7 @@ constexpr TClassDescriptor kShell[] = {
 constexpr TClassDescriptor kControlWrappers[] = {
     {"TKvPageControl", "TControl", "KvTagInt:i KvTagStr:s ActivePage:o ActivePageIndex:i OnChange:e"},
     {"TKvPageControlContainer", "TControl", "KvTagInt:i KvTagStr:s"},
-    {"TKvWebBrowser", "TControl", "KvTagInt:i KvTagStr:s URL:s Navigate(URL) LoadFromStrings(Text,BaseURL)"},
-    {"TKvQRCodeGenerator", "TImage", "KvTagInt:i KvTagStr:s Data:s OnGetQRCode:e"},
-    {"TKvHTMLText", "TControl", "KvTagInt:i KvTagStr:s Text:s"},
-    {"TKvMediaPlayer", "TControl", "KvTagInt:i KvTagStr:s FileName:s Play() Stop()"},
     {"TKvMenuFrame", "TControl", "KvTagInt:i KvTagStr:s MenuPosition:i ShowMenu() HideMenu()"},
-    {"TKVProWebBrowser", "TControl", "kvTagInt:i kvTagStr:s URL:s Navigate(URL)"},
 };
 
 // The service wrappers.

@@ -6,7 +6,10 @@
 #include "platform/packs/skin_list_view.h"
 #include "platform/packs/ux_chart.h"
 #include "platform/packs/ux_controls.h"
+#include "platform/packs/ux_html_text.h"
 #include "platform/packs/ux_memo.h"
+#include "platform/packs/ux_qr_code.h"
+#include "platform/packs/ux_web_browser.h"
 #include "platform/rtl/class_list.h"
 
 #include <algorithm>
@@ -39,7 +42,10 @@ const std::vector<TClass>& PackClasses() {
                                    TUxBarChart::StaticClass(),
                                    TUxChartSeries::StaticClass(),
                                    TUxChartSerie::StaticClass(),
-                                   TUxChartLoadOptions::StaticClass()};
+                                   TUxChartLoadOptions::StaticClass(),
+                                   TUxWebBrowser::StaticClass(),
+                                   TUxQRCodeGenerator::StaticClass(),
+                                   TUxHTMLText::StaticClass()};
         // The skinned inputs (edit, memo, date edits, combo box).
         for (TClass cls : SkinInputClasses())
             if (std::find(all.begin(), all.end(), cls) == all.end()) all.push_back(cls);

@@ -6,6 +6,7 @@
 #include "platform/ui/fmx_classes.h"
 #include "platform/ui/form.h"
 #include "platform/ui/ui_guard.h"
+#include "platform/ui/web_view_setup.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -22,6 +23,7 @@ void EnsureQtApplication() {
     static int argc = 1;
     static char name[] = "kavrena";
     static char* argv[] = {name, nullptr};
+    PrepareWebViews();
     new QApplication(argc, argv);
 }
 

@@ -4,20 +4,23 @@
 #include "environment/application_object.h"
 #include "environment/project_units.h"
 #include "languages/product_scripter.h"
+#include "platform/base/app_log.h"
+#include "platform/base/text_helpers.h"
+#include "platform/packs/ux_mqtt_client.h"
+#include "platform/packs/ux_web_browser.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/reflection_builder.h"
 #include "platform/rtl/strings.h"
+#include "platform/ui/bitmap.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/string_grid.h"
-#include "platform/base/app_log.h"
-#include "platform/base/text_helpers.h"
-#include "wrappers/ui/data_list_view.h"
-#include "platform/packs/ux_mqtt_client.h"
 #include "wrappers/services/mqtt_client_component.h"
 #include "wrappers/services/project_channel.h"
+#include "wrappers/ui/data_list_view.h"
 #include "wrappers/ui/named_colors.h"
 #include "wrappers/ui/plain_wrappers.h"
 #include "wrappers/ui/pro_controls.h"
+#include "wrappers/ui/pro_family.h"
 #include "wrappers/ui/pro_list_view.h"
 
 #include <cstring>
@@ -388,6 +391,98 @@ void TFrmKavrenaBasisForm::TBasisEventOnMQTTPublishReceived(TObject* ASender, in
     if (!channel) return;
     channel->ReadMessage(ATopic, APayload);
     Dispatch(channel, QStringLiteral(".OnMQTTPublishReceived"));
+}
+
+// ------------------------------------------------------------ QR code, web browser
+
+void TFrmKavrenaBasisForm::TBasisEventOnGetQRCode(TObject* Sender, TBitmap* ABitmap) {
+    kvSender = Sender;
+    if (!FEventObjectList || !FEventCodeList) return;
+    ScriptI = FEventObjectList->IndexOf(NameOf(Sender) + QStringLiteral(".OnGetQRCode"));
+    if (ScriptI < 0) return;
+    // The copy is made only for a routine that will read it.
+    if (TKvaApp* app = AppObject()) {
+        TBitmap* global = app->GlobalBitmapForWriting();
+        if (ABitmap)
+            global->Assign(ABitmap);
+        else
+            global->SetSize(0, 0);
+    }
+    FormScriptText = FEventCodeList->Strings(ScriptI);
+    TBasisCommonExecScript(FormScriptText);
+}
+
+void TFrmKavrenaBasisForm::TBasisEventOnProWebBrowserBeforeNavigate(TObject* Sender,
+                                                                    TUxBeforeNavigateParams& Params) {
+    kvSender = Sender;
+    kvSenderNavigateURL = Params.URL;
+    kvSenderNavigateCancel = Params.Cancel;
+    Dispatch(Sender, QStringLiteral(".OnProWebBrowserBeforeNavigate"));
+    if (ScriptI >= 0) Params.Cancel = kvSenderNavigateCancel;
+}
+
+void TFrmKavrenaBasisForm::TBasisEventOnProWebBrowserNavigateComplete(TObject* Sender,
+                                                                      TUxNavigateCompleteParams& Params) {
+    kvSender = Sender;
+    kvSenderNavigateURL = Params.URL;
+    kvSenderNavigateSuccess = Params.Success;
+    kvSenderNavigateErrorCode = Params.ErrorCode;
+    Dispatch(Sender, QStringLiteral(".OnProWebBrowserNavigateComplete"));
+}
+
+void TFrmKavrenaBasisForm::PlaceNewControl(TControl* control, TComponent* xOwner, const QString& xName) {
+    control->SetParent(ObjectAs<TFmxObject>(xOwner));
+    if (!xName.isEmpty()) control->SetName(xName);
+}
+
+void TFrmKavrenaBasisForm::WireGesture(TControl* control) {
+    control->OnGesture = TGestureEvent::Bind<&TFrmKavrenaBasisForm::TBasisEventOnGesture>(this);
+}
+
+void TFrmKavrenaBasisForm::WireFullSet(TControl* control) {
+    using F = TFrmKavrenaBasisForm;
+    control->OnClick = TNotifyEvent::Bind<&F::TBasisEventOnClick>(this);
+    control->OnEnter = TNotifyEvent::Bind<&F::TBasisEventOnEnter>(this);
+    control->OnExit = TNotifyEvent::Bind<&F::TBasisEventOnExit>(this);
+    control->OnResize = TNotifyEvent::Bind<&F::TBasisEventOnResize>(this);
+    control->OnTap = TTapEvent::Bind<&F::TBasisEventOnTap>(this);
+    control->OnKeyUp = TKeyEvent::Bind<&F::TBasisEventOnKeyUp>(this);
+    control->OnKeyDown = TKeyEvent::Bind<&F::TBasisEventOnKeyDown>(this);
+    control->OnMouseUp = TMouseEvent::Bind<&F::TBasisEventOnMouseUp>(this);
+    control->OnMouseDown = TMouseEvent::Bind<&F::TBasisEventOnMouseDown>(this);
+    control->OnMouseMove = TMouseMoveEvent::Bind<&F::TBasisEventOnMouseMove>(this);
+    WireGesture(control);
+}
+
+TKvWebBrowser* TFrmKavrenaBasisForm::AddNewWebBrowser(TComponent* xOwner, const QString& xName) {
+    auto* browser = new TKvWebBrowser(this);
+    PlaceNewControl(browser, xOwner, xName);
+    WireGesture(browser);
+    return browser;
+}
+
+TKVProWebBrowser* TFrmKavrenaBasisForm::AddNewProWebBrowser(TComponent* xOwner, const QString& xName) {
+    using F = TFrmKavrenaBasisForm;
+    auto* browser = new TKVProWebBrowser(this);
+    PlaceNewControl(browser, xOwner, xName);
+    WireGesture(browser);
+    browser->SetOnBeforeNavigateDocument(
+        TUxBeforeNavigateEvent::Bind<&F::TBasisEventOnProWebBrowserBeforeNavigate>(this));
+    browser->SetOnNavigateComplete(
+        TUxNavigateCompleteEvent::Bind<&F::TBasisEventOnProWebBrowserNavigateComplete>(this));
+    return browser;
+}
+
+TKvQRCodeGenerator* TFrmKavrenaBasisForm::AddNewQRCodeGenerator(TComponent* xOwner, const QString& xName,
+                                                                const QString& xQRText) {
+    auto* code = new TKvQRCodeGenerator(this);
+    PlaceNewControl(code, xOwner, xName);
+    code->SetTagString(xName);
+    code->SetHeight(30);
+    WireFullSet(code);
+    code->SetOnGetQRCode(TUxQRCodeEvent::Bind<&TFrmKavrenaBasisForm::TBasisEventOnGetQRCode>(this));
+    code->SetText(xQRText);
+    return code;
 }
 
 TkvMQTTClient* TFrmKavrenaBasisForm::AddNewMQTTClient(TComponent* xOwner, const QString& xName) {
@@ -787,6 +882,10 @@ KV_REFLECT(TFrmKavrenaBasisForm) {
     c.Method("TBasisEventOnMQTTClientConnected", &F::TBasisEventOnMQTTClientConnected, {"Sender"}, mvPublished);
     c.Method("TBasisEventOnMQTTClientDisconnected", &F::TBasisEventOnMQTTClientDisconnected, {"Sender"},
              mvPublished);
+    c.Method("TBasisEventOnGetQRCode", &F::TBasisEventOnGetQRCode, {"Sender", "ABitmap"}, mvPublished);
+    c.Method("AddNewWebBrowser", &F::AddNewWebBrowser, {"xOwner", "xName"}, mvPublished);
+    c.Method("AddNewProWebBrowser", &F::AddNewProWebBrowser, {"xOwner", "xName"}, mvPublished);
+    c.Method("AddNewQRCodeGenerator", &F::AddNewQRCodeGenerator, {"xOwner", "xName", "xQRText"}, mvPublished);
     c.Method("AddNewMQTTClient", &F::AddNewMQTTClient, {"xOwner", "xName"}, mvPublished);
     c.Method("AddNewMQTTConnection", &F::AddNewMQTTConnection, {"xOwner", "xName"}, mvPublished);
 }

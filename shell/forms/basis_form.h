@@ -35,6 +35,12 @@ class TkvMQTT;
 class TkvMQTTClient;
 class TKvRecTangle;
 class TkvAlphaColor;
+class TBitmap;
+class TKvQRCodeGenerator;
+class TKVProWebBrowser;
+class TKvWebBrowser;
+struct TUxBeforeNavigateParams;
+struct TUxNavigateCompleteParams;
 
 // The bindable events; the key suffix is "." and the name without "tbe".
 enum TBasisEvent : std::uint8_t {
@@ -165,8 +171,24 @@ public:
     void TBasisEventOnMQTTStatusChanged(TObject* ASender, bool AConnected, int AStatus);
     void TBasisEventOnMQTTPublishReceived(TObject* ASender, int APacketID, const QString& ATopic,
                                           const QByteArray& APayload);
+    // The QR code's new bitmap: a bound routine finds a copy of it in the
+    // application object's GlobalBitmap.
+    void TBasisEventOnGetQRCode(TObject* Sender, TBitmap* ABitmap);
+    // The Pro web browser's navigations. A routine bound to the
+    // before-navigate key may set kvSenderNavigateCancel to keep the
+    // current page, as the close query's routine sets kvCanClose.
+    void TBasisEventOnProWebBrowserBeforeNavigate(TObject* Sender, TUxBeforeNavigateParams& Params);
+    void TBasisEventOnProWebBrowserNavigateComplete(TObject* Sender, TUxNavigateCompleteParams& Params);
 
     // ---- factories
+    // The web page and the Pro web page (with its two navigation events)
+    // in xOwner, named xName when given; their gestures are dispatched.
+    TKvWebBrowser* AddNewWebBrowser(TComponent* xOwner, const QString& xName);
+    TKVProWebBrowser* AddNewProWebBrowser(TComponent* xOwner, const QString& xName);
+    // A QR code 30 high, its tag text the name, its bitmap event
+    // dispatched, showing xQRText (set last, once its events are wired).
+    TKvQRCodeGenerator* AddNewQRCodeGenerator(TComponent* xOwner, const QString& xName,
+                                              const QString& xQRText);
     // A general MQTT client owned by xOwner (no parent), its events bound
     // to the dispatchers above; named when xName is not empty.
     TkvMQTTClient* AddNewMQTTClient(TComponent* xOwner, const QString& xName);
@@ -259,6 +281,12 @@ private:
     void DispatchMouse(TObject* Sender, bool ofForm, const char* suffix, float X, float Y);
     void DispatchProGridCell(TColumn* Column, int Row, const char* suffix);
     void DispatchKeyboard(TObject* Sender, const char* suffix, bool KeyboardVisible, const TRect& Bounds);
+    // The factories' common steps: owned by the form, in xOwner, named
+    // when a name is given (a naming error stops the factory there).
+    void PlaceNewControl(TControl* control, TComponent* xOwner, const QString& xName);
+    // The event sets the factories wire.
+    void WireGesture(TControl* control);
+    void WireFullSet(TControl* control);
     void StopCounting();
     void MakeFormListView();
     TAppLifecycleHandler LifecycleHandler();

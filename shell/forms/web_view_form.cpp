@@ -1,6 +1,6 @@
 #include "shell/forms/web_view_form.h"
 
-#include "shell/web_browser.h"
+#include "platform/ui/web_media/web_browser.h"
 
 namespace kv {
 

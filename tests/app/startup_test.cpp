@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <unistd.h>
 
 namespace kv::test {
 namespace {
@@ -147,6 +148,14 @@ TEST_F(StartupTest, EachRunLogsFromApplicationStartingToLoggingClosed) {
         EXPECT_TRUE(lines.last().endsWith(QStringLiteral("Logging closed"))) << lines.last().toStdString();
         EXPECT_EQ(lines.filter(QStringLiteral("Application starting")).size(), 1)
             << "a new run empties the log";
+        // Chromium's sandbox is off for the root user only, and then the log says so.
+        const qsizetype sandboxLines = lines.filter(QStringLiteral("without Chromium's sandbox")).size();
+        if (geteuid() == 0) {
+            EXPECT_EQ(qgetenv("QTWEBENGINE_DISABLE_SANDBOX"), QByteArray("1"));
+            EXPECT_EQ(sandboxLines, 1);
+        } else {
+            EXPECT_EQ(sandboxLines, 0);
+        }
     }
 }
 

@@ -3,10 +3,10 @@
 
 #include "platform/rtl/threads.h"
 #include "platform/ui/buttons.h"
-#include "wrappers/ui/plain_wrappers.h"
+#include "platform/ui/web_media/web_browser.h"
 #include "shell/forms/web_view_form.h"
-#include "shell/web_browser.h"
 #include "tests/support/ui_environment.h"
+#include "wrappers/ui/plain_wrappers.h"
 
 #include <QCoreApplication>
 #include <QWebEngineView>

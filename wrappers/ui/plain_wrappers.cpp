@@ -24,6 +24,10 @@ const std::vector<TClass>& PlainWrapperClasses() {
         TKvHorzScrollBox::StaticClass(),
         TKVFramedScrollBox::StaticClass(),
         TKvStringList::StaticClass(),
+        TKvWebBrowser::StaticClass(),
+        TKvQRCodeGenerator::StaticClass(),
+        TKvHTMLText::StaticClass(),
+        TKvMediaPlayer::StaticClass(),
     };
     return classes;
 }
@@ -38,6 +42,14 @@ KV_REFLECT(TKvOrLabel) {
     c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
     c.Published("RzFocusControl", &TKvOrLabel::RzFocusControl, &TKvOrLabel::SetRzFocusControl);
     KV_REFLECT_WRAPPER_TAGS(TKvOrLabel);
+}
+
+KV_REFLECT(TKvWebBrowser) {
+    c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
+}
+
+KV_REFLECT(TKvQRCodeGenerator) {
+    c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
 }
 
 #define KV_REFLECT_PLAIN_WRAPPER(Name)                                                                       \
@@ -61,6 +73,8 @@ KV_REFLECT_PLAIN_WRAPPER(TKvOrImage)
 KV_REFLECT_PLAIN_WRAPPER(TKvVertScrollBox)
 KV_REFLECT_PLAIN_WRAPPER(TKvHorzScrollBox)
 KV_REFLECT_PLAIN_WRAPPER(TKVFramedScrollBox)
+KV_REFLECT_PLAIN_WRAPPER(TKvHTMLText)
+KV_REFLECT_PLAIN_WRAPPER(TKvMediaPlayer)
 
 #undef KV_REFLECT_PLAIN_WRAPPER
 

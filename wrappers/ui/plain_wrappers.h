@@ -7,7 +7,9 @@
 // pack are the platform's own controls here: their behaviour is the same,
 // and a design that sets only the members below reads the same.
 
+#include "platform/packs/ux_html_text.h"
 #include "platform/packs/ux_memo.h"
+#include "platform/packs/ux_qr_code.h"
 #include "platform/rtl/string_list.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/buttons.h"
@@ -18,6 +20,8 @@
 #include "platform/ui/scroll_box.h"
 #include "platform/ui/shapes.h"
 #include "platform/ui/timer.h"
+#include "platform/ui/web_media/media_player.h"
+#include "platform/ui/web_media/web_browser.h"
 #include "wrappers/ui/wrapper_tags.h"
 
 namespace kv {
@@ -51,6 +55,19 @@ public:
     KV_WRAPPER_TAGS
 };
 
+// The web page and the QR code have no tags.
+class TKvWebBrowser : public TWebBrowser {
+    KV_OBJECT(TKvWebBrowser, TWebBrowser)
+public:
+    explicit TKvWebBrowser(TComponent* AOwner) : TWebBrowser(AOwner) {}
+};
+
+class TKvQRCodeGenerator : public TUxQRCodeGenerator {
+    KV_OBJECT(TKvQRCodeGenerator, TUxQRCodeGenerator)
+public:
+    explicit TKvQRCodeGenerator(TComponent* AOwner) : TUxQRCodeGenerator(AOwner) {}
+};
+
 // The wrappers that add nothing but the tags.
 #define KV_PLAIN_WRAPPER(Name, Base)                                                                         \
     class Name : public Base {                                                                               \
@@ -75,6 +92,8 @@ KV_PLAIN_WRAPPER(TKvOrImage, TImage)
 KV_PLAIN_WRAPPER(TKvVertScrollBox, TVertScrollBox)
 KV_PLAIN_WRAPPER(TKvHorzScrollBox, THorzScrollBox)
 KV_PLAIN_WRAPPER(TKVFramedScrollBox, TFramedScrollBox)
+KV_PLAIN_WRAPPER(TKvHTMLText, TUxHTMLText)
+KV_PLAIN_WRAPPER(TKvMediaPlayer, TMediaPlayer)
 
 #undef KV_PLAIN_WRAPPER
 

@@ -81,9 +81,12 @@ TKvProComboBox::TKvProComboBox(TComponent* AOwner) : TUxComboBox(AOwner) {
 }
 
 const std::vector<TClass>& ProFamilyScriptClasses() {
-    static const std::vector<TClass> classes = {
-        TKVProGrid::StaticClass(), TKvProComboBox::StaticClass(), TKvProRadioGroup::StaticClass(),
-        TKvProImageList::StaticClass(), TKvProImageListViewer::StaticClass()};
+    static const std::vector<TClass> classes = {TKVProGrid::StaticClass(),
+                                                TKvProComboBox::StaticClass(),
+                                                TKvProRadioGroup::StaticClass(),
+                                                TKvProImageList::StaticClass(),
+                                                TKvProImageListViewer::StaticClass(),
+                                                TKVProWebBrowser::StaticClass()};
     return classes;
 }
 
@@ -136,6 +139,12 @@ KV_REFLECT(TKvProImageList) {
 KV_REFLECT(TKvProImageListViewer) {
     c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
     KV_REFLECT_WRAPPER_TAGS(TKvProImageListViewer);
+}
+
+KV_REFLECT(TKVProWebBrowser) {
+    c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
+    c.Field("kvTagInt", &TKVProWebBrowser::kvTagInt);
+    c.Field("kvTagStr", &TKVProWebBrowser::kvTagStr);
 }
 
 } // namespace kv

@@ -1,11 +1,12 @@
 #pragma once
 // The Pro classes on the UI extras and the plain ones: the Pro grid (a
 // grid that shows a detached copy of a dataset), the drop-down-list combo
-// box, and the memo, radio group, image list and image list viewer, which
-// only give a kit class the product's name and the free tags.
+// box, and the memo, radio group, image list, image list viewer and web
+// browser, which only give a kit class the product's name and the free tags.
 
 #include "platform/packs/skin_controls.h"
 #include "platform/packs/ux_controls.h"
+#include "platform/packs/ux_web_browser.h"
 #include "wrappers/ui/wrapper_tags.h"
 
 namespace kv {
@@ -87,6 +88,15 @@ class TKvProImageListViewer : public TSkinFMXImageListViewer {
 public:
     explicit TKvProImageListViewer(TComponent* AOwner) : TSkinFMXImageListViewer(AOwner) {}
     KV_WRAPPER_TAGS
+};
+
+// Its tags are spelt with a small k.
+class TKVProWebBrowser : public TUxWebBrowser {
+    KV_OBJECT(TKVProWebBrowser, TUxWebBrowser)
+public:
+    explicit TKVProWebBrowser(TComponent* AOwner) : TUxWebBrowser(AOwner) {}
+    std::int32_t kvTagInt = 0;
+    QString kvTagStr;
 };
 
 // The classes scripts see (the memo is only for stored layouts).

@@ -7,10 +7,11 @@
 #include "platform/ui/buttons.h"
 #include "platform/ui/control.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/fmx_classes.h"
 #include "platform/ui/fmx_object.h"
 #include "platform/ui/form.h"
-#include "platform/ui/fmx_classes.h"
 #include "wrappers/ui/animated_images.h"
+#include "platform/ui/web_media/web_media_classes.h"
 #include "wrappers/ui/canvas_helper.h"
 #include "wrappers/ui/control_wrappers.h"
 #include "wrappers/ui/data_chart.h"
@@ -35,8 +36,9 @@ void AddWrapperControlClasses() {
         RegisterPackClasses();
         // The platform's own classes take the place of the descriptions of
         // their members that stood in for them.
-        for (const std::vector<TClass>* list : {&FmxClasses(), &PackClasses()})
+        for (const std::vector<TClass>* list : {&FmxClasses(), &WebMediaClasses(), &PackClasses()})
             for (TClass cls : *list) AddScriptClass(cls);
+        for (TClass cls : WebMediaClasses()) RegisterClass(cls);
         // Platform classes scripts name that form text never makes.
         for (TClass cls : {ReflectedClass<TApplication>(), ReflectedClass<TCommonCustomForm>(),
                            ReflectedClass<TCustomForm>(), ReflectedClass<TCustomButton>(),
