@@ -26,9 +26,6 @@ constexpr TClassDescriptor kSensors[] = {
      "Active:b Sensor:o SensorType:i TiltX:f TiltY:f TiltZ:f HeadingX:f HeadingY:f HeadingZ:f "
      "OnSensorChoosing:e OnStateChanged:e"},
     {"TOrientationSensor", "TCustomOrientationSensor", ""},
-    {"TCustomMotionSensor", "TComponent",
-     "Active:b Sensor:o AccelerationX:f AccelerationY:f AccelerationZ:f Speed:f "
-     "OnSensorChoosing:e OnStateChanged:e OnDataChanged:e"},
 };
 
 // The component packs: HTTP, SQL Server, the Python bridge, the UI extras.
@@ -41,8 +38,6 @@ constexpr TClassDescriptor kPacks[] = {
     {"TUniQuery", "TDataSet", "Connection:o SQL:o Params:o Execute() ExecSQL() ParamByName(Name)=o"},
     {"TPythonEngine", "TComponent",
      "DllPath:s DllName:s AutoLoad:b IsHandleValid:b ExecString(Code) EvalStringAsStr(Code)=s LoadDll()"},
-    {"TUxPageControl", "TStyledControl", "ActivePage:o ActivePageIndex:i Pages:o OnChange:e"},
-    {"TUxPageControlPages", "TObject", "Count:i Items:o Add()=o Delete(Index)"},
     {"TUxRadioGroupTitle", "TControl", "Text:s Items:o ItemIndex:i OnChange:e"},
 };
 
@@ -68,13 +63,10 @@ constexpr TClassDescriptor kShell[] = {
 
 // The user-interface wrappers.
 constexpr TClassDescriptor kControlWrappers[] = {
-    {"TKvPageControl", "TControl", "KvTagInt:i KvTagStr:s ActivePage:o ActivePageIndex:i OnChange:e"},
-    {"TKvPageControlContainer", "TControl", "KvTagInt:i KvTagStr:s"},
     {"TKvWebBrowser", "TControl", "KvTagInt:i KvTagStr:s URL:s Navigate(URL) LoadFromStrings(Text,BaseURL)"},
     {"TKvQRCodeGenerator", "TImage", "KvTagInt:i KvTagStr:s Data:s OnGetQRCode:e"},
     {"TKvHTMLText", "TControl", "KvTagInt:i KvTagStr:s Text:s"},
     {"TKvMediaPlayer", "TControl", "KvTagInt:i KvTagStr:s FileName:s Play() Stop()"},
-    {"TKvMenuFrame", "TControl", "KvTagInt:i KvTagStr:s MenuPosition:i ShowMenu() HideMenu()"},
     {"TKvAnimatedImage", "TImage", "KvTagInt:i KvTagStr:s Start() Stop()"},
     {"TkvGIFImage", "TImage", "KvTagInt:i KvTagStr:s FileName:s Play() Stop()"},
     {"TKVProWebBrowser", "TControl", "kvTagInt:i kvTagStr:s URL:s Navigate(URL)"},
@@ -82,7 +74,6 @@ constexpr TClassDescriptor kControlWrappers[] = {
 
 // The service wrappers.
 constexpr TClassDescriptor kServiceWrappers[] = {
-    {"TKvMotionSensor", "TCustomMotionSensor", "KvTagInt:i KvTagStr:s OnMotionChanged:e"},
     {"TKVDataSource", "TDataSource", "KvTagInt:i KvTagStr:s"},
     {"TkvOpenAIEngine", "TComponent", "ChatId:s Ask(Text)"},
     {"TKVMemoryStream", "TMemoryStream", "KvTagInt:i KvTagStr:s"},

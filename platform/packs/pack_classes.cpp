@@ -6,6 +6,7 @@
 #include "platform/packs/ux_chart.h"
 #include "platform/packs/ux_controls.h"
 #include "platform/packs/ux_memo.h"
+#include "platform/packs/ux_page_control.h"
 #include "platform/rtl/class_list.h"
 
 #include <algorithm>
@@ -27,6 +28,11 @@ const std::vector<TClass>& PackClasses() {
                                    TUxGrid::StaticClass(),
                                    TUxGridDatabaseAdapter::StaticClass(),
                                    TUxRadioGroup::StaticClass(),
+                                   TUxPageControl::StaticClass(),
+                                   TUxPageControlContainer::StaticClass(),
+                                   TUxPageControlPage::StaticClass(),
+                                   TUxPageControlPages::StaticClass(),
+                                   TUxPageControlTabSize::StaticClass(),
                                    TUxGridLayout::StaticClass(),
                                    TSkinMaterial::StaticClass(),
                                    TSkinBackColorParam::StaticClass(),
