@@ -1,7 +1,8 @@
 // The scripts' page control: tabs 15 below its top, containers with tags
-// under the row, one page shown at a time, chosen by a click, and pages
-// and containers that go together.
+// under the row, one page shown at a time, chosen by a click, pages and
+// containers that go together, and the row as drawn.
 
+#include "platform/ui/bitmap.h"
 #include "tests/wrappers/ui/pro_fixture.h"
 #include "wrappers/ui/page_control.h"
 
@@ -80,4 +81,16 @@ TEST_F(PageControl, PagesAndContainersGoTogether) {
     EXPECT_EQ(Pages->ActivePageIndex(), 0);
     Pages->Pages()->Clear();
     EXPECT_EQ(Pages->ActivePageIndex(), -1);
+}
+
+TEST_F(PageControl, TheTabRowIsDrawn15BelowTheTop) {
+    Pages->AddContainer();
+    Pages->AddContainer();
+    std::unique_ptr<TBitmap> shot(Form->MakeScreenshot());
+    if (const QByteArray path = qgetenv("KV_PAGES_SHOT"); !path.isEmpty()) shot->SaveToFile(QString::fromUtf8(path));
+    const TRectF tab = Pages->TabRect(1);
+    const TAlphaColor above = shot->Pixel(int(tab.CenterPoint().X), 7);
+    EXPECT_EQ(above, shot->Pixel(350, 7)) << "nothing is drawn in the margin";
+    EXPECT_NE(shot->Pixel(int(tab.CenterPoint().X), int(tab.Top) + 4), above) << "the tab";
+    EXPECT_NE(shot->Pixel(150, 199), shot->Pixel(350, 199)) << "the page's frame";
 }
