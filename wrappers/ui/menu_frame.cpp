@@ -45,6 +45,8 @@ TKvMenuFrame::TKvMenuFrame(TComponent* AOwner) : TKvLayout(AOwner) {
         menuAnimation->SetPropertyName(QStringLiteral("Position.X"));
         menuAnimation->SetDuration(0.1f);
         menuAnimation->OnFinish = TNotifyEvent::Bind<&TKvMenuFrame::MenuAnimationFinished>(this);
+        // The bar owns it; the frame hears when it goes.
+        FreeNotification(menuAnimation);
     }
     isOpening = true;
     FMenuPosition = kvRight;
@@ -89,7 +91,10 @@ void TKvMenuFrame::Show() {
 void TKvMenuFrame::CloseMenuBar() {
     isOpening = false;
     UpdateMenuGeometry();
-    if (menuAnimation) menuAnimation->Start();
+    if (menuAnimation)
+        menuAnimation->Start();
+    else
+        SetVisible(false); // no slide to wait for
 }
 
 void TKvMenuFrame::AddNewObjectToMenu(TComponent*) {}
@@ -110,6 +115,15 @@ void TKvMenuFrame::DoRealign() {
     const float x = sliding ? MenuBar->Position()->X() : 0;
     TKvLayout::DoRealign();
     if (sliding) MenuBar->SetBoundsFromAlign(x, MenuBar->Position()->Y(), MenuBar->Width(), MenuBar->Height());
+}
+
+void TKvMenuFrame::Notification(TComponent* component, TOperation operation) {
+    TKvLayout::Notification(component, operation);
+    if (operation != opRemove) return;
+    if (component == RecBlankSpace) RecBlankSpace = nullptr;
+    if (component == MenuBar) MenuBar = nullptr;
+    if (component == VertScrollBox) VertScrollBox = nullptr;
+    if (component == menuAnimation) menuAnimation = nullptr;
 }
 
 const std::vector<TClass>& MenuFrameClasses() {

@@ -51,6 +51,8 @@ public:
 
 protected:
     void DoRealign() override;
+    // A part a script freed is let go of: the menu goes on without it.
+    void Notification(TComponent* component, TOperation operation) override;
 
 private:
     void UpdateMenuGeometry();

@@ -120,3 +120,16 @@ TEST_F(MenuFrame, AnOpenMenuDimsTheFormBehindItsAzureBar) {
     EXPECT_EQ(shot->Pixel(235, 5), AlphaColor(0xFFF0FFFF)) << "the bar, slid in to 230";
     EXPECT_EQ(shot->Pixel(225, 5), dimmed) << "left of the bar is the backdrop";
 }
+
+TEST_F(MenuFrame, AMenuWhoseBarAScriptFreedStillShowsAndCloses) {
+    TObject::Free(Menu->MenuBar);
+    EXPECT_EQ(Menu->MenuBar, nullptr);
+    EXPECT_EQ(Menu->VertScrollBox, nullptr) << "it went with the bar";
+    EXPECT_EQ(Menu->menuAnimation, nullptr);
+    Menu->SetMenuPosition(kvLeft);
+    Menu->Show();
+    EXPECT_TRUE(Menu->Visible());
+    Menu->SetWidth(300);
+    Menu->CloseMenuBar();
+    EXPECT_FALSE(Menu->Visible()) << "nothing to slide: closed at once";
+}
