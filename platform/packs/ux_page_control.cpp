@@ -151,7 +151,8 @@ void TUxPageControl::SetActivePageIndex(int value) {
 }
 
 TUxPageControlPage* TUxPageControl::ActivePage() const {
-    return FActivePageIndex >= 0 && FActivePageIndex < FPages->Count() ? FPages->Items(FActivePageIndex) : nullptr;
+    return FActivePageIndex >= 0 && FActivePageIndex < FPages->Count() ? FPages->Items(FActivePageIndex)
+                                                                       : nullptr;
 }
 
 void TUxPageControl::SetActivePage(TUxPageControlPage* value) {
@@ -181,8 +182,8 @@ void TUxPageControl::DoRealign() {
         if (item->Visible()) {
             const float w = FTabSize->Width() > 0
                                 ? FTabSize->Width()
-                                : std::max(kPageTabMinWidth,
-                                           float(metrics.horizontalAdvance(item->Text())) + 2 * kPageTabPadding);
+                                : std::max(kPageTabMinWidth, float(metrics.horizontalAdvance(item->Text())) +
+                                                                 2 * kPageTabPadding);
             FTabRects[std::size_t(i)] = TRectF::FromSize(x, m->Top(), w, FTabSize->Height());
             x += w;
         }

@@ -26,8 +26,7 @@ namespace kv {
 
 // One accelerometer of the machine, by its backend identifier.
 using TSensorArray = std::vector<QString>;
-using TSensorChoosingEvent =
-    Event<void(TObject* Sender, const TSensorArray& Sensors, int& ChoseSensorIndex)>;
+using TSensorChoosingEvent = Event<void(TObject* Sender, const TSensorArray& Sensors, int& ChoseSensorIndex)>;
 const TTypeInfo* KvTypeInfo(const TSensorChoosingEvent*);
 
 enum class TSensorState : std::uint8_t { Added, Removed, Ready, NoData, AccessDenied, Error };

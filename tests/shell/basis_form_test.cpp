@@ -282,7 +282,8 @@ TEST_F(BasisForm_, TheMotionSensorsChoiceAndStateChangeRunTheirRoutines) {
     sensor->SetActive(true);
     EXPECT_EQ(MarkTexts(), QStringList({"choosing", "changed"}));
     EXPECT_EQ(form->kvSender, sensor);
-    EXPECT_EQ(sensors.Last()->Started, QStringLiteral("a")) << "the chosen index stays as the sensor passed it";
+    EXPECT_EQ(sensors.Last()->Started, QStringLiteral("a"))
+        << "the chosen index stays as the sensor passed it";
 }
 
 } // namespace

@@ -114,7 +114,8 @@ void TKvMenuFrame::DoRealign() {
     const bool sliding = MenuBar && menuAnimation && menuAnimation->Running();
     const float x = sliding ? MenuBar->Position()->X() : 0;
     TKvLayout::DoRealign();
-    if (sliding) MenuBar->SetBoundsFromAlign(x, MenuBar->Position()->Y(), MenuBar->Width(), MenuBar->Height());
+    if (sliding)
+        MenuBar->SetBoundsFromAlign(x, MenuBar->Position()->Y(), MenuBar->Width(), MenuBar->Height());
 }
 
 void TKvMenuFrame::Notification(TComponent* component, TOperation operation) {

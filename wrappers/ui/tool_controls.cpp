@@ -64,9 +64,9 @@ QString TKvDateEdit::DateStr() const {
 }
 
 const std::vector<TClass>& ToolControlClasses() {
-    static const std::vector<TClass> classes = {TKvNumberBox::StaticClass(), TKvSwitch::StaticClass(),
-                                                TkvControl::StaticClass(), TKvRadioGroup::StaticClass(),
-                                                TKvOrImageList::StaticClass(),   TKvMotionSensor::StaticClass(),
+    static const std::vector<TClass> classes = {TKvNumberBox::StaticClass(),   TKvSwitch::StaticClass(),
+                                                TkvControl::StaticClass(),     TKvRadioGroup::StaticClass(),
+                                                TKvOrImageList::StaticClass(), TKvMotionSensor::StaticClass(),
                                                 TKvDateEdit::StaticClass()};
     return classes;
 }

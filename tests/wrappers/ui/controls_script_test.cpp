@@ -89,9 +89,9 @@ begin
 end.)"));
     EXPECT_EQ(result.AsString(), QStringLiteral("first page|21|Helper|0"));
 
-    for (int n : {CountOf<TKvMenuFrame>(), CountOf<TKvPageControl>(), CountOf<TKvMotionSensor>(),
-                  CountOf<TKvNumberBox>(), CountOf<TKvSwitch>(), CountOf<TKvRadioGroup>(),
-                  CountOf<TkvControl>()})
+    for (int n :
+         {CountOf<TKvMenuFrame>(), CountOf<TKvPageControl>(), CountOf<TKvMotionSensor>(),
+          CountOf<TKvNumberBox>(), CountOf<TKvSwitch>(), CountOf<TKvRadioGroup>(), CountOf<TkvControl>()})
         EXPECT_EQ(n, 1);
     for (const char* name : {"TkvListView", "TKvComboBox", "TKvStringGrid", "TKvChart", "TKvHttp"}) {
         int n = 0;
@@ -100,7 +100,8 @@ end.)"));
         EXPECT_EQ(n, 1) << name;
     }
     TKvMenuFrame* menu = nullptr;
-    for (int i = 0; !menu && i < Form->ComponentCount(); ++i) menu = ObjectAs<TKvMenuFrame>(Form->Components(i));
+    for (int i = 0; !menu && i < Form->ComponentCount(); ++i)
+        menu = ObjectAs<TKvMenuFrame>(Form->Components(i));
     ASSERT_TRUE(menu);
     EXPECT_FLOAT_EQ(menu->menuAnimation->StartValue(), -200) << "the left side, set by the script's constant";
     Clock.Advance(150);

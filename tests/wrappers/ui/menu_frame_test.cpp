@@ -114,7 +114,8 @@ TEST_F(MenuFrame, AnOpenMenuDimsTheFormBehindItsAzureBar) {
     Menu->Show();
     Clock.Advance(150);
     std::unique_ptr<TBitmap> shot(Form->MakeScreenshot());
-    if (const QByteArray path = qgetenv("KV_MENU_SHOT"); !path.isEmpty()) shot->SaveToFile(QString::fromUtf8(path));
+    if (const QByteArray path = qgetenv("KV_MENU_SHOT"); !path.isEmpty())
+        shot->SaveToFile(QString::fromUtf8(path));
     const TAlphaColor dimmed = shot->Pixel(100, 150);
     EXPECT_LT(RedOf(dimmed), 0x60) << "the backdrop darkens the form";
     EXPECT_EQ(shot->Pixel(235, 5), AlphaColor(0xFFF0FFFF)) << "the bar, slid in to 230";

@@ -87,7 +87,8 @@ TEST_F(PageControl, TheTabRowIsDrawn15BelowTheTop) {
     Pages->AddContainer();
     Pages->AddContainer();
     std::unique_ptr<TBitmap> shot(Form->MakeScreenshot());
-    if (const QByteArray path = qgetenv("KV_PAGES_SHOT"); !path.isEmpty()) shot->SaveToFile(QString::fromUtf8(path));
+    if (const QByteArray path = qgetenv("KV_PAGES_SHOT"); !path.isEmpty())
+        shot->SaveToFile(QString::fromUtf8(path));
     const TRectF tab = Pages->TabRect(1);
     const TAlphaColor above = shot->Pixel(int(tab.CenterPoint().X), 7);
     EXPECT_EQ(above, shot->Pixel(350, 7)) << "nothing is drawn in the margin";

@@ -56,9 +56,9 @@ TEST(ToolControls, TheMotionSensorTellsDirectionsFromAHundredfoldReading) {
         int DirectionX; // the same reading on X
         int DirectionY; // and on Y, counted the other way round
     } rows[] = {
-        {0, 0, 0},    {0.1, 0, 0},  {-0.1, 0, 0}, // 10 after scaling is not beyond 11
-        {0.11, 0, 0}, {-0.11, 0, 0},              // nor is 11 itself
-        {0.12, 2, 1}, {0.2, 2, 1},  {-0.2, 1, 2}, {1, 2, 1}, {-1, 1, 2},
+        {0, 0, 0},    {0.1, 0, 0},   {-0.1, 0, 0}, // 10 after scaling is not beyond 11
+        {0.11, 0, 0}, {-0.11, 0, 0},               // nor is 11 itself
+        {0.12, 2, 1}, {0.2, 2, 1},   {-0.2, 1, 2}, {1, 2, 1}, {-1, 1, 2},
     };
     for (const auto& row : rows) {
         sensors.Last()->Feed(row.Acceleration, row.Acceleration);
