@@ -26,9 +26,6 @@ constexpr TClassDescriptor kSensors[] = {
      "Active:b Sensor:o SensorType:i TiltX:f TiltY:f TiltZ:f HeadingX:f HeadingY:f HeadingZ:f "
      "OnSensorChoosing:e OnStateChanged:e"},
     {"TOrientationSensor", "TCustomOrientationSensor", ""},
-    {"TCustomMotionSensor", "TComponent",
-     "Active:b Sensor:o AccelerationX:f AccelerationY:f AccelerationZ:f Speed:f "
-     "OnSensorChoosing:e OnStateChanged:e OnDataChanged:e"},
 };
 
 // The component packs: HTTP, the Python bridge, the UI extras.
@@ -37,8 +34,6 @@ constexpr TClassDescriptor kPacks[] = {
      "URL:s Method:s ContentType:s CharSet:s Accept:s UserAgent:s CustomHeaders:o Username:s Password:s"},
     {"TPythonEngine", "TComponent",
      "DllPath:s DllName:s AutoLoad:b IsHandleValid:b ExecString(Code) EvalStringAsStr(Code)=s LoadDll()"},
-    {"TUxPageControl", "TStyledControl", "ActivePage:o ActivePageIndex:i Pages:o OnChange:e"},
-    {"TUxPageControlPages", "TObject", "Count:i Items:o Add()=o Delete(Index)"},
     {"TUxRadioGroupTitle", "TControl", "Text:s Items:o ItemIndex:i OnChange:e"},
 };
 
@@ -58,14 +53,10 @@ constexpr TClassDescriptor kShell[] = {
 
 // The user-interface wrappers.
 constexpr TClassDescriptor kControlWrappers[] = {
-    {"TKvPageControl", "TControl", "KvTagInt:i KvTagStr:s ActivePage:o ActivePageIndex:i OnChange:e"},
-    {"TKvPageControlContainer", "TControl", "KvTagInt:i KvTagStr:s"},
-    {"TKvMenuFrame", "TControl", "KvTagInt:i KvTagStr:s MenuPosition:i ShowMenu() HideMenu()"},
 };
 
 // The service wrappers.
 constexpr TClassDescriptor kServiceWrappers[] = {
-    {"TKvMotionSensor", "TCustomMotionSensor", "KvTagInt:i KvTagStr:s OnMotionChanged:e"},
     {"TKVDataSource", "TDataSource", "KvTagInt:i KvTagStr:s"},
     {"TkvOpenAIEngine", "TComponent", "ChatId:s Ask(Text)"},
     {"TKVMemoryStream", "TMemoryStream", "KvTagInt:i KvTagStr:s"},

@@ -8,6 +8,7 @@
 #include "platform/packs/ux_controls.h"
 #include "platform/packs/ux_html_text.h"
 #include "platform/packs/ux_memo.h"
+#include "platform/packs/ux_page_control.h"
 #include "platform/packs/ux_qr_code.h"
 #include "platform/packs/ux_web_browser.h"
 #include "platform/rtl/class_list.h"
@@ -31,6 +32,11 @@ const std::vector<TClass>& PackClasses() {
                                    TUxGrid::StaticClass(),
                                    TUxGridDatabaseAdapter::StaticClass(),
                                    TUxRadioGroup::StaticClass(),
+                                   TUxPageControl::StaticClass(),
+                                   TUxPageControlContainer::StaticClass(),
+                                   TUxPageControlPage::StaticClass(),
+                                   TUxPageControlPages::StaticClass(),
+                                   TUxPageControlTabSize::StaticClass(),
                                    TUxGridLayout::StaticClass(),
                                    TSkinMaterial::StaticClass(),
                                    TSkinBackColorParam::StaticClass(),

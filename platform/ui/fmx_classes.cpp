@@ -21,6 +21,7 @@
 #include "platform/ui/list_box.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/memo.h"
+#include "platform/ui/motion_sensor.h"
 #include "platform/ui/number_box.h"
 #include "platform/ui/panels.h"
 #include "platform/ui/progress_bar.h"
@@ -101,6 +102,8 @@ const std::vector<TClass>& FmxClasses() {
         TColumn::StaticClass(),
         TStringColumn::StaticClass(),
         TAniIndicator::StaticClass(),
+        TCustomMotionSensor::StaticClass(),
+        TMotionSensor::StaticClass(),
         TFloatAnimation::StaticClass(),
         TColorAnimation::StaticClass(),
         TBitmapListAnimation::StaticClass(),

@@ -553,8 +553,14 @@ KV_NOTIFY_DISPATCHER(TBasisEventOnComboBoxChange, ".OnChange")
 KV_NOTIFY_DISPATCHER(TBasisEventOnChangeTracking, ".OnChangeTracking")
 KV_NOTIFY_DISPATCHER(TBasisEventOnResize, ".OnResize")
 KV_NOTIFY_DISPATCHER(TBasisEventOnTimer, ".OnTimer")
+KV_NOTIFY_DISPATCHER(TBasisEventOnMotionSensorStateChanged, ".OnMotionSensorStateChanged")
 
 #undef KV_NOTIFY_DISPATCHER
+
+void TFrmKavrenaBasisForm::TBasisEventOnMotionSensorChoosing(TObject* Sender, const TSensorArray&, int&) {
+    kvSender = Sender;
+    Dispatch(Sender, QStringLiteral(".OnMotionSensorChoosing"));
+}
 
 void TFrmKavrenaBasisForm::TBasisEventOnTap(TObject* Sender, const TPointF&) {
     kvSender = Sender;
@@ -872,6 +878,10 @@ KV_REFLECT(TFrmKavrenaBasisForm) {
     c.Method("TBasisEventOnResize", &F::TBasisEventOnResize, {"Sender"}, mvPublished);
     c.Method("TBasisEventOnTimer", &F::TBasisEventOnTimer, {"Sender"}, mvPublished);
     c.Method("TBasisEventOnTap", &F::TBasisEventOnTap, {"Sender", "Point"}, mvPublished);
+    c.Method("TBasisEventOnMotionSensorStateChanged", &F::TBasisEventOnMotionSensorStateChanged, {"Sender"},
+             mvPublished);
+    c.Method("TBasisEventOnMotionSensorChoosing", &F::TBasisEventOnMotionSensorChoosing,
+             {"Sender", "Sensors", "ChoseSensorIndex"}, mvPublished);
     c.Method("FormActivate", &F::FormActivate, {"Sender"}, mvPublished);
     c.Method("FormDeactivate", &F::FormDeactivate, {"Sender"}, mvPublished);
     c.Method("FormShow", &F::FormShow, {"Sender"}, mvPublished);

@@ -22,6 +22,7 @@
 #include "platform/ui/animation.h"
 #include "platform/ui/form.h"
 #include "platform/ui/image.h"
+#include "platform/ui/motion_sensor.h"
 #include "platform/base/lifecycle.h"
 
 namespace kv {
@@ -154,6 +155,9 @@ public:
     void TBasisEventOnMouseMove(TObject* Sender, TShiftState Shift, float X, float Y);
     void TBasisEventOnMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, float X, float Y);
     void TBasisEventOnGridCellClick(TColumn* Column, int Row);
+    // The motion sensor's: the chosen index stays as the sensor passed it.
+    void TBasisEventOnMotionSensorStateChanged(TObject* Sender);
+    void TBasisEventOnMotionSensorChoosing(TObject* Sender, const TSensorArray& Sensors, int& ChoseSensorIndex);
     // The Pro controls' (the factories wire them; scripts do not see them).
     void TBasisEventOnProGridCellClick(TColumn* Column, int Row);
     void TBasisEventOnProGridCellDblClick(TColumn* Column, int Row);

@@ -17,8 +17,10 @@
 #include "platform/ui/dialog_answers.h"
 #include "platform/ui/screen.h"
 #include "shell/forms/basis_form.h"
+#include "tests/support/fake_motion_sensor.h"
 #include "tests/support/ui_environment.h"
 #include "wrappers/ui/control_wrappers.h"
+#include "wrappers/ui/tool_controls.h"
 #include "wrappers/ui/ui_script_classes.h"
 
 #include <QMap>
@@ -313,6 +315,25 @@ TEST_F(BasisForm_, AFormTextsCloseEventsRunAfterTheBaseFormsHandling) {
     EXPECT_TRUE(list->Visible());
     CheckSynchronize(); // the deferred release
     EXPECT_FALSE(IsLiveObject(form));
+}
+
+TEST_F(BasisForm_, TheMotionSensorsChoiceAndStateChangeRunTheirRoutines) {
+    RunMain("procedure Changed; begin Mark('changed') end;\r\n"
+            "procedure Choosing; begin Mark('choosing') end;\r\nbegin end.");
+    kv::test::TFakeMotionSensors sensors({QStringLiteral("a"), QStringLiteral("b")});
+    TFrmKavrenaBasisForm* form = NewForm("FrmTilt");
+    auto* sensor = new TKvMotionSensor(form);
+    sensor->SetName("Tilt");
+    using F = TFrmKavrenaBasisForm;
+    sensor->OnStateChanged = TNotifyEvent::Bind<&F::TBasisEventOnMotionSensorStateChanged>(form);
+    sensor->OnSensorChoosing = TSensorChoosingEvent::Bind<&F::TBasisEventOnMotionSensorChoosing>(form);
+    form->AddNewEvent(sensor, tbeOnMotionSensorStateChanged, "Changed");
+    form->AddNewEvent(sensor, tbeOnMotionSensorChoosing, "Choosing");
+    sensor->SetActive(true);
+    EXPECT_EQ(MarkTexts(), QStringList({"choosing", "changed"}));
+    EXPECT_EQ(form->kvSender, sensor);
+    EXPECT_EQ(sensors.Last()->Started, QStringLiteral("a"))
+        << "the chosen index stays as the sensor passed it";
 }
 
 } // namespace

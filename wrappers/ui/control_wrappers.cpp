@@ -3,6 +3,7 @@
 
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/reflection_builder.h"
+#include "wrappers/ui/field_text.h"
 
 namespace kv {
 
@@ -64,6 +65,14 @@ void TKvEdit::SetKvTypeOfField(TTypeOfField value) {
     }
 }
 
+bool TKvSkinFMXEdit::IsNull() const {
+    return FieldTextIsNull(FRzTypeOfField, Text());
+}
+
+double TKvSkinFMXEdit::GetAsFloat() const {
+    return FieldTextAsFloat(Text());
+}
+
 void TKvLabel::SetText(const QString& value) {
     TLabel::SetText(value);
     FCaption = value;
@@ -95,6 +104,8 @@ KV_REFLECT(TKvSkinFMXEdit) {
     c.Published("RzTypeOfField", &TKvSkinFMXEdit::RzTypeOfField, &TKvSkinFMXEdit::SetRzTypeOfField)
         .Default(taString);
     c.Published("RzGuideButton", &TKvSkinFMXEdit::RzGuideButton, &TKvSkinFMXEdit::SetRzGuideButton);
+    c.Method("IsNull", &TKvSkinFMXEdit::IsNull);
+    c.Method("GetAsFloat", &TKvSkinFMXEdit::GetAsFloat);
     ReflectPosition<TKvSkinFMXEdit>(c);
     KV_REFLECT_WRAPPER_TAGS(TKvSkinFMXEdit);
 }

@@ -2,9 +2,9 @@
 
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/format_settings.h"
-#include "platform/rtl/numbers.h"
 #include "platform/rtl/reflection_builder.h"
 #include "platform/ui/bitmap.h"
+#include "wrappers/ui/field_text.h"
 #include "wrappers/ui/pro_list_view.h"
 #include "wrappers/ui/pro_pictures.h"
 
@@ -158,19 +158,11 @@ void TKvProEdit::kvSetPosition(int PosLeft, int PosTop) {
 }
 
 double TKvProEdit::GetAsFloat() const {
-    const QString text = Text().trimmed();
-    if (text.isEmpty() || text == u"+" || text == u"-" || text == u"INF") return 0;
-    double value = 0;
-    return TryStrToFloat(text, value) ? value : 0;
+    return FieldTextAsFloat(Text());
 }
 
 bool TKvProEdit::IsNull() const {
-    const QString text = Text().trimmed();
-    switch (fkvTypeOfField) {
-    case taString: return text.isEmpty();
-    case taFloat: return text.isEmpty() || text == u"0" || GetAsFloat() == 0;
-    default: return false;
-    }
+    return FieldTextIsNull(fkvTypeOfField, Text());
 }
 
 void TKvProEdit::SetkvTextSettings(TTextSettings* ATextSettings) {

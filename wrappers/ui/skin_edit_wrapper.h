@@ -1,7 +1,9 @@
 #pragma once
 // TKvSkinFMXEdit: the skinned edit of template screens, with the kind of
-// field it edits (RzTypeOfField: taFloat marks a float input) and the
-// guide button beside it (RzGuideButton), which shows and hides with it.
+// field it edits (RzTypeOfField: taFloat marks a float input; storing it
+// changes nothing else) and the guide button beside it (RzGuideButton),
+// which shows and hides with it. IsNull and GetAsFloat read the text by
+// the field type (field_text.h).
 
 #include "platform/packs/skin_inputs.h"
 #include "wrappers/ui/control_wrappers.h"
@@ -17,6 +19,8 @@ public:
     void SetRzTypeOfField(TTypeOfField value) { FRzTypeOfField = value; }
     TControl* RzGuideButton() const { return FRzGuideButton; }
     void SetRzGuideButton(TControl* value) { FRzGuideButton = value; }
+    bool IsNull() const;
+    double GetAsFloat() const;
 
 private:
     TTypeOfField FRzTypeOfField = taString;

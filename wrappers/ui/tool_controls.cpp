@@ -1,5 +1,6 @@
 #include "wrappers/ui/tool_controls.h"
 
+#include "platform/rtl/date_time.h"
 #include "platform/rtl/reflection_builder.h"
 #include "wrappers/ui/pro_controls.h"
 
@@ -48,10 +49,25 @@ QString TkvControl::GetVersionNumber(std::int8_t AMaj, std::int8_t AMin, std::in
     return QStringLiteral("%1.%2.%3.%4").arg(int(AMaj)).arg(int(AMin)).arg(int(ARel)).arg(int(ABld));
 }
 
+int TKvMotionSensor::GetDirectionX() const {
+    const double x = SensorAccelerationX() * 100;
+    return x > 11 ? 2 : x < -11 ? 1 : 0;
+}
+
+int TKvMotionSensor::GetDirectionY() const {
+    const double y = SensorAccelerationY() * 100;
+    return y < -11 ? 2 : y > 11 ? 1 : 0;
+}
+
+QString TKvDateEdit::DateStr() const {
+    return DateTimeToStr(Date());
+}
+
 const std::vector<TClass>& ToolControlClasses() {
-    static const std::vector<TClass> classes = {TKvNumberBox::StaticClass(), TKvSwitch::StaticClass(),
-                                                TkvControl::StaticClass(), TKvRadioGroup::StaticClass(),
-                                                TKvOrImageList::StaticClass()};
+    static const std::vector<TClass> classes = {TKvNumberBox::StaticClass(),   TKvSwitch::StaticClass(),
+                                                TkvControl::StaticClass(),     TKvRadioGroup::StaticClass(),
+                                                TKvOrImageList::StaticClass(), TKvMotionSensor::StaticClass(),
+                                                TKvDateEdit::StaticClass()};
     return classes;
 }
 
@@ -82,6 +98,21 @@ KV_REFLECT(TKvRadioGroup) {
 KV_REFLECT(TKvOrImageList) {
     c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
     KV_REFLECT_WRAPPER_TAGS(TKvOrImageList);
+}
+
+KV_REFLECT(TKvMotionSensor) {
+    c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
+    c.Method("SensorAccelerationX", &TKvMotionSensor::SensorAccelerationX);
+    c.Method("SensorAccelerationY", &TKvMotionSensor::SensorAccelerationY);
+    c.Method("GetDirectionX", &TKvMotionSensor::GetDirectionX);
+    c.Method("GetDirectionY", &TKvMotionSensor::GetDirectionY);
+    KV_REFLECT_WRAPPER_TAGS(TKvMotionSensor);
+}
+
+KV_REFLECT(TKvDateEdit) {
+    c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
+    c.Published("DateStr", &TKvDateEdit::DateStr);
+    KV_REFLECT_WRAPPER_TAGS(TKvDateEdit);
 }
 
 } // namespace kv

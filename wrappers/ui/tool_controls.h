@@ -1,10 +1,14 @@
 #pragma once
 // Small script controls: a number box stepped by its own "+" and "-"
 // buttons between Min and Max, a switch, a bare component that tells its
-// name, and the plain radio group and image list.
+// name, a motion sensor that tells the direction it is tilted to, a date
+// edit that tells its date as text, and the plain radio group and image
+// list.
 
 #include "platform/packs/skin_controls.h"
 #include "platform/packs/ux_controls.h"
+#include "platform/ui/date_edit.h"
+#include "platform/ui/motion_sensor.h"
 #include "platform/ui/number_box.h"
 #include "platform/ui/switch.h"
 #include "wrappers/ui/wrapper_tags.h"
@@ -58,6 +62,29 @@ class TKvOrImageList : public TSkinImageList {
     KV_OBJECT(TKvOrImageList, TSkinImageList)
 public:
     explicit TKvOrImageList(TComponent* AOwner) : TSkinImageList(AOwner) {}
+    KV_WRAPPER_TAGS
+};
+
+// The acceleration in g; the directions read it a hundredfold, and the
+// two axes count in opposite senses: X gives 2 above 11 and 1 below -11,
+// Y gives 2 below -11 and 1 above 11, both 0 in between.
+class TKvMotionSensor : public TMotionSensor {
+    KV_OBJECT(TKvMotionSensor, TMotionSensor)
+public:
+    explicit TKvMotionSensor(TComponent* AOwner) : TMotionSensor(AOwner) {}
+    double SensorAccelerationX() const { return AccelerationX(); }
+    double SensorAccelerationY() const { return AccelerationY(); }
+    int GetDirectionX() const;
+    int GetDirectionY() const;
+    KV_WRAPPER_TAGS
+};
+
+class TKvDateEdit : public TDateEdit {
+    KV_OBJECT(TKvDateEdit, TDateEdit)
+public:
+    explicit TKvDateEdit(TComponent* AOwner) : TDateEdit(AOwner) {}
+    // The date as date-time text in the user's format settings.
+    QString DateStr() const;
     KV_WRAPPER_TAGS
 };
 

@@ -19,7 +19,9 @@
 #include "wrappers/ui/data_string_grid.h"
 #include "wrappers/ui/http_requests.h"
 #include "wrappers/ui/layout_wrappers.h"
+#include "wrappers/ui/menu_frame.h"
 #include "wrappers/ui/named_colors.h"
+#include "wrappers/ui/page_control.h"
 #include "wrappers/ui/plain_wrappers.h"
 #include "wrappers/ui/pro_controls.h"
 #include "wrappers/ui/pro_family.h"
@@ -50,7 +52,7 @@ void AddWrapperControlClasses() {
               &CanvasHelperClasses(), &ProControlClasses(), &ProListViewClasses(), &ProFamilyScriptClasses(),
               &ProFamilyLayoutClasses(), &DataListViewClasses(), &ValueComboBoxClasses(),
               &DataStringGridClasses(), &DataChartClasses(), &ToolControlClasses(), &HttpRequestClasses(),
-              &AnimatedImageClasses()})
+              &AnimatedImageClasses(), &MenuFrameClasses(), &PageControlClasses()})
             for (TClass cls : *list) {
                 // Form text makes the persistent ones by name.
                 if (cls->InheritsFrom(TPersistent::StaticClass())) RegisterClass(cls);
