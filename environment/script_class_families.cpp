@@ -51,10 +51,6 @@ constexpr TClassDescriptor kShell[] = {
     {"TkvPythonForm", "TFrmKavrenaBasisForm", ""},
 };
 
-// The user-interface wrappers.
-constexpr TClassDescriptor kControlWrappers[] = {
-};
-
 // The service wrappers.
 constexpr TClassDescriptor kServiceWrappers[] = {
     {"TKVDataSource", "TDataSource", "KvTagInt:i KvTagStr:s"},
@@ -76,7 +72,6 @@ void AddDescribedScriptClassFamilies() {
     AddDescribedScriptClasses(kPacks);
     AddDescribedScriptClasses(kEnvironment);
     AddDescribedScriptClasses(kShell);
-    AddDescribedScriptClasses(kControlWrappers);
     AddDescribedScriptClasses(kServiceWrappers);
 }
 
