@@ -83,15 +83,9 @@ constexpr TClassDescriptor kControlWrappers[] = {
 // The service wrappers.
 constexpr TClassDescriptor kServiceWrappers[] = {
     {"TKvMotionSensor", "TCustomMotionSensor", "KvTagInt:i KvTagStr:s OnMotionChanged:e"},
-    {"TKVDataSource", "TDataSource", "KvTagInt:i KvTagStr:s"},
     {"TkvOpenAIEngine", "TComponent", "ChatId:s Ask(Text)"},
-    {"TKVMemoryStream", "TMemoryStream", "KvTagInt:i KvTagStr:s"},
-    {"TKVFileStream", "TFileStream", "KvTagInt:i KvTagStr:s"},
     {"TKvSQLQuery", "TUniQuery", "KvTagInt:i KvTagStr:s Found:b"},
     {"TKvSQLiteQuery", "TDataSet", "KvTagInt:i KvTagStr:s Found:b Connection:o SQL:o ExecSQL() Exec()"},
-    {"TKVRest", "TComponent",
-     "KvTagInt:i KvTagStr:s BaseURL:s Method:i StatusCode:i Response:s Execute() ExecuteAsync() "
-     "OnCompleted:e"},
 };
 
 } // namespace
