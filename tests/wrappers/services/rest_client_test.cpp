@@ -13,6 +13,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
 
@@ -252,6 +253,23 @@ TEST_F(KVRestEcho, FailuresRaiseWithTheRequestErrorText) {
     Rest.SetBaseURL("");
     EXPECT_EQ(Message([&] { Rest.ExecuteAsync(); }), "Error executing request: No base URL is set")
         << "a request that cannot start raises at once";
+}
+
+// Through a proxy the request goes to the proxy, whole address first, with
+// the proxy's account; the stand-in answers such requests as their target.
+TEST_F(KVRestEcho, AProxyCarriesTheRequestAndItsAccount) {
+    // Nothing listens at the target itself: only the proxy can answer.
+    const QString worldPath = QUrl(World.Url(QString())).path();
+    Rest.SetBaseURL(QStringLiteral("http://localhost:%1%2").arg(ClosedLoopbackPort()).arg(worldPath));
+    Rest.SetResource("echo");
+    Rest.SetProxyServer("127.0.0.1");
+    Rest.SetProxyPort(TCloudSimWorld::Port());
+    Rest.SetProxyUsername("proxy user");
+    Rest.SetProxyPassword("secret");
+    Rest.Execute();
+    ASSERT_EQ(Rest.StatusCode(), 200);
+    EXPECT_EQ(Echoed(Rest)["headers"]["Proxy-Authorization"],
+              "Basic " + QByteArray("proxy user:secret").toBase64().toStdString());
 }
 
 // A TLS server whose certificate nobody signed: the client must refuse it.
