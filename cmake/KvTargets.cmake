@@ -31,6 +31,11 @@ set(KV_PCH_GUI ${KV_PCH_CORE} <QApplication> <QGuiApplication> <QImage> <QPainte
 # every one of them links the user interface.
 set(KV_PCH_TEST ${KV_PCH_CORE} <QTemporaryDir> <gtest/gtest.h> <gmock/gmock.h>
     "${PROJECT_SOURCE_DIR}/tests/support/gtest_qt.h")
+# Test programs are mostly templates (GoogleTest, the standard library,
+# JSON) that the optimiser spends its time on, while what they test is
+# compiled at full optimisation in the libraries: in the optimised build
+# they compile at -O1, which costs about 40 % less and runs as fast.
+set(KV_TEST_OPTIMIZE $<$<CONFIG:RelWithDebInfo>:-O1>)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
     # ccache sees through the header only with this.
     add_compile_options(-fpch-preprocess)
@@ -51,6 +56,7 @@ function(kv_pch_host kind out)
         add_executable(${host} "${source}")
         target_link_libraries(${host} PRIVATE Qt6::Core nlohmann_json::nlohmann_json GTest::gtest GTest::gmock)
         target_precompile_headers(${host} PRIVATE ${KV_PCH_TEST})
+        target_compile_options(${host} PRIVATE ${KV_TEST_OPTIMIZE})
     else()
         file(CONFIGURE OUTPUT "${source}" CONTENT "// The precompiled header's own file.\n")
         add_library(${host} STATIC "${source}")
@@ -277,7 +283,7 @@ function(kv_test target)
     kv_layer_root(kv_tests "tests" root)
     add_executable(${target} ${sources})
     target_include_directories(${target} PRIVATE "${root}")
-    target_compile_options(${target} PRIVATE ${KV_WARNINGS})
+    target_compile_options(${target} PRIVATE ${KV_WARNINGS} ${KV_TEST_OPTIMIZE})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     if(CMAKE_DISABLE_PRECOMPILE_HEADERS)
         target_compile_options(${target} PRIVATE -include "${PROJECT_SOURCE_DIR}/tests/support/gtest_qt.h")

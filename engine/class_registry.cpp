@@ -36,6 +36,9 @@ TsxClasses* RegistryOf(const TsxClass* cls) {
 TsxArena* ArenaOf(TsxClasses* registry) {
     return registry ? registry->Arena() : nullptr;
 }
+TsxCustomScripter* ScripterOf(TsxClasses* registry) {
+    return registry ? registry->Scripter() : nullptr;
+}
 
 TsxClass* GenericClass() {
     static TsxClass generic;

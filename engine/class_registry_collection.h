@@ -42,6 +42,8 @@ class TsxClass;
 class TsxClasses;
 TsxClasses* RegistryOf(const TsxClass* cls);
 TsxArena* ArenaOf(TsxClasses* registry);
+class TsxCustomScripter;
+TsxCustomScripter* ScripterOf(TsxClasses* registry);
 
 // One template for every list of the registry: the classes, the default
 // instances (both with `Body` void) and each class's methods and properties
@@ -49,10 +51,10 @@ TsxArena* ArenaOf(TsxClasses* registry);
 //
 // Every Item has fields FCollection (pointer to the derived list) and FIndex,
 // members Name() and NameHash(), and befriends TsxItemList; items are freed
-// with delete. Member items also provide FBody, KeptClass(), SetKeptClass(),
-// a type TCollection (the derived list) and a static Item* Make(TsxClasses*,
-// Body*) that takes over one reference to the body; a Body provides FRefs,
-// FName and FNameHash.
+// with delete. Member items (TsxMember, class_registry_member.h) also
+// provide FBody, KeptClass(), SetKeptClass(), a type TCollection (the
+// derived list) and a static Item* Make(TsxClasses*, Body*) that takes over
+// one reference to the body; a Body provides FRefs, FName and FNameHash.
 //
 // Linking a class to its ancestor copies the ancestor's members. A copy
 // shares the member's body (everything Assign copies, see TsxMethodBody),
@@ -63,6 +65,8 @@ TsxArena* ArenaOf(TsxClasses* registry);
 // lookups and positions are exactly those of a list of items.
 template <class Item, class Body = void> class TsxItemList {
     static constexpr bool kMembers = !std::is_void_v<Body>;
+
+    template <class, class, class> friend class TsxMember;
 
 public:
     // Classes and default instances: the first, or for last-wins lists the

@@ -18,12 +18,6 @@ QString TrimText(const QString& text) {
     throw EListError(QStringLiteral("List index out of bounds (%1)").arg(index));
 }
 
-// Bodies are shared inside one registry only: members outside every
-// registry may belong to different threads.
-bool CanShare(const TsxArena* a, const TsxArena* b) {
-    return a && a == b;
-}
-
 } // namespace
 
 // ------------------------------------------------------------ argument definitions
@@ -98,8 +92,6 @@ TsxMethodBody::TsxMethodBody(const TsxMethodBody& other, std::pmr::memory_resour
 
 TsxMethod::~TsxMethod() {
     if (FCollection) FCollection->Detach(this);
-    ReleaseBody();
-    if (FTexts) DeleteIn(Arena(), FTexts);
 }
 
 void TsxMethod::operator delete(TsxMethod* method, std::destroying_delete_t) {
@@ -107,72 +99,10 @@ void TsxMethod::operator delete(TsxMethod* method, std::destroying_delete_t) {
     DeleteIn(arena, method);
 }
 
-TsxArena* TsxMethod::Arena() const {
-    return FRegistry ? FRegistry->Arena() : nullptr;
-}
-
-TsxCustomScripter* TsxMethod::Scripter() const {
-    return FRegistry ? FRegistry->Scripter() : nullptr;
-}
-
-void TsxMethod::ReleaseBody() {
-    if (FBody && --FBody->FRefs == 0) DeleteIn(Arena(), FBody);
-    FBody = nullptr;
-}
-
-TsxMethodBody& TsxMethod::Body() {
-    if (FBody->FRefs > 1) {
-        TsxMethodBody* own = NewIn<TsxMethodBody>(Arena(), *FBody, ResourceOf(Arena()));
-        --FBody->FRefs;
-        FBody = own;
-    }
-    return *FBody;
-}
-
-TsxMemberTexts& TsxMethod::Texts() {
-    if (!FTexts) FTexts = NewIn<TsxMemberTexts>(Arena());
-    return *FTexts;
-}
-
-namespace {
-// Constant-initialised: no guard on every read.
-const QString kNoText;
-const QString& NoText() {
-    return kNoText;
-}
-} // namespace
-
-const QString& TsxMethod::LibContext() const {
-    return FTexts ? FTexts->FLibContext : NoText();
-}
-void TsxMethod::SetLibContext(const QString& value) {
-    if (FTexts || !value.isEmpty()) Texts().FLibContext = value;
-}
-const QString& TsxMethod::ResultClassName() const {
-    return FTexts ? FTexts->FClassName : NoText();
-}
-void TsxMethod::SetResultClassName(const QString& value) {
-    if (FTexts || !value.isEmpty()) Texts().FClassName = value;
-}
-
-TsxClass* TsxMethod::sxClass() const {
-    return FCollection ? FCollection->sxClass() : nullptr;
-}
-
-void TsxMethod::SetName(const QString& value) {
-    const bool renamed = !SameName(Name(), value);
-    const bool wasUnnamed = Name().isEmpty();
-    TsxMethodBody& body = Body();
-    body.FName = value;
-    if (!renamed) return;
-    body.FNameHash = kv::NameHash(value);
-    if (FCollection) FCollection->NameChanged(this, wasUnnamed);
-}
-
 void TsxMethod::SetArgCount(int value) {
     const int wanted = value < 0 ? 0 : value;
     if (FBody->FArgCount == value && FBody->FArgDefs.Count() == wanted) return;
-    TsxMethodBody& body = Body();
+    TsxMethodBody& body = MutableBody();
     body.FArgCount = value;
     if (body.FArgDefs.Count() != wanted) body.FArgDefs.Resize(wanted);
 }
@@ -195,19 +125,9 @@ void TsxMethod::Assign(const TsxMethod& source) {
     const bool renamed = !SameName(Name(), source.Name());
     const bool wasUnnamed = Name().isEmpty();
     const TGenericProc proc = Rebound(source, *this, source.FRegistry == FRegistry);
-    if (source.FBody != FBody) {
-        TsxMethodBody* body = nullptr;
-        if (CanShare(source.Arena(), Arena())) {
-            body = source.FBody;
-            ++body->FRefs;
-        } else {
-            body = NewIn<TsxMethodBody>(Arena(), *source.FBody, ResourceOf(Arena()));
-        }
-        ReleaseBody();
-        FBody = body;
-    }
-    if (!(FBody->FProc == proc)) Body().FProc = proc;
-    FResultVirtualClass = source.FResultVirtualClass;
+    TakeBody(source);
+    if (!(FBody->FProc == proc)) MutableBody().FProc = proc;
+    FKeptClass = source.FKeptClass;
     if (renamed && FCollection) FCollection->NameChanged(this, wasUnnamed);
 }
 
@@ -216,8 +136,8 @@ TsxClass* TsxMethod::UpdateObjectInfo(TsxClass*& ACurrentClass) {
     if (ResultDataType() == tkClass) {
         TsxClass* owner = sxClass();
         TsxClasses* classes = owner ? owner->Collection() : nullptr;
-        if (FResultVirtualClass) {
-            result = FResultVirtualClass;
+        if (FKeptClass) {
+            result = FKeptClass;
         } else if (!ResultClass() || !classes ||
                    (classes->Host() && classes->Host()->DeferObjectResolution())) {
             result = GenericClass();
@@ -227,13 +147,13 @@ TsxClass* TsxMethod::UpdateObjectInfo(TsxClass*& ACurrentClass) {
     } else if (ResultDataType() == tkVariant) {
         result = GenericClass();
     }
-    FResultVirtualClass = result;
+    FKeptClass = result;
     ACurrentClass = result;
     return result;
 }
 
 void TsxMethod::SetVarArgs(std::span<const std::uint8_t> argi) {
-    TsxMethodBody& body = Body();
+    TsxMethodBody& body = MutableBody();
     body.FArgDefs.Resize(body.FArgCount);
     body.FByRefArgMask = 0;
     for (std::uint8_t index : argi) {
@@ -322,15 +242,11 @@ TsxMethod* TsxMethods::Add() {
 TsxMethod* TsxMethods::AddCopy(const TsxMethod& source) {
     TsxClasses* registry = Registry();
     TsxArena* arena = ArenaOf(registry);
-    TsxMethodBody* body = source.FBody;
-    if (CanShare(source.Arena(), arena))
-        ++body->FRefs;
-    else
-        body = NewIn<TsxMethodBody>(arena, *body, ResourceOf(arena));
+    TsxMethodBody* body = TsxMethod::BodyFor(source, arena);
     auto* m = NewIn<TsxMethod>(arena, registry, body);
     const TGenericProc proc = Rebound(source, *m, source.FRegistry == registry);
-    if (!(body->FProc == proc)) m->Body().FProc = proc;
-    m->FResultVirtualClass = source.FResultVirtualClass;
+    if (!(body->FProc == proc)) m->MutableBody().FProc = proc;
+    m->FKeptClass = source.FKeptClass;
     m->FCollection = this;
     Append(m);
     return m;
@@ -340,7 +256,8 @@ void TsxMethods::AppendCopiesOf(const TsxMethods& source, const QString& library
     const bool wasEmpty = Count() == 0;
     // A copy can stay pending while it shares its body unchanged: same
     // registry, no library context to stamp, not bound to its source entry.
-    const bool sameArena = CanShare(ArenaOf(source.Registry()), ArenaOf(Registry())) && library.isEmpty();
+    const bool sameArena =
+        TsxMethod::CanShareBodies(ArenaOf(source.Registry()), ArenaOf(Registry())) && library.isEmpty();
     Reserve(source.Count() + kOwnMembersGuess);
     for (int i = 0; i < source.Count(); ++i) {
         const TsxMethod* made = source.MadeAt(i);

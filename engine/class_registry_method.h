@@ -6,7 +6,7 @@
 // copies neither names nor argument lists. A body is shared only inside one
 // registry, which is used by one thread at a time.
 
-#include "engine/class_registry_collection.h"
+#include "engine/class_registry_member.h"
 #include "engine/class_registry_types.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/reflection_types.h"
@@ -106,53 +106,39 @@ struct TsxMethodBody {
 
 // A method of a class, or a global routine when it belongs to the internal
 // class.
-class TsxMethod {
+class TsxMethod : public TsxMember<TsxMethod, TsxMethods, TsxMethodBody> {
 public:
-    TsxMethod(const TsxMethod&) = delete;
-    TsxMethod& operator=(const TsxMethod&) = delete;
     // Leaves its collection.
     ~TsxMethod();
     void operator delete(TsxMethod* method, std::destroying_delete_t);
 
-    TsxMethods* Collection() const { return FCollection; }
-    int Index() const { return FIndex; }
-    QString DisplayName() const { return Name(); }
-    TsxCustomScripter* Scripter() const;
-    // The class the method belongs to.
-    TsxClass* sxClass() const;
-
-    const QString& Name() const { return FBody->FName; }
-    std::uint32_t NameHash() const { return FBody->FNameHash; }
-    void SetName(const QString& value);
     const TGenericProc& Proc() const { return FBody->FProc; }
-    void SetProc(const TGenericProc& value) { Body().FProc = value; }
+    void SetProc(const TGenericProc& value) { MutableBody().FProc = value; }
     TsxTypeKind ResultDataType() const { return FBody->FResultDataType; }
-    void SetResultDataType(TsxTypeKind value) { Body().FResultDataType = value; }
+    void SetResultDataType(TsxTypeKind value) { MutableBody().FResultDataType = value; }
     const TTypeInfo* ResultType() const { return FBody->FResultType; }
-    void SetResultType(const TTypeInfo* value) { Body().FResultType = value; }
+    void SetResultType(const TTypeInfo* value) { MutableBody().FResultType = value; }
     int ArgCount() const { return FBody->FArgCount; }
     // Resizes the argument definitions to the count.
     void SetArgCount(int value);
     int DefArgCount() const { return FBody->FDefArgCount; }
-    void SetDefArgCount(int value) { Body().FDefArgCount = value; }
+    void SetDefArgCount(int value) { MutableBody().FDefArgCount = value; }
     const TsxDataDefs& ArgDefs() const { return FBody->FArgDefs; }
     // The definitions for changing them.
-    TsxDataDefs& MutableArgDefs() { return Body().FArgDefs; }
-    void SetArgDefs(const TsxDataDefs& value) { Body().FArgDefs = value; }
+    TsxDataDefs& MutableArgDefs() { return MutableBody().FArgDefs; }
+    void SetArgDefs(const TsxDataDefs& value) { MutableBody().FArgDefs = value; }
     bool IsClassMethod() const { return FBody->FIsClassMethod; }
-    void SetIsClassMethod(bool value) { Body().FIsClassMethod = value; }
+    void SetIsClassMethod(bool value) { MutableBody().FIsClassMethod = value; }
     void* Code() const { return FBody->FCode; }
-    void SetCode(void* value) { Body().FCode = value; }
+    void SetCode(void* value) { MutableBody().FCode = value; }
     std::uint32_t ByRefArgMask() const { return FBody->FByRefArgMask; }
-    void SetByRefArgMask(std::uint32_t value) { Body().FByRefArgMask = value; }
+    void SetByRefArgMask(std::uint32_t value) { MutableBody().FByRefArgMask = value; }
     TClass ResultClass() const { return FBody->FResultClass; }
-    void SetResultClass(TClass value) { Body().FResultClass = value; }
-    const QString& LibContext() const;
-    void SetLibContext(const QString& value);
-    const QString& ResultClassName() const;
-    void SetResultClassName(const QString& value);
-    TsxClass* ResultVirtualClass() const { return FResultVirtualClass; }
-    void SetResultVirtualClass(TsxClass* value) { FResultVirtualClass = value; }
+    void SetResultClass(TClass value) { MutableBody().FResultClass = value; }
+    const QString& ResultClassName() const { return ClassNameText(); }
+    void SetResultClassName(const QString& value) { SetClassNameText(value); }
+    TsxClass* ResultVirtualClass() const { return KeptClass(); }
+    void SetResultVirtualClass(TsxClass* value) { SetKeptClass(value); }
 
     // Copies everything but the record-type name, the scripter and the
     // library context; rebinds an implementation bound to the source's
@@ -173,28 +159,13 @@ public:
     bool ReturnsLibrary() const;
 
 private:
-    using TCollection = TsxMethods;
     template <class, class> friend class TsxItemList;
     friend class TsxMethods;
+    friend class TsxMember<TsxMethod, TsxMethods, TsxMethodBody>;
     template <class T, class... Args> friend T* NewIn(TsxArena*, Args&&...);
-    TsxMethod(TsxClasses* registry, TsxMethodBody* body) : FRegistry(registry), FBody(body) {}
+    TsxMethod(TsxClasses* registry, TsxMethodBody* body) : TsxMember(registry, body) {}
     // An item taking over one reference to the body.
     static TsxMethod* Make(TsxClasses* registry, TsxMethodBody* body);
-    TsxClass* KeptClass() const { return FResultVirtualClass; }
-    void SetKeptClass(TsxClass* value) { FResultVirtualClass = value; }
-
-    TsxArena* Arena() const;
-    // The body for changing it: copied first when shared.
-    TsxMethodBody& Body();
-    void ReleaseBody();
-    TsxMemberTexts& Texts();
-
-    TsxMethods* FCollection = nullptr;
-    int FIndex = 0;
-    TsxClasses* FRegistry; // none outside every registry
-    TsxMethodBody* FBody;
-    TsxClass* FResultVirtualClass = nullptr;
-    TsxMemberTexts* FTexts = nullptr;
 };
 
 class TsxMethods : public TsxItemList<TsxMethod, TsxMethodBody> {

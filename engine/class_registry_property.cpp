@@ -4,83 +4,15 @@
 
 namespace kv {
 
-namespace {
-bool CanShare(const TsxArena* a, const TsxArena* b) {
-    return a && a == b;
-}
-// Constant-initialised: no guard on every read.
-const QString kNoText;
-const QString& NoText() {
-    return kNoText;
-}
-} // namespace
-
 TsxProperty::~TsxProperty() {
     if (TsxClass* owner = sxClass(); owner && owner->DefaultProperty() == this)
         owner->SetDefaultProperty(nullptr);
     if (FCollection) FCollection->Detach(this);
-    ReleaseBody();
-    if (FTexts) DeleteIn(Arena(), FTexts);
 }
 
 void TsxProperty::operator delete(TsxProperty* property, std::destroying_delete_t) {
     TsxArena* arena = property->Arena();
     DeleteIn(arena, property);
-}
-
-TsxArena* TsxProperty::Arena() const {
-    return FRegistry ? FRegistry->Arena() : nullptr;
-}
-
-TsxCustomScripter* TsxProperty::Scripter() const {
-    return FRegistry ? FRegistry->Scripter() : nullptr;
-}
-
-TsxMemberTexts& TsxProperty::Texts() {
-    if (!FTexts) FTexts = NewIn<TsxMemberTexts>(Arena());
-    return *FTexts;
-}
-
-const QString& TsxProperty::LibContext() const {
-    return FTexts ? FTexts->FLibContext : NoText();
-}
-void TsxProperty::SetLibContext(const QString& value) {
-    if (FTexts || !value.isEmpty()) Texts().FLibContext = value;
-}
-const QString& TsxProperty::PropertyClassName() const {
-    return FTexts ? FTexts->FClassName : NoText();
-}
-void TsxProperty::SetPropertyClassName(const QString& value) {
-    if (FTexts || !value.isEmpty()) Texts().FClassName = value;
-}
-
-void TsxProperty::ReleaseBody() {
-    if (FBody && --FBody->FRefs == 0) DeleteIn(Arena(), FBody);
-    FBody = nullptr;
-}
-
-TsxPropertyBody& TsxProperty::Body() {
-    if (FBody->FRefs > 1) {
-        TsxPropertyBody* own = NewIn<TsxPropertyBody>(Arena(), *FBody);
-        own->FRefs = 1;
-        --FBody->FRefs;
-        FBody = own;
-    }
-    return *FBody;
-}
-
-TsxClass* TsxProperty::sxClass() const {
-    return FCollection ? FCollection->sxClass() : nullptr;
-}
-
-void TsxProperty::SetName(const QString& value) {
-    const bool renamed = !SameName(Name(), value);
-    const bool wasUnnamed = Name().isEmpty();
-    TsxPropertyBody& body = Body();
-    body.FName = value;
-    if (!renamed) return;
-    body.FNameHash = kv::NameHash(value);
-    if (FCollection) FCollection->NameChanged(this, wasUnnamed);
 }
 
 QString TsxProperty::PropTypeName() const {
@@ -103,20 +35,10 @@ void TsxProperty::TakeBodyOf(const TsxProperty& source) {
     };
     const TGenericProc getter = rebind(source.Getter());
     const TGenericProc setter = rebind(source.Setter());
-    if (source.FBody != FBody) {
-        TsxPropertyBody* body = source.FBody;
-        if (CanShare(source.Arena(), Arena())) {
-            ++body->FRefs;
-        } else {
-            body = NewIn<TsxPropertyBody>(Arena(), *body);
-            body->FRefs = 1;
-        }
-        ReleaseBody();
-        FBody = body;
-    }
-    if (!(FBody->FGetter == getter)) Body().FGetter = getter;
-    if (!(FBody->FSetter == setter)) Body().FSetter = setter;
-    FVirtualClass = source.FVirtualClass;
+    TakeBody(source);
+    if (!(FBody->FGetter == getter)) MutableBody().FGetter = getter;
+    if (!(FBody->FSetter == setter)) MutableBody().FSetter = setter;
+    FKeptClass = source.FKeptClass;
 }
 
 void TsxProperty::Assign(const TsxProperty& source) {
@@ -132,8 +54,8 @@ TsxClass* TsxProperty::UpdateObjectInfo(TsxClass*& ACurrentClass) {
     if (DataType() == tkClass) {
         TsxClass* owner = sxClass();
         TsxClasses* classes = owner ? owner->Collection() : nullptr;
-        if (FVirtualClass) {
-            result = FVirtualClass;
+        if (FKeptClass) {
+            result = FKeptClass;
         } else if (!PropertyClass() || !classes ||
                    (classes->Host() && classes->Host()->DeferObjectResolution())) {
             result = GenericClass();
@@ -143,7 +65,7 @@ TsxClass* TsxProperty::UpdateObjectInfo(TsxClass*& ACurrentClass) {
     } else if (DataType() == tkVariant) {
         result = GenericClass();
     }
-    FVirtualClass = result;
+    FKeptClass = result;
     ACurrentClass = result;
     return result;
 }
@@ -168,12 +90,7 @@ TsxProperty* TsxProperties::Add() {
 TsxProperty* TsxProperties::AddCopy(const TsxProperty& source) {
     TsxClasses* registry = Registry();
     TsxArena* arena = ArenaOf(registry);
-    TsxPropertyBody* body = source.FBody;
-    if (CanShare(source.Arena(), arena))
-        ++body->FRefs;
-    else
-        body = NewIn<TsxPropertyBody>(arena); // TakeBodyOf copies the source's
-    auto* p = NewIn<TsxProperty>(arena, registry, body);
+    auto* p = NewIn<TsxProperty>(arena, registry, TsxProperty::BodyFor(source, arena));
     p->TakeBodyOf(source);
     p->FCollection = this;
     Append(p);
@@ -183,7 +100,8 @@ TsxProperty* TsxProperties::AddCopy(const TsxProperty& source) {
 void TsxProperties::AppendCopiesOf(const TsxProperties& source, const QString& library, bool skipPublished) {
     const bool wasEmpty = Count() == 0;
     bool oneForOne = true;
-    const bool sameArena = CanShare(ArenaOf(source.Registry()), ArenaOf(Registry())) && library.isEmpty();
+    const bool sameArena =
+        TsxProperty::CanShareBodies(ArenaOf(source.Registry()), ArenaOf(Registry())) && library.isEmpty();
     Reserve(source.Count() + kOwnMembersGuess);
     for (int i = 0; i < source.Count(); ++i) {
         if (skipPublished && source.BodyAt(i).FPropInfo) {

@@ -2,7 +2,7 @@
 // Properties of registry classes: host properties, constants, variables and
 // object-valued members.
 
-#include "engine/class_registry_collection.h"
+#include "engine/class_registry_member.h"
 #include "engine/class_registry_types.h"
 #include "platform/rtl/object.h"
 #include "platform/rtl/reflection.h"
@@ -30,50 +30,36 @@ struct TsxPropertyBody {
     Variant FValue;
 };
 
-class TsxProperty {
+class TsxProperty : public TsxMember<TsxProperty, TsxProperties, TsxPropertyBody> {
 public:
-    TsxProperty(const TsxProperty&) = delete;
-    TsxProperty& operator=(const TsxProperty&) = delete;
     // Leaves its collection; a class whose default property this was has
     // none afterwards.
     ~TsxProperty();
     void operator delete(TsxProperty* property, std::destroying_delete_t);
 
-    TsxProperties* Collection() const { return FCollection; }
-    int Index() const { return FIndex; }
-    QString DisplayName() const { return Name(); }
-    TsxCustomScripter* Scripter() const;
-    // The class the property belongs to.
-    TsxClass* sxClass() const;
-
-    const QString& Name() const { return FBody->FName; }
-    std::uint32_t NameHash() const { return FBody->FNameHash; }
-    void SetName(const QString& value);
     TsxTypeKind DataType() const { return FBody->FDataType; }
-    void SetDataType(TsxTypeKind value) { Body().FDataType = value; }
+    void SetDataType(TsxTypeKind value) { MutableBody().FDataType = value; }
     const TGenericProc& Getter() const { return FBody->FGetter; }
-    void SetGetter(const TGenericProc& value) { Body().FGetter = value; }
+    void SetGetter(const TGenericProc& value) { MutableBody().FGetter = value; }
     const TGenericProc& Setter() const { return FBody->FSetter; }
-    void SetSetter(const TGenericProc& value) { Body().FSetter = value; }
+    void SetSetter(const TGenericProc& value) { MutableBody().FSetter = value; }
     bool Writeable() const { return FBody->FSetter.Assigned(); }
     TClass PropertyClass() const { return FBody->FPropertyClass; }
-    void SetPropertyClass(TClass value) { Body().FPropertyClass = value; }
+    void SetPropertyClass(TClass value) { MutableBody().FPropertyClass = value; }
     const TPropertyInfo* PropInfo() const { return FBody->FPropInfo; }
-    void SetPropInfo(const TPropertyInfo* value) { Body().FPropInfo = value; }
+    void SetPropInfo(const TPropertyInfo* value) { MutableBody().FPropInfo = value; }
     const TTypeInfo* PropType() const { return FBody->FPropType; }
-    void SetPropType(const TTypeInfo* value) { Body().FPropType = value; }
+    void SetPropType(const TTypeInfo* value) { MutableBody().FPropType = value; }
     const Variant& Value() const { return FBody->FValue; }
-    void SetValue(const Variant& value) { Body().FValue = value; }
+    void SetValue(const Variant& value) { MutableBody().FValue = value; }
     bool IsClassProp() const { return FBody->FIsClassProp; }
-    void SetIsClassProp(bool value) { Body().FIsClassProp = value; }
+    void SetIsClassProp(bool value) { MutableBody().FIsClassProp = value; }
     int IndexCount() const { return FBody->FIndexCount; }
-    void SetIndexCount(int value) { Body().FIndexCount = value; }
-    const QString& PropertyClassName() const;
-    void SetPropertyClassName(const QString& value);
-    TsxClass* VirtualClass() const { return FVirtualClass; }
-    void SetVirtualClass(TsxClass* value) { FVirtualClass = value; }
-    const QString& LibContext() const;
-    void SetLibContext(const QString& value);
+    void SetIndexCount(int value) { MutableBody().FIndexCount = value; }
+    const QString& PropertyClassName() const { return ClassNameText(); }
+    void SetPropertyClassName(const QString& value) { SetClassNameText(value); }
+    TsxClass* VirtualClass() const { return KeptClass(); }
+    void SetVirtualClass(TsxClass* value) { SetKeptClass(value); }
     QString PropTypeName() const;
 
     // Copies everything but the record-type name, the scripter and the
@@ -84,29 +70,15 @@ public:
     TsxClass* UpdateObjectInfo(TsxClass*& ACurrentClass);
 
 private:
-    using TCollection = TsxProperties;
     template <class, class> friend class TsxItemList;
     friend class TsxProperties;
+    friend class TsxMember<TsxProperty, TsxProperties, TsxPropertyBody>;
     template <class T, class... Args> friend T* NewIn(TsxArena*, Args&&...);
-    TsxProperty(TsxClasses* registry, TsxPropertyBody* body) : FRegistry(registry), FBody(body) {}
+    TsxProperty(TsxClasses* registry, TsxPropertyBody* body) : TsxMember(registry, body) {}
     // An item taking over one reference to the body.
     static TsxProperty* Make(TsxClasses* registry, TsxPropertyBody* body);
-    TsxClass* KeptClass() const { return FVirtualClass; }
-    void SetKeptClass(TsxClass* value) { FVirtualClass = value; }
-
-    TsxArena* Arena() const;
-    TsxPropertyBody& Body();
-    void ReleaseBody();
-    TsxMemberTexts& Texts();
     // Shares or copies the source's body, then rebinds its accessors.
     void TakeBodyOf(const TsxProperty& source);
-
-    TsxProperties* FCollection = nullptr;
-    int FIndex = 0;
-    TsxClasses* FRegistry; // none outside every registry
-    TsxPropertyBody* FBody;
-    TsxClass* FVirtualClass = nullptr;
-    TsxMemberTexts* FTexts = nullptr;
 };
 
 class TsxProperties : public TsxItemList<TsxProperty, TsxPropertyBody> {

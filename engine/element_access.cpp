@@ -61,8 +61,8 @@ bool TsxMachineOps::SetDefaultPropertyElement(TsxVirtualMachine& m, const TSimpl
     m.StackSlot(indexBase) = value;
     for (int i = 0; i < property->IndexCount(); ++i)
         if (p != 1) m.StackSlot(indexBase + 1 + i) = m.StackSlot(indexBase + p + i);
-    m.FCurrentInputArgBase = indexBase;
-    m.FCurrentArrayIndexBase = indexBase + 1;
+    m.FRegs.CurrentInputArgBase = indexBase;
+    m.FRegs.CurrentArrayIndexBase = indexBase + 1;
     m.SetCurrentObject(object);
     m.FTempCurrentPropertyName = property->Name();
     // The setter sees a property write (its value the one argument) at the
@@ -77,10 +77,10 @@ bool TsxMachineOps::SetDefaultPropertyElement(TsxVirtualMachine& m, const TSimpl
         TSimplifiedCode* Current;
         ~TWriteScope() {
             M.FTempCurrentPropertyName.clear();
-            M.FCurrentInstruction = Current;
+            M.FRegs.CurrentInstruction = Current;
         }
-    } scope{m, m.FCurrentInstruction};
-    m.FCurrentInstruction = &write;
+    } scope{m, m.FRegs.CurrentInstruction};
+    m.FRegs.CurrentInstruction = &write;
     property->Setter()(m);
     return true;
 }

@@ -151,7 +151,7 @@ struct TsxMachineOps::Fused {
         if constexpr (K == okGlobal) {
             return &m.FProcStack[o.Offset];
         } else {
-            const int i = m.FStackBase + o.Offset;
+            const int i = m.FRegs.StackBase + o.Offset;
             return static_cast<unsigned>(i) < static_cast<unsigned>(M::kStackSize) ? &m.FProcStack[i]
                                                                                    : nullptr;
         }
@@ -166,9 +166,10 @@ struct TsxMachineOps::Fused {
             return s ? &s->Deref() : nullptr;
         }
     }
-    static inline bool Room(const M& m, int pushes) { return m.FStackTop + pushes <= M::kStackSize; }
+    static inline bool Room(const M& m, int pushes) { return m.FRegs.StackTop + pushes <= M::kStackSize; }
 
-    template <TCompare Op, TOperandKind KA, TOperandKind KB> static C* PushPushCompareJump(M& m, C& code) {
+    template <TCompare Op, TOperandKind KA, TOperandKind KB>
+    [[gnu::noinline]] static C* PushPushCompareJumpGeneral(M& m, C& code) {
         TFusedCode& c = F(code);
         const V* a = ValueOf<KA>(m, c.FA, c.FLiteralA);
         const V* b = ValueOf<KB>(m, c.FB, c.FLiteralB);
@@ -178,15 +179,15 @@ struct TsxMachineOps::Fused {
         return c.FPlain(m, c);
     }
 
-    template <TCompare Op, TOperandKind KB> static C* PushCompareJump(M& m, C& code) {
+    template <TCompare Op, TOperandKind KB> [[gnu::noinline]] static C* PushCompareJumpGeneral(M& m, C& code) {
         TFusedCode& c = F(code);
         const V* b = ValueOf<KB>(m, c.FB, c.FLiteralB);
         bool r;
-        if (b && m.FStackTop >= 1 && Room(m, 1)) {
-            V& top = m.FProcStack[m.FStackTop - 1];
+        if (b && m.FRegs.StackTop >= 1 && Room(m, 1)) {
+            V& top = m.FProcStack[m.FRegs.StackTop - 1];
             if (FastCompare<Op>(top.Deref(), *b, r)) {
                 Release(top);
-                --m.FStackTop;
+                --m.FRegs.StackTop;
                 return r == c.FJumpIfTrue ? c.FJumpTo : c.FContinue;
             }
         }
@@ -194,7 +195,7 @@ struct TsxMachineOps::Fused {
     }
 
     template <TArith Op, TOperandKind KA, TOperandKind KB, TOperandKind KD>
-    static C* PushPushArithStore(M& m, C& code) {
+    [[gnu::noinline]] static C* PushPushArithStoreGeneral(M& m, C& code) {
         TFusedCode& c = F(code);
         const V* a = ValueOf<KA>(m, c.FA, c.FLiteralA);
         const V* b = ValueOf<KB>(m, c.FB, c.FLiteralB);
@@ -203,27 +204,28 @@ struct TsxMachineOps::Fused {
         return c.FPlain(m, c);
     }
 
-    template <TArith Op, TOperandKind KA, TOperandKind KB> static C* PushPushArith(M& m, C& code) {
+    template <TArith Op, TOperandKind KA, TOperandKind KB>
+    [[gnu::noinline]] static C* PushPushArithGeneral(M& m, C& code) {
         TFusedCode& c = F(code);
         const V* a = ValueOf<KA>(m, c.FA, c.FLiteralA);
         const V* b = ValueOf<KB>(m, c.FB, c.FLiteralB);
-        if (a && b && Room(m, 2) && FastArith<Op>(*a, *b, m.FProcStack[m.FStackTop])) {
-            ++m.FStackTop;
+        if (a && b && Room(m, 2) && FastArith<Op>(*a, *b, m.FProcStack[m.FRegs.StackTop])) {
+            ++m.FRegs.StackTop;
             return c.FContinue;
         }
         return c.FPlain(m, c);
     }
 
-    template <TArith Op, TOperandKind KD> static C* ArithStore(M& m, C& code) {
+    template <TArith Op, TOperandKind KD> [[gnu::noinline]] static C* ArithStoreGeneral(M& m, C& code) {
         TFusedCode& c = F(code);
         V* dst = SlotOf<KD>(m, c.FDst);
-        if (dst && m.FStackTop >= 2) {
-            V& slotA = m.FProcStack[m.FStackTop - 2];
-            V& slotB = m.FProcStack[m.FStackTop - 1];
+        if (dst && m.FRegs.StackTop >= 2) {
+            V& slotA = m.FProcStack[m.FRegs.StackTop - 2];
+            V& slotB = m.FProcStack[m.FRegs.StackTop - 1];
             if (dst != &slotA && dst != &slotB && FastArith<Op>(slotA.Deref(), slotB.Deref(), *dst)) {
                 Release(slotA);
                 Release(slotB);
-                m.FStackTop -= 2;
+                m.FRegs.StackTop -= 2;
                 return c.FContinue;
             }
         }
@@ -231,7 +233,8 @@ struct TsxMachineOps::Fused {
     }
 
     // The loop variable is FDst, the step literal A, the end value B.
-    template <TCompare Op, TOperandKind KD, TOperandKind KB> static C* ForStep(M& m, C& code) {
+    template <TCompare Op, TOperandKind KD, TOperandKind KB>
+    [[gnu::noinline]] static C* ForStepGeneral(M& m, C& code) {
         TFusedCode& c = F(code);
         V* x = SlotOf<KD>(m, c.FDst);
         if (!x || !Room(m, 2)) return c.FPlain(m, c);
@@ -251,6 +254,152 @@ struct TsxMachineOps::Fused {
         return c.FResume;
     }
 
+    // ---- the fast paths: every operand an integer of kind 20 or 3 held in
+    // its slot itself (not through a reference), the result one too where
+    // the plain operator gives one. They read no more than they need and leave every
+    // other case to the general handler above, out of line, so that the
+    // common record costs a few loads, the operation and one store.
+
+    // The value a literal or slot operand holds in its slot itself;
+    // nullptr for a local outside the stack.
+    template <TOperandKind K>
+    [[gnu::always_inline]] static inline const V* HeldBy(M& m, const TFusedOperand& o, const V& literal) {
+        if constexpr (K == okLiteral) {
+            return &literal;
+        } else if constexpr (K == okGlobal) {
+            return &m.FProcStack[o.Offset];
+        } else {
+            const int i = m.FRegs.StackBase + o.Offset;
+            if (static_cast<unsigned>(i) >= static_cast<unsigned>(M::kStackSize)) return nullptr;
+            return &m.FProcStack[i];
+        }
+    }
+    // Two integers of kind 20 or 3; narrow when both are kind 3.
+    [[gnu::always_inline]] static inline bool Integers(const V& a, const V& b, std::int64_t& x, std::int64_t& y,
+                                                      bool& narrow) {
+        if (a.VType() == varInt64 && b.VType() == varInt64) [[likely]] {
+            x = a.RawInt64();
+            y = b.RawInt64();
+            narrow = false;
+            return true;
+        }
+        if (!IsInt(a) || !IsInt(b)) return false;
+        x = IntOf(a);
+        y = IntOf(b);
+        narrow = BothNarrow(a, b);
+        return true;
+    }
+    // The A and B operands as two integers (see Integers).
+    template <TOperandKind KA, TOperandKind KB>
+    [[gnu::always_inline]] static inline bool IntegerOperands(M& m, const TFusedCode& c, std::int64_t& x,
+                                                             std::int64_t& y, bool& narrow) {
+        const V* a = HeldBy<KA>(m, c.FA, c.FLiteralA);
+        const V* b = HeldBy<KB>(m, c.FB, c.FLiteralB);
+        return a && b && Integers(*a, *b, x, y, narrow);
+    }
+    // The result of an integer operator, of the kind FastArith gives it.
+    template <TArith Op> [[gnu::always_inline]] static inline void StoreInt(V& dst, std::int64_t r, bool narrow) {
+        if (Op == TArith::Div || Op == TArith::Mod || narrow) [[unlikely]] {
+            SetIntResult(dst, r, true);
+            return;
+        }
+        // Mostly a number already: then nothing is released.
+        if (dst.OwnsData()) [[unlikely]]
+            ReleaseHeld(dst);
+        dst.SetInt64(r);
+    }
+    [[gnu::noinline]] static void ReleaseHeld(V& slot) { slot.Clear(); }
+
+    template <TCompare Op, TOperandKind KA, TOperandKind KB> static C* PushPushCompareJump(M& m, C& code) {
+        TFusedCode& c = F(code);
+        std::int64_t x, y;
+        bool narrow;
+        if (IntegerOperands<KA, KB>(m, c, x, y, narrow) && Room(m, 2)) [[likely]]
+            return Compare(Op, x, y) == c.FJumpIfTrue ? c.FJumpTo : c.FContinue;
+        return PushPushCompareJumpGeneral<Op, KA, KB>(m, code);
+    }
+
+    template <TCompare Op, TOperandKind KB> static C* PushCompareJump(M& m, C& code) {
+        TFusedCode& c = F(code);
+        const V* b = HeldBy<KB>(m, c.FB, c.FLiteralB);
+        std::int64_t x, y;
+        bool narrow;
+        const int top = m.FRegs.StackTop - 1;
+        if (b && top >= 0 && Room(m, 1) && Integers(m.FProcStack[top], *b, x, y, narrow)) [[likely]] {
+            m.FRegs.StackTop = top;
+            return Compare(Op, x, y) == c.FJumpIfTrue ? c.FJumpTo : c.FContinue;
+        }
+        return PushCompareJumpGeneral<Op, KB>(m, code);
+    }
+
+    template <TArith Op, TOperandKind KA, TOperandKind KB, TOperandKind KD>
+    static C* PushPushArithStore(M& m, C& code) {
+        TFusedCode& c = F(code);
+        V* dst = SlotOf<KD>(m, c.FDst);
+        std::int64_t x, y, r;
+        bool narrow;
+        if (dst && IntegerOperands<KA, KB>(m, c, x, y, narrow) && Room(m, 2) && IntArith(Op, x, y, &r)) [[likely]] {
+            StoreInt<Op>(*dst, r, narrow);
+            return c.FContinue;
+        }
+        return PushPushArithStoreGeneral<Op, KA, KB, KD>(m, code);
+    }
+
+    template <TArith Op, TOperandKind KA, TOperandKind KB> static C* PushPushArith(M& m, C& code) {
+        TFusedCode& c = F(code);
+        std::int64_t x, y, r;
+        bool narrow;
+        if (IntegerOperands<KA, KB>(m, c, x, y, narrow) && Room(m, 2) && IntArith(Op, x, y, &r)) [[likely]] {
+            StoreInt<Op>(m.FProcStack[m.FRegs.StackTop], r, narrow);
+            ++m.FRegs.StackTop;
+            return c.FContinue;
+        }
+        return PushPushArithGeneral<Op, KA, KB>(m, code);
+    }
+
+    template <TArith Op, TOperandKind KD> static C* ArithStore(M& m, C& code) {
+        TFusedCode& c = F(code);
+        V* dst = SlotOf<KD>(m, c.FDst);
+        const int top = m.FRegs.StackTop;
+        std::int64_t x, y, r;
+        bool narrow;
+        if (dst && top >= 2) [[likely]] {
+            V& slotA = m.FProcStack[top - 2];
+            V& slotB = m.FProcStack[top - 1];
+            if (Integers(slotA, slotB, x, y, narrow) && dst != &slotA && dst != &slotB &&
+                IntArith(Op, x, y, &r)) [[likely]] {
+                StoreInt<Op>(*dst, r, narrow);
+                m.FRegs.StackTop = top - 2;
+                return c.FContinue;
+            }
+        }
+        return ArithStoreGeneral<Op, KD>(m, code);
+    }
+
+    // The loop's test where the end value is no integer of its slot.
+    template <TCompare Op, TOperandKind KB> [[gnu::noinline]] static C* ForStepTest(M& m, TFusedCode& c, V* x) {
+        const V* end = ValueOf<KB>(m, c.FB, c.FLiteralB);
+        bool r;
+        if (end && FastCompare<Op>(*x, *end, r)) return r ? c.FContinue : c.FJumpTo;
+        return c.FResume;
+    }
+
+    template <TCompare Op, TOperandKind KD, TOperandKind KB> static C* ForStep(M& m, C& code) {
+        TFusedCode& c = F(code);
+        V* x = SlotOf<KD>(m, c.FDst);
+        std::int64_t sum;
+        if (x && x->VType() == varInt64 && !x->OwnsData() && c.FLiteralA.VType() == varInt64 && Room(m, 2) &&
+            !__builtin_add_overflow(c.FLiteralA.RawInt64(), x->RawInt64(), &sum)) [[likely]] {
+            x->SetInt64(sum);
+            // The variable holds its new value: the test of the loop's head.
+            const V* end = HeldBy<KB>(m, c.FB, c.FLiteralB);
+            if (end && end->VType() == varInt64) [[likely]]
+                return Compare(Op, sum, end->RawInt64()) ? c.FContinue : c.FJumpTo;
+            return ForStepTest<Op, KB>(m, c, x);
+        }
+        return ForStepGeneral<Op, KD, KB>(m, code);
+    }
+
     // The call's return pushes the result and goes on after the push record
     // (the record after the call).
     static C* CallPushResult(M& m, C& code) {
@@ -262,8 +411,8 @@ struct TsxMachineOps::Fused {
         TFusedCode& c = F(code);
         const V* a = ValueOf<KA>(m, c.FA, c.FLiteralA);
         if (!a || !Room(m, 1)) return c.FPlain(m, c);
-        m.FProcStack[m.FStackTop] = *a;
-        ++m.FStackTop;
+        m.FProcStack[m.FRegs.StackTop] = *a;
+        ++m.FRegs.StackTop;
         return nullptr;
     }
 
@@ -271,13 +420,14 @@ struct TsxMachineOps::Fused {
     static C* PushConstant(M& m, C& code) {
         TFusedCode& c = F(code);
         if (!Room(m, 1)) return c.FPlain(m, c);
-        const int top = m.FStackTop;
-        m.FCurrentOutputArgIndex = m.FOutputBase = m.FCurrentArrayIndexBase = m.FCurrentInputArgBase = top;
-        m.FCurrentObject = static_cast<TObject*>(c.BoundObject());
-        m.FCurrentClass = nullptr;
-        m.FCurrentInstruction = c.Canonical();
+        const int top = m.FRegs.StackTop;
+        m.FRegs.CurrentOutputArgIndex = m.FRegs.OutputBase = top;
+        m.FRegs.CurrentArrayIndexBase = m.FRegs.CurrentInputArgBase = top;
+        m.FRegs.CurrentObject = static_cast<TObject*>(c.BoundObject());
+        m.FRegs.CurrentClass = nullptr;
+        m.FRegs.CurrentInstruction = c.Canonical();
         m.FProcStack[top] = c.FLiteralA;
-        m.FStackTop = top + 1;
+        m.FRegs.StackTop = top + 1;
         return c.FContinue;
     }
 
@@ -293,8 +443,8 @@ struct TsxMachineOps::Fused {
                 if (a && a->FBounds.size() == 1) {
                     const std::int64_t rel = i - a->FBounds[0].LowBound;
                     if (rel >= 0 && rel < a->FBounds[0].ElementCount) {
-                        m.FProcStack[m.FStackTop] = a->FItems[static_cast<std::size_t>(rel)];
-                        ++m.FStackTop;
+                        m.FProcStack[m.FRegs.StackTop] = a->FItems[static_cast<std::size_t>(rel)];
+                        ++m.FRegs.StackTop;
                         return c.FContinue;
                     }
                 }
@@ -302,8 +452,8 @@ struct TsxMachineOps::Fused {
                        i <= std::numeric_limits<std::int32_t>::max()) {
                 // Index values below 1 read the first character, past the
                 // end the empty text.
-                if (SetCharacter(m.FProcStack[m.FStackTop], v->RawString(), i < 1 ? 0 : i - 1)) {
-                    ++m.FStackTop;
+                if (SetCharacter(m.FProcStack[m.FRegs.StackTop], v->RawString(), i < 1 ? 0 : i - 1)) {
+                    ++m.FRegs.StackTop;
                     return c.FContinue;
                 }
             }
@@ -312,15 +462,16 @@ struct TsxMachineOps::Fused {
     }
 
     // a[i][j] or a[i, j]: the array is the variable FDst, the indexes A and B.
-    template <TOperandKind KA, TOperandKind KB, TOperandKind KD> static C* PushElement2(M& m, C& code) {
+    template <TOperandKind KA, TOperandKind KB, TOperandKind KD>
+    [[gnu::noinline]] static C* PushElement2General(M& m, C& code) {
         TFusedCode& c = F(code);
         const V* i = ValueOf<KA>(m, c.FA, c.FLiteralA);
         const V* j = ValueOf<KB>(m, c.FB, c.FLiteralB);
         const V* v = ValueOf<KD>(m, c.FDst, c.FLiteralB);
         if (i && j && v && IsInt(*i) && IsInt(*j) && v->IsArray() && Room(m, 2)) {
             if (const V* e = Element2(*v->RawArray(), IntOf(*i), IntOf(*j))) {
-                m.FProcStack[m.FStackTop] = *e;
-                ++m.FStackTop;
+                m.FProcStack[m.FRegs.StackTop] = *e;
+                ++m.FRegs.StackTop;
                 return c.FContinue;
             }
         }
@@ -345,13 +496,13 @@ struct TsxMachineOps::Fused {
     }
 
     // The value is the top, the array the variable FDst, the index A.
-    template <TOperandKind KA, TOperandKind KD> static C* StoreElement(M& m, C& code) {
+    template <TOperandKind KA, TOperandKind KD> [[gnu::noinline]] static C* StoreElementGeneral(M& m, C& code) {
         TFusedCode& c = F(code);
         const V* index = ValueOf<KA>(m, c.FA, c.FLiteralA);
         V* var = SlotOf<KD>(m, c.FDst);
-        if (index && var && IsInt(*index) && m.FStackTop >= 1 && Room(m, 1)) {
+        if (index && var && IsInt(*index) && m.FRegs.StackTop >= 1 && Room(m, 1)) {
             V& array = var->Deref();
-            V& top = m.FProcStack[m.FStackTop - 1];
+            V& top = m.FProcStack[m.FRegs.StackTop - 1];
             VarArrayData* a = array.IsArray() ? array.RawArray() : nullptr;
             // Only an array nobody else holds is changed in place.
             if (a && &top != &array && a->FRefCount.load(std::memory_order_acquire) == 1 &&
@@ -363,12 +514,74 @@ struct TsxMachineOps::Fused {
                         element = top.Deref();
                     else
                         element = std::move(top);
-                    --m.FStackTop;
+                    --m.FRegs.StackTop;
                     return c.FContinue;
                 }
             }
         }
         return c.FPlain(m, c);
+    }
+
+    // An element of a one-dimensional array held in its variable itself; a
+    // failing bound or another shape is left to the general handler.
+    static inline const V* HeldElement(const V* array, std::int64_t i) {
+        if (!array || array->VType() != (varArray | varVariant)) return nullptr;
+        const VarArrayData* a = array->RawArray();
+        if (a->FBounds.size() != 1) return nullptr;
+        const std::int64_t rel = i - a->FBounds[0].LowBound;
+        if (rel < 0 || rel >= a->FBounds[0].ElementCount) return nullptr;
+        return &a->FItems[static_cast<std::size_t>(rel)];
+    }
+    // A copy of the value into a slot above the top; what the slot held
+    // goes with the copy's temporary.
+    static inline void CopyAbove(V& slot, const V& value) {
+        V copy(value);
+        slot.Swap(copy);
+    }
+
+    // a[i][j] of an array of arrays, both indexes integers.
+    template <TOperandKind KA, TOperandKind KB, TOperandKind KD> static C* PushElement2(M& m, C& code) {
+        TFusedCode& c = F(code);
+        std::int64_t i, j;
+        bool narrow;
+        if (IntegerOperands<KA, KB>(m, c, i, j, narrow) && Room(m, 2)) [[likely]] {
+            const V* row = HeldElement(HeldBy<KD>(m, c.FDst, c.FLiteralB), i);
+            if (const V* e = HeldElement(row, j)) [[likely]] {
+                CopyAbove(m.FProcStack[m.FRegs.StackTop], *e);
+                ++m.FRegs.StackTop;
+                return c.FContinue;
+            }
+        }
+        return PushElement2General<KA, KB, KD>(m, code);
+    }
+
+    // a[i] := top, of an array nobody else holds, for a value that holds no
+    // shared data stored over one that holds none.
+    template <TOperandKind KA, TOperandKind KD> static C* StoreElement(M& m, C& code) {
+        TFusedCode& c = F(code);
+        const V* index = HeldBy<KA>(m, c.FA, c.FLiteralA);
+        const V* var = HeldBy<KD>(m, c.FDst, c.FLiteralB);
+        const int top = m.FRegs.StackTop - 1;
+        if (index && var && top >= 0 && Room(m, 1) && var->VType() == (varArray | varVariant) &&
+            (index->VType() == varInt64 || index->VType() == varInteger)) [[likely]] {
+            VarArrayData* a = var->RawArray();
+            V& value = m.FProcStack[top];
+            const std::int64_t i = IntOf(*index);
+            if (a->FRefCount.load(std::memory_order_acquire) == 1 && a->FElementType == varVariant &&
+                a->FBounds.size() == 1 && !value.OwnsData() && !value.IsRef()) [[likely]] {
+                const std::int64_t rel = i - a->FBounds[0].LowBound;
+                if (rel >= 0 && rel < a->FBounds[0].ElementCount) [[likely]] {
+                    V& element = a->FItems[static_cast<std::size_t>(rel)];
+                    if (!element.OwnsData()) [[likely]] {
+                        element.Swap(value);
+                        value.Clear();
+                        m.FRegs.StackTop = top;
+                        return c.FContinue;
+                    }
+                }
+            }
+        }
+        return StoreElementGeneral<KA, KD>(m, code);
     }
 };
 

@@ -48,7 +48,7 @@ void TsxVirtualMachine::CompileDebugScript(TsxScript* debug) {
     // let the host in) must not take the records from under the run.
     if (debug->InUse()) RaiseScripterFatal(QStringLiteral("Cannot compile script while script is running."));
     // Only inside a running routine is there a frame to compile against.
-    if (!FPrepareInstruction || !FScript) throw EAbort();
+    if (!FRegs.PrepareInstruction || !FScript) throw EAbort();
     debug->TakeSymbolsOf(*FScript);
     struct TOwnInstances {
         TsxScript* Unit;
@@ -56,7 +56,7 @@ void TsxVirtualMachine::CompileDebugScript(TsxScript* debug) {
         ~TOwnInstances() { Unit->RestoreDefInstances(std::move(Own)); }
     } own{debug, debug->BorrowDefInstancesOf(*FScript)};
 
-    const QString routineName = FPrepareInstruction->vString;
+    const QString routineName = FRegs.PrepareInstruction->vString;
     TsxRoutineInfo* main = debug->ScriptInfo()->RoutineByName(routineName);
     if (!main)
         RaiseInternalError(QStringLiteral("Subroutine '%1' does not exist in script").arg(routineName));
@@ -66,8 +66,8 @@ void TsxVirtualMachine::CompileDebugScript(TsxScript* debug) {
     debug->SetDebugScriptMainRoutine(main);
     // The routine's temporaries (the arguments of this call among them)
     // lie above its variables: the text's own variables come after them.
-    const int declared = FPrepareInstruction->vInteger;
-    const int temporaries = FStackTop - (FStackBase + declared);
+    const int declared = FRegs.PrepareInstruction->vInteger;
+    const int temporaries = FRegs.StackTop - (FRegs.StackBase + declared);
     for (int i = 1; i <= temporaries; ++i)
         main->DeclareVariable(QStringLiteral("#stack%1").arg(i), -1, -1, moNone);
     debug->Compile();
@@ -106,68 +106,26 @@ void TsxVirtualMachine::EvaluateDebugScript(TsxScript* debug, TsxScripterWatch* 
     // Everything the text's records change, put back on every way out.
     struct TSaved {
         TsxVirtualMachine& M;
-        bool Paused, CallExecHook, AutoPause, RunDerived, WantDerived;
-        int StepRecordLevel, FrameCount, DebugStackLevel;
-        TSimplifiedCode *Current, *Next, *Prepare;
-        int StackTop, StackBase, InputBase, OutputBase, InputOffset, OutputOffset, InputArgBase,
-            ArrayIndexBase, OutputArgIndex;
-        TObject* Object;
-        TsxClass* Class;
+        TRegisters Registers;
+        bool Paused, CallExecHook, AutoPause, WantDerived;
+        int StepRecordLevel;
         TScriptValue Output;
         TsxScript* Debug;
         ~TSaved() {
             Debug->LeaveEvaluation();
             --TsxVirtualMachine::FWatchEvaluations;
+            M.FRegs = Registers;
             M.FPaused = Paused;
             M.FCallExecHookEvent = CallExecHook;
             M.FAutoPause = AutoPause;
             M.FStepRecordLevel = StepRecordLevel;
             M.UpdateStepFlag();
-            M.FFrameCount = FrameCount;
-            M.FDebugStackLevel = DebugStackLevel;
-            M.FRunDerived = RunDerived;
             M.FWantDerived = WantDerived;
             M.UpdateSlowPath();
-            M.FCurrentInstruction = Current;
-            M.FNextInstruction = Next;
-            M.FPrepareInstruction = Prepare;
-            M.FStackTop = StackTop;
-            M.FStackBase = StackBase;
-            M.FInputBase = InputBase;
-            M.FOutputBase = OutputBase;
-            M.FInputOffset = InputOffset;
-            M.FOutputOffset = OutputOffset;
-            M.FCurrentInputArgBase = InputArgBase;
-            M.FCurrentArrayIndexBase = ArrayIndexBase;
-            M.FCurrentOutputArgIndex = OutputArgIndex;
-            M.FCurrentObject = Object;
-            M.FCurrentClass = Class;
-            M.FProcStack[OutputBase] = Output;
+            M.FProcStack[Registers.OutputBase] = Output;
         }
-    } saved{*this,
-            FPaused,
-            FCallExecHookEvent,
-            FAutoPause,
-            FRunDerived,
-            FWantDerived,
-            FStepRecordLevel,
-            FFrameCount,
-            FDebugStackLevel,
-            FCurrentInstruction,
-            FNextInstruction,
-            FPrepareInstruction,
-            FStackTop,
-            FStackBase,
-            FInputBase,
-            FOutputBase,
-            FInputOffset,
-            FOutputOffset,
-            FCurrentInputArgBase,
-            FCurrentArrayIndexBase,
-            FCurrentOutputArgIndex,
-            FCurrentObject,
-            FCurrentClass,
-            FProcStack[FOutputBase],
+    } saved{*this,      FRegs,        FPaused,          FCallExecHookEvent,
+            FAutoPause, FWantDerived, FStepRecordLevel, FProcStack[FRegs.OutputBase],
             debug};
     debug->EnterEvaluation();
     ++FWatchEvaluations;
@@ -179,8 +137,8 @@ void TsxVirtualMachine::EvaluateDebugScript(TsxScript* debug, TsxScripterWatch* 
         FPaused = FCallExecHookEvent = FAutoPause = false;
         FStepRecordLevel = -1;
         UpdateStepFlag();
-        FRunDerived = FWantDerived = false;
-        PushFrame(TFrameKind::Entry).EntryTop = FStackTop;
+        FRegs.RunDerived = FWantDerived = false;
+        PushFrame(TFrameKind::Entry).EntryTop = FRegs.StackTop;
         Run(debug->FirstInstruction());
     }
     if (!scripterWatch && !debugWatch) return;
@@ -193,7 +151,7 @@ void TsxVirtualMachine::EvaluateDebugScript(TsxScript* debug, TsxScripterWatch* 
         value = &Slot(g);
     } else if (main) {
         if (const TsxVariableInfo* v = main->VariableByName(name))
-            value = &Slot(saved.StackBase + v->VarIndex());
+            value = &Slot(saved.Registers.StackBase + v->VarIndex());
     }
     if (!value) {
         if (scripterWatch) scripterWatch->FWatchStatus = wsRuntimeError;

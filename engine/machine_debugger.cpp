@@ -23,7 +23,7 @@ TSimplifiedCode* TsxVirtualMachine::InstructionByLine(int row) const {
 }
 
 int TsxVirtualMachine::DebugExecutionLine() const {
-    return FNextInstruction ? DebugPositionRow(FNextInstruction->vDebugInfo) : -1;
+    return FRegs.NextInstruction ? DebugPositionRow(FRegs.NextInstruction->vDebugInfo) : -1;
 }
 
 void TsxVirtualMachine::StepRecords(int level) {
@@ -34,7 +34,7 @@ void TsxVirtualMachine::StepRecords(int level) {
 
 void TsxVirtualMachine::DebugTraceInto() {
     if (FPaused) {
-        if (FNextInstruction)
+        if (FRegs.NextInstruction)
             StepRecords(std::numeric_limits<int>::max());
         else
             SetPaused(false);
@@ -44,8 +44,8 @@ void TsxVirtualMachine::DebugTraceInto() {
 
 void TsxVirtualMachine::DebugStepOver() {
     if (FPaused) {
-        if (FNextInstruction)
-            StepRecords(FDebugStackLevel);
+        if (FRegs.NextInstruction)
+            StepRecords(FRegs.DebugStackLevel);
         else
             SetPaused(false);
     }
@@ -63,7 +63,7 @@ void TsxVirtualMachine::DebugTraceIntoLine() {
 
 void TsxVirtualMachine::DebugStepOverLine() {
     if (FPaused) {
-        SetAutoPause(true, DebugExecutionLine(), FDebugStackLevel);
+        SetAutoPause(true, DebugExecutionLine(), FRegs.DebugStackLevel);
         FPaused = false;
         UpdateStepFlag();
     }
@@ -72,7 +72,7 @@ void TsxVirtualMachine::DebugStepOverLine() {
 
 void TsxVirtualMachine::DebugRunUntilReturn() {
     if (FPaused) {
-        SetAutoPause(true, DebugExecutionLine(), FDebugStackLevel - 1);
+        SetAutoPause(true, DebugExecutionLine(), FRegs.DebugStackLevel - 1);
         FPaused = false;
         UpdateStepFlag();
     }

@@ -67,11 +67,11 @@ inline void SetWordResult(V& slot, std::int64_t r) { SetIntResult(slot, r, true)
 } // namespace
 
 // Access to the machine's registers for the handlers.
-#define TOP (m.FStackTop)
+#define TOP (m.FRegs.StackTop)
 // Qt's headers define a SLOT of their own; this file needs none of it.
 #undef SLOT
 #define SLOT(i) (m.Slot(i))
-#define LOCAL(n) (m.Slot(m.FStackBase + (n)))
+#define LOCAL(n) (m.Slot(m.FRegs.StackBase + (n)))
 #define GLOBAL(n) (m.Slot(n))
 
 struct TsxMachineOps::Handlers {
@@ -79,15 +79,15 @@ struct TsxMachineOps::Handlers {
 // The two operands of a binary operator, dereferenced, and the slot the
 // result goes to.
 [[gnu::always_inline]] static inline Operands Binary(M& m) {
-    if (m.FStackTop < 2) M::StackUnderflow();
-    V& slotA = m.FProcStack[m.FStackTop - 2];
-    const V& b = m.FProcStack[m.FStackTop - 1].Deref();
+    if (m.FRegs.StackTop < 2) M::StackUnderflow();
+    V& slotA = m.FProcStack[m.FRegs.StackTop - 2];
+    const V& b = m.FProcStack[m.FRegs.StackTop - 1].Deref();
     return {slotA, slotA.Deref(), b};
 }
 
 static inline void PopN(M& m, int n) {
-    if (n < 0 || m.FStackTop < n) M::StackUnderflow();
-    m.FStackTop -= n;
+    if (n < 0 || m.FRegs.StackTop < n) M::StackUnderflow();
+    m.FRegs.StackTop -= n;
 }
 
 // Popped slots keep no second reference to a text or an array (a copy of an
@@ -99,23 +99,23 @@ static inline void ReleaseSlots(M& m, int from, int to) {
     for (int i = from; i < to; ++i) Release(m.FProcStack[i]);
 }
 // Pops the top, an operand whose value was used.
-static inline void Drop1(M& m) { Release(m.FProcStack[--m.FStackTop]); }
+static inline void Drop1(M& m) { Release(m.FProcStack[--m.FRegs.StackTop]); }
 
 // ---------------------------------------------------------------- stack and constants
 
 static C* opPrepare(M& m, C& c) {
     const int n = c.LocalCount();
-    if (n < 0 || m.FStackTop + n > M::kStackSize) M::StackOverflow();
-    for (int i = 0; i < n; ++i) m.FProcStack[m.FStackTop + i].SetNull();
-    m.FStackTop += n;
-    m.FPrepareInstruction = c.Canonical();
+    if (n < 0 || m.FRegs.StackTop + n > M::kStackSize) M::StackOverflow();
+    for (int i = 0; i < n; ++i) m.FProcStack[m.FRegs.StackTop + i].SetNull();
+    m.FRegs.StackTop += n;
+    m.FRegs.PrepareInstruction = c.Canonical();
     return c.Next;
 }
 
 static C* opGlobalPrepare(M& m, C& c) {
     const int n = c.LocalCount();
-    if (n < 0 || m.FStackTop + n > M::kStackSize) M::StackOverflow();
-    m.FStackTop += n;
+    if (n < 0 || m.FRegs.StackTop + n > M::kStackSize) M::StackOverflow();
+    m.FRegs.StackTop += n;
     return c.Next;
 }
 
@@ -149,7 +149,7 @@ static C* opPushConst(M& m, C& c) {
 }
 
 static C* opPushOutput(M& m, C& c) {
-    const V& out = SLOT(m.FOutputBase + c.OutputIndex());
+    const V& out = SLOT(m.FRegs.OutputBase + c.OutputIndex());
     V copy = out; // the slot may be the one being pushed into
     m.Push() = std::move(copy);
     return c.Next;
@@ -173,7 +173,7 @@ static C* opDuplicate2(M& m, C& c) {
 
 static C* opDrop(M& m, C& c) {
     PopN(m, c.Count());
-    ReleaseSlots(m, m.FStackTop, m.FStackTop + c.Count());
+    ReleaseSlots(m, m.FRegs.StackTop, m.FRegs.StackTop + c.Count());
     return c.Next;
 }
 
@@ -188,7 +188,7 @@ static C* opArrayOf(M& m, C& c) {
     if (count < 0 || count > TOP) M::StackUnderflow();
     std::vector<V> items(std::make_move_iterator(m.FProcStack + TOP - count),
                          std::make_move_iterator(m.FProcStack + TOP));
-    m.FStackTop -= count;
+    m.FRegs.StackTop -= count;
     m.Push() = V::ArrayOf(items);
     return c.Next;
 }
@@ -210,7 +210,7 @@ static C* opSaveStackValue(M& m, C& c) {
     if (count < 0 || count > TOP) M::StackUnderflow();
     if (m.FTempStackTop + count > M::kTempStackSize)
         throw EsxRuntimeError(QStringLiteral("Temporary stack overflow"));
-    for (int i = 0; i < count; ++i) m.FTempStack[m.FTempStackTop++] = std::move(m.FProcStack[--m.FStackTop]);
+    for (int i = 0; i < count; ++i) m.FTempStack[m.FTempStackTop++] = std::move(m.FProcStack[--m.FRegs.StackTop]);
     return c.Next;
 }
 
@@ -258,7 +258,7 @@ static C* opPushGlobalVarByRef(M& m, C& c) {
 // Stores the top as it is: a reference replaces the variable, unless it
 // leads back to the variable itself, which would then name no value.
 static inline void StoreTop(M& m, V& dst) {
-    V& top = m.FProcStack[--m.FStackTop];
+    V& top = m.FProcStack[--m.FRegs.StackTop];
     if (top.IsRef() && top.RefersTo(&dst)) {
         top.Clear();
         throw EsxRuntimeError(QStringLiteral("Invalid reference: a variable cannot refer to itself"));
@@ -284,7 +284,7 @@ static inline V& RefTarget(V& slot) { return slot.IsRef() ? slot.Deref() : slot;
 static C* opStoreVarRef(M& m, C& c) {
     if (TOP < 1) M::StackUnderflow();
     V& dst = RefTarget(LOCAL(c.VarIndex()));
-    V& top = m.FProcStack[--m.FStackTop];
+    V& top = m.FProcStack[--m.FRegs.StackTop];
     if (top.IsRef()) {
         V value = top.Deref();
         dst = std::move(value);
@@ -295,9 +295,9 @@ static C* opStoreVarRef(M& m, C& c) {
 }
 
 static C* opStoreInput(M& m, C& c) {
-    V value = SLOT(m.FInputBase + m.FInputOffset).Deref();
+    V value = SLOT(m.FRegs.InputBase + m.FRegs.InputOffset).Deref();
     LOCAL(c.VarIndex()) = std::move(value);
-    ++m.FInputOffset;
+    ++m.FRegs.InputOffset;
     return c.Next;
 }
 
@@ -467,9 +467,9 @@ static C* opOperAdd(M& m, C& c) { return ArithmeticOp(m, c, TArith::Add, VarAdd)
 // The counter takes its last sum and the loop ends at its exit.
 static C* EndLoop(M& m, C& c, V counter) {
     const C& store = *static_cast<const C*>(c.vPointer2);
-    Release(m.FProcStack[m.FStackTop - 1]);
-    Release(m.FProcStack[m.FStackTop - 2]);
-    m.FStackTop -= 2;
+    Release(m.FProcStack[m.FRegs.StackTop - 1]);
+    Release(m.FProcStack[m.FRegs.StackTop - 2]);
+    m.FRegs.StackTop -= 2;
     if (store.OpCode == inStoreGlobalVar)
         GLOBAL(store.VarIndex()) = std::move(counter);
     else if (store.OpCode == inStoreVarRef)
@@ -730,7 +730,7 @@ static void TakeObject(M& m, C& c) {
     if (c.BoundObject()) {
         // A default instance bound from the registry, not a number a
         // script produced.
-        m.FCurrentObject = static_cast<TObject*>(c.BoundObject());
+        m.FRegs.CurrentObject = static_cast<TObject*>(c.BoundObject());
         return;
     }
     PopN(m, 1);
@@ -738,8 +738,8 @@ static void TakeObject(M& m, C& c) {
     const V& v = m.FProcStack[TOP].Deref();
     // Automation objects are not numbers; everything else must be nil or a
     // live object.
-    if (v.VType() == varDispatch || v.VType() == varUnknown) m.FCurrentObject = nullptr;
-    else m.FCurrentObject = ScriptValueToObject(v);
+    if (v.VType() == varDispatch || v.VType() == varUnknown) m.FRegs.CurrentObject = nullptr;
+    else m.FRegs.CurrentObject = ScriptValueToObject(v);
 }
 
 // Calls the host routine of the record; the routine sees the record as the
@@ -747,7 +747,7 @@ static void TakeObject(M& m, C& c) {
 static inline C* CallHost(M& m, C& c) {
     if (!c.Routine().Assigned())
         throw EsxRuntimeError(QStringLiteral("Method '%1' was not defined").arg(c.Text()));
-    m.FCurrentInstruction = c.Canonical();
+    m.FRegs.CurrentInstruction = c.Canonical();
     c.Routine()(m);
     return m.FHalted ? nullptr : c.Next;
 }
@@ -756,7 +756,7 @@ static inline C* CallHost(M& m, C& c) {
 // (a Create, a factory, a method that hands back a new list) is the script's
 // to free; one that lived before the call is not.
 static inline C* CallHostNotingMade(M& m, C& c) {
-    const int output = m.FCurrentOutputArgIndex;
+    const int output = m.FRegs.CurrentOutputArgIndex;
     const std::uint64_t before = LastLiveObjectSerial();
     C* next = CallHost(m, c);
     // Most calls make no object: then nothing is looked up.
@@ -767,32 +767,32 @@ static inline C* CallHostNotingMade(M& m, C& c) {
 }
 
 static C* opCallProc(M& m, C& c) {
-    m.FCurrentOutputArgIndex = m.FOutputBase = TOP;
+    m.FRegs.CurrentOutputArgIndex = m.FRegs.OutputBase = TOP;
     PopN(m, c.MemberIndexCount());
-    m.FCurrentArrayIndexBase = TOP;
+    m.FRegs.CurrentArrayIndexBase = TOP;
     if (c.ArgCount() == 255) {
         TakeObject(m, c);
         PopN(m, 1);
-        m.FCurrentInputArgBase = TOP;
+        m.FRegs.CurrentInputArgBase = TOP;
     } else {
         PopN(m, c.ArgCount());
-        m.FCurrentInputArgBase = TOP;
+        m.FRegs.CurrentInputArgBase = TOP;
         TakeObject(m, c);
     }
-    m.FCurrentClass = nullptr;
+    m.FRegs.CurrentClass = nullptr;
     return CallHostNotingMade(m, c);
 }
 
 static C* opCallClassProc(M& m, C& c) {
-    m.FCurrentOutputArgIndex = m.FOutputBase = TOP;
+    m.FRegs.CurrentOutputArgIndex = m.FRegs.OutputBase = TOP;
     PopN(m, c.MemberIndexCount());
-    m.FCurrentArrayIndexBase = TOP;
-    m.FCurrentObject = nullptr;
+    m.FRegs.CurrentArrayIndexBase = TOP;
+    m.FRegs.CurrentObject = nullptr;
     m.FCurrentOleObject.Clear();
     m.FCurrentOleObject.SetNull();
-    m.FCurrentClass = c.BoundClass();
+    m.FRegs.CurrentClass = c.BoundClass();
     PopN(m, c.ArgCount());
-    m.FCurrentInputArgBase = TOP;
+    m.FRegs.CurrentInputArgBase = TOP;
     return CallHostNotingMade(m, c);
 }
 
@@ -800,8 +800,8 @@ static C* opBreakPoint(M& m, C& c) {
     if (!c.Routine().Assigned() || M::FWatchEvaluations > 0) return c.Next;
     // The breakpoint's routine and the debugger it calls see where the run
     // goes on: the copy of the record.
-    m.FCurrentInstruction = c.Canonical();
-    m.FNextInstruction = c.Next;
+    m.FRegs.CurrentInstruction = c.Canonical();
+    m.FRegs.NextInstruction = c.Next;
     c.Routine()(m);
     if (m.FHalted) return nullptr;
     // A breakpoint that went put the record back: it runs next, as itself;
@@ -912,7 +912,7 @@ TsxClass* TsxMachineOps::ClassOfValue(M& m, const V& value) {
 }
 
 void TsxMachineOps::Report(M& m, const C& c, const QString& text) {
-    m.FCurrentInstruction = const_cast<C*>(c.Canonical());
+    m.FRegs.CurrentInstruction = const_cast<C*>(c.Canonical());
     m.RuntimeError(text);
     throw EsxRuntimeError(text);
 }

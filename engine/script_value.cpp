@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <limits>
 
 namespace kv {
 
@@ -101,6 +102,11 @@ std::int32_t SetBit(std::int32_t ordinal, const TScriptValue& element) {
 std::int32_t ScriptValueToInteger(const TScriptValue& value) {
     const TVarType t = value.VType();
     if (t == varInteger) return value.RawInt();
+    // The integers scripts compute are kind 20; one that does not fit is
+    // the conversion's to report.
+    if (t == varInt64 && value.RawInt64() >= std::numeric_limits<std::int32_t>::min() &&
+        value.RawInt64() <= std::numeric_limits<std::int32_t>::max())
+        return static_cast<std::int32_t>(value.RawInt64());
     if (IsPlainIntegerKind(t)) return value.AsInteger();
     if (IsRoundedKind(t)) return Low32(Rounded(value));
     if (IsTextKind(t)) return Low32(RoundHalfEven(TextNumber(value)));
@@ -110,7 +116,8 @@ std::int32_t ScriptValueToInteger(const TScriptValue& value) {
 
 std::int64_t ScriptValueToInt64(const TScriptValue& value) {
     const TVarType t = value.VType();
-    if (IsPlainIntegerKind(t) || t == varInt64) return value.AsInt64();
+    if (t == varInt64) return value.RawInt64();
+    if (IsPlainIntegerKind(t)) return value.AsInt64();
     if (IsRoundedKind(t)) return Rounded(value);
     if (IsTextKind(t)) return RoundHalfEven(TextNumber(value));
     if (IsFixedKind(t)) return FixedValue(value);

@@ -67,7 +67,7 @@ TsxVirtualMachine::~TsxVirtualMachine() = default;
 
 void TsxVirtualMachine::Clear() {
     FBreakPoints->Clear();
-    FDebugStackLevel = 0;
+    FRegs.DebugStackLevel = 0;
     FRunning = false;
     FMainBegin = nullptr;
     FInitialized = false;
@@ -99,8 +99,8 @@ void TsxVirtualMachine::DoRunningChanged() {
 // ---------------------------------------------------------------- state and control
 
 void TsxVirtualMachine::Halt() {
-    FCurrentInstruction = nullptr;
-    FNextInstruction = nullptr;
+    FRegs.CurrentInstruction = nullptr;
+    FRegs.NextInstruction = nullptr;
     FHalted = FRunning;
     SetPaused(false);
 }
@@ -171,7 +171,7 @@ void TsxVirtualMachine::RuntimeError(const QString& message) {
 }
 
 QString TsxVirtualMachine::CurrentMethodName() const {
-    const TSimplifiedCode* c = FCurrentInstruction;
+    const TSimplifiedCode* c = FRegs.CurrentInstruction;
     if (FRunning && c && (c->OpCode == inCallProc || c->OpCode == inCallClassProc) && c->vSmallInt == 1)
         return c->vString;
     return QString();
@@ -179,15 +179,15 @@ QString TsxVirtualMachine::CurrentMethodName() const {
 
 QString TsxVirtualMachine::CurrentPropertyName() const {
     if (!FTempCurrentPropertyName.isEmpty()) return FTempCurrentPropertyName;
-    const TSimplifiedCode* c = FCurrentInstruction;
+    const TSimplifiedCode* c = FRegs.CurrentInstruction;
     if (FRunning && c && (c->OpCode == inCallProc || c->OpCode == inCallClassProc) && c->vSmallInt != 1)
         return c->vString;
     return QString();
 }
 
 TsxClass* TsxVirtualMachine::GetCurrentClass() const {
-    if (FCurrentClass) return FCurrentClass;
-    if (FCurrentObject && FHost) return FHost->ClassByName(FCurrentObject->ClassName());
+    if (FRegs.CurrentClass) return FRegs.CurrentClass;
+    if (FRegs.CurrentObject && FHost) return FHost->ClassByName(FRegs.CurrentObject->ClassName());
     return nullptr;
 }
 
@@ -231,32 +231,32 @@ void TsxVirtualMachine::SolveAbsoluteAddressing() {
 // ---------------------------------------------------------------- initialization
 
 void TsxVirtualMachine::RunInitialization(bool fireBeforeExecute) {
-    if (FInitialized || !FHost || !FHost->CodeCompiled() || FPrepareInstruction) return;
+    if (FInitialized || !FHost || !FHost->CodeCompiled() || FRegs.PrepareInstruction) return;
     if (fireBeforeExecute) FHost->BeforeExecute(*this, QString());
     CheckNotHalted();
     CheckNativeStack();
     FHost->PrepareCode(*this, false);
-    FNextInstruction = nullptr;
+    FRegs.NextInstruction = nullptr;
     // The records before the first routine entry initialize the globals.
     TSimplifiedCode* first = FHost->FirstInstruction();
     FMainBegin = first;
     if (first && first->OpCode != inPrepare) {
-        const bool savedDerived = FRunDerived;
+        const bool savedDerived = FRegs.RunDerived;
         UpdateRunForm();
-        FRunDerived = FWantDerived;
-        PushFrame(TFrameKind::Initialization).EntryTop = FStackTop;
+        FRegs.RunDerived = FWantDerived;
+        PushFrame(TFrameKind::Initialization).EntryTop = FRegs.StackTop;
         try {
             Run(first);
         } catch (...) {
-            FRunDerived = savedDerived;
+            FRegs.RunDerived = savedDerived;
             UpdateSlowPath();
             throw;
         }
-        FRunDerived = savedDerived;
+        FRegs.RunDerived = savedDerived;
         UpdateSlowPath();
     }
-    FCurrentInstruction = FMainBegin;
-    FInitialStackTop = FStackTop;
+    FRegs.CurrentInstruction = FMainBegin;
+    FInitialStackTop = FRegs.StackTop;
     FInitialized = true;
 }
 
@@ -344,48 +344,21 @@ TScriptValue TsxVirtualMachine::RunFromEntry(const QString& label, const TScript
     // The execution starts.
     ClearLastError();
     // What the run changes and a nested run puts back when it ends.
-    struct TSaved {
-        int StackTop, StackBase, InputBase, OutputBase, InputOffset, OutputOffset;
-        int InputArgBase, ArrayIndexBase, OutputArgIndex, FrameCount;
-        TSimplifiedCode *Prepare, *Next, *Current;
-        bool RunDerived;
-    } const saved{FStackTop,
-                  FStackBase,
-                  FInputBase,
-                  FOutputBase,
-                  FInputOffset,
-                  FOutputOffset,
-                  FCurrentInputArgBase,
-                  FCurrentArrayIndexBase,
-                  FCurrentOutputArgIndex,
-                  FFrameCount,
-                  FPrepareInstruction,
-                  FNextInstruction,
-                  FCurrentInstruction,
-                  FRunDerived};
-    const bool nested = FPrepareInstruction != nullptr;
+    const TRegisters saved = FRegs;
+    const bool nested = FRegs.PrepareInstruction != nullptr;
     const TsxMachineHost::TRunContext context = FHost ? FHost->EnterRun() : TsxMachineHost::TRunContext{};
     const bool wasRunning = FRunning;
     FRunning = true;
 
     auto finish = [&]() {
-        FFrameCount = saved.FrameCount;
-        FStackBase = saved.StackBase;
-        FInputBase = saved.InputBase;
-        FOutputBase = saved.OutputBase;
-        FInputOffset = saved.InputOffset;
-        FOutputOffset = saved.OutputOffset;
-        FCurrentInputArgBase = saved.InputArgBase;
-        FCurrentArrayIndexBase = saved.ArrayIndexBase;
-        FCurrentOutputArgIndex = saved.OutputArgIndex;
-        FPrepareInstruction = saved.Prepare;
-        FRunDerived = saved.RunDerived;
-        if (nested) {
-            FNextInstruction = saved.Next;
-            FCurrentInstruction = saved.Current;
-            FStackTop = saved.StackTop;
-        } else {
-            FNextInstruction = nullptr;
+        const TRegisters ran = FRegs;
+        FRegs = saved;
+        if (!nested) {
+            // A top-level run leaves the stack and the last record as it
+            // ended, and nothing to run next.
+            FRegs.StackTop = ran.StackTop;
+            FRegs.CurrentInstruction = ran.CurrentInstruction;
+            FRegs.NextInstruction = nullptr;
             if (!FHost || !FHost->PreventStackInitialization()) {
                 const int globals = FHost ? FHost->GlobalCount() : 0;
                 for (int i = kStackSize - 1; i >= globals && i >= 0; --i)
@@ -407,7 +380,7 @@ TScriptValue TsxVirtualMachine::RunFromEntry(const QString& label, const TScript
     try {
         // Where the run's stack starts.
         if (nested) {
-            FStackTop = FOutputBase;
+            FRegs.StackTop = FRegs.OutputBase;
         } else {
             DoRunningChanged();
             if (!FHost || !FHost->PreventStackInitialization()) {
@@ -416,34 +389,34 @@ TScriptValue TsxVirtualMachine::RunFromEntry(const QString& label, const TScript
                     if (!FProcStack[i].IsNull()) FProcStack[i].SetNull();
             }
             if (FInitialized) {
-                FStackTop = FInitialStackTop;
+                FRegs.StackTop = FInitialStackTop;
             } else {
-                FStackTop = 0;
+                FRegs.StackTop = 0;
                 RunInitialization(false);
             }
         }
         // The entry.
         TSimplifiedCode* entry = label.isEmpty() ? FMainBegin : EntryPoint(label);
-        FCurrentInstruction = entry;
+        FRegs.CurrentInstruction = entry;
         if (entry && InstructionCount() > 0) {
             if (entry->OpCode != inPrepare) {
                 RuntimeError(QStringLiteral("Invalid subroutine call. Entry point should be a \"Prepare\" instruction"));
                 throw EAbort();
             }
             // Arguments, run, results.
-            const int base = FStackTop;
+            const int base = FRegs.StackTop;
             if (base + argCount > kStackSize) StackOverflow();
-            if (FDebugStackLevel >= kMaxCallDepth) StackOverflow();
+            if (FRegs.DebugStackLevel >= kMaxCallDepth) StackOverflow();
             for (int i = 0; i < argCount; ++i) FProcStack[base + i] = args[i];
-            FStackTop = base + argCount;
+            FRegs.StackTop = base + argCount;
             const int m = entry->LocalCount();
-            const int top = FStackTop;
+            const int top = FRegs.StackTop;
             PushFrame(TFrameKind::Entry).EntryTop = top;
-            FInputBase = top - argCount;
-            FInputOffset = 0;
-            FStackBase = top;
+            FRegs.InputBase = top - argCount;
+            FRegs.InputOffset = 0;
+            FRegs.StackBase = top;
             UpdateRunForm();
-            FRunDerived = FWantDerived;
+            FRegs.RunDerived = FWantDerived;
             int n = 0;
             {
                 const detail::TRunWatchScope watched(*this);
@@ -457,8 +430,8 @@ TScriptValue TsxVirtualMachine::RunFromEntry(const QString& label, const TScript
                 throw EsxRuntimeError(QString::fromLatin1(kLongRunStoppedMessage));
             }
             // The run ends with the top just above the arguments.
-            FStackTop = top;
-            const int first = FStackTop + m;
+            FRegs.StackTop = top;
+            const int first = FRegs.StackTop + m;
             if (n == 1) {
                 result = StackSlot(first);
             } else if (n > 1) {
@@ -467,7 +440,7 @@ TScriptValue TsxVirtualMachine::RunFromEntry(const QString& label, const TScript
                 for (int i = 0; i < n; ++i) values.push_back(StackSlot(first + i).Deref());
                 result = TScriptValue::ArrayOf(values);
             }
-            FStackTop -= argCount;
+            FRegs.StackTop -= argCount;
         }
     } catch (...) {
         finish();
@@ -482,23 +455,23 @@ TScriptValue TsxVirtualMachine::RunFromEntry(const QString& label, const TScript
 // ---------------------------------------------------------------- frames
 
 void TsxVirtualMachine::GrowFrames() {
-    if (FFrameCount >= kMaxFrames) StackOverflow();
+    if (FRegs.FrameCount >= kMaxFrames) StackOverflow();
     FFrames.resize(FFrames.size() * 2);
 }
 
 TsxVirtualMachine::TFrame& TsxVirtualMachine::PushFrame(TFrameKind kind) {
-    if (FFrameCount == static_cast<int>(FFrames.size())) GrowFrames();
-    TFrame& f = FFrames.data()[FFrameCount++];
+    if (FRegs.FrameCount == static_cast<int>(FFrames.size())) GrowFrames();
+    TFrame& f = FFrames.data()[FRegs.FrameCount++];
     f.Kind = kind;
     f.Phase = TBlockPhase::Protected;
-    if (kind <= TFrameKind::Call) ++FDebugStackLevel;
+    if (kind <= TFrameKind::Call) ++FRegs.DebugStackLevel;
     UpdateSlowPath();
     return f;
 }
 
 void TsxVirtualMachine::PopFrame() {
-    TFrame& f = FFrames.data()[--FFrameCount];
-    if (f.Kind <= TFrameKind::Call) --FDebugStackLevel;
+    TFrame& f = FFrames.data()[--FRegs.FrameCount];
+    if (f.Kind <= TFrameKind::Call) --FRegs.DebugStackLevel;
     if (f.Pending) f.Pending = nullptr;
     UpdateSlowPath();
 }
@@ -510,66 +483,66 @@ TSimplifiedCode* TsxVirtualMachine::EnterCall(TSimplifiedCode& call, TSimplified
         throw EsxRuntimeError(
             QStringLiteral("Invalid subroutine call. Entry point should be a \"Prepare\" instruction"));
     const int argc = call.ArgCount();
-    if (argc > FStackTop) StackUnderflow();
-    if (FDebugStackLevel >= kMaxCallDepth) StackOverflow();
-    if (FFrameCount == static_cast<int>(FFrames.size())) GrowFrames();
-    TFrame& f = FFrames.data()[FFrameCount++];
+    if (argc > FRegs.StackTop) StackUnderflow();
+    if (FRegs.DebugStackLevel >= kMaxCallDepth) StackOverflow();
+    if (FRegs.FrameCount == static_cast<int>(FFrames.size())) GrowFrames();
+    TFrame& f = FFrames.data()[FRegs.FrameCount++];
     f.Kind = TFrameKind::Call;
-    ++FDebugStackLevel;
+    ++FRegs.DebugStackLevel;
     FSlowPath.store(FBaseSlow, std::memory_order_relaxed);
     f.PushResult = result != nullptr;
     f.Result = result;
     f.ReturnTo = returnTo;
-    f.EntryTop = FStackTop;
+    f.EntryTop = FRegs.StackTop;
     f.ArgCount = argc;
-    f.StackBase = FStackBase;
-    f.InputBase = FInputBase;
-    f.InputOffset = FInputOffset;
-    f.Prepare = FPrepareInstruction;
+    f.StackBase = FRegs.StackBase;
+    f.InputBase = FRegs.InputBase;
+    f.InputOffset = FRegs.InputOffset;
+    f.Prepare = FRegs.PrepareInstruction;
     // The callee's frame starts at the top, above its arguments; its
     // results lie above its locals.
-    FOutputBase = f.OutputBase = FStackTop + target->LocalCount();
-    FInputBase = FStackTop - argc;
-    FInputOffset = 0;
-    FStackBase = FStackTop;
+    FRegs.OutputBase = f.OutputBase = FRegs.StackTop + target->LocalCount();
+    FRegs.InputBase = FRegs.StackTop - argc;
+    FRegs.InputOffset = 0;
+    FRegs.StackBase = FRegs.StackTop;
     return target;
 }
 
 void TsxVirtualMachine::LeaveRoutineFrame(const TFrame& f) {
-    FStackTop = f.EntryTop;
+    FRegs.StackTop = f.EntryTop;
     if (f.Kind != TFrameKind::Call) return;
-    FStackBase = f.StackBase;
-    FInputBase = f.InputBase;
-    FInputOffset = f.InputOffset;
-    FOutputBase = f.OutputBase;
-    FPrepareInstruction = f.Prepare;
+    FRegs.StackBase = f.StackBase;
+    FRegs.InputBase = f.InputBase;
+    FRegs.InputOffset = f.InputOffset;
+    FRegs.OutputBase = f.OutputBase;
+    FRegs.PrepareInstruction = f.Prepare;
 }
 
 inline TSimplifiedCode* TsxVirtualMachine::ReturnFromCall() {
     const TFrame& f = TopFrame();
     TSimplifiedCode* to = f.ReturnTo;
-    FStackTop = f.EntryTop - f.ArgCount;
+    FRegs.StackTop = f.EntryTop - f.ArgCount;
     // The arguments and locals go; the results above them stay for the
     // caller's output reads.
-    for (int i = FStackTop; i < f.OutputBase; ++i)
+    for (int i = FRegs.StackTop; i < f.OutputBase; ++i)
         if (FProcStack[i].OwnsData()) FProcStack[i].Clear();
-    FStackBase = f.StackBase;
-    FInputBase = f.InputBase;
-    FInputOffset = f.InputOffset;
-    FOutputBase = f.OutputBase;
-    FPrepareInstruction = f.Prepare;
+    FRegs.StackBase = f.StackBase;
+    FRegs.InputBase = f.InputBase;
+    FRegs.InputOffset = f.InputOffset;
+    FRegs.OutputBase = f.OutputBase;
+    FRegs.PrepareInstruction = f.Prepare;
     if (f.PushResult) {
         // The push of the result, unless hooks now watch every record or
         // the stack is full: then the push record runs itself.
-        if (FBaseSlow || FStackTop >= kStackSize || f.OutputBase >= kStackSize) {
+        if (FBaseSlow || FRegs.StackTop >= kStackSize || f.OutputBase >= kStackSize) {
             to = f.Result;
         } else {
-            FProcStack[FStackTop] = FProcStack[f.OutputBase];
-            ++FStackTop;
+            FProcStack[FRegs.StackTop] = FProcStack[f.OutputBase];
+            ++FRegs.StackTop;
         }
     }
-    --FFrameCount;
-    --FDebugStackLevel;
+    --FRegs.FrameCount;
+    --FRegs.DebugStackLevel;
     FSlowPath.store(FBaseSlow || TopFrame().Kind > TFrameKind::Call, std::memory_order_relaxed);
     // A halt ends the callers too, running their finally blocks.
     return FHalted ? nullptr : to;
@@ -578,7 +551,7 @@ inline TSimplifiedCode* TsxVirtualMachine::ReturnFromCall() {
 TSimplifiedCode* TsxVirtualMachine::EnterBlock(TSimplifiedCode& tryRecord, TFrameKind kind) {
     TSimplifiedCode* handler = tryRecord.HandlerStart();
     TSimplifiedCode* end = tryRecord.BlockEnd();
-    const int top = FStackTop;
+    const int top = FRegs.StackTop;
     if (kind == TFrameKind::Except) ++FInTryExcept;
     TFrame& f = PushFrame(kind);
     f.First = tryRecord.FIndex + 1;
@@ -594,7 +567,7 @@ TSimplifiedCode* TsxVirtualMachine::EnterBlock(TSimplifiedCode& tryRecord, TFram
 // ---------------------------------------------------------------- run loop
 
 int TsxVirtualMachine::Run(TSimplifiedCode* start) {
-    const int entry = FFrameCount;
+    const int entry = FRegs.FrameCount;
     TSimplifiedCode* c = InRunForm(start);
     UpdateSlowPath();
     std::exception_ptr error;
@@ -627,7 +600,7 @@ int TsxVirtualMachine::Run(TSimplifiedCode* start) {
         } catch (...) {
             // An error that already left this run's entry frame goes on to
             // whoever started the run.
-            if (FFrameCount < entry) throw;
+            if (FRegs.FrameCount < entry) throw;
             error = std::current_exception();
             try {
                 throw;
@@ -665,16 +638,16 @@ TSimplifiedCode* TsxVirtualMachine::Resume(TSimplifiedCode* ran, TSimplifiedCode
     if (FStepChecks) {
         // Hooks, pauses and the debugger see the records as the compiler
         // emitted them; a hook may halt or move the next record.
-        FCurrentInstruction = ran->Canonical();
+        FRegs.CurrentInstruction = ran->Canonical();
         if (!next && TopFrame().Kind == TFrameKind::Call) {
             // A routine returns: the steps see the record it returns to,
             // at the caller's depth, as after any record of the caller.
             next = Continue(next);
             if (!next) return nullptr;
         }
-        FNextInstruction = CanonicalOf(next);
+        FRegs.NextInstruction = CanonicalOf(next);
         RunOneStep();
-        next = FNextInstruction;
+        next = FRegs.NextInstruction;
     }
     return Continue(next);
 }
@@ -688,7 +661,7 @@ TSimplifiedCode* TsxVirtualMachine::Continue(TSimplifiedCode* next) {
                 checked = true;
                 break;
             }
-            FRunCount = FStackTop - f.EntryTop;
+            FRunCount = FRegs.StackTop - f.EntryTop;
             PopFrame();
             return nullptr;
         case TFrameKind::Call:
@@ -716,7 +689,7 @@ TSimplifiedCode* TsxVirtualMachine::Continue(TSimplifiedCode* next) {
             break;
         }
     }
-    FRunDerived = FWantDerived;
+    FRegs.RunDerived = FWantDerived;
     next = InRunForm(next);
     UpdateSlowPath();
     return next;
@@ -779,7 +752,7 @@ TSimplifiedCode* TsxVirtualMachine::Unwind(std::exception_ptr error, TSimplified
     at = CanonicalOf(at);
     const Exception* e = ExceptionOf(error);
     for (;;) {
-        FCurrentInstruction = at;
+        FRegs.CurrentInstruction = at;
         TFrame& f = TopFrame();
         if (!e) {
             // Not an error of the platform: no handler runs, the run is left.
@@ -803,7 +776,7 @@ TSimplifiedCode* TsxVirtualMachine::Unwind(std::exception_ptr error, TSimplified
             // the stack as it was when the block was entered.
             if (f.Kind == TFrameKind::Except) --FInTryExcept;
             RecordLastError(*e);
-            FStackTop = f.SavedTop;
+            FRegs.StackTop = f.SavedTop;
             f.Phase = f.Kind == TFrameKind::Except ? TBlockPhase::Handler : TBlockPhase::HandlerAfterError;
             if (f.Kind == TFrameKind::Finally) {
                 f.Pending = error;
@@ -823,7 +796,7 @@ TSimplifiedCode* TsxVirtualMachine::Unwind(std::exception_ptr error, TSimplified
             const std::exception_ptr goesOn = ErrorLeavingRoutine(error, at);
             if (!goesOn) {
                 // Nobody to report to: the call ends as if it returned.
-                FStackTop -= argc;
+                FRegs.StackTop -= argc;
                 return Continue(FHalted ? nullptr : to);
             }
             error = goesOn;
@@ -853,15 +826,15 @@ TSimplifiedCode* TsxVirtualMachine::Unwind(std::exception_ptr error, TSimplified
 void TsxVirtualMachine::RunOneStep() {
     // A routine's entry runs with the call that reached it: no step stops
     // before it.
-    const bool entry = FNextInstruction && FNextInstruction->OpCode == inPrepare;
-    if (FStepRecordLevel >= 0 && FDebugStackLevel <= FStepRecordLevel && !entry) {
+    const bool entry = FRegs.NextInstruction && FRegs.NextInstruction->OpCode == inPrepare;
+    if (FStepRecordLevel >= 0 && FRegs.DebugStackLevel <= FStepRecordLevel && !entry) {
         FStepRecordLevel = -1;
         FPaused = true;
         UpdateStepFlag();
     }
     if (FAutoPause && !entry) {
-        const int nextRow = FNextInstruction ? DebugPositionRow(FNextInstruction->vDebugInfo) : -1;
-        if (nextRow != FAutoPauseCurLine && FMaxPauseStackLevel >= FDebugStackLevel) {
+        const int nextRow = FRegs.NextInstruction ? DebugPositionRow(FRegs.NextInstruction->vDebugInfo) : -1;
+        if (nextRow != FAutoPauseCurLine && FMaxPauseStackLevel >= FRegs.DebugStackLevel) {
             FPaused = true;
             FAutoPause = false;
             UpdateStepFlag();
@@ -883,15 +856,15 @@ void TsxVirtualMachine::RecordLastError(const Exception& error) {
     FLastExceptionMessage = error.Message();
     FLastExceptionHelpContext = error.HelpContext();
     FLastExceptionClassName = error.ClassName();
-    if (FCurrentInstruction && FLastExceptionLine == 0 && FLastExceptionCol == 0 && FHost)
-        FHost->InstructionPosition(FCurrentInstruction, FLastExceptionLine, FLastExceptionCol);
+    if (FRegs.CurrentInstruction && FLastExceptionLine == 0 && FLastExceptionCol == 0 && FHost)
+        FHost->InstructionPosition(FRegs.CurrentInstruction, FLastExceptionLine, FLastExceptionCol);
 }
 
 QString TsxVirtualMachine::StackContentText() const {
     // Texts are listed by kind and length only: a failing call may have had
     // a password or a token among its arguments.
     QStringList parts;
-    const int t = FStackTop;
+    const int t = FRegs.StackTop;
     for (int i = t - 1; i >= std::max(0, t - 4); --i) {
         const TScriptValue& v = FProcStack[i].Deref();
         if (v.IsStringKind())
@@ -912,7 +885,7 @@ std::exception_ptr TsxVirtualMachine::ErrorLeavingRoutine(std::exception_ptr err
                                                           const TSimplifiedCode* at) {
     const Exception* e = ExceptionOf(error);
     if (!e || FInTryExcept > 0) return error;
-    FCurrentInstruction = const_cast<TSimplifiedCode*>(at);
+    FRegs.CurrentInstruction = const_cast<TSimplifiedCode*>(at);
     RecordLastError(*e);
     if (e->InheritsFrom(EsxScripterRuntime::StaticClass()) || e->InheritsFrom(EAbort::StaticClass()))
         return error;
@@ -944,7 +917,7 @@ std::exception_ptr TsxVirtualMachine::ErrorLeavingRoutine(std::exception_ptr err
 
 // ---------------------------------------------------------------- argument interface
 
-int TsxVirtualMachine::InputArgCount() const { return FCurrentInstruction ? FCurrentInstruction->vByte : 0; }
+int TsxVirtualMachine::InputArgCount() const { return FRegs.CurrentInstruction ? FRegs.CurrentInstruction->vByte : 0; }
 
 const TScriptValue& TsxVirtualMachine::InputArgRef(int index) const {
     const int count = InputArgCount();
@@ -952,7 +925,7 @@ const TScriptValue& TsxVirtualMachine::InputArgRef(int index) const {
     const int limit = count == 255 ? 1 : count;
     if (index < 0 || index >= limit)
         throw EsxRuntimeError(QStringLiteral("Argument index %1 out of range (%2 arguments)").arg(index).arg(limit));
-    return StackSlot(FCurrentInputArgBase + index).Deref();
+    return StackSlot(FRegs.CurrentInputArgBase + index).Deref();
 }
 
 TScriptValue TsxVirtualMachine::GetInputArg(int index) const { return InputArgRef(index); }
@@ -979,25 +952,25 @@ TClass TsxVirtualMachine::GetInputArgAsClass(int index) {
     return cls ? cls->ClassRef() : nullptr;
 }
 
-int TsxVirtualMachine::ArrayIndexCount() const { return FCurrentInstruction ? FCurrentInstruction->vInteger1 : 0; }
+int TsxVirtualMachine::ArrayIndexCount() const { return FRegs.CurrentInstruction ? FRegs.CurrentInstruction->vInteger1 : 0; }
 
 TScriptValue TsxVirtualMachine::GetArrayIndex(int dim) const {
     if (dim < 0 || dim >= ArrayIndexCount())
         throw EsxRuntimeError(QStringLiteral("Index number %1 out of range (%2 indexes)").arg(dim).arg(ArrayIndexCount()));
-    return StackSlot(FCurrentArrayIndexBase + dim).Deref();
+    return StackSlot(FRegs.CurrentArrayIndexBase + dim).Deref();
 }
 
 std::int32_t TsxVirtualMachine::GetArrayIndexAsInteger(int dim) const { return GetArrayIndex(dim).AsInteger(); }
 QString TsxVirtualMachine::GetArrayIndexAsString(int dim) const { return ScriptValueToString(GetArrayIndex(dim)); }
 
-void TsxVirtualMachine::ReturnOutputArg(const TScriptValue& value) { Slot(FOutputBase) = value; }
+void TsxVirtualMachine::ReturnOutputArg(const TScriptValue& value) { Slot(FRegs.OutputBase) = value; }
 
 void TsxVirtualMachine::SetInputArg(int index, const TScriptValue& value) {
     const int count = InputArgCount();
     const int limit = count == 255 ? 1 : count;
     if (index < 0 || index >= limit)
         throw EsxRuntimeError(QStringLiteral("Argument index %1 out of range (%2 arguments)").arg(index).arg(limit));
-    TScriptValue& arg = Slot(FCurrentInputArgBase + index);
+    TScriptValue& arg = Slot(FRegs.CurrentInputArgBase + index);
     if (!arg.IsRef()) {
         RuntimeError(QStringLiteral("Method expects argument %1 as variable reference").arg(index));
         return;
@@ -1009,7 +982,7 @@ void TsxVirtualMachine::SetInputArgIfByRef(int index, const TScriptValue& value)
     const int count = InputArgCount();
     const int limit = count == 255 ? 1 : count;
     if (index < 0 || index >= limit) return;
-    TScriptValue& arg = Slot(FCurrentInputArgBase + index);
+    TScriptValue& arg = Slot(FRegs.CurrentInputArgBase + index);
     if (arg.IsRef()) arg.Deref() = value.Deref();
 }
 
@@ -1020,41 +993,41 @@ TScriptValue TsxVirtualMachine::CallHostRoutine(const TMachineProc& routine, TOb
     const int argc = static_cast<int>(args.size());
     const int k = static_cast<int>(indexes.size());
     if (argc > 254 || k > 255) throw EsxRuntimeError(QStringLiteral("Too many arguments for a host routine"));
-    const int base = FStackTop;
+    const int base = FRegs.StackTop;
     if (base + argc + k + 1 > kStackSize) StackOverflow();
     // Everything a host call changes, restored afterwards.
-    const int savedOutput = FOutputBase, savedInput = FCurrentInputArgBase, savedIndex = FCurrentArrayIndexBase;
-    TSimplifiedCode* savedCurrent = FCurrentInstruction;
-    TObject* savedObject = FCurrentObject;
-    TsxClass* savedClass = FCurrentClass;
+    const int savedOutput = FRegs.OutputBase, savedInput = FRegs.CurrentInputArgBase, savedIndex = FRegs.CurrentArrayIndexBase;
+    TSimplifiedCode* savedCurrent = FRegs.CurrentInstruction;
+    TObject* savedObject = FRegs.CurrentObject;
+    TsxClass* savedClass = FRegs.CurrentClass;
     const bool savedRunning = FRunning;
     for (int i = 0; i < argc; ++i) FProcStack[base + i] = args[static_cast<std::size_t>(i)];
     for (int i = 0; i < k; ++i) FProcStack[base + argc + i] = indexes[static_cast<std::size_t>(i)];
-    FCurrentInputArgBase = base;
-    FCurrentArrayIndexBase = base + argc;
-    FOutputBase = base + argc + k;
-    FProcStack[FOutputBase].Clear();
+    FRegs.CurrentInputArgBase = base;
+    FRegs.CurrentArrayIndexBase = base + argc;
+    FRegs.OutputBase = base + argc + k;
+    FProcStack[FRegs.OutputBase].Clear();
     FHostCallRecord.OpCode = inCallProc;
     FHostCallRecord.vByte = static_cast<std::uint8_t>(propertyWrite ? 255 : argc);
     FHostCallRecord.vInteger1 = k;
-    FCurrentInstruction = &FHostCallRecord;
-    FCurrentObject = object;
-    FCurrentClass = cls;
-    FStackTop = FOutputBase + 1;
+    FRegs.CurrentInstruction = &FHostCallRecord;
+    FRegs.CurrentObject = object;
+    FRegs.CurrentClass = cls;
+    FRegs.StackTop = FRegs.OutputBase + 1;
     auto restore = [&]() {
-        FStackTop = base;
-        FOutputBase = savedOutput;
-        FCurrentInputArgBase = savedInput;
-        FCurrentArrayIndexBase = savedIndex;
-        FCurrentInstruction = savedCurrent;
-        FCurrentObject = savedObject;
-        FCurrentClass = savedClass;
+        FRegs.StackTop = base;
+        FRegs.OutputBase = savedOutput;
+        FRegs.CurrentInputArgBase = savedInput;
+        FRegs.CurrentArrayIndexBase = savedIndex;
+        FRegs.CurrentInstruction = savedCurrent;
+        FRegs.CurrentObject = savedObject;
+        FRegs.CurrentClass = savedClass;
         FRunning = savedRunning;
     };
     TScriptValue result;
     try {
         routine(*this);
-        result = FProcStack[FOutputBase].Deref();
+        result = FProcStack[FRegs.OutputBase].Deref();
     } catch (...) {
         restore();
         throw;

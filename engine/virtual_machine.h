@@ -121,10 +121,10 @@ public:
     QString CurrentPropertyName() const;
     TsxClass* GetCurrentClass() const;
     TsxClass* CurrentClass() const { return GetCurrentClass(); }
-    TObject* CurrentObject() const { return FCurrentObject; }
+    TObject* CurrentObject() const { return FRegs.CurrentObject; }
     // Late binding sets the object behind an interface value as the target.
-    void SetCurrentObject(TObject* value) { FCurrentObject = value; }
-    void SetCurrentClass(TsxClass* value) { FCurrentClass = value; }
+    void SetCurrentObject(TObject* value) { FRegs.CurrentObject = value; }
+    void SetCurrentClass(TsxClass* value) { FRegs.CurrentClass = value; }
     const TScriptValue& CurrentOleObject() const { return FCurrentOleObject; }
     // Compiles the text as a temporary debug unit inside the routine that
     // runs and runs it there, on this machine's stack.
@@ -133,7 +133,8 @@ public:
     // debug unit against the routine's symbols and frame, and running it on
     // this machine (a watch given takes the value of the unit's variable).
     void CompileDebugScript(TsxScript* debugScript);
-    void EvaluateDebugScript(TsxScript* debugScript, TsxScripterWatch* scripterWatch, TsxDebugWatch* debugWatch);
+    void EvaluateDebugScript(TsxScript* debugScript, TsxScripterWatch* scripterWatch,
+                             TsxDebugWatch* debugWatch);
     TsxDebugWatches* DebugWatches() const { return FDebugWatches.get(); }
     // The run unit of a form instance of the class being called: a copy of
     // the form unit with the form as its default instance and "Self".
@@ -177,12 +178,12 @@ public:
     TsxCustomScripter* Scripter() const { return FScripter; }
     TsxMachineHost* Host() const { return FHost; }
     // The record running, as the compiler emitted it.
-    TSimplifiedCode* CurrentInstruction() const { return FCurrentInstruction; }
-    TSimplifiedCode* PrepareInstruction() const { return FPrepareInstruction; }
-    TSimplifiedCode* NextInstruction() const { return FNextInstruction; }
-    void SetNextInstruction(TSimplifiedCode* code) { FNextInstruction = code; }
+    TSimplifiedCode* CurrentInstruction() const { return FRegs.CurrentInstruction; }
+    TSimplifiedCode* PrepareInstruction() const { return FRegs.PrepareInstruction; }
+    TSimplifiedCode* NextInstruction() const { return FRegs.NextInstruction; }
+    void SetNextInstruction(TSimplifiedCode* code) { FRegs.NextInstruction = code; }
     TSimplifiedCode* StopInstruction() const { return FStopInstruction; }
-    int DebugStackLevel() const { return FDebugStackLevel; }
+    int DebugStackLevel() const { return FRegs.DebugStackLevel; }
 
     const QString& LastExceptionMessage() const { return FLastExceptionMessage; }
     int LastExceptionLine() const { return FLastExceptionLine; }
@@ -228,9 +229,9 @@ public:
                                  const std::vector<TScriptValue>& indexes = {}, bool propertyWrite = false);
 
     // Stack access for the debugger, host routines and tests.
-    int StackTop() const { return FStackTop; }
+    int StackTop() const { return FRegs.StackTop; }
     int InstructionCount() const;
-    int StackBase() const { return FStackBase; }
+    int StackBase() const { return FRegs.StackBase; }
     const TScriptValue& StackSlot(int index) const;
     TScriptValue& StackSlot(int index);
     int InitialStackTop() const { return FInitialStackTop; }
@@ -305,7 +306,7 @@ private:
     void LeaveRoutineFrame(const TFrame& frame);
     TFrame& PushFrame(TFrameKind kind);
     void PopFrame();
-    TFrame& TopFrame() { return FFrames.data()[FFrameCount - 1]; }
+    TFrame& TopFrame() { return FFrames.data()[FRegs.FrameCount - 1]; }
     void GrowFrames();
     // The handlers of calls and protected blocks: push their frame and
     // answer the record to run next.
@@ -320,13 +321,13 @@ private:
     void StepRecords(int level);
     // The record in the form the machine runs now.
     TSimplifiedCode* InRunForm(TSimplifiedCode* code) const {
-        if (code && code->FDerived != FRunDerived && code->FTwin) return code->FTwin;
+        if (code && code->FDerived != FRegs.RunDerived && code->FTwin) return code->FTwin;
         return code;
     }
     void UpdateRunForm();
     void UpdateSlowPath() {
-        FBaseSlow = FStepChecks || FRunDerived != FWantDerived;
-        FSlowPath.store(FBaseSlow || (FFrameCount > 0 && TopFrame().Kind > TFrameKind::Call),
+        FBaseSlow = FStepChecks || FRegs.RunDerived != FWantDerived;
+        FSlowPath.store(FBaseSlow || (FRegs.FrameCount > 0 && TopFrame().Kind > TFrameKind::Call),
                         std::memory_order_relaxed);
     }
     void RecordLastError(const Exception& error);
@@ -345,35 +346,47 @@ private:
         return FProcStack[index];
     }
     TScriptValue& Push() {
-        if (FStackTop >= kStackSize) StackOverflow();
-        return FProcStack[FStackTop++];
+        if (FRegs.StackTop >= kStackSize) StackOverflow();
+        return FProcStack[FRegs.StackTop++];
     }
+
+    // The machine's registers: the stack and the running routine's frame,
+    // the slots of the host call under way, the frame stack's depth, the
+    // records around the running one and the object and class the next
+    // host call addresses. A nested run and an evaluation in a paused
+    // routine save them as one value and put them back as one.
+    struct TRegisters {
+        int StackTop = 0;
+        int StackBase = 0; // the running routine's frame base
+        int InputBase = 0;
+        int OutputBase = 0;
+        int InputOffset = 0;
+        int OutputOffset = 0;
+        int CurrentInputArgBase = 0;
+        int CurrentArrayIndexBase = 0;
+        int CurrentOutputArgIndex = 0;
+        int FrameCount = 0;
+        int DebugStackLevel = 0; // the call and entry frames among them
+        // Written by the run loop only where hooks, host routines and error
+        // reports read them; the loop keeps the running record in a local.
+        TSimplifiedCode* NextInstruction = nullptr;
+        TSimplifiedCode* CurrentInstruction = nullptr;
+        TSimplifiedCode* PrepareInstruction = nullptr; // the running routine's entry
+        TObject* CurrentObject = nullptr;
+        TsxClass* CurrentClass = nullptr;
+        bool RunDerived = false; // records run in the execution form
+    };
 
     TsxMachineHost* FHost = nullptr;
     TsxScript* FScript = nullptr;
     TsxCustomScripter* FScripter = nullptr;
-    TObject* FCurrentObject = nullptr;
-    TsxClass* FCurrentClass = nullptr;
     TScriptValue FCurrentOleObject;
-    int FStackTop = 0;
-    int FStackBase = 0;
-    int FInputBase = 0;
-    int FOutputBase = 0;
-    int FInputOffset = 0;
-    int FOutputOffset = 0;
-    int FCurrentInputArgBase = 0;
-    int FCurrentArrayIndexBase = 0;
-    int FCurrentOutputArgIndex = 0;
-    // Written by the run loop only where hooks, host routines and error
-    // reports read them; the loop keeps the running record in a local.
-    TSimplifiedCode* FNextInstruction = nullptr;
-    TSimplifiedCode* FCurrentInstruction = nullptr;
+    TRegisters FRegs;
     QString FLastExceptionMessage;
     int FLastExceptionLine = 0;
     int FLastExceptionCol = 0;
     int FLastExceptionHelpContext = 0;
     QString FLastExceptionClassName;
-    TSimplifiedCode* FPrepareInstruction = nullptr;
     bool FHalted = false;
     bool FRunning = false;
     bool FPaused = false;
@@ -384,10 +397,9 @@ private:
     bool FStepChecks = false; // any of auto-pause, paused, exec hook
     bool FBreakpointsActive = false;
     bool FUseExecutionForm = true;
-    // The form records run in now, the form they should run in, and
-    // whether the loop has to look after a record (steps, a protected block
-    // on top, a change of form).
-    bool FRunDerived = false;
+    // The form records should run in (FRegs.RunDerived is the one they run
+    // in now), and whether the loop has to look after a record (steps, a
+    // protected block on top, a change of form).
     bool FWantDerived = false;
     // Atomic (relaxed: plain loads and stores) because the run watch's
     // thread sets it, with FLongRunAsked, to bring the loop to a look-up.
@@ -410,7 +422,6 @@ private:
     std::unique_ptr<TsxDebugWatches> FDebugWatches;
     int FAutoPauseCurLine = 0;
     int FTempStackTop = 0;
-    int FDebugStackLevel = 0;
     int FMaxPauseStackLevel = 0;
     QString FTempCurrentPropertyName;
     // The record a host routine called from outside a script sees as its
@@ -420,7 +431,6 @@ private:
     // ends, because references to them may have been stored.
     std::vector<std::shared_ptr<std::vector<TScriptValue>>> FOpenArrayTemps;
     std::vector<TFrame> FFrames;
-    int FFrameCount = 0;
     int FRunCount = 0;                     // what the last run left above its entry top
     TSimplifiedCode* FRethrowAt = nullptr; // the failing record of an error raised again
 

@@ -4,6 +4,8 @@
 #include "environment/selected_info.h"
 #include "languages/product_scripter.h"
 #include "platform/data/json_query.h"
+#include "platform/data/kv_sqlite_query.h"
+#include "platform/data/uni_query.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/reflection_published.h"
 #include "platform/rtl/string_list.h"
@@ -417,6 +419,18 @@ KV_REFLECT(TKvaApp) {
     c.Method("GetProjectUserDefParam", &TKvaApp::GetProjectUserDefParam, {"xParamName"});
     c.Method("GetProjectUserData", &TKvaApp::GetProjectUserData, {"xDataID"});
     c.Method("MemberIncludeToProject", &TKvaApp::MemberIncludeToProject, {"sAppMemberGUID"});
+    c.Method("DBSQLServerConnect", &TKvaApp::DBSQLServerConnect,
+             {"ProviderName", "Server", "UserName", "UserPassword", "Database", "Port"});
+    c.Method("DBSQLServerQueryWith", &TKvaApp::DBSQLServerQueryWith, {"SQLStr"});
+    c.Method("DBSQLiteConnect", &TKvaApp::DBSQLiteConnect, {"ASQLiteDatabase", "ASQLiteUPassword"});
+    c.Method("DBSQLiteQueryWith", &TKvaApp::DBSQLiteQueryWith, {"SQLStr"});
+    c.Method("DBCloudSQLSelectWith", &TKvaApp::DBCloudSQLSelectWith, {"SQLStr"});
+    c.Method("DBCloudQueryWith", &TKvaApp::DBCloudQueryWith, {"CloudDataSource", "Filter_GUID", "FilterStr"});
+    c.Method("DBCloudPostQuery", &TKvaApp::DBCloudPostQuery, {"CloudDataSource", "DataObject"});
+    c.Method("DBCloudPostJSON", &TKvaApp::DBCloudPostJSON, {"CloudDataSource", "DataJSON"});
+    c.Method("KvDataSetFromJSON", &TKvaApp::KvDataSetFromJSON, {"payload"});
+    c.Method("DBDatasetGetAsJSON", &TKvaApp::DBDatasetGetAsJSON, {"SourceQ"});
+    c.Method("DBXCopyRecord", &TKvaApp::DBXCopyRecord, {"SourceQ", "DestQ"});
     c.Method("SleepAndCall", &TKvaApp::SleepAndCall, {"TimeOut", "CallProcBefore", "CallProcAfter"});
     c.Method("GetCurrentLocation", &TKvaApp::GetCurrentLocation);
 }

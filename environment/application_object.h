@@ -27,6 +27,8 @@ namespace kv {
 class NXOScripter;
 class TDataSet;
 class TKvJSONQuery;
+class TKvSQLiteQuery;
+class TUniQuery;
 class TMemoryStream;
 class TStringList;
 class TsxScript;
@@ -126,6 +128,39 @@ public:
     TKvJSONQuery* GetProjectUserDefParam(const QString& xParamName);
     TKvJSONQuery* GetProjectUserData(const QString& xDataID);
     TKvJSONQuery* MemberIncludeToProject(const QString& sAppMemberGUID);
+
+    // ---- script databases (app_script_databases.cpp)
+    // Connect operations make the connection, its bound query and its
+    // driver component once and reuse them; a failure is reported with the
+    // operation's name as its source, appended to LocalScripterLog with a
+    // carriage return, and answered false. No text they write holds the
+    // password.
+    bool DBSQLServerConnect(const QString& ProviderName, const QString& Server, const QString& UserName,
+                            const QString& UserPassword, const QString& Database, std::int32_t Port);
+    // A new query owned by the application object, opened on the statement
+    // (a dropped connection is opened again first); without a connection the
+    // message "Remote Connection Not Ready" and nil.
+    TUniQuery* DBSQLServerQueryWith(const QString& SQLStr);
+    bool DBSQLiteConnect(const QString& ASQLiteDatabase, const QString& ASQLiteUPassword);
+    // A new query owned by the application object, opened on the statement
+    // (a dropped connection is opened again first); without a connection the
+    // message "Local Connection Not Ready" and nil.
+    TKvSQLiteQuery* DBSQLiteQueryWith(const QString& SQLStr);
+    // The cloud's datasets, owned by the caller (nil offline).
+    TKvJSONQuery* DBCloudSQLSelectWith(const QString& SQLStr);
+    // The list of the kind; for ftNone, ftThreadDetails and ftBaseCustoms a
+    // new empty closed dataset owned by the application object, nothing sent.
+    TKvJSONQuery* DBCloudQueryWith(TFormTemplate CloudDataSource, const QString& Filter_GUID,
+                                   const QString& FilterStr);
+    // Saves the record of the kind; on success LastResultGUID names it.
+    bool DBCloudPostQuery(TFormTemplate CloudDataSource, TKvJSONQuery* DataObject);
+    bool DBCloudPostJSON(TFormTemplate CloudDataSource, const QString& DataJSON);
+    // A new dataset owned by the caller, loaded from "[" + payload + "]".
+    TKvJSONQuery* KvDataSetFromJSON(const QString& payload);
+    // The records of any dataset as an indented JSON array.
+    QString DBDatasetGetAsJSON(TDataSet* SourceQ);
+    // The source's current record into the destination's, field by name.
+    void DBXCopyRecord(TDataSet* SourceQ, TDataSet* DestQ);
 
     // ---- timed calls and the location (app_timed_calls.cpp)
     // Runs the before-routine now and the after-routine once TimeOut ms

@@ -9,6 +9,7 @@
 #include "environment/selected_info.h"
 #include "languages/math_library.h"
 #include "languages/product_scripter.h"
+#include "platform/data/params.h"
 #include "platform/rtl/class_list.h"
 #include "platform/rtl/path.h"
 #include "platform/rtl/reflection_values.h"
@@ -290,6 +291,9 @@ void TKvaApp::PrepareScripter(NXOScripter* ScripterObj, TComponent* FormObj, con
     for (const char* name : {"TBaseForm", "TComponent", "TPersistent"})
         if (TClass cls = ClassOf(name)) scripter.DefineClassByRTTI(cls, QString::fromLatin1(name));
     for (const char* name : kClassNames) RegisterForScripts(scripter, name);
+    // The queries' parameters, which scripts set through ParamByName: the
+    // platform's datasets bring their classes along.
+    for (TClass cls : {ReflectedClass<TParams>(), ReflectedClass<TParam>()}) scripter.DefineClassByRTTI(cls);
     for (const char* name : {"TKvComboBox", "TKvProMemo"}) {
         const TClass cls = ClassOf(name);
         if (cls && !IsDescribedOnly(cls)) RegisterClass(cls);

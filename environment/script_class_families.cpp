@@ -31,14 +31,10 @@ constexpr TClassDescriptor kSensors[] = {
      "OnSensorChoosing:e OnStateChanged:e OnDataChanged:e"},
 };
 
-// The component packs: HTTP, SQL Server, the Python bridge, the UI extras.
+// The component packs: HTTP, the Python bridge, the UI extras.
 constexpr TClassDescriptor kPacks[] = {
     {"TIdHTTPRequest", "TPersistent",
      "URL:s Method:s ContentType:s CharSet:s Accept:s UserAgent:s CustomHeaders:o Username:s Password:s"},
-    {"TUniConnection", "TComponent",
-     "ProviderName:s Server:s Port:i Database:s Username:s Password:s Connected:b LoginPrompt:b "
-     "SpecificOptions:o Connect() Disconnect() ExecSQL(Text)"},
-    {"TUniQuery", "TDataSet", "Connection:o SQL:o Params:o Execute() ExecSQL() ParamByName(Name)=o"},
     {"TPythonEngine", "TComponent",
      "DllPath:s DllName:s AutoLoad:b IsHandleValid:b ExecString(Code) EvalStringAsStr(Code)=s LoadDll()"},
     {"TUxPageControl", "TStyledControl", "ActivePage:o ActivePageIndex:i Pages:o OnChange:e"},
@@ -48,10 +44,7 @@ constexpr TClassDescriptor kPacks[] = {
 
 // The environment's own classes not built yet.
 constexpr TClassDescriptor kEnvironment[] = {
-    {"TkvRemoteService", "TComponent",
-     "ServiceAddress:s SingleToken:s UseCryption:b UseZipCompress:b Execute(Command,Data)=s"},
     {"TkvComponentSetup", "TComponent", "Setup(Component,JSON) SetupByName(Form,Name,JSON)"},
-    {"TkvETradeServices", "TComponent", "DoOperation(Text)=s"},
 };
 
 // The application shell's forms and objects.
@@ -84,8 +77,6 @@ constexpr TClassDescriptor kControlWrappers[] = {
 constexpr TClassDescriptor kServiceWrappers[] = {
     {"TKvMotionSensor", "TCustomMotionSensor", "KvTagInt:i KvTagStr:s OnMotionChanged:e"},
     {"TkvOpenAIEngine", "TComponent", "ChatId:s Ask(Text)"},
-    {"TKvSQLQuery", "TUniQuery", "KvTagInt:i KvTagStr:s Found:b"},
-    {"TKvSQLiteQuery", "TDataSet", "KvTagInt:i KvTagStr:s Found:b Connection:o SQL:o ExecSQL() Exec()"},
 };
 
 } // namespace

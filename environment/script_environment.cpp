@@ -1,6 +1,10 @@
 #include "environment/script_environment.h"
 
 #include "environment/application_object.h"
+#include "environment/customer_web_service.h"
+#include "environment/etrade_services.h"
+#include "environment/remote_service.h"
+#include "environment/remote_service_intf.h"
 #include "environment/kv_unit.h"
 #include "environment/rtti_access.h"
 #include "environment/script_service_classes.h"
@@ -13,6 +17,9 @@
 #include "platform/data/data_source.h"
 #include "platform/data/field_kinds.h"
 #include "platform/data/json_query.h"
+#include "platform/data/kv_sql_query.h"
+#include "platform/data/kv_sqlite_query.h"
+#include "platform/data/uni_connection.h"
 #include "platform/rtl/json.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/string_list.h"
@@ -69,15 +76,20 @@ void AddEnvironmentScriptClasses() {
               ReflectedClass<TStringList>(),     ReflectedClass<TStream>(),      ReflectedClass<TMemoryStream>(),
               ReflectedClass<TBytesStream>(),    ReflectedClass<TFileStream>(),     ReflectedClass<TDataSet>(),     ReflectedClass<TField>(),
               ReflectedClass<TBlobField>(),      ReflectedClass<TDataSource>(),  ReflectedClass<TFDMemTable>(),
-              ReflectedClass<TKvJSONQuery>(),    ReflectedClass<TJSONValue>(),   ReflectedClass<TJSONObject>(),
+              ReflectedClass<TKvJSONQuery>(),    ReflectedClass<TKvSQLiteQuery>(), ReflectedClass<TUniConnection>(),
+              ReflectedClass<TUniQuery>(),       ReflectedClass<TKvSQLQuery>(), ReflectedClass<TJSONValue>(),   ReflectedClass<TJSONObject>(),
               ReflectedClass<TJSONArray>(),      ReflectedClass<TKvMath>(),      ReflectedClass<TOpenFormParams>(),
               ReflectedClass<TKvaApp>(),         ReflectedClass<TPSelectedInfo>(), ReflectedClass<TkvUnit>(),
               ReflectedClass<TScriptForm>(),     ReflectedClass<TkvValue>(),     ReflectedClass<TKvArrayInteger>(),
               ReflectedClass<TKvArrayString>(),  ReflectedClass<TKvArrayDouble>(), ReflectedClass<TKvArrayBoolean>(),
               ReflectedClass<TKvArraySingle>(),  ReflectedClass<TKvArrayWord>(), ReflectedClass<TKvArrayExtended>(),
               ReflectedClass<TkvGameEngine>(),   ReflectedClass<TkvDeviceManager>(), ReflectedClass<TKvUtils>(),
-              ReflectedClass<TkvProLVPanelObject>()})
+              ReflectedClass<TkvProLVPanelObject>(), ReflectedClass<TkvRemoteService>(),
+              ReflectedClass<TkvETradeServices>()})
             AddScriptClass(cls);
+        // The web services' interfaces, as their units register them.
+        RegisterRemoteServiceInterface();
+        RegisterProvekWebService();
         // Last: a description takes the classes built so far as ancestors.
         AddDescribedScriptClassFamilies();
         return true;

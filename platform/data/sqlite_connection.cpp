@@ -204,3 +204,23 @@ bool TFDConnection::InTransaction() const {
 }
 
 } // namespace kv
+
+#include "platform/rtl/reflection_builder.h"
+
+namespace kv {
+
+KV_REFLECT(TFDConnection) {
+    c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
+    c.Published("DriverName", &TFDConnection::DriverName, &TFDConnection::SetDriverName);
+    c.Published("Params", &TFDConnection::Params);
+    c.Published("Connected", &TFDConnection::Connected, &TFDConnection::SetConnected);
+    c.Method("Open", &TFDConnection::Open);
+    c.Method("Close", &TFDConnection::Close);
+    c.Method("ExecSQL", static_cast<int (TFDConnection::*)(const QString&)>(&TFDConnection::ExecSQL), {"ASQL"});
+    c.Method("StartTransaction", &TFDConnection::StartTransaction);
+    c.Method("Commit", &TFDConnection::Commit);
+    c.Method("Rollback", &TFDConnection::Rollback);
+    c.Property("InTransaction", &TFDConnection::InTransaction);
+}
+
+} // namespace kv

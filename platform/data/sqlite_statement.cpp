@@ -61,6 +61,10 @@ int TSQLiteStatement::ParamCount() const {
     return FStmt ? sqlite3_bind_parameter_count(FStmt) : 0;
 }
 
+QString TSQLiteStatement::ParamName(int AIndex) const {
+    return FStmt ? QString::fromUtf8(sqlite3_bind_parameter_name(FStmt, AIndex)) : QString();
+}
+
 void TSQLiteStatement::Bind(int AIndex, const Variant& AValue) {
     if (AIndex < 1 || AIndex > ParamCount())
         throw EFDException(QStringLiteral("Parameter %1 does not exist: the statement has %2")

@@ -44,6 +44,8 @@ public:
     const QString& Tail() const { return FTail; }
 
     int ParamCount() const;
+    // The placeholder as written (":name"), empty for a bare "?".
+    QString ParamName(int AIndex) const;
     // Binds the parameter at a 1-based position; the statement starts over.
     void Bind(int AIndex, const Variant& AValue);
     // Binds every parameter; the count must match.

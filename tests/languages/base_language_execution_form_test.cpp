@@ -70,6 +70,17 @@ const Row kRows[] = {
     {"var s; begin s := 'abc'; Result := s[0] + s[2] + s[9] end", "258:ab"},
     {"var s; begin s := 'abc'; s[2] := 'xy'; Result := s end", "258:axyc"},
     {"var a; begin a := [[1, 2], [3, 4]]; Result := a[1][0] end", "20:3"},
+    // Elements holding texts, texts stored, rows shared, narrow indexes,
+    // an array reached through a reference.
+    {"var a: array[0..2]; s; i; begin a[0] := 'x'; for i := 0 to 2 do a[i] := i * 2; s := 'y'; a[1] := s; a[2] "
+     ":= a[1]; if a[0] = 0 then Result := a[1] + a[2] end",
+     "258:yy"},
+    {"var m, r, i, n; begin r := [1, 2, 3]; m := [r, r]; n := 0; for i := 0 to 5 do n := n + m[i div 3][i mod "
+     "3]; Result := n end",
+     "20:12"},
+    {"procedure P(var x); var i; begin for i := 0 to 2 do x[i] := i + 1 end; var a: array[0..2]; begin P(a); "
+     "Result := a[0] + a[2] end",
+     "20:4"},
     // Registered constants.
     {"var b; begin b := False; Result := b or True end", "3:-1"},
     // Protected blocks around fused sequences.
@@ -83,6 +94,36 @@ const Row kRows[] = {
      "end; "
      "Result := s end",
      "3:1004"},
+    // Chains of operators: the kinds div and mod give inside them, narrow
+    // and wide integers mixed, floats, and operands the integer fast paths
+    // leave to the plain operators.
+    {"var n, s; begin s := 0; n := 27; while n <> 1 do begin if n mod 2 = 0 then n := n div 2 else n := 3 * n "
+     "+ 1; s := s + 1 end; Result := s * 1000 + n end",
+     "20:111001"},
+    {"var a, b, x; begin a := 7; b := 5; x := a div 2 * 3 + b mod 3 - 1; Result := x end", "20:10"},
+    {"var a, b, x; begin a := 7; b := 5; x := (a + b) div (b - 3) mod 4; Result := x end", "3:2"},
+    {"var x, y; begin x := 1.5; y := (x + 1) * x - 0.25; Result := y end", "5:3.5"},
+    {"var x, y; begin x := 2; y := (x + 1) * 1.5 - x; Result := y end", "5:2.5"},
+    {"var x, y; begin x := 9223372036854775807; y := (x + 1) - x - 1; Result := y end", "5:-1"},
+    {"var x, y; begin x := 'ab'; y := (x + x) + (x + x); Result := y end", "258:abababab"},
+    {"var x, y;\r\nbegin\r\n  x := 3;\r\n  y := (x + 1) div (x - x) + 1;\r\nend",
+     "runtime error at 4,28: Division by zero when evaluating instruction OperDiv ($0,$0,$0,$0,'').\r\n"
+     "Stack content is: [Null,3].\r\nSource position: 4,28"},
+    {"var x; begin x := 1; x := 1 + (2 + (3 + (4 + (5 + (6 + (7 + (8 + (9 + x)))))))); Result := x end", "20:46"},
+    {"var x; begin x := 1; x := x + x + x + x + x + x + x + x + x + x - 1; Result := x end", "20:9"},
+    {"var i, s, t: Integer; a, b: array[0..9]; begin for i := 0 to 9 do begin a[i] := i; b[i] := i * 0.5 end; "
+     "s := 0; t := 0; for i := 0 to 8 do begin s := s + a[i] * a[i + 1]; t := t + b[i] * 2 + a[i] end; Result "
+     ":= s * 1000 + t end",
+     "5:240072"},
+    {"var a, i, n; begin a := [[1, 2], [3, 'x']]; n := 0; for i := 0 to 1 do n := n + a[i][0] * 10 + a[0][i]; "
+     "Result := n end",
+     "20:43"},
+    {"var a: array[0..3]; i, n;\r\nbegin\r\n  n := 0;\r\n  for i := 0 to 4 do n := n + a[i] * 2 + 1;\r\nend",
+     "runtime error at 4,35: Variant or safe array index out of bounds when evaluating instruction "
+     "PushGlobalIdxVar ($0,$1,$0,$0,'a').\r\nStack content is: [4,4,(unknown)].\r\nSource position: 4,35"},
+    {"var i, n; begin n := 0; i := 0; while i * 2 + 1 < 7.5 do i := i + 1; Result := i end", "20:4"},
+    {"var i, n; begin n := 0; for i := 1 to 20 do if (i * 3) mod 7 = i mod 4 then n := n + i; Result := n end",
+     "20:30"},
 };
 
 TEST(ExecutionForm, EndsAsTheEmittedRecords) {

@@ -1,10 +1,10 @@
 #include "wrappers/services/rest_client.h"
 
+#include "environment/web_service_settings.h"
 #include "platform/net/secure_address.h"
 #include "platform/rtl/json.h"
 #include "platform/rtl/reflection_builder.h"
 #include "platform/rtl/threads.h"
-#include "wrappers/services/service_settings.h"
 
 #include <QUrl>
 #include <thread>
@@ -171,7 +171,7 @@ TRESTExchange TKVRest::Prepare() const {
     TRESTExchange exchange = PrepareRESTExchange(FClient, FRequest);
     // Only the scheme and host are judged; the exchange checks the rest.
     if (QUrl(exchange.Url).scheme().compare(u"http", Qt::CaseInsensitive) == 0 &&
-        !IsHttpsOrLoopback(exchange.Url) && !PlainHttpAllowed())
+        !IsHttpsOrLoopback(exchange.Url) && !WebServiceSettings().AllowPlainHttp)
         throw ERESTException(QStringLiteral("Plain http to %1 is refused: use https")
                                  .arg(QUrl(exchange.Url).host()));
     return exchange;

@@ -56,13 +56,6 @@ TChatSettings ChatSettings() {
     return s;
 }
 
-bool PlainHttpAllowed() {
-    QSettings file(SettingsFile(), QSettings::IniFormat);
-    file.beginGroup(QStringLiteral("Network"));
-    const QString value = Value(file, "AllowPlainHttp", "KV_ALLOW_PLAIN_HTTP", QString()).trimmed().toLower();
-    return value == u"true" || value == u"1" || value == u"yes" || value == u"on";
-}
-
 QString PrintPdfFile() {
     QSettings file(SettingsFile(), QSettings::IniFormat);
     file.beginGroup(QStringLiteral("Printing"));

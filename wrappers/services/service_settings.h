@@ -34,11 +34,6 @@ struct TChatSettings {
 };
 TChatSettings ChatSettings();
 
-// Whether the scripts' web clients may speak plain http to a host other
-// than this machine ([Network] AllowPlainHttp, KV_ALLOW_PLAIN_HTTP); off
-// unless set, so that nothing a script sends crosses a network unencrypted.
-bool PlainHttpAllowed();
-
 // The file the printer "PDF" writes; by default kavrena-print.pdf in the
 // user's documents folder.
 QString PrintPdfFile();

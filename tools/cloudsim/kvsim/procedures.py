@@ -139,7 +139,10 @@ def project_params(ctx, args):
     cur = ctx.world.db.execute(
         "SELECT Param_GUID, Module_Name, Param_Name, Value_Str, Value_Text, Value_Date, Value_Float, "
         "Value_Integer, Rec_Deleted FROM params WHERE Project_GUID=? ORDER BY _pos", (project,))
-    return _rows(cur)
+    rows = _rows(cur)
+    for r in rows:
+        r["Value_Text"] = _expand(ctx, r["Value_Text"])
+    return rows
 
 
 def activation_request(ctx, args):

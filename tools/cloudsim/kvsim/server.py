@@ -19,6 +19,8 @@ Paths (each also under /w/<world id> for a world of its own):
   POST /v1/chat/completions                        a chat-completions service
   GET  /books/v1/volumes?q=<text>                  the book search (see handle_books)
   any  /echo[/...]                                 the request back (kvsim/echo.py)
+  POST /kvremote/<name>/soap/IKvRemoteService      a remote script service (soap_services.py)
+  POST /ETrades/Provix/ProvixTR.asmx               the customer web service (soap_services.py)
   /admin/...                                       see handle_admin
 """
 
@@ -31,7 +33,7 @@ import uuid
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, unquote, urlsplit
 
-from . import accounts, echo, encoding, procedures, statements, tokens
+from . import accounts, echo, encoding, procedures, soap_services, statements, tokens
 from .world import World
 
 MODEL = {
@@ -239,6 +241,8 @@ class Handler(BaseHTTPRequestHandler):
                 return self.handle_chat(world, body, path)
             if path.startswith("/upload/") and verb == "POST":
                 return self.handle_upload(world, body, path)
+            if soap_services.handles(path) and verb == "POST":
+                return soap_services.handle(self, world, path, body)
             raise ContractError(404, "NotFound", "no such operation: %s %s" % (verb, path))
         except ContractError as e:
             world.record({"op": "error", "path": path, "status": e.status, "message": e.message})

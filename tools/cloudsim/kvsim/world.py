@@ -92,6 +92,7 @@ class World:
             folder = fixture if os.path.isabs(fixture) else os.path.join(self.fixtures_root, fixture)
             with open(os.path.join(folder, "fixture.json"), encoding="utf-8") as f:
                 spec = json.load(f)
+            self.spec = spec
             if self.db is not None:
                 self.db.close()
             self.path = os.path.join(self.dir, "cloud-%s.db" % uuid.uuid4().hex)
