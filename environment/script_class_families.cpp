@@ -53,13 +53,7 @@ constexpr TClassDescriptor kShell[] = {
 
 // The service wrappers.
 constexpr TClassDescriptor kServiceWrappers[] = {
-    {"TKVDataSource", "TDataSource", "KvTagInt:i KvTagStr:s"},
     {"TkvOpenAIEngine", "TComponent", "ChatId:s Ask(Text)"},
-    {"TKVMemoryStream", "TMemoryStream", "KvTagInt:i KvTagStr:s"},
-    {"TKVFileStream", "TFileStream", "KvTagInt:i KvTagStr:s"},
-    {"TKVRest", "TComponent",
-     "KvTagInt:i KvTagStr:s BaseURL:s Method:i StatusCode:i Response:s Execute() ExecuteAsync() "
-     "OnCompleted:e"},
 };
 
 } // namespace

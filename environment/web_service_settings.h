@@ -1,6 +1,6 @@
 #pragma once
 // The installation's settings of the web services scripts call: the
-// project's remote script service and the customer web service. Nothing
+// project's remote script service, the customer web service and REST. Nothing
 // secret has a default here or in a shipped file: the remote service's
 // login name and master key come only from the settings file
 // ("kavrena.ini" beside the program, or the file named by KV_SETTINGS_FILE)

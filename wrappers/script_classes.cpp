@@ -8,6 +8,9 @@
 #include "wrappers/services/printer_services.h"
 #include "wrappers/services/share_service.h"
 #include "wrappers/services/project_channel.h"
+#include "wrappers/services/rest_client.h"
+#include "wrappers/services/script_data_source.h"
+#include "wrappers/services/script_streams.h"
 #include "wrappers/services/script_json.h"
 #include "wrappers/ui/ui_script_classes.h"
 
@@ -21,7 +24,9 @@ void AddWrapperScriptClasses() {
                        ReflectedClass<TKVJSONPair>(), ReflectedClass<TKVJSONValue>(), ReflectedClass<TUxMQTTClient>(),
                        ReflectedClass<TkvMQTT>(), ReflectedClass<TkvMQTTClient>(),
                        ReflectedClass<TkvPrinterServices>(), ReflectedClass<TKVShareService>(),
-                       ReflectedClass<TkvOpenAIEngine>(), ReflectedClass<TKvLocationManager>()})
+                       ReflectedClass<TkvOpenAIEngine>(), ReflectedClass<TKvLocationManager>(),
+                       ReflectedClass<TKVRest>(), ReflectedClass<TKVFileStream>(), ReflectedClass<TKVMemoryStream>(),
+                       ReflectedClass<TKVDataSource>()})
         AddScriptClass(cls);
 }
 

@@ -104,6 +104,28 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulnow)
     return 0;
 }
 
+long CurlSslVersion(TTLSVersion version) {
+    switch (version) {
+    case TTLSVersion::TLS1_0: return CURL_SSLVERSION_TLSv1_0;
+    case TTLSVersion::TLS1_1: return CURL_SSLVERSION_TLSv1_1;
+    case TTLSVersion::TLS1_2: return CURL_SSLVERSION_TLSv1_2;
+    case TTLSVersion::TLS1_3: return CURL_SSLVERSION_TLSv1_3;
+    case TTLSVersion::Default: break;
+    }
+    return CURL_SSLVERSION_DEFAULT;
+}
+
+long CurlSslMaxVersion(TTLSVersion version) {
+    switch (version) {
+    case TTLSVersion::TLS1_0: return CURL_SSLVERSION_MAX_TLSv1_0;
+    case TTLSVersion::TLS1_1: return CURL_SSLVERSION_MAX_TLSv1_1;
+    case TTLSVersion::TLS1_2: return CURL_SSLVERSION_MAX_TLSv1_2;
+    case TTLSVersion::TLS1_3: return CURL_SSLVERSION_MAX_TLSv1_3;
+    case TTLSVersion::Default: break;
+    }
+    return CURL_SSLVERSION_MAX_DEFAULT;
+}
+
 // The address as it may appear in a message: no user information, no query.
 QString Shown(const QString& url) {
     return QUrl(url).adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
@@ -247,6 +269,18 @@ THTTPResponse THTTPClient::Transfer(const TRequest& request) {
     curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &OnProgress);
     curl_easy_setopt(e, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+    if (MinTLS != TTLSVersion::Default || MaxTLS != TTLSVersion::Default)
+        curl_easy_setopt(e, CURLOPT_SSLVERSION, CurlSslVersion(MinTLS) | CurlSslMaxVersion(MaxTLS));
+    const QByteArray proxy = ProxyServer.toUtf8(), proxyUser = ProxyUserName.toUtf8(),
+                     proxyPassword = ProxyPassword.toUtf8();
+    if (!proxy.isEmpty()) {
+        curl_easy_setopt(e, CURLOPT_PROXY, proxy.constData());
+        if (ProxyPort > 0) curl_easy_setopt(e, CURLOPT_PROXYPORT, static_cast<long>(ProxyPort));
+        if (!proxyUser.isEmpty()) {
+            curl_easy_setopt(e, CURLOPT_PROXYUSERNAME, proxyUser.constData());
+            curl_easy_setopt(e, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
+        }
+    }
     if (method == "HEAD") {
         curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
     } else if (method == "GET") {
@@ -265,11 +299,15 @@ THTTPResponse THTTPClient::Transfer(const TRequest& request) {
 
     curl_multi_add_handle(c.Multi, e);
     const auto responseLimit = std::chrono::milliseconds(ResponseTimeout > 0 ? ResponseTimeout : 0);
-    bool idleTimeout = false, pastDeadline = false;
+    bool idleTimeout = false, pastDeadline = false, cancelled = false;
     int running = 1;
     while (running) {
         if (curl_multi_perform(c.Multi, &running) != CURLM_OK) break;
         if (!running) break;
+        if (Cancelled && Cancelled->load()) {
+            cancelled = true;
+            break;
+        }
         const TClock::time_point now = TClock::now();
         if (transfer.Connected && responseLimit.count() > 0 && now - transfer.LastActivity > responseLimit) {
             idleTimeout = true;
@@ -281,6 +319,7 @@ THTTPResponse THTTPClient::Transfer(const TRequest& request) {
         }
         curl_multi_poll(c.Multi, nullptr, 0, 20, nullptr);
     }
+    if (cancelled) throw ENetHTTPClientException(QStringLiteral("Request to %1 cancelled").arg(Shown(url)));
     if (idleTimeout)
         throw ENetHTTPClientException(
             QStringLiteral("No response from %1 within %2 ms").arg(Shown(url)).arg(ResponseTimeout), true);
@@ -357,6 +396,12 @@ void TMultipartFormData::AddFile(const QString& name, const QString& fileName,
               "; filename=" + QuotedName(QFileInfo(fileName).fileName()) + "\r\nContent-Type: " +
               (contentType.isEmpty() ? QByteArray("application/octet-stream") : contentType) + "\r\n\r\n" +
               f.readAll() + "\r\n";
+}
+
+void TMultipartFormData::AddPart(const QString& name, const QByteArray& bytes, const QByteArray& contentType) {
+    FParts += "--" + FBoundary + "\r\nContent-Disposition: form-data; name=" + QuotedName(name) +
+              "\r\nContent-Type: " + (contentType.isEmpty() ? QByteArray("application/octet-stream") : contentType) +
+              "\r\n\r\n" + bytes + "\r\n";
 }
 
 QByteArray TMultipartFormData::ContentType() const {

@@ -20,6 +20,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <atomic>
 #include <functional>
 
 namespace kv {
@@ -64,6 +65,8 @@ public:
     void AddField(const QString& name, const QString& value);
     // EFOpenError when the file cannot be read.
     void AddFile(const QString& name, const QString& fileName, const QByteArray& contentType = {});
+    // A part of bytes held in memory (application/octet-stream without a type).
+    void AddPart(const QString& name, const QByteArray& bytes, const QByteArray& contentType = {});
     QByteArray ContentType() const;
     QByteArray Body() const;
 
@@ -83,6 +86,10 @@ enum class TRedirectPolicy {
     SameOriginHttps,
 };
 
+// TLS protocol versions a client may be limited to; Default leaves the
+// bound to the TLS library.
+enum class TTLSVersion { Default, TLS1_0, TLS1_1, TLS1_2, TLS1_3 };
+
 // Whether a redirect from one address to another keeps to the same https origin.
 bool IsSameOriginHttps(const QString& from, const QString& to);
 
@@ -99,6 +106,18 @@ public:
     qint64 MaxResponseSize = 0;    // bytes of body; 0: none ("Reply too large (limit N bytes)")
     TRedirectPolicy Redirects = TRedirectPolicy::Follow;
     THTTPHeaders CustomHeaders;
+    // The lowest and highest TLS version an https request may use.
+    TTLSVersion MinTLS = TTLSVersion::Default;
+    TTLSVersion MaxTLS = TTLSVersion::Default;
+    // A proxy ("host" or "scheme://host"), with its port and account; empty:
+    // the transfer library's own choice from the environment.
+    QString ProxyServer;
+    int ProxyPort = 0;
+    QString ProxyUserName;
+    QString ProxyPassword;
+    // Watched while a request runs: once set, the request ends at once and
+    // raises "cancelled". Lets an owner that goes away stop a worker's request.
+    const std::atomic<bool>* Cancelled = nullptr;
 
     THTTPResponse Get(const QString& url, const THTTPReceiver& receiver = {});
     THTTPResponse Head(const QString& url);

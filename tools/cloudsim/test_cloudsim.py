@@ -88,6 +88,19 @@ class StandIn(unittest.TestCase):
 
     # ------------------------------------------------------------ tests
 
+    def test_echo_answers_the_request_and_replies_on_demand(self):
+        status, raw, _ = self.request("PUT", self.base + "/echo/a%20b?q=%C3%BC&q=2", b"\xc5\x9f",
+                                      {"Content-Type": "text/plain", "X-Key": "k"})
+        echo = json.loads(raw)
+        self.assertEqual((status, echo["method"], echo["path"]), (200, "PUT", "/echo/a b"))
+        self.assertEqual((echo["query"], echo["raw_query"]), ({"q": ["ü", "2"]}, "q=%C3%BC&q=2"))
+        self.assertEqual((echo["headers"]["X-Key"], echo["body"], echo["content_type"]), ("k", "ş", "text/plain"))
+        status, raw, headers = self.request("POST", self.base + "/echo/raw", b"\x00\xff", {"Content-Type": "x/y"})
+        self.assertEqual((raw, headers["Content-Type"]), (b"\x00\xff", "x/y"))
+        self.assertEqual(self.request("GET", self.base + "/echo/text")[1], b"plain text, not JSON")
+        self.assertEqual(self.request("GET", self.base + "/echo/empty")[1], b"")
+        self.assertEqual(self.request("DELETE", self.base + "/echo/status/503")[0], 503)
+
     def test_scrambled_arguments_survive_lone_surrogates(self):
         # "|" scrambles into the surrogate range; the JSON body carries it as \\uXXXX.
         self.assertTrue(0xD800 <= encoding.utf16_units(encoding.scramble("|"))[0] <= 0xDFFF)

@@ -3,6 +3,7 @@
 
 #include "platform/rtl/string_list.h"
 #include "tests/support/cloudsim.h"
+#include "tests/support/loopback.h"
 #include "wrappers/ui/http_requests.h"
 
 #include <gtest/gtest.h>
@@ -28,4 +29,26 @@ TEST(HttpRequests, BodiesOrErrorTextsWithTheStatusBeside) {
     EXPECT_TRUE(closed.startsWith(QStringLiteral("Error: "))) << closed.toStdString();
     EXPECT_EQ(http.ResponseCode(), 0) << "no answer came";
     EXPECT_EQ(http.ResponseText(), QString());
+}
+
+// The stand-in's echo: a form post arrives encoded with its content type.
+TEST(HttpRequests, AFormPostArrivesEncodedAndErrorsKeepTheirStatus) {
+    kv::test::TCloudSimWorld world;
+    TKvHttp http(nullptr);
+    TStringList params;
+    params.Add(QStringLiteral("name=Ayşe & Co"));
+    params.Add(QStringLiteral("empty"));
+    const auto echo = nlohmann::json::parse(http.PostRequest(world.Url(QStringLiteral("/echo")), &params).toStdString());
+    EXPECT_EQ(echo["method"], "POST");
+    EXPECT_EQ(echo["body"], "name=Ay%C5%9Fe%20%26%20Co&empty=");
+    EXPECT_EQ(echo["content_type"], "application/x-www-form-urlencoded");
+    EXPECT_EQ(http.ResponseCode(), 200);
+
+    EXPECT_EQ(http.GetRequest(world.Url(QStringLiteral("/echo/status/404"))),
+              QStringLiteral("Error: HTTP/1.1 404 Not Found"));
+    EXPECT_EQ(http.ResponseCode(), 404);
+
+    const QString closed = http.GetRequest(QStringLiteral("http://127.0.0.1:%1/echo").arg(kv::test::ClosedLoopbackPort()));
+    EXPECT_TRUE(closed.startsWith(QStringLiteral("Error: "))) << closed.toStdString();
+    EXPECT_EQ(http.ResponseCode(), 0);
 }

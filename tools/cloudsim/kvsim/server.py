@@ -18,6 +18,7 @@ Paths (each also under /w/<world id> for a world of its own):
   GET  /ipinfo/json                                the address-info document
   POST /v1/chat/completions                        a chat-completions service
   GET  /books/v1/volumes?q=<text>                  the book search (see handle_books)
+  any  /echo[/...]                                 the request back (kvsim/echo.py)
   POST /kvremote/<name>/soap/IKvRemoteService      a remote script service (soap_services.py)
   POST /ETrades/Provix/ProvixTR.asmx               the customer web service (soap_services.py)
   /admin/...                                       see handle_admin
@@ -32,7 +33,7 @@ import uuid
 from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, unquote, urlsplit
 
-from . import accounts, encoding, procedures, soap_services, statements, tokens
+from . import accounts, echo, encoding, procedures, soap_services, statements, tokens
 from .world import World
 
 MODEL = {
@@ -198,14 +199,22 @@ class Handler(BaseHTTPRequestHandler):
     def do_DELETE(self):
         self._dispatch("DELETE")
 
+    def do_PUT(self):
+        self._dispatch("PUT")
+
+    def do_PATCH(self):
+        self._dispatch("PATCH")
+
     def _dispatch(self, verb):
         world, prefix, path = self._route()
-        body = self._body() if verb in ("POST", "DELETE") else b""
+        body = self._body() if verb not in ("GET", "HEAD") else b""
         if path.startswith("/admin/"):
             return self.handle_admin(verb, world, prefix, path, body)
         if world is None:
             return self._send_json(404, {"error": {"code": "NoWorld", "message": "unknown world"}})
         try:
+            if echo.matches(path):
+                return echo.handle(self, world, verb, path, body)
             if path.endswith("/$model") and verb == "GET":
                 fault = world.take_fault(path, "$model")
                 world.record({"op": "$model", "path": path})
