@@ -91,6 +91,7 @@ TCloudSettings LoadCloudSettings(const QString& settingsFile) {
     Text(s.RegisterProviderEndings, f, "RegisterProviderEndings", "KV_REGISTER_PROVIDER_ENDINGS");
     Text(s.RegisterMailHint, f, "RegisterMailHint", "KV_REGISTER_MAIL_HINT");
     Text(s.TermsPageUrl, f, "TermsPageUrl", "KV_TERMS_PAGE_URL");
+    Text(s.SupportPhone, f, "SupportPhone", "KV_SUPPORT_PHONE");
     return s;
 }
 

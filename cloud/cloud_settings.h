@@ -82,6 +82,8 @@ struct TCloudSettings {
         "Gmail, Hotmail, Outlook, Yahoo, iCloud, Yandex and school or government addresses are "
         "accepted.|Gmail, Hotmail, Outlook, Yahoo, iCloud, Yandex ile okul ve kamu adresleri kabul edilir.");
     QString TermsPageUrl = QStringLiteral("https://www.kavrena.com/terms-of-use");
+    // The support line under the registration; empty: none shown.
+    QString SupportPhone;
 };
 
 // The settings of the installed cloud context (cloud_context.h), as a copy,

@@ -8,8 +8,6 @@
 
 #include "platform/ui/form.h"
 
-#include <functional>
-
 namespace kv {
 
 class TButton;

@@ -230,6 +230,8 @@ void TFrmBaseRegister::FormCreate(TObject*) {
     RefEdit->SetTextPrompt(LocalizeText(QStringLiteral("Reference|Referans")));
     SkinFMXScrollBoxContent1->SetHeight(ClientHeight() + 10);
     ContactMail->SetVisible(false);
+    ContactPhone->SetText(CloudSettings().SupportPhone);
+    ContactPanel->SetVisible(!ContactPhone->Text().isEmpty());
 }
 
 void TFrmBaseRegister::FormShow(TObject*) {

@@ -49,9 +49,8 @@ protected:
     void SetUp() override {
         RoadTest::SetUp();
         SetPlatformLanguageOverride(QStringLiteral("en"));
-        // SetText skips the typing's case folding, so "@Example.com" is listed as typed.
         Adjust([](TCloudSettings& s) {
-            s.RegisterAcceptedMails = QStringLiteral("@kavrena.test,@Example.com");
+            s.RegisterAcceptedMails = QStringLiteral("@kavrena.test,@example.com");
             s.RegisterProviderEndings = QStringLiteral(".test,.com");
         });
         gSlept.clear();
@@ -216,7 +215,6 @@ TEST_F(AccountsRoadTest, TheInviterCarriesAShortReferenceCodeAndTheAddressKeepsI
         {QStringLiteral("three@kavrena.test"), QString(), QStringLiteral("App:Kavrena")},
         {QStringLiteral("four@kavrena.test"), QStringLiteral(" FRIEND2026 "),
          QStringLiteral("App:Kavrena;RefCode:FRIEND2026")},
-        {QStringLiteral("Ilker@Example.com"), QString(), QStringLiteral("App:Kavrena")},
     };
     for (const TCase& c : cases) {
         Fill(form, QStringLiteral("Newcomer"), c.Mail, QStringLiteral("abc123"), c.Reference);
@@ -227,7 +225,16 @@ TEST_F(AccountsRoadTest, TheInviterCarriesAShortReferenceCodeAndTheAddressKeepsI
     ASSERT_EQ(calls.size(), std::size(cases));
     for (std::size_t i = 0; i < calls.size(); ++i)
         EXPECT_EQ(QString::fromStdString(calls[i]["args"]["AInviter_GUID"]), cases[i].Inviter) << i;
-    EXPECT_EQ(calls[4]["args"]["Email"], "ilker@example.com");
+
+    // Under a Turkish locale a capital I typed or sent stays a Latin i.
+    Fill(form, QStringLiteral("Ilker"), QString(), QStringLiteral("abc123"));
+    form->MailEdit->SetFocus();
+    Type(form, QStringLiteral("Ilker@Example.com"));
+    EXPECT_EQ(form->MailEdit->Text(), QStringLiteral("ilker@example.com"));
+    form->RegisterButton->Click();
+    const auto more = CallsOf("cDoRegister");
+    ASSERT_EQ(more.size(), std::size(cases) + 1);
+    EXPECT_EQ(more[std::size(cases)]["args"]["Email"], "ilker@example.com");
     EXPECT_EQ(calls[0]["args"]["AGender"], "0");
     EXPECT_EQ(calls[0]["args"]["ABirthDate"], "");
 }
