@@ -87,6 +87,11 @@ TCloudSettings LoadCloudSettings(const QString& settingsFile) {
     Text(s.ProductSiteUrl, f, "ProductSiteUrl", "KV_PRODUCT_SITE_URL");
     Text(s.FileShareHost, f, "FileShareHost", "KV_FILE_SHARE_HOST");
     Text(s.DropboxHost, f, "DropboxHost", "KV_DROPBOX_HOST");
+    Text(s.RegisterAcceptedMails, f, "RegisterAcceptedMails", "KV_REGISTER_ACCEPTED_MAILS");
+    Text(s.RegisterProviderEndings, f, "RegisterProviderEndings", "KV_REGISTER_PROVIDER_ENDINGS");
+    Text(s.RegisterMailHint, f, "RegisterMailHint", "KV_REGISTER_MAIL_HINT");
+    Text(s.TermsPageUrl, f, "TermsPageUrl", "KV_TERMS_PAGE_URL");
+    Text(s.SupportPhone, f, "SupportPhone", "KV_SUPPORT_PHONE");
     return s;
 }
 

@@ -67,6 +67,23 @@ struct TCloudSettings {
     // two file-sharing services.
     QString FileShareHost = QStringLiteral("drive.google.com");
     QString DropboxHost = QStringLiteral("dropbox.com");
+    // Registration: the addresses accepted (each entry "@domain" or a dotted
+    // ending, found as a case-sensitive part of the address, in order), the
+    // endings the address's domain must have, the hint naming the accepted
+    // providers (a bilingual text), and the terms page. Lists are separated
+    // by ",".
+    QString RegisterAcceptedMails = QStringLiteral(
+        "@gmail.com,@googlemail.com,@hotmail.com,@hotmail.com.tr,@outlook.com,@outlook.com.tr,@live.com,"
+        "@msn.com,@yahoo.com,@yahoo.com.tr,@ymail.com,@icloud.com,@me.com,@mac.com,@yandex.com,@yandex.com.tr,"
+        "@mail.com,@gmx.com,@gmx.net,@aol.com,@protonmail.com,@proton.me,@zoho.com,@mynet.com,@superonline.com,"
+        "@ttmail.com,@kavrena.com,.edu.tr,.gov.tr,.k12.tr,.bel.tr,.tsk.tr,.pol.tr,.edu");
+    QString RegisterProviderEndings = QStringLiteral(".com,.net,.org,.edu,.gov,.tr");
+    QString RegisterMailHint = QStringLiteral(
+        "Gmail, Hotmail, Outlook, Yahoo, iCloud, Yandex and school or government addresses are "
+        "accepted.|Gmail, Hotmail, Outlook, Yahoo, iCloud, Yandex ile okul ve kamu adresleri kabul edilir.");
+    QString TermsPageUrl = QStringLiteral("https://www.kavrena.com/terms-of-use");
+    // The support line under the registration; empty: none shown.
+    QString SupportPhone;
 };
 
 // The settings of the installed cloud context (cloud_context.h), as a copy,

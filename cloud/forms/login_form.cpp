@@ -4,6 +4,7 @@
 #include "cloud/business_procedures.h"
 #include "cloud/forms/form_building.h"
 #include "cloud/forms/password_reset_frame.h"
+#include "cloud/forms/register_form.h"
 #include "cloud/login_descriptor.h"
 #include "cloud/offline_cache.h"
 #include "cloud/reachability.h"
@@ -30,11 +31,6 @@ namespace kv {
 
 namespace {
 
-std::function<void()>& RegisterFormOpener() {
-    static std::function<void()> opener;
-    return opener;
-}
-
 constexpr TAlphaColor AccentColor = AlphaColor(0xFF3CB187);
 constexpr TAlphaColor InkColor = AlphaColor(0xFF333333);
 constexpr TAlphaColor LinkColor = AlphaColor(0xFF2D9CDB);
@@ -44,10 +40,6 @@ constexpr TAlphaColor LinkColor = AlphaColor(0xFF2D9CDB);
 TFrmBaseLogin*& FrmBaseLogin() {
     static TFrmBaseLogin* form = nullptr;
     return form;
-}
-
-void SetRegisterFormOpener(std::function<void()> opener) {
-    RegisterFormOpener() = std::move(opener);
 }
 
 QString PrivacyPageUrl(int editionId) {
@@ -225,7 +217,7 @@ void TFrmBaseLogin::PrivacyPolicyLabelClick(TObject*) {
 }
 
 void TFrmBaseLogin::AccButtonClick(TObject*) {
-    if (RegisterFormOpener()) RegisterFormOpener()();
+    ShowRegisterForm();
 }
 
 void TFrmBaseLogin::ForgetPasswordClick(TObject*) {

@@ -8,8 +8,6 @@
 
 #include "platform/ui/form.h"
 
-#include <functional>
-
 namespace kv {
 
 class TButton;
@@ -67,9 +65,6 @@ public:
 // The shell's login form (empty while none is shown).
 TFrmBaseLogin*& FrmBaseLogin();
 
-// The registration screen, opened from the login; unset, the register
-// button does nothing.
-void SetRegisterFormOpener(std::function<void()> opener);
 // The privacy page of edition 0 to 4 (a setting per edition); empty for
 // any other edition.
 QString PrivacyPageUrl(int editionId);

@@ -4,6 +4,7 @@
 #include "cloud/catalogue_cache.h"
 #include "cloud/cloud_statements.h"
 #include "cloud/forms/form_building.h"
+#include "cloud/forms/join_project_frame.h"
 #include "cloud/forms/login_form.h"
 #include "cloud/forms/project_list_item.h"
 #include "cloud/launch_address.h"
@@ -79,6 +80,10 @@ TFrmProjectList::TFrmProjectList(TComponent* owner) : TForm(owner, 0) {
     Fill()->SetColor(BackColor);
 
     TopBar = AddControl<TLayout>(this, this, QStringLiteral("TopBar"), TAlignLayout::Top, 56);
+    BtnJoinProject = AddControl<TButton>(this, TopBar, QStringLiteral("BtnJoinProject"), TAlignLayout::Right);
+    BtnJoinProject->SetWidth(44);
+    BtnJoinProject->SetText(QStringLiteral("+"));
+    SetControlMargins(BtnJoinProject, 0, 6, 12, 6);
     TitleLabel = AddControl<TLabel>(this, TopBar, QStringLiteral("TitleLabel"), TAlignLayout::Client);
     SetControlMargins(TitleLabel, 20, 0, 20, 0);
     SetTextLook(TitleLabel, 20, AlphaColor(0xFF333333), true);
@@ -103,6 +108,7 @@ TFrmProjectList::TFrmProjectList(TComponent* owner) : TForm(owner, 0) {
     OnResize = TNotifyEvent::Bind<&TFrmProjectList::FormResize>(this);
     EdtSearch->OnChange = TNotifyEvent::Bind<&TFrmProjectList::EdtSearchChange>(this);
     EdtSearch->OnChangeTracking = TNotifyEvent::Bind<&TFrmProjectList::EdtSearchChange>(this);
+    BtnJoinProject->OnClick = TNotifyEvent::Bind<&TFrmProjectList::BtnJoinProjectClick>(this);
 }
 
 TFrmProjectList::~TFrmProjectList() {
@@ -127,7 +133,22 @@ void TFrmProjectList::FormCreate(TObject*) {
     } else {
         SetProjectList(ProjectList);
     }
+    CreateJoinFrame();
     ApplyListTheme();
+}
+
+void TFrmProjectList::CreateJoinFrame() {
+    if (joinProject) return;
+    joinProject = TFrame::Create<TFrameJoinProject>(this);
+    joinProject->SetParent(this);
+    joinProject->SetAlign(TAlignLayout::Contents);
+    joinProject->SetVisible(false);
+}
+
+void TFrmProjectList::BtnJoinProjectClick(TObject*) {
+    CreateJoinFrame();
+    joinProject->SetVisible(true);
+    joinProject->BringToFront();
 }
 
 void TFrmProjectList::FillLists() {

@@ -18,7 +18,9 @@
 
 namespace kv {
 
+class TButton;
 class TEdit;
+class TFrameJoinProject;
 class TLabel;
 class TLayout;
 class TProjectListItem;
@@ -68,6 +70,10 @@ public:
     TRectangle* RecCurtain;
     TLayout* TopBar;
     TLabel* TitleLabel;
+    // Opens the join frame.
+    TButton* BtnJoinProject;
+    // Created once, over the list (CreateJoinFrame).
+    TFrameJoinProject* joinProject = nullptr;
     TEdit* EdtSearch;
     TVertScrollBox* ListProjects;
     TLabel* EmptyLabel;
@@ -100,6 +106,8 @@ public:
     void ListProjectsClickItem(TProjectListItem* AItem);
     void ListProjectsLongTapItem(TProjectListItem* AItem);
     void EdtSearchChange(TObject* Sender);
+    void CreateJoinFrame();
+    void BtnJoinProjectClick(TObject* Sender);
     // The project-page theme: the form's background picture. The pictures are fetched on the pool, the theme
     // loaded and applied on the user-interface thread.
     void ApplyListTheme();

@@ -69,8 +69,8 @@ class StandIn(unittest.TestCase):
         self.assertEqual(status, 200, reply)
         return reply["value"]
 
-    def login(self):
-        token = self.account("cLogin", User=DEMO_MAIL, Password=encoding.sha256_hex(DEMO_PASSWORD),
+    def login(self, mail=DEMO_MAIL, password=DEMO_PASSWORD):
+        token = self.account("cLogin", User=mail, Password=encoding.sha256_hex(password),
                              ABrowser="App:KavrenaStudio;Linux PC|Debian|host;WNRE:[127.0.0.1] XX1 SS",
                              ALong="", ALat="")
         self.assertGreaterEqual(len(token), 6)
@@ -237,6 +237,73 @@ class StandIn(unittest.TestCase):
         self.assertEqual(self.request("GET", self.base + "/static/../fixture.json")[0], 404)
         status, body, _ = self.request("GET", self.base + "/ipinfo/json")
         self.assertEqual(json.loads(body)["ip"], "127.0.0.1")
+
+    # ------------------------------------------------------------ the accounts world
+
+    def register(self, mail, name="New Member", inviter="App:Kavrena", password="secret12"):
+        return self.account("cDoRegister", DisplayName=name, Email=mail, Password=encoding.sha256_hex(password),
+                            ABirthDate="", AGender="0", AInviter_GUID=inviter)
+
+    def test_registration_replies_and_the_outbox(self):
+        self.admin("POST", self.base + "/admin/load", {"fixture": "accounts"})
+        cases = [
+            ("x" * 51, "a@kavrena.test", "App:Kavrena", "-2"),
+            ("x" * 50, "b@kavrena.test", "App:Kavrena", "2"),
+            ("Ref", "c@kavrena.test", "App:Kavrena;RefCode:NORTH", "-6"),
+            ("Ref", "d@kavrena.test", "App:Kavrena;RefCode:FRIEND2026", "2"),
+            ("Inactive", "inactive@kavrena.test", "App:Kavrena", "-7"),
+            ("Used", "member@kavrena.test", "App:Kavrena", "1"),
+            ("Back", "gone@kavrena.test", "App:Kavrena", "2"),
+        ]
+        for name, mail, inviter, reply in cases:
+            self.assertEqual(self.register(mail, name, inviter), reply, mail)
+        # A code mailed again voids the one before.
+        self.assertEqual(self.account("cValMemResendActCode", AEmail="b@kavrena.test"), "2")
+        mails = self.admin("GET", self.base + "/admin/mails")["mails"]
+        codes = [m["code"] for m in mails if m["address"] == "b@kavrena.test" and m["kind"] == "activation"]
+        self.assertEqual(len(codes), 2)
+        if codes[0] != codes[1]:
+            self.assertEqual(self.account("cValMemActCode", AEmail="b@kavrena.test", AActivationCode=codes[0]), "0")
+        self.assertEqual(self.account("cValMemActCode", AEmail="b@kavrena.test", AActivationCode=codes[1]), "1")
+        # The address of a deleted account belongs to the new one.
+        gone = [m for m in mails if m["address"] == "gone@kavrena.test"][0]["code"]
+        self.assertEqual(self.account("cValMemActCode", AEmail="gone@kavrena.test", AActivationCode=gone), "1")
+        self.login("gone@kavrena.test", "secret12")
+
+    def join(self, token, payload, code, identity="Linux PC|Debian 12|host"):
+        status, reply = self.query(token, payload, "EXEC ZBNCLOUD..[PrgProc_SG_Cloud_DoMemberActivationRequest] ''," +
+                                   statements.quote(payload["User"]) + "," + statements.quote(code) + "," +
+                                   statements.quote(identity))
+        self.assertEqual(status, 200)
+        return json.loads(reply)[0]["Result_ID"]
+
+    def test_joining_a_project_and_deleting_the_account(self):
+        self.admin("POST", self.base + "/admin/load", {"fixture": "accounts"})
+        token, payload = self.login("member@kavrena.test", "member123")
+        refused = ["north-nfld1", "NORTH-NFLD", "NORTHNFLD1", "WEST1-NFLD1", "NORTH-SHOME"]
+        for code in refused:
+            self.assertEqual(self.join(token, payload, code), 0, code)
+        self.assertEqual(self.join(token, payload, "NORTH-NFLD1", "Linux PC|Debian 12"), 0)
+        self.assertEqual(self.join(token, payload, "NORTH-NFLD1"), 1)
+        self.assertEqual(self.join(token, payload, "NORTH-NFLD1"), 1)
+        rows = self.admin("GET", self.base + "/admin/table/memberships")["rows"]
+        self.assertEqual(len([r for r in rows if r["UserGUID"] == "AC000000-0000-4000-8000-000000000001"]), 2)
+
+        keeper, keeper_payload = self.login("keeper@kavrena.test", "keeper123")
+        status, reply = self.query(keeper, keeper_payload, "EXEC PrgProc_SG_DelMember ''," +
+                                   statements.quote(keeper_payload["User"]))
+        self.assertEqual((status, json.loads(reply)[0]["Result_ID"]), (200, 0))
+
+        status, reply = self.query(token, payload, "EXEC PrgProc_SG_DelMember ''," + statements.quote(payload["User"]))
+        self.assertEqual((status, json.loads(reply)[0]["Result_ID"]), (200, 1))
+        status, _ = self.query(token, payload, "EXEC ZBNCLOUD..[PrgProc_SG_Cloud_ListOfMemberFirms] ''," +
+                               statements.quote(payload["User"]))
+        self.assertEqual(status, 401)
+        self.assertEqual(self.account("cLogin", User="member@kavrena.test", Password=encoding.sha256_hex("member123"),
+                                      ABrowser="", ALong="", ALat=""), "-1")
+        status, body, _ = self.request("GET", self.base + "/static/terms.html")
+        self.assertEqual(status, 200)
+        self.assertIn(b"<title>Kavrena Terms of Use</title>", body)
 
     def test_notifications(self):
         token, payload = self.login()

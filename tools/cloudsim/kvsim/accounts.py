@@ -5,8 +5,11 @@ Reply codes, as the client's screens read them. Where the protocol leaves
 a meaning open the stand-in picks one:
   cDoRegister: "2" registered (code mailed), "-1" registered before but not
     activated (code mailed again), "1" address in use, "-2" display name
-    invalid, "-3" password invalid (the digest of the empty text), "-4" mail
-    invalid, "-5" general error, "-6" unknown reference code.
+    invalid (under 2 or over 50 characters), "-3" password invalid (the
+    digest of the empty text), "-4" mail invalid, "-5" general error, "-6"
+    reference code not among the fixture's reference_codes, "-7" the
+    address belongs to an inactive account. A deleted account's address
+    registers anew.
   cValMemActCode: a wrong code answers "0".
   cLogin: "-1" unknown address or wrong password, "-3" not activated,
     "-22" outside the permitted address group.
@@ -78,7 +81,7 @@ def _login_mobile(world, a):
 
 def _register(world, a):
     name, mail, digest = a["DisplayName"].strip(), a["Email"].strip().lower(), a["Password"]
-    if len(name) < 2:
+    if len(name) < 2 or len(name) > 50:
         return "-2"
     if not re.match(r"^[^@\s]+@[^@\s]+\.[^@\s]+$", mail):
         return "-4"
@@ -87,17 +90,20 @@ def _register(world, a):
     inviter = a["AInviter_GUID"]
     if ";RefCode:" in inviter:
         ref = inviter.split(";RefCode:", 1)[1]
-        known = world.db.execute("SELECT 1 FROM firms WHERE Firm_Activation_Code=?", (ref,)).fetchone()
-        if not known:
+        if ref not in world.reference_codes:
             return "-6"
     user = _user(world, mail)
     if user:
         if user[4] == "pending":
-            world.db.execute("UPDATE users SET ActivationCode=? WHERE UserGUID=?", (_code(), user[0]))
+            code = world.mail_code(mail, "activation", _code())
+            world.db.execute("UPDATE users SET ActivationCode=? WHERE UserGUID=?", (code, user[0]))
             return "-1"
+        if user[4] == "inactive":
+            return "-7"
         return "1"
-    world.db.execute("INSERT INTO users VALUES (?,?,?,?,?,?,?,0,0)",
-                     (str(uuid.uuid4()).upper(), mail, digest, name, "pending", _code(), ""))
+    code = world.mail_code(mail, "activation", _code())
+    world.db.execute("INSERT INTO users VALUES (?,?,?,?,?,?,?,0,0,0)",
+                     (str(uuid.uuid4()).upper(), mail, digest, name, "pending", code, ""))
     return "2"
 
 
@@ -120,9 +126,10 @@ def _validate(world, a):
     return "1"
 
 
-def _mail_code(world, a, column, answers):
+def _mail_code(world, a, column, kind, answers):
     """The resend and recover operations: a new code in `column` for an
-    address in the right state; answers maps the other states to replies."""
+    address in the right state (it voids the one mailed before); answers
+    maps the other states to replies."""
     mail = a["AEmail"].strip().lower()
     if not mail:
         return "-4"
@@ -131,12 +138,13 @@ def _mail_code(world, a, column, answers):
         return "-5"
     if user[4] in answers:
         return answers[user[4]]
-    world.db.execute("UPDATE users SET %s=? WHERE UserGUID=?" % column, (_code(), user[0]))
+    code = world.mail_code(mail, kind, _code())
+    world.db.execute("UPDATE users SET %s=? WHERE UserGUID=?" % column, (code, user[0]))
     return "2"
 
 
 def _resend(world, a):
-    return _mail_code(world, a, "ActivationCode", {"active": "1", "inactive": "-2"})
+    return _mail_code(world, a, "ActivationCode", "activation", {"active": "1", "inactive": "-2"})
 
 
 def _kontrol(world, a):
@@ -148,7 +156,7 @@ def _kontrol(world, a):
 
 
 def _recover(world, a):
-    return _mail_code(world, a, "ResetCode", {"pending": "-1", "inactive": "-2"})
+    return _mail_code(world, a, "ResetCode", "reset", {"pending": "-1", "inactive": "-2"})
 
 
 def _change(world, a):

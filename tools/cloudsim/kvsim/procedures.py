@@ -96,6 +96,8 @@ def delete_member(ctx, args):
     if bad:
         return bad
     db = ctx.world.db
+    if db.execute("SELECT Undeletable FROM users WHERE UserGUID=?", (ctx.user,)).fetchone()[0]:
+        return failure("this account cannot be deleted")
     db.execute("UPDATE users SET Deleted=1 WHERE UserGUID=?", (ctx.user,))
     db.execute("DELETE FROM memberships WHERE UserGUID=?", (ctx.user,))
     db.execute("DELETE FROM sessions WHERE UserGUID=?", (ctx.user,))
@@ -145,20 +147,31 @@ def project_params(ctx, args):
     return rows
 
 
+_JOIN_CODE = re.compile(r"^[A-Z0-9]{5}-[A-Z0-9]{5}$")
+
+
 def activation_request(ctx, args):
+    """A join code as sent (nothing is upper-cased here) and the device
+    identity "model|OS version|device ID"; a second join of the same
+    project keeps the one membership."""
     bad = _session_only(ctx, args, 4)
     if bad:
         return bad
-    code = args[2].strip().upper()
-    parts = code.split("-")
-    if len(parts) != 2:
+    code, identity = args[2], args[3]
+    if not _JOIN_CODE.match(code):
         return failure("join code must be FIRM-PROJECT")
+    if len(identity.split("|")) != 3:
+        return failure("device identity must be model|OS version|device ID")
+    firm_code, project_code = code.split("-")
     db = ctx.world.db
-    row = db.execute("SELECT p.Project_GUID, p.Firm_GUID FROM projects p JOIN firms f ON f.Firm_GUID=p.Firm_GUID "
-                     "WHERE upper(f.Firm_Activation_Code)=? AND upper(p.Project_Code)=?", (parts[0], parts[1])).fetchone()
-    if not row:
-        return failure("unknown join code")
-    db.execute("INSERT OR IGNORE INTO memberships VALUES (?,?,?,0)", (row[1], row[0], ctx.user))
+    firm = db.execute("SELECT Firm_GUID FROM firms WHERE Firm_Activation_Code=?", (firm_code,)).fetchone()
+    if not firm:
+        return failure("unknown firm")
+    project = db.execute("SELECT Project_GUID FROM projects WHERE Firm_GUID=? AND Project_Code=?",
+                         (firm[0], project_code)).fetchone()
+    if not project:
+        return failure("no such project in this firm")
+    db.execute("INSERT OR IGNORE INTO memberships VALUES (?,?,?,0)", (firm[0], project[0], ctx.user))
     return ok(Result_Message="Membership granted")
 
 

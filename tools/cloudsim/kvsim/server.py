@@ -458,6 +458,7 @@ class Handler(BaseHTTPRequestHandler):
           POST <world>/admin/chat {"token": text, "replies": [reply, ...]}   the chat service's token and
                                                                        queued replies
           GET  <world>/admin/users                -> {"users": [...]} users with their codes
+          GET  <world>/admin/mails                -> {"mails": [...]} each mailed code: address, kind, code
           GET  <world>/admin/table/<name>         -> {"rows": [...]}
           POST /admin/shutdown
         A fault rule: {"match": text found in the path, operation or procedure,
@@ -518,10 +519,13 @@ class Handler(BaseHTTPRequestHandler):
                     world.chat_token = data["token"]
                 world.chat_replies = list(data.get("replies", []))
             return self._send_json(200, {"ok": True})
+        if path == "/admin/mails" and verb == "GET":
+            with world.lock:
+                return self._send_json(200, {"mails": list(world.outbox)})
         if path == "/admin/users" and verb == "GET":
             with world.lock:
                 cur = world.db.execute("SELECT UserGUID, Email, DisplayName, State, ActivationCode, ResetCode, "
-                                       "Digest, Deleted FROM users ORDER BY rowid")
+                                       "Digest, Deleted, Undeletable FROM users ORDER BY rowid")
                 names = [d[0] for d in cur.description]
                 users = [dict(zip(names, r)) for r in cur.fetchall()]
             return self._send_json(200, {"users": users})

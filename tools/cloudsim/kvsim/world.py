@@ -36,8 +36,9 @@ ENTITIES = {
 }
 
 _SCHEMA = """
-CREATE TABLE users (UserGUID TEXT PRIMARY KEY, Email TEXT UNIQUE, Digest TEXT, DisplayName TEXT,
-    State TEXT, ActivationCode TEXT, ResetCode TEXT, IpBlocked INTEGER DEFAULT 0, Deleted INTEGER DEFAULT 0);
+CREATE TABLE users (UserGUID TEXT PRIMARY KEY, Email TEXT, Digest TEXT, DisplayName TEXT,
+    State TEXT, ActivationCode TEXT, ResetCode TEXT, IpBlocked INTEGER DEFAULT 0, Deleted INTEGER DEFAULT 0,
+    Undeletable INTEGER DEFAULT 0);
 CREATE TABLE sessions (SessionGUID TEXT PRIMARY KEY, UserGUID TEXT, Exp INTEGER, Token TEXT);
 CREATE TABLE firms (Firm_GUID TEXT PRIMARY KEY, Firm_Name TEXT, Firm_Activation_Code TEXT,
     Firm_Package_Type INTEGER);
@@ -82,6 +83,8 @@ class World:
         self.books_reply = None
         self.static_dir = None
         self.content_types = {}
+        self.reference_codes = set()
+        self.outbox = []
         self.db = None
         self.load(fixture)
 
@@ -103,6 +106,8 @@ class World:
             self.db.executescript(_SCHEMA)
             self.static_dir = os.path.join(folder, "static")
             self.content_types = spec.get("content_types", {})
+            self.reference_codes = set(spec.get("reference_codes", []))
+            self.outbox = []
             self.log = []
             self.faults = []
             self.expire_sessions = False
@@ -117,10 +122,11 @@ class World:
         db = self.db
         for u in spec.get("users", []):
             digest = u.get("Digest") or encoding.sha256_hex(u.get("Password", ""))
-            db.execute("INSERT INTO users VALUES (?,?,?,?,?,?,?,?,0)",
+            db.execute("INSERT INTO users VALUES (?,?,?,?,?,?,?,?,?,?)",
                        (u["UserGUID"], u["Email"].lower(), digest, u.get("DisplayName", ""),
                         u.get("State", "active"), u.get("ActivationCode", ""), u.get("ResetCode", ""),
-                        1 if u.get("IpBlocked") else 0))
+                        1 if u.get("IpBlocked") else 0, 1 if u.get("Deleted") else 0,
+                        1 if u.get("Undeletable") else 0))
         for f in spec.get("firms", []):
             db.execute("INSERT INTO firms VALUES (?,?,?,?)",
                        (f["Firm_GUID"], f["Firm_Name"], f.get("Firm_Activation_Code", ""),
@@ -249,6 +255,14 @@ class World:
 
     def session_expired(self, exp):
         return self.expire_sessions or exp <= int(time.time())
+
+    # ------------------------------------------------------------ mail
+
+    def mail_code(self, address, kind, code):
+        """Keeps a mailed code in the outbox, where tests read what the user
+        would find in their mailbox."""
+        self.outbox.append({"address": address, "kind": kind, "code": code})
+        return code
 
     # ------------------------------------------------------------ faults and log
 
