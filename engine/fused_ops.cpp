@@ -166,7 +166,16 @@ struct TsxMachineOps::Fused {
             return s ? &s->Deref() : nullptr;
         }
     }
-    static inline bool Room(const M& m, int pushes) { return m.FStackTop + pushes <= M::kStackSize; }
+    // The first slot above the running routine's locals. The fast paths
+    // take only values the routine pushed and push into slots nothing
+    // holds: where a stream has popped into its locals, the plain records
+    // run, which write what they push.
+    static inline int Floor(const M& m) {
+        return m.FPrepareInstruction ? m.FStackBase + m.FPrepareInstruction->LocalCount() : 0;
+    }
+    static inline bool Room(const M& m, int pushes, int pops = 0) {
+        return m.FStackTop - pops >= Floor(m) && m.FStackTop + pushes <= M::kStackSize;
+    }
 
     template <TCompare Op, TOperandKind KA, TOperandKind KB> static C* PushPushCompareJump(M& m, C& code) {
         TFusedCode& c = F(code);
@@ -182,7 +191,7 @@ struct TsxMachineOps::Fused {
         TFusedCode& c = F(code);
         const V* b = ValueOf<KB>(m, c.FB, c.FLiteralB);
         bool r;
-        if (b && m.FStackTop >= 1 && Room(m, 1)) {
+        if (b && m.FStackTop >= 1 && Room(m, 1, 1)) {
             V& top = m.FProcStack[m.FStackTop - 1];
             if (FastCompare<Op>(top.Deref(), *b, r)) {
                 Release(top);
@@ -217,7 +226,7 @@ struct TsxMachineOps::Fused {
     template <TArith Op, TOperandKind KD> static C* ArithStore(M& m, C& code) {
         TFusedCode& c = F(code);
         V* dst = SlotOf<KD>(m, c.FDst);
-        if (dst && m.FStackTop >= 2) {
+        if (dst && m.FStackTop >= 2 && Room(m, 0, 2)) {
             V& slotA = m.FProcStack[m.FStackTop - 2];
             V& slotB = m.FProcStack[m.FStackTop - 1];
             if (dst != &slotA && dst != &slotB && FastArith<Op>(slotA.Deref(), slotB.Deref(), *dst)) {
@@ -273,6 +282,7 @@ struct TsxMachineOps::Fused {
         if (!Room(m, 1)) return c.FPlain(m, c);
         const int top = m.FStackTop;
         m.FCurrentOutputArgIndex = m.FOutputBase = m.FCurrentArrayIndexBase = m.FCurrentInputArgBase = top;
+        m.FOutputLimit = M::kStackSize;
         m.FCurrentObject = static_cast<TObject*>(c.BoundObject());
         m.FCurrentClass = nullptr;
         m.FCurrentInstruction = c.Canonical();
@@ -349,7 +359,7 @@ struct TsxMachineOps::Fused {
         TFusedCode& c = F(code);
         const V* index = ValueOf<KA>(m, c.FA, c.FLiteralA);
         V* var = SlotOf<KD>(m, c.FDst);
-        if (index && var && IsInt(*index) && m.FStackTop >= 1 && Room(m, 1)) {
+        if (index && var && IsInt(*index) && m.FStackTop >= 1 && Room(m, 1, 1)) {
             V& array = var->Deref();
             V& top = m.FProcStack[m.FStackTop - 1];
             VarArrayData* a = array.IsArray() ? array.RawArray() : nullptr;

@@ -135,6 +135,7 @@ void TsxVirtualMachine::EvaluateDebugScript(TsxScript* debug, TsxScripterWatch* 
             M.FStackBase = StackBase;
             M.FInputBase = InputBase;
             M.FOutputBase = OutputBase;
+            M.FOutputLimit = TsxVirtualMachine::kStackSize;
             M.FInputOffset = InputOffset;
             M.FOutputOffset = OutputOffset;
             M.FCurrentInputArgBase = InputArgBase;

@@ -373,6 +373,7 @@ TScriptValue TsxVirtualMachine::RunFromEntry(const QString& label, const TScript
         FStackBase = saved.StackBase;
         FInputBase = saved.InputBase;
         FOutputBase = saved.OutputBase;
+        FOutputLimit = kStackSize;
         FInputOffset = saved.InputOffset;
         FOutputOffset = saved.OutputOffset;
         FCurrentInputArgBase = saved.InputArgBase;
@@ -529,6 +530,7 @@ TSimplifiedCode* TsxVirtualMachine::EnterCall(TSimplifiedCode& call, TSimplified
     // The callee's frame starts at the top, above its arguments; its
     // results lie above its locals.
     FOutputBase = f.OutputBase = FStackTop + target->LocalCount();
+    FOutputLimit = FOutputBase;
     FInputBase = FStackTop - argc;
     FInputOffset = 0;
     FStackBase = FStackTop;
@@ -542,12 +544,14 @@ void TsxVirtualMachine::LeaveRoutineFrame(const TFrame& f) {
     FInputBase = f.InputBase;
     FInputOffset = f.InputOffset;
     FOutputBase = f.OutputBase;
+    FOutputLimit = kStackSize;
     FPrepareInstruction = f.Prepare;
 }
 
 inline TSimplifiedCode* TsxVirtualMachine::ReturnFromCall() {
     const TFrame& f = TopFrame();
     TSimplifiedCode* to = f.ReturnTo;
+    const int calleeTop = FStackTop;
     FStackTop = f.EntryTop - f.ArgCount;
     // The arguments and locals go; the results above them stay for the
     // caller's output reads.
@@ -557,6 +561,7 @@ inline TSimplifiedCode* TsxVirtualMachine::ReturnFromCall() {
     FInputBase = f.InputBase;
     FInputOffset = f.InputOffset;
     FOutputBase = f.OutputBase;
+    FOutputLimit = std::max(calleeTop, f.OutputBase);
     FPrepareInstruction = f.Prepare;
     if (f.PushResult) {
         // The push of the result, unless hooks now watch every record or
@@ -564,7 +569,10 @@ inline TSimplifiedCode* TsxVirtualMachine::ReturnFromCall() {
         if (FBaseSlow || FStackTop >= kStackSize || f.OutputBase >= kStackSize) {
             to = f.Result;
         } else {
-            FProcStack[FStackTop] = FProcStack[f.OutputBase];
+            if (f.OutputBase < FOutputLimit)
+                FProcStack[FStackTop] = FProcStack[f.OutputBase];
+            else
+                FProcStack[FStackTop].SetNull();
             ++FStackTop;
         }
     }

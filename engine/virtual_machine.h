@@ -359,6 +359,9 @@ private:
     int FStackBase = 0;
     int FInputBase = 0;
     int FOutputBase = 0;
+    // Output slots from here on were not pushed by the routine that returned
+    // last: they read as Null, not as what an earlier push left there.
+    int FOutputLimit = kStackSize;
     int FInputOffset = 0;
     int FOutputOffset = 0;
     int FCurrentInputArgBase = 0;
