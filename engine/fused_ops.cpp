@@ -364,7 +364,8 @@ struct TsxMachineOps::Fused {
             V& top = m.FProcStack[m.FStackTop - 1];
             VarArrayData* a = array.IsArray() ? array.RawArray() : nullptr;
             // Only an array nobody else holds is changed in place.
-            if (a && &top != &array && a->FRefCount.load(std::memory_order_acquire) == 1 &&
+            // Nor is one the stored value refers to: it would hold itself.
+            if (a && &top != &array && &top.Deref() != &array && a->FRefCount.load(std::memory_order_acquire) == 1 &&
                 a->FElementType == varVariant && a->FBounds.size() == 1) {
                 const std::int64_t rel = IntOf(*index) - a->FBounds[0].LowBound;
                 if (rel >= 0 && rel < a->FBounds[0].ElementCount) {

@@ -420,6 +420,8 @@ TEST(CompiledCode, StreamsThatPopTheirLocalsEndTheSameInBothForms) {
         {"var s, i; begin s := ''; for i := 1 to 3 do s := s + 'ab'; Result := s end", 4, inPushInteger, inOperNE},
         // The multiplication pops the loop's bound, whose slot the step's pushes then write.
         {loop, 14, inPushGlobalVar, inJumpIfTrue},
+        // A reference to the array stored into its own element: a copy goes in, not the array itself.
+        {loop, 15, inOperMul, inPushGlobalVarByRef},
     };
     for (const auto& r : rows) {
         QByteArray b = Compiled(r.Source);
