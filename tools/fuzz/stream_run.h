@@ -17,6 +17,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <vector>
 #include <optional>
 
 namespace kv {
@@ -62,8 +64,10 @@ inline void CheckStream(const QByteArray& bytes) {
     const TStreamOutcome fast = RunStream(bytes, false);
     if (WithoutAddresses(fast.Text) != WithoutAddresses(emitted.Text)) {
         // Numbers made from an object's address differ from run to run:
-        // an outcome that the emitted records do not give twice is not
-        // compared.
+        // an outcome that the emitted records do not give again, with other
+        // objects taking the addresses of the first run's, is not compared.
+        std::vector<std::unique_ptr<TObject>> spacers;
+        for (int i = 0; i < 8; ++i) spacers.push_back(std::make_unique<TObject>());
         if (RunStream(bytes, true).Text != emitted.Text) return;
         std::fprintf(stderr, "emitted records: %s\nexecution form: %s\n", qPrintable(emitted.Text),
                      qPrintable(fast.Text));
