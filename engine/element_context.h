@@ -23,4 +23,8 @@ struct TElementContext {
     TsxClass* CurrentClass = nullptr;
 };
 
+struct TTypeInfo;
+const TTypeInfo* KvTypeInfo(const TDataOperation*);
+const TTypeInfo* KvTypeInfo(const TElementContext*);
+
 } // namespace kv

@@ -4,6 +4,7 @@
 #include "engine/script.h"
 #include "engine/scripter.h"
 #include "platform/rtl/names.h"
+#include "platform/rtl/reflection_builder.h"
 
 namespace kv {
 
@@ -205,6 +206,17 @@ void TsxScripterEventBroker::UnsetAllEvents() {
     }
 }
 
+void TsxScripterEventBroker::SetDispatchers(TsxEventDispatchers* value) {
+    if (value == &FDispatchers) return;
+    UnsetAllEvents();
+    // What stays is either bound still (an unsetting was vetoed) or has
+    // lost its instance; only the latter may go.
+    for (int i = 0; i < FDispatchers.Count(); ++i)
+        if (FDispatchers.Items(i)->Instance())
+            RaiseScripterFatal(QStringLiteral("Cannot replace event dispatchers while an event is bound"));
+    FDispatchers.Assign(value);
+}
+
 void TsxScripterEventBroker::UnsetScriptEvents(TsxScript* AScript, bool AKeepExistingRoutines) {
     if (!AScript) return;
     for (int i = FDispatchers.Count() - 1; i >= 0; --i) {
@@ -229,6 +241,22 @@ QString TsxScripterEventBroker::GetAssignedRoutineName(TObject* AInstance, const
     for (TMethod m = GetEventValue(AInstance, prop); IsMethodAssigned(m); m = PreviousCall(m))
         if (IsDispatcherFor(m, QString(), AScripter)) return RoutinePartOf(DispatcherOf(m)->RoutineName());
     return QString();
+}
+
+// What scripts and form text see of the broker.
+KV_REFLECT_ENUM(TsxEventPlacement, "epReplaceCall", "epTopCall", "epBottomCall")
+KV_REFLECT_EVENT(TExecuteEventProc, "AEventDispatcher", "AExecute")
+KV_REFLECT_EVENT(TSettingEventProc, "Sender", "AInstance", "APropName", "ARoutineName", "AScripter", "APlacement",
+                 "AProcede")
+KV_REFLECT_EVENT(TSetEventProc, "AEventDispatcher")
+
+KV_REFLECT(TsxScripterEventBroker) {
+    using B = TsxScripterEventBroker;
+    c.Published("Dispatchers", &B::DispatcherList, &B::SetDispatchers);
+    c.Event("OnExecuteEvent", &B::OnExecuteEvent);
+    c.Event("OnSettingEvent", &B::OnSettingEvent);
+    c.Event("OnSetEvent", &B::OnSetEvent);
+    c.Event("OnUnsettingEvent", &B::OnUnsettingEvent);
 }
 
 } // namespace kv

@@ -33,8 +33,15 @@ using TSettingEventProc =
                TsxCustomScripter* AScripter, TsxEventPlacement APlacement, bool& AProcede)>;
 // A binding was made.
 using TSetEventProc = Event<void(TsxEventDispatcher* AEventDispatcher)>;
-// A binding is about to go; clearing AProcede vetoes it.
+// A binding is about to go; clearing AProcede vetoes it. The same
+// signature as TExecuteEventProc, and so the same type record.
 using TUnsetEventProc = Event<void(TsxEventDispatcher* AEventDispatcher, bool& AProcede)>;
+
+struct TTypeInfo;
+const TTypeInfo* KvTypeInfo(const TsxEventPlacement*);
+const TTypeInfo* KvTypeInfo(const TExecuteEventProc*);
+const TTypeInfo* KvTypeInfo(const TSettingEventProc*);
+const TTypeInfo* KvTypeInfo(const TSetEventProc*);
 
 class TsxEventDispatchers : public TOwnedCollection {
     KV_OBJECT(TsxEventDispatchers, TOwnedCollection)
@@ -54,6 +61,12 @@ public:
     TsxEventAdapters* EventAdapters() const { return FEventAdapters; }
     void SetEventAdapters(TsxEventAdapters* value) { FEventAdapters = value; }
     TsxEventDispatchers& Dispatchers() { return FDispatchers; }
+    // The collection as scripts and form text see it. Writing it replaces
+    // the dispatchers with copies of the given ones; the bindings of the
+    // current ones are undone first, so no property is left with a handler
+    // on a dispatcher that goes.
+    TsxEventDispatchers* DispatcherList() { return &FDispatchers; }
+    void SetDispatchers(TsxEventDispatchers* value);
 
     TExecuteEventProc OnExecuteEvent;
     TSettingEventProc OnSettingEvent;

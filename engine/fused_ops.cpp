@@ -166,7 +166,16 @@ struct TsxMachineOps::Fused {
             return s ? &s->Deref() : nullptr;
         }
     }
-    static inline bool Room(const M& m, int pushes) { return m.FRegs.StackTop + pushes <= M::kStackSize; }
+    // The first slot above the running routine's locals. The fast paths
+    // take only values the routine pushed and push into slots nothing
+    // holds: where a stream has popped into its locals, the plain records
+    // run, which write what they push.
+    static inline int Floor(const M& m) {
+        return m.FRegs.PrepareInstruction ? m.FRegs.StackBase + m.FRegs.PrepareInstruction->LocalCount() : 0;
+    }
+    static inline bool Room(const M& m, int pushes, int pops = 0) {
+        return m.FRegs.StackTop - pops >= Floor(m) && m.FRegs.StackTop + pushes <= M::kStackSize;
+    }
 
     template <TCompare Op, TOperandKind KA, TOperandKind KB>
     [[gnu::noinline]] static C* PushPushCompareJumpGeneral(M& m, C& code) {
@@ -183,7 +192,7 @@ struct TsxMachineOps::Fused {
         TFusedCode& c = F(code);
         const V* b = ValueOf<KB>(m, c.FB, c.FLiteralB);
         bool r;
-        if (b && m.FRegs.StackTop >= 1 && Room(m, 1)) {
+        if (b && m.FRegs.StackTop >= 1 && Room(m, 1, 1)) {
             V& top = m.FProcStack[m.FRegs.StackTop - 1];
             if (FastCompare<Op>(top.Deref(), *b, r)) {
                 Release(top);
@@ -219,7 +228,7 @@ struct TsxMachineOps::Fused {
     template <TArith Op, TOperandKind KD> [[gnu::noinline]] static C* ArithStoreGeneral(M& m, C& code) {
         TFusedCode& c = F(code);
         V* dst = SlotOf<KD>(m, c.FDst);
-        if (dst && m.FRegs.StackTop >= 2) {
+        if (dst && m.FRegs.StackTop >= 2 && Room(m, 0, 2)) {
             V& slotA = m.FProcStack[m.FRegs.StackTop - 2];
             V& slotB = m.FProcStack[m.FRegs.StackTop - 1];
             if (dst != &slotA && dst != &slotB && FastArith<Op>(slotA.Deref(), slotB.Deref(), *dst)) {
@@ -325,7 +334,7 @@ struct TsxMachineOps::Fused {
         std::int64_t x, y;
         bool narrow;
         const int top = m.FRegs.StackTop - 1;
-        if (b && top >= 0 && Room(m, 1) && Integers(m.FProcStack[top], *b, x, y, narrow)) [[likely]] {
+        if (b && top >= 0 && Room(m, 1, 1) && Integers(m.FProcStack[top], *b, x, y, narrow)) [[likely]] {
             m.FRegs.StackTop = top;
             return Compare(Op, x, y) == c.FJumpIfTrue ? c.FJumpTo : c.FContinue;
         }
@@ -363,7 +372,7 @@ struct TsxMachineOps::Fused {
         const int top = m.FRegs.StackTop;
         std::int64_t x, y, r;
         bool narrow;
-        if (dst && top >= 2) [[likely]] {
+        if (dst && top >= 2 && Room(m, 0, 2)) [[likely]] {
             V& slotA = m.FProcStack[top - 2];
             V& slotB = m.FProcStack[top - 1];
             if (Integers(slotA, slotB, x, y, narrow) && dst != &slotA && dst != &slotB &&
@@ -423,6 +432,7 @@ struct TsxMachineOps::Fused {
         const int top = m.FRegs.StackTop;
         m.FRegs.CurrentOutputArgIndex = m.FRegs.OutputBase = top;
         m.FRegs.CurrentArrayIndexBase = m.FRegs.CurrentInputArgBase = top;
+        m.FRegs.OutputLimit = M::kStackSize;
         m.FRegs.CurrentObject = static_cast<TObject*>(c.BoundObject());
         m.FRegs.CurrentClass = nullptr;
         m.FRegs.CurrentInstruction = c.Canonical();
@@ -500,12 +510,13 @@ struct TsxMachineOps::Fused {
         TFusedCode& c = F(code);
         const V* index = ValueOf<KA>(m, c.FA, c.FLiteralA);
         V* var = SlotOf<KD>(m, c.FDst);
-        if (index && var && IsInt(*index) && m.FRegs.StackTop >= 1 && Room(m, 1)) {
+        if (index && var && IsInt(*index) && m.FRegs.StackTop >= 1 && Room(m, 1, 1)) {
             V& array = var->Deref();
             V& top = m.FProcStack[m.FRegs.StackTop - 1];
             VarArrayData* a = array.IsArray() ? array.RawArray() : nullptr;
             // Only an array nobody else holds is changed in place.
-            if (a && &top != &array && a->FRefCount.load(std::memory_order_acquire) == 1 &&
+            // Nor is one the stored value refers to: it would hold itself.
+            if (a && &top != &array && &top.Deref() != &array && a->FRefCount.load(std::memory_order_acquire) == 1 &&
                 a->FElementType == varVariant && a->FBounds.size() == 1) {
                 const std::int64_t rel = IntOf(*index) - a->FBounds[0].LowBound;
                 if (rel >= 0 && rel < a->FBounds[0].ElementCount) {
@@ -562,7 +573,7 @@ struct TsxMachineOps::Fused {
         const V* index = HeldBy<KA>(m, c.FA, c.FLiteralA);
         const V* var = HeldBy<KD>(m, c.FDst, c.FLiteralB);
         const int top = m.FRegs.StackTop - 1;
-        if (index && var && top >= 0 && Room(m, 1) && var->VType() == (varArray | varVariant) &&
+        if (index && var && top >= 0 && Room(m, 1, 1) && var->VType() == (varArray | varVariant) &&
             (index->VType() == varInt64 || index->VType() == varInteger)) [[likely]] {
             VarArrayData* a = var->RawArray();
             V& value = m.FProcStack[top];

@@ -122,6 +122,7 @@ void TsxVirtualMachine::EvaluateDebugScript(TsxScript* debug, TsxScripterWatch* 
             M.UpdateStepFlag();
             M.FWantDerived = WantDerived;
             M.UpdateSlowPath();
+            M.FRegs.OutputLimit = TsxVirtualMachine::kStackSize;
             M.FProcStack[Registers.OutputBase] = Output;
         }
     } saved{*this,      FRegs,        FPaused,          FCallExecHookEvent,

@@ -113,7 +113,7 @@ TSimplifiedCode* TsxVirtualMachine::DebugToggleBreakLine(int line) {
 }
 
 std::function<void(TObject*)> TsxVirtualMachine::OnDebugHook() const {
-    return FScripter ? FScripter->OnDebugHook : std::function<void(TObject*)>();
+    return FScripter ? FScripter->OnDebugHook.Handler() : std::function<void(TObject*)>();
 }
 
 void TsxVirtualMachine::SetOnDebugHook(std::function<void(TObject*)> handler) {

@@ -17,6 +17,7 @@
 #include "platform/rtl/numbers.h"
 #include "platform/rtl/variant_ops.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -115,6 +116,10 @@ static C* opPrepare(M& m, C& c) {
 static C* opGlobalPrepare(M& m, C& c) {
     const int n = c.LocalCount();
     if (n < 0 || m.FRegs.StackTop + n > M::kStackSize) M::StackOverflow();
+    // Slots past the unit's globals hold what earlier pushes left there;
+    // they come up empty, as globals do in a fresh machine.
+    const int globals = m.FHost ? m.FHost->GlobalCount() : 0;
+    for (int i = std::max(m.FRegs.StackTop, globals); i < m.FRegs.StackTop + n; ++i) m.FProcStack[i].Clear();
     m.FRegs.StackTop += n;
     return c.Next;
 }
@@ -149,8 +154,9 @@ static C* opPushConst(M& m, C& c) {
 }
 
 static C* opPushOutput(M& m, C& c) {
-    const V& out = SLOT(m.FRegs.OutputBase + c.OutputIndex());
-    V copy = out; // the slot may be the one being pushed into
+    const int at = m.FRegs.OutputBase + c.OutputIndex();
+    const V& out = SLOT(at);
+    V copy = at < m.FRegs.OutputLimit ? out : V::Null(); // the slot may be the one being pushed into
     m.Push() = std::move(copy);
     return c.Next;
 }
@@ -768,6 +774,7 @@ static inline C* CallHostNotingMade(M& m, C& c) {
 
 static C* opCallProc(M& m, C& c) {
     m.FRegs.CurrentOutputArgIndex = m.FRegs.OutputBase = TOP;
+    m.FRegs.OutputLimit = M::kStackSize;
     PopN(m, c.MemberIndexCount());
     m.FRegs.CurrentArrayIndexBase = TOP;
     if (c.ArgCount() == 255) {
@@ -785,6 +792,7 @@ static C* opCallProc(M& m, C& c) {
 
 static C* opCallClassProc(M& m, C& c) {
     m.FRegs.CurrentOutputArgIndex = m.FRegs.OutputBase = TOP;
+    m.FRegs.OutputLimit = M::kStackSize;
     PopN(m, c.MemberIndexCount());
     m.FRegs.CurrentArrayIndexBase = TOP;
     m.FRegs.CurrentObject = nullptr;

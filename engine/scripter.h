@@ -5,6 +5,7 @@
 
 #include "engine/class_registry.h"
 #include "engine/class_registry_objects.h"
+#include "engine/closure_event.h"
 #include "engine/element_context.h"
 #include "engine/event_broker.h"
 #include "engine/event_properties.h"
@@ -13,6 +14,7 @@
 #include "engine/type_info_bridge.h"
 #include "engine/virtual_machine.h"
 #include "platform/rtl/component.h"
+#include "platform/rtl/string_list.h"
 
 #include <QString>
 #include <functional>
@@ -28,10 +30,12 @@ class TsxScripterWatches;
 // OnCompileError / OnRuntimeError: the handler may change the message and
 // clear ShowException to turn the error into the silent abort.
 using TScriptErrorEvent =
-    std::function<void(TsxCustomScripter* sender, QString& message, int row, int col, bool& showException)>;
+    Event<void(TsxCustomScripter* Sender, QString& Msg, int Row, int Col, bool& ShowException)>;
 using TBeforeExecuteEvent = std::function<void(TsxVirtualMachine& machine, const QString& label)>;
 using TScripterNotifyEvent = std::function<void(TObject* sender)>;
-using TUnknownElementEvent = std::function<void(TsxCustomScripter* sender, TElementContext& context)>;
+using TUnknownElementEvent = Event<void(TsxCustomScripter* Sender, TElementContext& Context)>;
+const TTypeInfo* KvTypeInfo(const TScriptErrorEvent*);
+const TTypeInfo* KvTypeInfo(const TUnknownElementEvent*);
 
 // Makes a unit of a language for a scripter (the script class).
 using TScriptFactory = TsxScript* (*)(TsxCustomScripter* scripter);
@@ -78,6 +82,10 @@ public:
     // The current unit's source and state.
     QStringList SourceCode() const;
     void SetSourceCode(const QStringList& lines);
+    // The same as the string list scripts and form text see: read afresh
+    // from the current unit, and every change to it is written back.
+    TStrings* SourceLines();
+    void SetSourceLines(TStrings* lines);
     TsxScriptInfo* ScriptInfo() const { return CheckedCurrentScript()->ScriptInfo(); }
     bool Compiled() const { return CheckedCurrentScript()->Compiled(); }
     void SetCompiled(bool value);
@@ -235,6 +243,10 @@ public:
     bool CallExecHookEvent() const { return Machine()->CallExecHookEvent(); }
     void SetCallExecHookEvent(bool value) { Machine()->SetCallExecHookEvent(value); }
     TMachineEvent& OnExecHook() const { return Machine()->OnExecHook; }
+    // The current unit's machine's execution hook as scripts and form text
+    // see it: a notify event whose Sender is the machine.
+    TNotifyEvent ExecHookEvent() const;
+    void SetExecHookEvent(TNotifyEvent value);
     TMachineEvent& OnPauseChanged() const { return Machine()->OnPauseChanged; }
 
     // The current unit's compiled code.
@@ -265,15 +277,15 @@ public:
     bool DeferObjectResolutionOption = false;
     bool LoadFormEvents = false;
 
-    // Events.
-    TScriptErrorEvent OnCompileError;
-    TScriptErrorEvent OnRuntimeError;
+    // Events. Those that scripts and form text see are closure events.
+    TClosureEvent<TScriptErrorEvent> OnCompileError;
+    TClosureEvent<TScriptErrorEvent> OnRuntimeError;
     TBeforeExecuteEvent OnBeforeExecute;
-    TUnknownElementEvent OnUnknownElement;
+    TClosureEvent<TUnknownElementEvent> OnUnknownElement;
     TScripterNotifyEvent OnRunningChanged;
-    TScripterNotifyEvent OnDebugHook;
+    TClosureEvent<TNotifyEvent> OnDebugHook;
     TScripterNotifyEvent OnSingleDebugHook;
-    TScripterNotifyEvent OnBreakpointStop;
+    TClosureEvent<TNotifyEvent> OnBreakpointStop;
 
     // Event support: scripts read and assign event properties of host
     // objects (on at creation). Switching it adds or removes the method kind
@@ -285,11 +297,16 @@ public:
     TTranslateMethodGetterProc OnTranslateMethodGetter;
     TTranslateMethodSetterProc OnTranslateMethodSetter;
     TsxScripterEventBroker& EventBroker() const { return *FEventBroker; }
+    TsxScripterEventBroker* EventBrokerObject() const { return FEventBroker; }
     // The broker's events.
     TExecuteEventProc& OnExecuteEvent() { return FEventBroker->OnExecuteEvent; }
     TSettingEventProc& OnSettingEvent() { return FEventBroker->OnSettingEvent; }
     TSetEventProc& OnSetEvent() { return FEventBroker->OnSetEvent; }
     TUnsetEventProc& OnUnsettingEvent() { return FEventBroker->OnUnsettingEvent; }
+    void SetOnExecuteEvent(TExecuteEventProc value) { FEventBroker->OnExecuteEvent = value; }
+    void SetOnSettingEvent(TSettingEventProc value) { FEventBroker->OnSettingEvent = value; }
+    void SetOnSetEvent(TSetEventProc value) { FEventBroker->OnSetEvent = value; }
+    void SetOnUnsettingEvent(TUnsetEventProc value) { FEventBroker->OnUnsettingEvent = value; }
 
     // Reports; they never return normally.
     [[noreturn]] void ReportCompileError(const QString& message, int row, int col, TsxScript* script);
@@ -411,6 +428,15 @@ private:
     std::unique_ptr<TScripterLibraryOptions> FLibOptions;
     std::vector<TsxScript*> FLoadedScripts;
     QString FLibraryNameUnderRegistration;
+    std::unique_ptr<TStringList> FSourceLines;
+    bool FFillingSourceLines = false;
+    // A handler bound to the execution hook from outside, and a host hook
+    // read as a reference (see ExecHookEvent).
+    TNotifyEvent FBoundExecHook;
+    mutable TMachineEvent FKeptExecHook;
+    void SourceLinesChanged(TObject* sender);
+    static void FireBoundExecHook(void* data, TsxVirtualMachine& machine);
+    static void CallKeptExecHook(void* data, TObject* sender);
 };
 
 // Called with every scripter after it was read from a component stream; set

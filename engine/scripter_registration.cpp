@@ -178,20 +178,46 @@ bool CompiledStored(const TsxCustomScripter* scripter) {
 
 } // namespace
 
-// What form text and scripts may set on a scripter.
+KV_REFLECT_ENUM(TDataOperation, "doRead", "doWrite", "doExec", "doAddr")
+// The registry class is the script's to find again by name, not a value.
+KV_REFLECT_RECORD(TElementContext) {
+    using E = TElementContext;
+    r.Field("HasArgList", &E::HasArgList).Field("HasUpnode", &E::HasUpnode).Field("HasSubNode", &E::HasSubNode);
+    r.Field("IsNewClause", &E::IsNewClause).Field("Operation", &E::Operation).Field("ArgCount", &E::ArgCount);
+    r.Field("IdxCount", &E::IdxCount).Field("RepeatChecking", &E::RepeatChecking);
+    r.Field("ElementName", &E::ElementName);
+}
+KV_REFLECT_EVENT(TScriptErrorEvent, "Sender", "Msg", "Row", "Col", "ShowException")
+KV_REFLECT_EVENT(TUnknownElementEvent, "Sender", "Context")
+
+// What form text and scripts may set on a scripter, in the order it is
+// streamed.
 KV_REFLECT(TsxCustomScripter) {
-    c.Published("Compiled", &TsxCustomScripter::Compiled, &TsxCustomScripter::SetCompiled);
+    using S = TsxCustomScripter;
+    c.Published("SourceCode", &S::SourceLines, &S::SetSourceLines);
+    c.Published("Compiled", &S::Compiled, &S::SetCompiled);
     c.StoredIf(&CompiledStored);
-    c.Published("SaveCompiledCode", &TsxCustomScripter::SaveCompiledCode,
-                &TsxCustomScripter::SaveCompiledCode);
-    c.Published("ShortBooleanEval", &TsxCustomScripter::ShortBooleanEval,
-                &TsxCustomScripter::ShortBooleanEval);
-    c.Published("LibOptions", &TsxCustomScripter::LibOptions, &TsxCustomScripter::SetLibOptions);
-    c.Published("CallExecHookEvent", &TsxCustomScripter::CallExecHookEvent,
-                &TsxCustomScripter::SetCallExecHookEvent);
-    c.Published("EventSupport", &TsxCustomScripter::EventSupport, &TsxCustomScripter::SetEventSupport);
-    c.Published("EventSetMode", &TsxCustomScripter::EventSetMode, &TsxCustomScripter::EventSetMode);
-    c.Published("EventUnsetMode", &TsxCustomScripter::EventUnsetMode, &TsxCustomScripter::EventUnsetMode);
+    c.Published("SaveCompiledCode", &S::SaveCompiledCode, &S::SaveCompiledCode);
+    c.Published("EventSupport", &S::EventSupport, &S::SetEventSupport);
+    c.Default(true);
+    c.Published("EventSetMode", &S::EventSetMode, &S::EventSetMode);
+    c.Default(esReplaceEvent);
+    c.Published("EventUnsetMode", &S::EventUnsetMode, &S::EventUnsetMode);
+    c.Default(euReplaceNil);
+    c.Event("OnDebugHook", &S::OnDebugHook);
+    c.Published("OnExecHook", &S::ExecHookEvent, &S::SetExecHookEvent);
+    c.Event("OnCompileError", &S::OnCompileError);
+    c.Event("OnRuntimeError", &S::OnRuntimeError);
+    c.Published("OnExecuteEvent", &S::OnExecuteEvent, &S::SetOnExecuteEvent);
+    c.Published("OnSettingEvent", &S::OnSettingEvent, &S::SetOnSettingEvent);
+    c.Published("OnSetEvent", &S::OnSetEvent, &S::SetOnSetEvent);
+    c.Published("OnUnsettingEvent", &S::OnUnsettingEvent, &S::SetOnUnsettingEvent);
+    c.Published("ShortBooleanEval", &S::ShortBooleanEval, &S::ShortBooleanEval);
+    c.Published("LibOptions", &S::LibOptions, &S::SetLibOptions);
+    c.Published("CallExecHookEvent", &S::CallExecHookEvent, &S::SetCallExecHookEvent);
+    c.Event("OnUnknownElement", &S::OnUnknownElement);
+    c.Event("OnBreakpointStop", &S::OnBreakpointStop);
+    c.Property("EventBroker", &S::EventBrokerObject);
 }
 
 } // namespace kv

@@ -353,6 +353,7 @@ TScriptValue TsxVirtualMachine::RunFromEntry(const QString& label, const TScript
     auto finish = [&]() {
         const TRegisters ran = FRegs;
         FRegs = saved;
+        FRegs.OutputLimit = kStackSize;
         if (!nested) {
             // A top-level run leaves the stack and the last record as it
             // ended, and nothing to run next.
@@ -502,6 +503,7 @@ TSimplifiedCode* TsxVirtualMachine::EnterCall(TSimplifiedCode& call, TSimplified
     // The callee's frame starts at the top, above its arguments; its
     // results lie above its locals.
     FRegs.OutputBase = f.OutputBase = FRegs.StackTop + target->LocalCount();
+    FRegs.OutputLimit = FRegs.OutputBase;
     FRegs.InputBase = FRegs.StackTop - argc;
     FRegs.InputOffset = 0;
     FRegs.StackBase = FRegs.StackTop;
@@ -515,12 +517,14 @@ void TsxVirtualMachine::LeaveRoutineFrame(const TFrame& f) {
     FRegs.InputBase = f.InputBase;
     FRegs.InputOffset = f.InputOffset;
     FRegs.OutputBase = f.OutputBase;
+    FRegs.OutputLimit = kStackSize;
     FRegs.PrepareInstruction = f.Prepare;
 }
 
 inline TSimplifiedCode* TsxVirtualMachine::ReturnFromCall() {
     const TFrame& f = TopFrame();
     TSimplifiedCode* to = f.ReturnTo;
+    const int calleeTop = FRegs.StackTop;
     FRegs.StackTop = f.EntryTop - f.ArgCount;
     // The arguments and locals go; the results above them stay for the
     // caller's output reads.
@@ -530,6 +534,7 @@ inline TSimplifiedCode* TsxVirtualMachine::ReturnFromCall() {
     FRegs.InputBase = f.InputBase;
     FRegs.InputOffset = f.InputOffset;
     FRegs.OutputBase = f.OutputBase;
+    FRegs.OutputLimit = std::max(calleeTop, f.OutputBase);
     FRegs.PrepareInstruction = f.Prepare;
     if (f.PushResult) {
         // The push of the result, unless hooks now watch every record or
@@ -537,7 +542,10 @@ inline TSimplifiedCode* TsxVirtualMachine::ReturnFromCall() {
         if (FBaseSlow || FRegs.StackTop >= kStackSize || f.OutputBase >= kStackSize) {
             to = f.Result;
         } else {
-            FProcStack[FRegs.StackTop] = FProcStack[f.OutputBase];
+            if (f.OutputBase < FRegs.OutputLimit)
+                FProcStack[FRegs.StackTop] = FProcStack[f.OutputBase];
+            else
+                FProcStack[FRegs.StackTop].SetNull();
             ++FRegs.StackTop;
         }
     }

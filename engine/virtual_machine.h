@@ -360,6 +360,9 @@ private:
         int StackBase = 0; // the running routine's frame base
         int InputBase = 0;
         int OutputBase = 0;
+        // Output slots from here on were not pushed by the routine that
+        // returned last: they read as Null, not as what an earlier push left.
+        int OutputLimit = kStackSize;
         int InputOffset = 0;
         int OutputOffset = 0;
         int CurrentInputArgBase = 0;

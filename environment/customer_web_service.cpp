@@ -1,5 +1,6 @@
 #include "environment/customer_web_service.h"
 
+#include "environment/service_invoker.h"
 #include "environment/web_service_settings.h"
 #include "platform/net/soap_client.h"
 #include "platform/rtl/exceptions.h"
@@ -53,21 +54,9 @@ QString DefaultProvekServiceAddress(bool UseWSDL) {
 std::shared_ptr<ProvekWebServiceSoap> GetProvekWebServiceSoap(bool UseWSDL, const QString& Addr, THTTPRIO* HTTPRIO) {
     RegisterProvekWebService();
     const QString address = Addr.isEmpty() ? DefaultProvekServiceAddress(UseWSDL) : Addr;
-    std::unique_ptr<THTTPRIO> owned;
-    THTTPRIO* rio = HTTPRIO;
-    if (!rio) {
-        owned = std::make_unique<THTTPRIO>();
-        owned->AllowPlainHttp = WebServiceSettings().AllowPlainHttp;
-        rio = owned.get();
-    }
-    if (UseWSDL) {
-        rio->WSDLLocation = address;
-        rio->Service = QStringLiteral("ProvekWebService");
-        rio->Port = QStringLiteral("ProvekWebServiceSoap");
-    } else {
-        rio->URL = address;
-    }
-    return std::make_shared<TProvekServiceProxy>(rio, std::move(owned));
+    TServiceInvoker invoker = AimServiceInvoker(HTTPRIO, UseWSDL, address, QStringLiteral("ProvekWebService"),
+                                                QStringLiteral("ProvekWebServiceSoap"));
+    return std::make_shared<TProvekServiceProxy>(invoker.RIO, std::move(invoker.Owned));
 }
 
 } // namespace kv

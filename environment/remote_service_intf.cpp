@@ -1,6 +1,6 @@
 #include "environment/remote_service_intf.h"
 
-#include "environment/web_service_settings.h"
+#include "environment/service_invoker.h"
 #include "platform/net/soap_client.h"
 
 namespace kv {
@@ -58,21 +58,9 @@ std::shared_ptr<IKvRemoteService> GetRemoteServiceIntf(bool UseWSDL, const QStri
     QString address = Addr;
     if (address.isEmpty())
         address = QLatin1String(UseWSDL ? kRemoteServiceDefaultWsdl : kRemoteServiceDefaultSoap);
-    std::unique_ptr<THTTPRIO> owned;
-    THTTPRIO* rio = HTTPRIO;
-    if (!rio) {
-        owned = std::make_unique<THTTPRIO>();
-        owned->AllowPlainHttp = WebServiceSettings().AllowPlainHttp;
-        rio = owned.get();
-    }
-    if (UseWSDL) {
-        rio->WSDLLocation = address;
-        rio->Service = QStringLiteral("IKvRemoteServiceservice");
-        rio->Port = QStringLiteral("IKvRemoteServicePort");
-    } else {
-        rio->URL = address;
-    }
-    return std::make_shared<TRemoteServiceProxy>(rio, std::move(owned));
+    TServiceInvoker invoker = AimServiceInvoker(HTTPRIO, UseWSDL, address, QStringLiteral("IKvRemoteServiceservice"),
+                                                QStringLiteral("IKvRemoteServicePort"));
+    return std::make_shared<TRemoteServiceProxy>(invoker.RIO, std::move(invoker.Owned));
 }
 
 } // namespace kv

@@ -1,5 +1,7 @@
 #include "environment/web_service_settings.h"
 
+#include "platform/rtl/settings_file.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
@@ -14,18 +16,6 @@ std::optional<TWebServiceSettings>& WebServiceSettingsOverride() {
     return value;
 }
 
-QString WebServiceSettingsFile() {
-    const QString named = qEnvironmentVariable("KV_SETTINGS_FILE");
-    if (!named.isEmpty()) return named;
-    const QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-    return QDir(dir).filePath(QStringLiteral("kavrena.ini"));
-}
-
-QString WebServiceValue(QSettings& file, const char* key, const char* env) {
-    if (qEnvironmentVariableIsSet(env)) return qEnvironmentVariable(env);
-    return file.value(QString::fromLatin1(key)).toString();
-}
-
 bool IsOnText(const QString& text) {
     const QString t = text.trimmed().toLower();
     return t == u"true" || t == u"1" || t == u"yes" || t == u"on";
@@ -36,12 +26,12 @@ bool IsOnText(const QString& text) {
 TWebServiceSettings WebServiceSettings() {
     if (WebServiceSettingsOverride()) return *WebServiceSettingsOverride();
     TWebServiceSettings s;
-    QSettings file(WebServiceSettingsFile(), QSettings::IniFormat);
-    s.RemoteLoginName = WebServiceValue(file, "RemoteService/LoginName", "KV_REMOTE_SERVICE_LOGIN_NAME");
-    s.RemoteMasterKey = WebServiceValue(file, "RemoteService/MasterKey", "KV_REMOTE_SERVICE_MASTER_KEY");
-    s.CustomerHost = WebServiceValue(file, "CustomerService/Host", "KV_CUSTOMER_SERVICE_HOST");
-    s.CustomerNamespace = WebServiceValue(file, "CustomerService/Namespace", "KV_CUSTOMER_SERVICE_NAMESPACE");
-    s.AllowPlainHttp = IsOnText(WebServiceValue(file, "WebServices/AllowPlainHttp", "KV_WEB_SERVICES_ALLOW_PLAIN_HTTP"));
+    QSettings file(InstallationSettingsFile(), QSettings::IniFormat);
+    s.RemoteLoginName = InstallationSetting(file, "RemoteService/LoginName", "KV_REMOTE_SERVICE_LOGIN_NAME");
+    s.RemoteMasterKey = InstallationSetting(file, "RemoteService/MasterKey", "KV_REMOTE_SERVICE_MASTER_KEY");
+    s.CustomerHost = InstallationSetting(file, "CustomerService/Host", "KV_CUSTOMER_SERVICE_HOST");
+    s.CustomerNamespace = InstallationSetting(file, "CustomerService/Namespace", "KV_CUSTOMER_SERVICE_NAMESPACE");
+    s.AllowPlainHttp = IsOnText(InstallationSetting(file, "WebServices/AllowPlainHttp", "KV_WEB_SERVICES_ALLOW_PLAIN_HTTP"));
     return s;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/data/sql_server_login.h"
 
 #include "platform/data/odbc_handles.h"
+#include "platform/rtl/settings_file.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,18 +18,6 @@ namespace {
 std::optional<TSqlServerSettings>& SqlServerSettingsOverride() {
     static std::optional<TSqlServerSettings> value;
     return value;
-}
-
-QString SqlServerSettingsFile() {
-    const QString named = qEnvironmentVariable("KV_SETTINGS_FILE");
-    if (!named.isEmpty()) return named;
-    const QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-    return QDir(dir).filePath(QStringLiteral("kavrena.ini"));
-}
-
-QString SqlServerSetting(QSettings& file, const char* key, const char* env, const QString& fallback) {
-    if (qEnvironmentVariableIsSet(env)) return qEnvironmentVariable(env);
-    return file.value(QString::fromLatin1(key), fallback).toString();
 }
 
 } // namespace
@@ -64,14 +53,14 @@ QString SqlServerConnectionString(const TSqlServerLogin& login) {
 TSqlServerSettings SqlServerSettings() {
     if (SqlServerSettingsOverride()) return *SqlServerSettingsOverride();
     TSqlServerSettings s;
-    QSettings file(SqlServerSettingsFile(), QSettings::IniFormat);
+    QSettings file(InstallationSettingsFile(), QSettings::IniFormat);
     file.beginGroup(QStringLiteral("SQLServer"));
-    s.Driver = SqlServerSetting(file, "Driver", "KV_SQLSERVER_DRIVER", s.Driver);
+    s.Driver = InstallationSetting(file, "Driver", "KV_SQLSERVER_DRIVER", s.Driver);
     const QString encryption =
-        SqlServerSetting(file, "Encryption", "KV_SQLSERVER_ENCRYPTION", s.Encryption).trimmed().toLower();
+        InstallationSetting(file, "Encryption", "KV_SQLSERVER_ENCRYPTION", s.Encryption).trimmed().toLower();
     // Anything but the two known lower levels keeps encryption required.
     if (encryption == u"request" || encryption == u"off") s.Encryption = encryption;
-    s.CAFile = SqlServerSetting(file, "CAFile", "KV_SQLSERVER_CA_FILE", s.CAFile);
+    s.CAFile = InstallationSetting(file, "CAFile", "KV_SQLSERVER_CA_FILE", s.CAFile);
     return s;
 }
 

@@ -123,19 +123,27 @@ public:
             FWord0 = other.FWord0;
             FBits = other.FBits;
         } else {
+            // Taken first: releasing may empty or free other (itself, or
+            // an element of the array this value held last).
+            const auto word0 = other.FWord0;
+            const auto bits = other.FBits;
             if (other.FOwner) other.AddRef();
             if (FOwner) Release();
-            FWord0 = other.FWord0;
-            FBits = other.FBits;
+            FWord0 = word0;
+            FBits = bits;
         }
         return *this;
     }
     Variant& operator=(Variant&& other) noexcept {
         if (this != &other) {
-            if (FOwner) Release();
-            FWord0 = other.FWord0;
-            FBits = other.FBits;
+            // Other gives up its hold before this lets go of its own, which
+            // may hold other (an element of its array).
+            const auto word0 = other.FWord0;
+            const auto bits = other.FBits;
             other.FWord0 = 0;
+            if (FOwner) Release();
+            FWord0 = word0;
+            FBits = bits;
         }
         return *this;
     }

@@ -226,6 +226,11 @@ TEST_F(PrepareScripter_, ScriptsReachTheMembersOfTheRegisteredClasses) {
                    "o.Free; end."))
             .AsString(),
         QString("0{\"a\":[1,2]}"));
+    // A late-bound list's element is stored through its default property.
+    EXPECT_EQ(Run(s, QStringLiteral("var l, v; begin l := TStringList.Create; l.Add('a'); l.Add('b'); v := l; "
+                                    "v[1] := 'zz'; Result := l.Strings[0] + l.Strings[1]; l.Free end."))
+                  .AsString(),
+              QString("azz"));
     // A described class answers for its members by name but has no object.
     EXPECT_THROW(Run(s, QStringLiteral("var b: TButton; begin b := nil; b.Text := 'x'; end.")), Exception);
     // The product and mathematics libraries need no prefix and no uses clause.
@@ -267,4 +272,69 @@ TEST_F(PrepareScripter_, TheRecordTypesHaveTheirFieldsAndMethods) {
         EXPECT_EQ(Run(s, QString::fromLatin1(c.source)).AsString(), QString::fromLatin1(c.expected));
     }
     EXPECT_TRUE(s.ClassByName("TShiftState")) << "the set type is known by name";
+}
+
+// The scripter's published members as a script of a prepared scripter sees
+// them: its unit's lines, its event options, and its events, which take a
+// routine where their type has an adapter, on top of the host's handler.
+TEST_F(PrepareScripter_, AScriptReadsAndWritesTheScriptersPublishedMembers) {
+    TKvaApp* app = AppObject();
+    NXOScripter s(nullptr, slPascal);
+    app->PrepareScripter(&s, nullptr, QString());
+    EXPECT_EQ(Run(s, QStringLiteral("begin\r\n  Result := Scripter.SourceCode[1];\r\nend.")).AsString(),
+              QStringLiteral("  Result := Scripter.SourceCode[1];"));
+    const auto errorOf = [&](const char* source) {
+        try {
+            Run(s, QString::fromUtf8(source));
+        } catch (const EsxScripterRuntime& e) {
+            return e.OriginalMessage();
+        }
+        return QString();
+    };
+    EXPECT_TRUE(errorOf("begin Scripter.SourceCode.Add('x') end.")
+                    .startsWith(QStringLiteral("Cannot change script source code while script is running.")));
+
+    int hostStops = 0;
+    s.OnBreakpointStop = [&](TObject*) { ++hostStops; };
+    // A host handler reads as a method reference; the bound routine reads as
+    // its qualified name.
+    EXPECT_TRUE(Run(s, QStringLiteral("begin Result := Scripter.OnBreakpointStop end.")).AsString().startsWith(u'@'));
+    const char* const bind =
+        "procedure Stopped(Sender); begin Kavrena.GlobalResult := Kavrena.GlobalResult + 's' end;\r\n"
+        "begin Scripter.EventSetMode := 1; Scripter.OnBreakpointStop := 'Stopped';\r\n"
+        "  Result := Scripter.OnBreakpointStop end.";
+    EXPECT_TRUE(Run(s, QString::fromUtf8(bind)).AsString().endsWith(QStringLiteral("]Stopped")));
+    app->FGlobalResult.clear();
+    s.OnBreakpointStop(&s);
+    EXPECT_EQ(app->FGlobalResult, QStringLiteral("s"));
+    EXPECT_EQ(hostStops, 1) << "the host's handler runs after the routine";
+    // Unsetting to the original event, from another unit, puts the host's
+    // handler back.
+    TsxScript* other = s.AddScript(slPascal);
+    other->SetSourceText(QStringLiteral("begin Scripter.EventUnsetMode := 1; Scripter.OnBreakpointStop := '' end."));
+    other->Compile();
+    other->VirtualMachine()->Execute();
+    EXPECT_EQ(s.EventBroker().Dispatchers().Count(), 0);
+    s.OnBreakpointStop(&s);
+    EXPECT_EQ(hostStops, 2);
+    EXPECT_EQ(app->FGlobalResult, QStringLiteral("s"));
+
+    // An error event takes a routine too; the broker's members are there for
+    // form text and the host.
+    EXPECT_TRUE(Run(s, QStringLiteral("procedure Failed(Sender, Msg, Row, Col, Show); begin end;\r\n"
+                                      "begin Scripter.OnRuntimeError := 'Failed'; Result := Scripter.OnRuntimeError end."))
+                    .AsString()
+                    .endsWith(QStringLiteral("]Failed")));
+    TsxScripterEventBroker& broker = s.EventBroker();
+    const TPropertyInfo* dispatchers = GetPropInfo(broker.ClassType(), u"Dispatchers");
+    ASSERT_NE(dispatchers, nullptr);
+    EXPECT_EQ(dispatchers->GetValue(&broker).AsInt64(), Variant(ObjectToScriptValue(&broker.Dispatchers())).AsInt64());
+    const TPropertyInfo* onSet = GetPropInfo(broker.ClassType(), u"OnSetEvent");
+    ASSERT_NE(onSet, nullptr);
+    int sets = 0;
+    auto countSet = [&](TsxEventDispatcher*) { ++sets; };
+    onSet->SetMethodValue(&broker, TSetEventProc::Callable(&countSet).Method());
+    Run(s, QStringLiteral("procedure Stopped(Sender); begin end; begin Scripter.OnBreakpointStop := 'Stopped' end."));
+    EXPECT_EQ(sets, 1);
+    EXPECT_EQ(GetPropInfo(s.ClassType(), u"OnSetEvent")->GetMethodValue(&s), onSet->GetMethodValue(&broker));
 }

@@ -402,6 +402,48 @@ TEST(CompiledCode, CraftedIndexesAreRefusedOrFailAtRunTime) {
     }
 }
 
+// Streams one opcode away from valid ones that pop what they never pushed,
+// so that their routine's locals are taken for pushed values and pushes
+// land on them: both forms of execution end the same.
+TEST(CompiledCode, StreamsThatPopTheirLocalsEndTheSameInBothForms) {
+    const char* const loop = "var a: array[0..4]; i; begin for i := 0 to 4 do a[i] := i * i; Result := a[3] + a[4] end";
+    const struct {
+        const char* Source;
+        int Record;
+        TInstruction From, To;
+    } rows[] = {
+        // The compare of n pops the local the copy wrote; the result read is one nothing pushed.
+        {"function Fib(n); begin if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - 2) end;\r\n"
+         "begin Result := Fib(10) end",
+         2, inPushVar, inCopyVarRef},
+        // The loop pops its locals, then pushes its bound onto the bound's own slot.
+        {"var s, i; begin s := ''; for i := 1 to 3 do s := s + 'ab'; Result := s end", 4, inPushInteger, inOperNE},
+        // The multiplication pops the loop's bound, whose slot the step's pushes then write.
+        {loop, 14, inPushGlobalVar, inJumpIfTrue},
+        // A reference to the array stored into its own element: a copy goes in, not the array itself.
+        {loop, 15, inOperMul, inPushGlobalVarByRef},
+    };
+    for (const auto& r : rows) {
+        QByteArray b = Compiled(r.Source);
+        const int record = RecordOffsets(b)[std::size_t(r.Record)];
+        ASSERT_EQ(b[record + 8], char(r.From)) << r.Source;
+        b[record + 8] = char(r.To);
+        QString outcome[2];
+        for (const bool executionForm : {false, true}) {
+            TStreamScripter s;
+            Load(s, b);
+            s.CurrentScript()->VirtualMachine()->SetUseExecutionForm(executionForm);
+            try {
+                const TScriptValue v = s.Execute();
+                outcome[executionForm] = QStringLiteral("%1:%2").arg(v.VType()).arg(v.AsString());
+            } catch (const Exception& e) {
+                outcome[executionForm] = e.Message();
+            }
+        }
+        EXPECT_EQ(outcome[1], outcome[0]) << r.Source;
+    }
+}
+
 TEST(CompiledCode, AnyFlippedBitLoadsOrIsRefused) {
     const QByteArray good =
         Compiled("var a: array[0..2]; i; begin for i := 0 to 2 do a[i] := i; with Counter1 do "

@@ -1,5 +1,7 @@
 #include "wrappers/services/service_settings.h"
 
+#include "platform/rtl/settings_file.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
@@ -15,53 +17,41 @@ std::optional<TChannelSettings>& Override() {
     return value;
 }
 
-QString SettingsFile() {
-    const QString named = qEnvironmentVariable("KV_SETTINGS_FILE");
-    if (!named.isEmpty()) return named;
-    const QString dir = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-    return QDir(dir).filePath(QStringLiteral("kavrena.ini"));
-}
-
-QString Value(QSettings& file, const char* key, const char* env, const QString& fallback) {
-    if (qEnvironmentVariableIsSet(env)) return qEnvironmentVariable(env);
-    return file.value(QString::fromLatin1(key), fallback).toString();
-}
-
 } // namespace
 
 TChannelSettings ChannelSettings() {
     if (Override()) return *Override();
     TChannelSettings s;
-    QSettings file(SettingsFile(), QSettings::IniFormat);
+    QSettings file(InstallationSettingsFile(), QSettings::IniFormat);
     file.beginGroup(QStringLiteral("Messaging"));
-    s.Host = Value(file, "ChannelHost", "KV_CHANNEL_HOST", s.Host);
+    s.Host = InstallationSetting(file, "ChannelHost", "KV_CHANNEL_HOST", s.Host);
     bool ok = false;
-    const int port = Value(file, "ChannelPort", "KV_CHANNEL_PORT", QString::number(s.Port)).toInt(&ok);
+    const int port = InstallationSetting(file, "ChannelPort", "KV_CHANNEL_PORT", QString::number(s.Port)).toInt(&ok);
     if (ok && port > 0 && port < 65536) s.Port = port;
-    s.UserName = Value(file, "ChannelUserName", "KV_CHANNEL_USER_NAME", s.UserName);
-    s.Password = Value(file, "ChannelPassword", "KV_CHANNEL_PASSWORD", s.Password);
-    const QString tls = Value(file, "ChannelUseTLS", "KV_CHANNEL_USE_TLS", QStringLiteral("true")).toLower();
+    s.UserName = InstallationSetting(file, "ChannelUserName", "KV_CHANNEL_USER_NAME", s.UserName);
+    s.Password = InstallationSetting(file, "ChannelPassword", "KV_CHANNEL_PASSWORD", s.Password);
+    const QString tls = InstallationSetting(file, "ChannelUseTLS", "KV_CHANNEL_USE_TLS", QStringLiteral("true")).toLower();
     s.UseTLS = !(tls == u"false" || tls == u"0" || tls == u"no" || tls == u"off");
-    s.CAFile = Value(file, "ChannelCAFile", "KV_CHANNEL_CA_FILE", s.CAFile);
+    s.CAFile = InstallationSetting(file, "ChannelCAFile", "KV_CHANNEL_CA_FILE", s.CAFile);
     return s;
 }
 
 TChatSettings ChatSettings() {
     TChatSettings s;
-    QSettings file(SettingsFile(), QSettings::IniFormat);
+    QSettings file(InstallationSettingsFile(), QSettings::IniFormat);
     file.beginGroup(QStringLiteral("Chat"));
-    s.BaseUrl = Value(file, "BaseUrl", "KV_CHAT_BASE_URL", s.BaseUrl);
+    s.BaseUrl = InstallationSetting(file, "BaseUrl", "KV_CHAT_BASE_URL", s.BaseUrl);
     while (s.BaseUrl.endsWith(u'/')) s.BaseUrl.chop(1);
-    s.Model = Value(file, "Model", "KV_CHAT_MODEL", s.Model);
+    s.Model = InstallationSetting(file, "Model", "KV_CHAT_MODEL", s.Model);
     return s;
 }
 
 QString PrintPdfFile() {
-    QSettings file(SettingsFile(), QSettings::IniFormat);
+    QSettings file(InstallationSettingsFile(), QSettings::IniFormat);
     file.beginGroup(QStringLiteral("Printing"));
     const QString fallback = QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
                                  .filePath(QStringLiteral("kavrena-print.pdf"));
-    return Value(file, "PdfFile", "KV_PRINT_PDF_FILE", fallback);
+    return InstallationSetting(file, "PdfFile", "KV_PRINT_PDF_FILE", fallback);
 }
 
 void SetChannelSettingsForTest(const TChannelSettings* settings) {

@@ -124,3 +124,20 @@ TEST(Variant, ReferencesFollowTheirSlot) {
     refToRef.Deref() = 3;
     EXPECT_EQ(slot.AsInteger(), 3);
 }
+
+// A value assigned from itself, or from an element of the array that only it
+// holds, takes that value; nothing is lost or freed early (ASan).
+TEST(Variant, AssignedFromItselfOrFromWhatItHolds) {
+    const QString text = QStringLiteral("a text long enough to live on the heap");
+    Variant self(text);
+    const Variant& alias = self;
+    self = alias;
+    EXPECT_EQ(self.AsString(), text);
+    Variant copied = Variant::ArrayOf({Variant(text), 2});
+    copied = copied.ArrayItems()[0];
+    EXPECT_EQ(copied.AsString(), text);
+    Variant moved = Variant::ArrayOf({Variant(text), 2});
+    int zero = 0;
+    moved = std::move(moved.ArrayElement(&zero, 1));
+    EXPECT_EQ(moved.AsString(), text);
+}
