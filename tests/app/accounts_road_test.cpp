@@ -270,9 +270,14 @@ TEST_F(AccountsRoadTest, EveryReplyLeavesTheButtonEnabled) {
         Fill(form, QStringLiteral("Newcomer"), QStringLiteral("newcomer@kavrena.test"), QStringLiteral("abc123"));
         form->RegisterButton->Click();
         EXPECT_TRUE(form->RegisterButton->Enabled()) << c.Reply;
-        if (c.Marker) EXPECT_TRUE(c.Marker->Visible()) << c.Reply;
-        for (TLabel* other : {form->NameError, form->PasswordError})
-            if (other != c.Marker) EXPECT_FALSE(other->Visible()) << c.Reply;
+        if (c.Marker) {
+            EXPECT_TRUE(c.Marker->Visible()) << c.Reply;
+        }
+        for (TLabel* other : {form->NameError, form->PasswordError}) {
+            if (other != c.Marker) {
+                EXPECT_FALSE(other->Visible()) << c.Reply;
+            }
+        }
         EXPECT_EQ(Dialogs.Texts(), c.Message ? QStringList{QString::fromUtf8(c.Message)} : QStringList())
             << c.Reply;
         EXPECT_EQ(form->AccountValidationFrame->Visible(), c.Validation) << c.Reply;
