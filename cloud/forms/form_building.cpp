@@ -1,10 +1,28 @@
 #include "cloud/forms/form_building.h"
 
+#include "platform/base/localization.h"
 #include "platform/ui/bounds.h"
+#include "platform/ui/buttons.h"
+#include "platform/ui/edit.h"
 #include "platform/ui/font.h"
 #include "platform/ui/styled_control.h"
 
 namespace kv {
+
+TButton* AddPasswordEye(TComponent* owner, TFmxObject* row, const QString& name) {
+    auto* eye = AddControl<TButton>(owner, row, name, TAlignLayout::Right);
+    eye->SetWidth(64);
+    SetControlMargins(eye, 6, 0, 0, 0);
+    eye->SetStaysPressed(true);
+    eye->SetIsPressed(true);
+    eye->SetText(LocalizeText(QStringLiteral("Show|Göster")));
+    return eye;
+}
+
+void ShowOrMaskPassword(TEdit* edit, TButton* eye) {
+    edit->SetPassword(eye->IsPressed());
+    eye->SetText(LocalizeText(eye->IsPressed() ? QStringLiteral("Show|Göster") : QStringLiteral("Hide|Gizle")));
+}
 
 void SetControlMargins(TControl* control, float left, float top, float right, float bottom) {
     TBounds* m = control->Margins();

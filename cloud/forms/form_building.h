@@ -10,6 +10,8 @@
 
 namespace kv {
 
+class TButton;
+class TEdit;
 class TTextControl;
 
 template <class T>
@@ -27,6 +29,12 @@ T* AddControl(TComponent* owner, TFmxObject* parent, const QString& name, TAlign
 void SetControlMargins(TControl* control, float left, float top, float right, float bottom);
 // Font size, colour and bold on a text control.
 void SetTextLook(TTextControl* control, float size, TAlphaColor color, bool bold = false);
+// The eye button at the right of a password row: pressed while the
+// password is masked, captioned "Show".
+TButton* AddPasswordEye(TComponent* owner, TFmxObject* row, const QString& name);
+// Masks the password while the eye is pressed, unmasks it otherwise, and
+// captions the eye with what a click would do.
+void ShowOrMaskPassword(TEdit* edit, TButton* eye);
 // Lower-cases the ASCII letters only: an e-mail address must not change
 // under a locale's own rules (a Turkish "I" stays "i").
 QString AsciiLower(const QString& text);

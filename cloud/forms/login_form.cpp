@@ -94,12 +94,7 @@ TFrmBaseLogin::TFrmBaseLogin(TComponent* owner) : TForm(owner, 0) {
     auto* passwordRow = row(new TLayout(this), 36, 2);
     editPassword = AddControl<TEdit>(this, passwordRow, QStringLiteral("editPassword"), TAlignLayout::Client);
     editPassword->SetPassword(true);
-    PasswordEye = AddControl<TButton>(this, passwordRow, QStringLiteral("PasswordEye"), TAlignLayout::Right);
-    PasswordEye->SetWidth(64);
-    SetControlMargins(PasswordEye, 6, 0, 0, 0);
-    PasswordEye->SetStaysPressed(true);
-    PasswordEye->SetIsPressed(true);
-    PasswordEye->SetText(LocalizeText(QStringLiteral("Show|Göster")));
+    PasswordEye = AddPasswordEye(this, passwordRow, QStringLiteral("PasswordEye"));
     ForgetPassword = row(new TLabel(this), 24, 4);
     ForgetPassword->SetName(QStringLiteral("ForgetPassword"));
     ForgetPassword->SetTextAlign(TTextAlign::Trailing);
@@ -206,9 +201,7 @@ void TFrmBaseLogin::btnLoginClick(TObject*) {
 
 void TFrmBaseLogin::PasswordEyeClick(TObject*) {
     // The eye stays pressed while the password is masked.
-    editPassword->SetPassword(PasswordEye->IsPressed());
-    PasswordEye->SetText(LocalizeText(PasswordEye->IsPressed() ? QStringLiteral("Show|Göster")
-                                                               : QStringLiteral("Hide|Gizle")));
+    ShowOrMaskPassword(editPassword, PasswordEye);
 }
 
 void TFrmBaseLogin::PrivacyPolicyLabelClick(TObject*) {

@@ -112,12 +112,7 @@ TFrameResetPassword::TFrameResetPassword(TComponent* owner) : TFrame(owner) {
         auto* line = row(NewPasswordPanel, new TLayout(this), 36, 8);
         edit = AddControl<TEdit>(this, line, prefix + QStringLiteral("Edit"), TAlignLayout::Client);
         edit->SetPassword(true);
-        eye = AddControl<TButton>(this, line, prefix + QStringLiteral("Eye"), TAlignLayout::Right);
-        eye->SetWidth(64);
-        SetControlMargins(eye, 6, 0, 0, 0);
-        eye->SetStaysPressed(true);
-        eye->SetIsPressed(true);
-        eye->SetText(LocalizeText(QStringLiteral("Show|Göster")));
+        eye = AddPasswordEye(this, line, prefix + QStringLiteral("Eye"));
         return line;
     };
     passwordRow(QStringLiteral("NewPassword"), NewPasswordEdit, NewPasswordEye);

@@ -138,12 +138,7 @@ TFrmBaseRegister::TFrmBaseRegister(TComponent* owner) : TForm(owner, 0) {
     auto* passwordRow = row(body, new TLayout(this), QStringLiteral("PasswordRow"), 36, 8);
     PasswordEdit = AddControl<TEdit>(this, passwordRow, QStringLiteral("PasswordEdit"), TAlignLayout::Client);
     PasswordEdit->SetPassword(true);
-    PasswordEye = AddControl<TButton>(this, passwordRow, QStringLiteral("PasswordEye"), TAlignLayout::Right);
-    PasswordEye->SetWidth(64);
-    SetControlMargins(PasswordEye, 6, 0, 0, 0);
-    PasswordEye->SetStaysPressed(true);
-    PasswordEye->SetIsPressed(true);
-    PasswordEye->SetText(LocalizeText(QStringLiteral("Show|Göster")));
+    PasswordEye = AddPasswordEye(this, passwordRow, QStringLiteral("PasswordEye"));
     PasswordError = errorLabel(QStringLiteral("PasswordError"));
     DatePanel = row(body, new TPanel(this), QStringLiteral("DatePanel"), 60, 8);
     DateEdit = AddControl<TEdit>(this, DatePanel, QStringLiteral("DateEdit"), TAlignLayout::Left);
@@ -343,9 +338,7 @@ void TFrmBaseRegister::ExitButtonClick(TObject*) {
 }
 
 void TFrmBaseRegister::PasswordEyeClick(TObject*) {
-    PasswordEdit->SetPassword(PasswordEye->IsPressed());
-    PasswordEye->SetText(LocalizeText(PasswordEye->IsPressed() ? QStringLiteral("Show|Göster")
-                                                               : QStringLiteral("Hide|Gizle")));
+    ShowOrMaskPassword(PasswordEdit, PasswordEye);
 }
 
 void TFrmBaseRegister::TermsLabelClick(TObject*) {
