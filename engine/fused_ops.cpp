@@ -166,15 +166,11 @@ struct TsxMachineOps::Fused {
             return s ? &s->Deref() : nullptr;
         }
     }
-    // The first slot above the running routine's locals. The fast paths
-    // take only values the routine pushed and push into slots nothing
-    // holds: where a stream has popped into its locals, the plain records
-    // run, which write what they push.
-    static inline int Floor(const M& m) {
-        return m.FRegs.PrepareInstruction ? m.FRegs.StackBase + m.FRegs.PrepareInstruction->LocalCount() : 0;
-    }
+    // The fast paths take only values the routine pushed and push into
+    // slots nothing holds: where a stream has popped into its locals (below
+    // the local floor), the plain records run, which write what they push.
     static inline bool Room(const M& m, int pushes, int pops = 0) {
-        return m.FRegs.StackTop - pops >= Floor(m) && m.FRegs.StackTop + pushes <= M::kStackSize;
+        return m.FRegs.StackTop - pops >= m.FRegs.LocalFloor && m.FRegs.StackTop + pushes <= M::kStackSize;
     }
 
     template <TCompare Op, TOperandKind KA, TOperandKind KB>

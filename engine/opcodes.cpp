@@ -110,6 +110,7 @@ static C* opPrepare(M& m, C& c) {
     for (int i = 0; i < n; ++i) m.FProcStack[m.FRegs.StackTop + i].SetNull();
     m.FRegs.StackTop += n;
     m.FRegs.PrepareInstruction = c.Canonical();
+    m.UpdateLocalFloor();
     return c.Next;
 }
 

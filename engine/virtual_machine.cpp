@@ -416,6 +416,7 @@ TScriptValue TsxVirtualMachine::RunFromEntry(const QString& label, const TScript
             FRegs.InputBase = top - argCount;
             FRegs.InputOffset = 0;
             FRegs.StackBase = top;
+            UpdateLocalFloor();
             UpdateRunForm();
             FRegs.RunDerived = FWantDerived;
             int n = 0;
@@ -507,6 +508,7 @@ TSimplifiedCode* TsxVirtualMachine::EnterCall(TSimplifiedCode& call, TSimplified
     FRegs.InputBase = FRegs.StackTop - argc;
     FRegs.InputOffset = 0;
     FRegs.StackBase = FRegs.StackTop;
+    UpdateLocalFloor();
     return target;
 }
 
@@ -519,6 +521,7 @@ void TsxVirtualMachine::LeaveRoutineFrame(const TFrame& f) {
     FRegs.OutputBase = f.OutputBase;
     FRegs.OutputLimit = kStackSize;
     FRegs.PrepareInstruction = f.Prepare;
+    UpdateLocalFloor();
 }
 
 inline TSimplifiedCode* TsxVirtualMachine::ReturnFromCall() {
@@ -536,6 +539,7 @@ inline TSimplifiedCode* TsxVirtualMachine::ReturnFromCall() {
     FRegs.OutputBase = f.OutputBase;
     FRegs.OutputLimit = std::max(calleeTop, f.OutputBase);
     FRegs.PrepareInstruction = f.Prepare;
+    UpdateLocalFloor();
     if (f.PushResult) {
         // The push of the result, unless hooks now watch every record or
         // the stack is full: then the push record runs itself.

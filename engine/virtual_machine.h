@@ -375,6 +375,9 @@ private:
         TSimplifiedCode* NextInstruction = nullptr;
         TSimplifiedCode* CurrentInstruction = nullptr;
         TSimplifiedCode* PrepareInstruction = nullptr; // the running routine's entry
+        // The first slot above the running routine's locals, kept with the
+        // frame base and the entry (the fused records test it per record).
+        int LocalFloor = 0;
         TObject* CurrentObject = nullptr;
         TsxClass* CurrentClass = nullptr;
         bool RunDerived = false; // records run in the execution form
@@ -385,6 +388,10 @@ private:
     TsxCustomScripter* FScripter = nullptr;
     TScriptValue FCurrentOleObject;
     TRegisters FRegs;
+    // After the frame base or the running routine's entry changed.
+    void UpdateLocalFloor() {
+        FRegs.LocalFloor = FRegs.PrepareInstruction ? FRegs.StackBase + FRegs.PrepareInstruction->LocalCount() : 0;
+    }
     QString FLastExceptionMessage;
     int FLastExceptionLine = 0;
     int FLastExceptionCol = 0;
