@@ -1,32 +1,26 @@
 #pragma once
 // Test programs that draw with OpenGL: the display of the CTest fixture
-// "xvfb" (tests/support/xvfb_server.sh) is set before the one Qt
-// application of the run, which stays on the offscreen platform (its
-// OpenGL goes through that display). Include this header instead of
-// ui_environment.h in one source file of the test program.
+// "xvfb" (tests/support/xvfb_server.sh) is set while the program loads, so
+// the one Qt application of the run (ui_environment.h), which stays on the
+// offscreen platform, finds its OpenGL through that display. Include this
+// header in one source file of the test program.
 
-#include "platform/ui/application.h"
 #include "tests/support/test_paths.h"
+#include "tests/support/ui_environment.h"
 
 #include <QFile>
-#include <gtest/gtest.h>
 
 namespace kv::test {
 
-class TGlDisplayEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        QFile file(BuildPath("KV_XVFB_DIR") + QStringLiteral("/display"));
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray number = file.readAll().trimmed();
-            if (!number.isEmpty()) qputenv("DISPLAY", ":" + number);
-        }
-        EnsureQtApplication();
-        Application();
-    }
-};
+inline bool UseGlTestDisplay() {
+    QFile file(BuildPath("KV_XVFB_DIR") + QStringLiteral("/display"));
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QByteArray number = file.readAll().trimmed();
+    if (number.isEmpty()) return false;
+    qputenv("DISPLAY", ":" + number);
+    return true;
+}
 
-inline const bool kGlDisplayEnvironmentRegistered =
-    (::testing::AddGlobalTestEnvironment(new TGlDisplayEnvironment), true);
+inline const bool kGlTestDisplaySet = UseGlTestDisplay();
 
 } // namespace kv::test
