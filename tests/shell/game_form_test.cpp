@@ -29,6 +29,11 @@ protected:
         ScriptFormFixture::SetUp();
         RunMain("var F;\r\n"
                 "procedure KeyDown; begin Mark(F.FIsVKLeftPressing) end;\r\n"
+                "procedure Sprite; var R; begin\r\n"
+                "  R := F.CallGameAnimation(100, 50, 90);\r\n"
+                "  Mark(R); Mark(R.Position.X); Mark(R.Position.Y); Mark(R.RotationAngle);\r\n"
+                "  Mark(F.RegisterSound('missing.wav'))\r\n"
+                "end;\r\n"
                 "begin\r\n"
                 "  F := TkvGameForm.Create(nil);\r\n"
                 "  F.AddNewEvent(F, tbeOnFormKeyDown, 'KeyDown');\r\n"
@@ -118,7 +123,11 @@ TEST_F(GameForm_, ASpriteIsCentredTurnedAndCopiesTheTemplateButNotItsDuration) {
     ASSERT_NE(Form, nullptr);
     Form->kvAnimateBitmap->SetDuration(1.5f);
     Form->kvAnimateBitmap->SetAnimationCount(4);
-    TRectangle* r = Form->CallGameAnimation(100, 50, 90);
+    // Through the script interface.
+    Form->TBasisCommonExecScript("Main.Sprite");
+    ASSERT_TRUE(FReports.isEmpty()) << FReports.join(u'\n').toStdString();
+    EXPECT_EQ(MarkTexts().mid(1), (QStringList{"62.5", "12.5", "0", "-1"}));
+    auto* r = MarkedObject<TRectangle>(0);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->Parent(), Form);
     EXPECT_FLOAT_EQ(r->Position()->X(), 62.5f);
