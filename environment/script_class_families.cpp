@@ -44,7 +44,6 @@ constexpr TClassDescriptor kEnvironment[] = {
 
 // The application shell's forms and objects.
 constexpr TClassDescriptor kShell[] = {
-    {"TkvGameForm", "TFrmKavrenaBasisForm", ""},
     {"TkvStyleForm", "TFrmKavrenaBasisForm", ""},
     {"TkvDrawForm", "TFrmKavrenaBasisForm", ""},
     {"TkvPythonEngine", "TComponent", "ExecString(Code) Output:s"},

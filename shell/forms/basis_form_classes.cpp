@@ -8,6 +8,7 @@
 #include "languages/fmx/script_form.h"
 #include "languages/fmx/scripter_init.h"
 #include "shell/forms/basis_form.h"
+#include "shell/forms/game_form.h"
 #include "shell/forms/guide_form.h"
 #include "shell/forms/syntax_form.h"
 #include "wrappers/services/chat_engine.h"
@@ -51,6 +52,7 @@ void AddBasisFormScriptClasses() {
         AddScriptClass(ReflectedClass<TBasisControl>());
         AddScriptClass(ReflectedClass<TKVGridDefaultDrawCell>());
         AddScriptClass(ReflectedClass<TkvSyntaxForm>());
+        AddScriptClass(ReflectedClass<TkvGameForm>());
         AddScriptClass(ReflectedClass<TFrmKavrenaBasisGuide>());
         AddScriptClass(ReflectedClass<TkvGuideForm>());
         // After the framework's own set-up, which installs its factory once.
