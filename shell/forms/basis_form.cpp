@@ -1,4 +1,5 @@
 #include "shell/forms/basis_form.h"
+#include "shell/forms/basis_form_factories.h"
 
 #include "engine/script.h"
 #include "environment/application_object.h"
@@ -430,82 +431,6 @@ void TFrmKavrenaBasisForm::TBasisEventOnProWebBrowserNavigateComplete(TObject* S
     Dispatch(Sender, QStringLiteral(".OnProWebBrowserNavigateComplete"));
 }
 
-void TFrmKavrenaBasisForm::PlaceNewControl(TControl* control, TComponent* xOwner, const QString& xName) {
-    control->SetParent(ObjectAs<TFmxObject>(xOwner));
-    if (!xName.isEmpty()) control->SetName(xName);
-}
-
-void TFrmKavrenaBasisForm::WireGesture(TControl* control) {
-    control->OnGesture = TGestureEvent::Bind<&TFrmKavrenaBasisForm::TBasisEventOnGesture>(this);
-}
-
-void TFrmKavrenaBasisForm::WireFullSet(TControl* control) {
-    using F = TFrmKavrenaBasisForm;
-    control->OnClick = TNotifyEvent::Bind<&F::TBasisEventOnClick>(this);
-    control->OnEnter = TNotifyEvent::Bind<&F::TBasisEventOnEnter>(this);
-    control->OnExit = TNotifyEvent::Bind<&F::TBasisEventOnExit>(this);
-    control->OnResize = TNotifyEvent::Bind<&F::TBasisEventOnResize>(this);
-    control->OnTap = TTapEvent::Bind<&F::TBasisEventOnTap>(this);
-    control->OnKeyUp = TKeyEvent::Bind<&F::TBasisEventOnKeyUp>(this);
-    control->OnKeyDown = TKeyEvent::Bind<&F::TBasisEventOnKeyDown>(this);
-    control->OnMouseUp = TMouseEvent::Bind<&F::TBasisEventOnMouseUp>(this);
-    control->OnMouseDown = TMouseEvent::Bind<&F::TBasisEventOnMouseDown>(this);
-    control->OnMouseMove = TMouseMoveEvent::Bind<&F::TBasisEventOnMouseMove>(this);
-    WireGesture(control);
-}
-
-TKvWebBrowser* TFrmKavrenaBasisForm::AddNewWebBrowser(TComponent* xOwner, const QString& xName) {
-    auto* browser = new TKvWebBrowser(this);
-    PlaceNewControl(browser, xOwner, xName);
-    WireGesture(browser);
-    return browser;
-}
-
-TKVProWebBrowser* TFrmKavrenaBasisForm::AddNewProWebBrowser(TComponent* xOwner, const QString& xName) {
-    using F = TFrmKavrenaBasisForm;
-    auto* browser = new TKVProWebBrowser(this);
-    PlaceNewControl(browser, xOwner, xName);
-    WireGesture(browser);
-    browser->SetOnBeforeNavigateDocument(
-        TUxBeforeNavigateEvent::Bind<&F::TBasisEventOnProWebBrowserBeforeNavigate>(this));
-    browser->SetOnNavigateComplete(
-        TUxNavigateCompleteEvent::Bind<&F::TBasisEventOnProWebBrowserNavigateComplete>(this));
-    return browser;
-}
-
-TKvQRCodeGenerator* TFrmKavrenaBasisForm::AddNewQRCodeGenerator(TComponent* xOwner, const QString& xName,
-                                                                const QString& xQRText) {
-    auto* code = new TKvQRCodeGenerator(this);
-    PlaceNewControl(code, xOwner, xName);
-    code->SetTagString(xName);
-    code->SetHeight(30);
-    WireFullSet(code);
-    code->SetOnGetQRCode(TUxQRCodeEvent::Bind<&TFrmKavrenaBasisForm::TBasisEventOnGetQRCode>(this));
-    code->SetText(xQRText);
-    return code;
-}
-
-TkvMQTTClient* TFrmKavrenaBasisForm::AddNewMQTTClient(TComponent* xOwner, const QString& xName) {
-    auto* client = new TkvMQTTClient(xOwner);
-    if (!xName.isEmpty()) client->SetName(xName);
-    using F = TFrmKavrenaBasisForm;
-    client->FOnConnected = TNotifyEvent::Bind<&F::TBasisEventOnMQTTClientConnected>(this);
-    client->FOnDisconnected = TNotifyEvent::Bind<&F::TBasisEventOnMQTTClientDisconnected>(this);
-    client->FOnMessage = TKVOnMessage::Bind<&F::TBasisEventOnMQTTClientMessage>(this);
-    return client;
-}
-
-TkvMQTT* TFrmKavrenaBasisForm::AddNewMQTTConnection(TComponent*, const QString& xName) {
-    TKvaApp* app = AppObject();
-    auto* channel = new TkvMQTT(this, app ? app->Project_GUID : QString(), app ? app->FAppUserGUID : QString());
-    if (!xName.isEmpty()) channel->SetName(xName);
-    using F = TFrmKavrenaBasisForm;
-    channel->fMQTTClient->SetOnPublishReceived(TUxMQTTPublishEvent::Bind<&F::TBasisEventOnMQTTPublishReceived>(this));
-    channel->fMQTTClient->SetOnConnectedStatusChanged(
-        TUxMQTTStatusEvent::Bind<&F::TBasisEventOnMQTTStatusChanged>(this));
-    return channel;
-}
-
 // ------------------------------------------------------------ showing
 
 void TFrmKavrenaBasisForm::Run() {
@@ -893,11 +818,7 @@ KV_REFLECT(TFrmKavrenaBasisForm) {
     c.Method("TBasisEventOnMQTTClientDisconnected", &F::TBasisEventOnMQTTClientDisconnected, {"Sender"},
              mvPublished);
     c.Method("TBasisEventOnGetQRCode", &F::TBasisEventOnGetQRCode, {"Sender", "ABitmap"}, mvPublished);
-    c.Method("AddNewWebBrowser", &F::AddNewWebBrowser, {"xOwner", "xName"}, mvPublished);
-    c.Method("AddNewProWebBrowser", &F::AddNewProWebBrowser, {"xOwner", "xName"}, mvPublished);
-    c.Method("AddNewQRCodeGenerator", &F::AddNewQRCodeGenerator, {"xOwner", "xName", "xQRText"}, mvPublished);
-    c.Method("AddNewMQTTClient", &F::AddNewMQTTClient, {"xOwner", "xName"}, mvPublished);
-    c.Method("AddNewMQTTConnection", &F::AddNewMQTTConnection, {"xOwner", "xName"}, mvPublished);
+    DescribeBasisFormFactories(c);
 }
 
 KV_REFLECT(TBasisControl) {
