@@ -21,6 +21,7 @@
 #include "wrappers/ui/tool_controls.h"
 #include "wrappers/ui/value_combo_box.h"
 
+#include <QAbstractItemView>
 #include <memory>
 
 using namespace kv;
@@ -324,6 +325,53 @@ TEST_F(BasisFormFactories_, TheDesignerPanelNeedsAProListView) {
     EXPECT_EQ(panel->Height(), 60);
     EXPECT_EQ(list->ItemDesignerPanel(), panel);
     EXPECT_EQ(WiredToForm(FForm, panel), wGesture);
+}
+
+// The grids' cells and the Pro list's items reach their keys through the
+// real views, with the cell in the sender fields.
+TEST_F(BasisFormFactories_, CellAndItemClicksOfTheGridsAndListsReachTheirKeys) {
+    RunOnForm(QStringLiteral("var G, PG, L;\r\n"
+                             "procedure Cell; begin Mark('cell ' + IntToStr(F.kvSenderCol) + '/' + IntToStr(F.kvSenderRow)) end;\r\n"
+                             "procedure ProCell; begin Mark('pro cell ' + IntToStr(F.kvSenderCol) + '/' + IntToStr(F.kvSenderRow)) end;\r\n"
+                             "procedure ProDouble; begin Mark('pro double') end;\r\n"
+                             "procedure Item; begin Mark('item') end;\r\n"),
+              QStringLiteral("  G := F.AddNewStringGrid(F, 'SGrd');\r\n"
+                             "  F.AddNewEvent(G, tbeOnGridCellClick, 'Cell');\r\n"
+                             "  PG := F.AddNewProGrid(F, 'PGrd');\r\n"
+                             "  F.AddNewEvent(PG, tbeOnProGridCellClick, 'ProCell');\r\n"
+                             "  F.AddNewEvent(PG, tbeOnProGridCellDblClick, 'ProDouble');\r\n"
+                             "  L := F.AddNewProListView(F, 'PLst');\r\n"
+                             "  F.AddNewEvent(L, tbeOnItemClick, 'Item');\r\n"
+                             "  F.AddNewProSearchEdit(F, 'PSrc', 'Search');\r\n"));
+    FMarks.clear();
+    auto clickCell = [](TCustomGrid* grid, int col, int row, bool twice) {
+        for (int i = 0; i < 3; ++i) (new TStringColumn(grid))->SetParent(grid);
+        grid->SetRowCount(3);
+        auto* view = static_cast<QAbstractItemView*>(grid->EmbeddedWidget());
+        const QModelIndex index = view->model()->index(row, col);
+        emit view->clicked(index);
+        if (twice) emit view->doubleClicked(index);
+    };
+    auto* grid = Find<TStringGrid>("SGrd");
+    ASSERT_NE(grid, nullptr) << FReports.join(u'\n').toStdString();
+    clickCell(grid, 2, 1, false);
+    EXPECT_EQ(FForm->kvSender, grid) << "the column's grid";
+    EXPECT_EQ(FForm->kvSenderItem, grid->Columns(2));
+    clickCell(Find<TKVProGrid>("PGrd"), 1, 2, true);
+
+    auto* list = Find<TKvProListView>("PLst");
+    list->Items()->Add()->Caption = QStringLiteral("first");
+    FForm->Show();
+    const auto places = list->ItemRects();
+    ASSERT_FALSE(places.empty());
+    list->MouseClick(mbLeft, {}, places[0].second.CenterPoint().X, places[0].second.CenterPoint().Y);
+    EXPECT_EQ(MarkTexts(), QStringList({"cell 2/1", "pro cell 1/2", "pro double", "item"}))
+        << FReports.join(u'\n').toStdString();
+
+    TKvProImage* icon = Find<TKvProSearchEdit>("PSrc")->SearchIcon;
+    icon->Click();
+    EXPECT_EQ(FForm->kvSender, icon) << "the search icon's click is the form's";
+    FForm->Hide();
 }
 
 TEST_F(BasisFormFactories_, ATimerTicksItsRoutineOnlyOnceTheScriptEnablesIt) {
