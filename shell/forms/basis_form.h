@@ -23,6 +23,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/image.h"
 #include "platform/ui/motion_sensor.h"
+#include "platform/ui/orientation_sensor_choice.h"
 #include "platform/base/lifecycle.h"
 
 namespace kv {
@@ -223,6 +224,12 @@ public:
     // current page, as the close query's routine sets kvCanClose.
     void TBasisEventOnProWebBrowserBeforeNavigate(TObject* Sender, TUxBeforeNavigateParams& Params);
     void TBasisEventOnProWebBrowserNavigateComplete(TObject* Sender, TUxNavigateCompleteParams& Params);
+
+    // The orientation sensor's choice: the first sensor with a tilt (or,
+    // for ostHeading, a heading) reading; without one the index stays and
+    // the user is told. No routine runs.
+    void FormOrientationSensorSensorChoosing(TObject* Sender, const TOrientationSensorArray& Sensors,
+                                             int& ChoseSensorIndex);
 
     // ---- factories
     // Each makes a control owned by the form, in xOwner (its parent; nil
