@@ -368,9 +368,16 @@ TEST_F(BasisFormFactories_, CellAndItemClicksOfTheGridsAndListsReachTheirKeys) {
     EXPECT_EQ(MarkTexts(), QStringList({"cell 2/1", "pro cell 1/2", "pro double", "item"}))
         << FReports.join(u'\n').toStdString();
 
-    TKvProImage* icon = Find<TKvProSearchEdit>("PSrc")->SearchIcon;
+    auto* search = Find<TKvProSearchEdit>("PSrc");
+    TKvProImage* icon = search->SearchIcon;
     icon->Click();
     EXPECT_EQ(FForm->kvSender, icon) << "the search icon's click is the form's";
+    // Typing in the search edit filters its target list.
+    list->Items()->Add()->Caption = QStringLiteral("second");
+    search->TargetListView = list;
+    search->SetText(QStringLiteral("SEC"));
+    EXPECT_FALSE(list->Items()->Items(0)->Visible);
+    EXPECT_TRUE(list->Items()->Items(1)->Visible);
     FForm->Hide();
 }
 
@@ -383,6 +390,7 @@ TEST_F(BasisFormFactories_, ATimerTicksItsRoutineOnlyOnceTheScriptEnablesIt) {
                              "  F.AddNewEvent(T, tbeOnTimer, 'Ticked');\r\n"));
     auto* timer = MarkedObject<TKvTimer>(1);
     ASSERT_NE(timer, nullptr) << FReports.join(u'\n').toStdString();
+    EXPECT_EQ(timer->Parent(), Find<TKvPanel>("Host"));
     EXPECT_FALSE(timer->Enabled());
     EXPECT_EQ(timer->Interval(), 1000);
     clock.Advance(5000);
