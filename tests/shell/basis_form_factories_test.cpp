@@ -8,6 +8,7 @@
 #include "platform/ui/string_grid.h"
 #include "platform/ui/timer.h"
 #include "shell/forms/basis_form.h"
+#include "tests/platform/ui/ui_test_support.h"
 #include "tests/shell/script_form_fixture.h"
 #include "wrappers/ui/control_wrappers.h"
 #include "wrappers/ui/data_chart.h"
@@ -307,6 +308,45 @@ TEST_F(BasisFormFactories_, TheListViewIsTheFormsOwnAndMovesOnASecondCall) {
     EXPECT_EQ(objects->Items(1)->PlaceOffsetX, 0);
     EXPECT_EQ(objects->Items(2)->PlaceOffsetX, 0);
     EXPECT_EQ(objects->Items(3)->PlaceOffsetX, 3) << "the other objects keep their places";
+}
+
+// The built-in list's item draws its texts where the design puts them: the
+// side texts against the right edge, and a picture object never shows its
+// value as text.
+TEST_F(BasisFormFactories_, TheListViewsItemShowsItsObjectsInTheirPlaces) {
+    RunOnForm(QString(), QStringLiteral("  Mark(F.AddNewListView(F, 'Lst'));\r\n"));
+    auto* list = MarkedObject<TkvListView>(1);
+    ASSERT_NE(list, nullptr) << FReports.join(u'\n').toStdString();
+    FForm->SetClientWidth(700);
+    FForm->SetClientHeight(400);
+    list->SetAlign(TAlignLayout::Client);
+    TListViewItem* item = list->Items()->Add();
+    item->SetData(QStringLiteral("IMG_SYMBOL"), QStringLiteral("MMMMMMMM"));
+    item->SetData(QStringLiteral("SIDE_TEXT_TOP"), QStringLiteral("MMMM"));
+    FForm->Show();
+    float itemTop = 0;
+    while (itemTop < list->Height() && list->ItemAt(10, itemTop) != item) ++itemTop;
+    ASSERT_LT(itemTop, list->Height());
+    // Dark pixels in a rectangle of the item (its own coordinates).
+    auto inkIn = [&](const QImage& image, float left, float top, float right, float bottom) {
+        const TPointF origin = list->LocalToAbsolute(TPointF(0, itemTop));
+        int dark = 0;
+        for (int x = int(origin.X + left); x < int(origin.X + right); ++x)
+            for (int y = int(origin.Y + top); y < int(origin.Y + bottom); ++y)
+                if (kv::test::PixelAt(image, x, y).lightness() < 80) ++dark;
+        return dark;
+    };
+    const float w = list->Width();
+    QImage image = kv::test::Render(FForm);
+    EXPECT_EQ(inkIn(image, 0, 28, 30, 48), 0) << "the symbol picture shows no text";
+    EXPECT_GT(inkIn(image, w - 120, 0, w, 26), 10) << "the top side text ends at the right edge";
+    EXPECT_EQ(inkIn(image, w - 260, 0, w - 140, 26), 0);
+    // The main text starts at the item's left edge once the list is handed out.
+    item->SetData(QStringLiteral("MAIN_TEXT"), QStringLiteral("MMMM"));
+    image = kv::test::Render(FForm);
+    if (const char* out = std::getenv("KV_RENDER_LIST")) image.save(QString::fromLocal8Bit(out));
+    EXPECT_GT(inkIn(image, 0, 22, 30, 52), 10);
+    FForm->Hide();
 }
 
 TEST_F(BasisFormFactories_, TheDesignerPanelNeedsAProListView) {
