@@ -424,8 +424,9 @@ TEST_F(BasisFormFactories_, CellAndItemClicksOfTheGridsAndListsReachTheirKeys) {
 TEST_F(BasisFormFactories_, ATimerTicksItsRoutineOnlyOnceTheScriptEnablesIt) {
     FClock = std::make_unique<TManualTimerService>();
     TManualTimerService& clock = *FClock;
-    RunOnForm(QStringLiteral("var T;\r\n"
-                             "procedure Ticked; var S: TComponent; begin S := F.kvSender; Mark('tick ' + S.Name) end;\r\n"),
+    RunOnForm(QStringLiteral("var T: TKvTimer;\r\n"
+                             "procedure Ticked; var S: TComponent; begin S := F.kvSender; Mark('tick ' + S.Name) end;\r\n"
+                             "procedure Start; begin T.Enabled := True end;\r\n"),
               QStringLiteral("  T := F.AddNewTimer(P, 'Tmr', 1000);\r\n  Mark(T);\r\n"
                              "  F.AddNewEvent(T, tbeOnTimer, 'Ticked');\r\n"));
     auto* timer = MarkedObject<TKvTimer>(1);
@@ -435,7 +436,8 @@ TEST_F(BasisFormFactories_, ATimerTicksItsRoutineOnlyOnceTheScriptEnablesIt) {
     EXPECT_EQ(timer->Interval(), 1000);
     clock.Advance(5000);
     EXPECT_EQ(MarkTexts().size(), 2u) << "disabled: nothing ticks";
-    timer->SetEnabled(true);
+    FForm->TBasisCommonExecScript("Main.Start");
+    EXPECT_TRUE(timer->Enabled()) << FReports.join(u'\n').toStdString();
     clock.Advance(2500);
     EXPECT_EQ(MarkTexts().mid(2), QStringList({"tick Tmr", "tick Tmr"}));
 }
