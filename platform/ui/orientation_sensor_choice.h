@@ -12,7 +12,14 @@
 
 namespace kv {
 
-enum class TCustomOrientationSensorProperty : std::uint8_t { TiltX, TiltY, TiltZ, HeadingX, HeadingY, HeadingZ };
+enum class TCustomOrientationSensorProperty : std::uint8_t {
+    TiltX,
+    TiltY,
+    TiltZ,
+    HeadingX,
+    HeadingY,
+    HeadingZ
+};
 using TCustomOrientationSensorProperties = TSet<TCustomOrientationSensorProperty, 1>;
 
 struct TOrientationSensorInfo {

@@ -26,8 +26,8 @@ TEST_F(BasisFormSensorChoice_, TheFirstSensorWithTheWantedReadingIsChosen) {
         const char* Why;
         TOrientationSensorType Type;
         const TOrientationSensorArray* Sensors;
-        int Chosen;           // the index afterwards (it comes in as 7)
-        const char* Message;  // what the user is told, if anything
+        int Chosen;          // the index afterwards (it comes in as 7)
+        const char* Message; // what the user is told, if anything
     } cases[] = {
         {"tilt X only counts for a tilt sensor", ostTilt, &sensors, 2, nullptr},
         {"the first of two compasses", ostHeading, &sensors, 1, nullptr},

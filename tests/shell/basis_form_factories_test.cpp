@@ -131,8 +131,8 @@ protected:
     void RunOnForm(const QString& routines, const QString& body) {
         RunMain(QStringLiteral("var F, P;\r\n") + routines +
                 QStringLiteral("begin\r\n  F := TkvForm.Create(nil);\r\n"
-                                          "  F.Name := 'FrmAll';\r\n  Mark(F);\r\n"
-                                          "  P := F.AddNewPanel(F, 'Host');\r\n") +
+                               "  F.Name := 'FrmAll';\r\n  Mark(F);\r\n"
+                               "  P := F.AddNewPanel(F, 'Host');\r\n") +
                 body + QStringLiteral("end."));
         FForm = MarkedObject<F>(0);
         ASSERT_NE(FForm, nullptr) << FReports.join(u'\n').toStdString();
@@ -246,7 +246,8 @@ TEST_F(BasisFormFactories_, ATakenOrInvalidNameReachesTheScriptAndLeavesTheContr
         << FReports.join(u'\n').toStdString();
     std::vector<TKvButton*> unnamed;
     for (int i = 0; i < FForm->ComponentCount(); ++i)
-        if (auto* b = ObjectAs<TKvButton>(FForm->Components(i)); b && b->Name().isEmpty()) unnamed.push_back(b);
+        if (auto* b = ObjectAs<TKvButton>(FForm->Components(i)); b && b->Name().isEmpty())
+            unnamed.push_back(b);
     ASSERT_EQ(unnamed.size(), 2u) << "each stays owned by the form";
     for (TKvButton* b : unnamed) {
         EXPECT_EQ(b->Text(), "") << "nothing after the naming is done";
@@ -255,9 +256,10 @@ TEST_F(BasisFormFactories_, ATakenOrInvalidNameReachesTheScriptAndLeavesTheContr
 }
 
 TEST_F(BasisFormFactories_, AnUnnamedButtonsClickLooksUpTheSuffixAlone) {
-    RunOnForm(QStringLiteral("procedure Clicked; begin Mark('clicked') end;\r\n"),
-              QStringLiteral("  Mark(F.AddNewButton(P, '', 'Go'));\r\n"
-                             "  F.AddNewEvent(F.AddNewButton(P, 'Named', 'Go'), tbeOnClick, 'Clicked');\r\n"));
+    RunOnForm(
+        QStringLiteral("procedure Clicked; begin Mark('clicked') end;\r\n"),
+        QStringLiteral("  Mark(F.AddNewButton(P, '', 'Go'));\r\n"
+                       "  F.AddNewEvent(F.AddNewButton(P, 'Named', 'Go'), tbeOnClick, 'Clicked');\r\n"));
     auto* button = MarkedObject<TKvButton>(1);
     ASSERT_NE(button, nullptr);
     button->Click();
@@ -270,16 +272,19 @@ TEST_F(BasisFormFactories_, AnUnnamedButtonsClickLooksUpTheSuffixAlone) {
 }
 
 TEST_F(BasisFormFactories_, ChangesOfTheInputsReachTheirKeys) {
-    RunOnForm(QStringLiteral("var E, C, M;\r\n"
-                             "procedure Changed; var S: TComponent; begin S := F.kvSender; Mark('change ' + S.Name) end;\r\n"
-                             "procedure Tracked; var S: TComponent; begin S := F.kvSender; Mark('tracking ' + S.Name) end;\r\n"),
-              QStringLiteral("  E := F.AddNewEdit(P, 'Edt', '');\r\n"
-                             "  F.AddNewEvent(E, tbeOnChange, 'Changed');\r\n"
-                             "  F.AddNewEvent(E, tbeOnChangeTracking, 'Tracked');\r\n"
-                             "  C := F.AddNewComboBox(P, 'Cmb');\r\n"
-                             "  F.AddNewEvent(C, tbeOnChange, 'Changed');\r\n"
-                             "  M := F.AddNewMemo(P, 'Mem', '');\r\n"
-                             "  F.AddNewEvent(M, tbeOnChange, 'Changed');\r\n"));
+    RunOnForm(
+        QStringLiteral(
+            "var E, C, M;\r\n"
+            "procedure Changed; var S: TComponent; begin S := F.kvSender; Mark('change ' + S.Name) end;\r\n"
+            "procedure Tracked; var S: TComponent; begin S := F.kvSender; Mark('tracking ' + S.Name) "
+            "end;\r\n"),
+        QStringLiteral("  E := F.AddNewEdit(P, 'Edt', '');\r\n"
+                       "  F.AddNewEvent(E, tbeOnChange, 'Changed');\r\n"
+                       "  F.AddNewEvent(E, tbeOnChangeTracking, 'Tracked');\r\n"
+                       "  C := F.AddNewComboBox(P, 'Cmb');\r\n"
+                       "  F.AddNewEvent(C, tbeOnChange, 'Changed');\r\n"
+                       "  M := F.AddNewMemo(P, 'Mem', '');\r\n"
+                       "  F.AddNewEvent(M, tbeOnChange, 'Changed');\r\n"));
     FMarks.clear();
     Find<TKvEdit>("Edt")->SetText("Ada");
     auto* combo = Find<TKvComboBox>("Cmb");
@@ -291,8 +296,9 @@ TEST_F(BasisFormFactories_, ChangesOfTheInputsReachTheirKeys) {
 }
 
 TEST_F(BasisFormFactories_, TheListViewIsTheFormsOwnAndMovesOnASecondCall) {
-    RunOnForm(QString(), QStringLiteral("  Mark(F.AddNewListView(P, 'Orders'));\r\n"
-                                        "  Mark(F.AddNewListView(F.AddNewLayout(F, 'Other'), 'Customers'));\r\n"));
+    RunOnForm(QString(),
+              QStringLiteral("  Mark(F.AddNewListView(P, 'Orders'));\r\n"
+                             "  Mark(F.AddNewListView(F.AddNewLayout(F, 'Other'), 'Customers'));\r\n"));
     auto* first = MarkedObject<TkvListView>(1);
     ASSERT_NE(first, nullptr) << FReports.join(u'\n').toStdString();
     EXPECT_EQ(first, FForm->FormKvListView);
@@ -350,9 +356,10 @@ TEST_F(BasisFormFactories_, TheListViewsItemShowsItsObjectsInTheirPlaces) {
 }
 
 TEST_F(BasisFormFactories_, TheDesignerPanelNeedsAProListView) {
-    RunOnForm(QString(), QStringLiteral("  Mark(F.AddNewProListViewDesignerPanel(P, 'NoList'));\r\n"
-                                        "  Mark(F.AddNewProListViewDesignerPanel(F.AddNewProListView(P, 'PLst'), "
-                                        "'Designer'));\r\n"));
+    RunOnForm(QString(),
+              QStringLiteral("  Mark(F.AddNewProListViewDesignerPanel(P, 'NoList'));\r\n"
+                             "  Mark(F.AddNewProListViewDesignerPanel(F.AddNewProListView(P, 'PLst'), "
+                             "'Designer'));\r\n"));
     EXPECT_EQ(MarkedObject<TObject>(1), nullptr) << "a plain panel gives nil";
     EXPECT_EQ(FForm->FindComponent("NoList"), nullptr) << "and nothing is made";
     auto* list = Find<TKvProListView>("PLst");
@@ -371,8 +378,10 @@ TEST_F(BasisFormFactories_, TheDesignerPanelNeedsAProListView) {
 // real views, with the cell in the sender fields.
 TEST_F(BasisFormFactories_, CellAndItemClicksOfTheGridsAndListsReachTheirKeys) {
     RunOnForm(QStringLiteral("var G, PG, L;\r\n"
-                             "procedure Cell; begin Mark('cell ' + IntToStr(F.kvSenderCol) + '/' + IntToStr(F.kvSenderRow)) end;\r\n"
-                             "procedure ProCell; begin Mark('pro cell ' + IntToStr(F.kvSenderCol) + '/' + IntToStr(F.kvSenderRow)) end;\r\n"
+                             "procedure Cell; begin Mark('cell ' + IntToStr(F.kvSenderCol) + '/' + "
+                             "IntToStr(F.kvSenderRow)) end;\r\n"
+                             "procedure ProCell; begin Mark('pro cell ' + IntToStr(F.kvSenderCol) + '/' + "
+                             "IntToStr(F.kvSenderRow)) end;\r\n"
                              "procedure ProDouble; begin Mark('pro double') end;\r\n"
                              "procedure Item; begin Mark('item') end;\r\n"),
               QStringLiteral("  G := F.AddNewStringGrid(F, 'SGrd');\r\n"
@@ -424,11 +433,13 @@ TEST_F(BasisFormFactories_, CellAndItemClicksOfTheGridsAndListsReachTheirKeys) {
 TEST_F(BasisFormFactories_, ATimerTicksItsRoutineOnlyOnceTheScriptEnablesIt) {
     FClock = std::make_unique<TManualTimerService>();
     TManualTimerService& clock = *FClock;
-    RunOnForm(QStringLiteral("var T: TKvTimer;\r\n"
-                             "procedure Ticked; var S: TComponent; begin S := F.kvSender; Mark('tick ' + S.Name) end;\r\n"
-                             "procedure Start; begin T.Enabled := True end;\r\n"),
-              QStringLiteral("  T := F.AddNewTimer(P, 'Tmr', 1000);\r\n  Mark(T);\r\n"
-                             "  F.AddNewEvent(T, tbeOnTimer, 'Ticked');\r\n"));
+    RunOnForm(
+        QStringLiteral(
+            "var T: TKvTimer;\r\n"
+            "procedure Ticked; var S: TComponent; begin S := F.kvSender; Mark('tick ' + S.Name) end;\r\n"
+            "procedure Start; begin T.Enabled := True end;\r\n"),
+        QStringLiteral("  T := F.AddNewTimer(P, 'Tmr', 1000);\r\n  Mark(T);\r\n"
+                       "  F.AddNewEvent(T, tbeOnTimer, 'Ticked');\r\n"));
     auto* timer = MarkedObject<TKvTimer>(1);
     ASSERT_NE(timer, nullptr) << FReports.join(u'\n').toStdString();
     EXPECT_EQ(timer->Parent(), Find<TKvPanel>("Host"));
