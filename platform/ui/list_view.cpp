@@ -280,6 +280,19 @@ void TListView::BoundsChanged() {
     SetScrollViewPos(FScrollPos);
 }
 
+namespace {
+
+// The start of an object of the given size placed in [from, to).
+float ListItemPlace(TTextAlign align, float from, float to, float size) {
+    switch (align) {
+    case TTextAlign::Center: return from + (to - from - size) / 2;
+    case TTextAlign::Trailing: return to - size;
+    default: return from;
+    }
+}
+
+} // namespace
+
 void TListView::Paint() {
     TCanvas* canvas = TempCanvas();
     if (!canvas) return;
@@ -308,15 +321,17 @@ void TListView::Paint() {
                 TListItemText* text = item->Objects()->Items(i);
                 TTextObjectAppearance* look = text->Appearance();
                 const QString shown = text->Text.isEmpty() ? look->DefaultText : text->Text;
-                if (!text->Visible || shown.isEmpty()) continue;
-                const float x = left + look->PlaceOffsetX;
-                const float y = top + look->PlaceOffsetY;
-                const float w = look->Width > 0 ? look->Width : Width() - x;
-                const float h = look->Height > 0 ? look->Height : std::min(22.0f, top + FItemHeight - y);
+                if (!text->Visible || shown.isEmpty() || look->Kind == TListItemObjectKind::Image) continue;
+                const float w = look->Width > 0 ? look->Width : Width() - left - look->PlaceOffsetX;
+                const float h = look->Height > 0 ? look->Height
+                                                 : std::min(22.0f, FItemHeight - look->PlaceOffsetY);
+                const float x = ListItemPlace(look->PlaceAlign, left, Width(), w) + look->PlaceOffsetX;
+                const float y = ListItemPlace(look->PlaceVertAlign, top, top + FItemHeight, h) + look->PlaceOffsetY;
                 canvas->Font()->SetSize(look->FontSize);
+                canvas->Font()->SetStyle(look->Bold ? TFontStyles{fsBold} : TFontStyles{});
                 canvas->Fill()->SetColor(AlphaColor(look->TextColor));
                 canvas->FillText(TRectF(x, y, x + w, y + h), shown, look->WordWrap, opacity, {},
-                                 look->TextAlign, TTextAlign::Center);
+                                 look->TextAlign, look->TextVertAlign);
             }
             canvas->DrawLine(TPointF(0, top + FItemHeight - 0.5f), TPointF(Width(), top + FItemHeight - 0.5f),
                              opacity, &line);
@@ -340,6 +355,7 @@ KV_REFLECT(TTextObjectAppearance) {
     c.Field("TextColor", &TTextObjectAppearance::TextColor);
     c.Field("FontSize", &TTextObjectAppearance::FontSize);
     c.Field("WordWrap", &TTextObjectAppearance::WordWrap);
+    c.Field("Bold", &TTextObjectAppearance::Bold);
 }
 
 KV_REFLECT(TListItemText) {
@@ -390,6 +406,8 @@ KV_REFLECT(TListView) {
     c.Published("ItemHeight", &TListView::ItemHeight, &TListView::SetItemHeight).Default(44.0f);
     c.Published("SearchVisible", &TListView::SearchVisible, &TListView::SetSearchVisible).Default(false);
     c.Published("EditMode", &TListView::EditMode, &TListView::SetEditMode).Default(false);
+    c.Field("PullToRefresh", &TListView::PullToRefresh);
+    c.Field("DeleteButtonText", &TListView::DeleteButtonText);
     c.Property("ScrollViewPos", &TListView::ScrollViewPos, &TListView::SetScrollViewPos);
     c.Method("BeginUpdate", &TListView::BeginUpdate);
     c.Method("EndUpdate", &TListView::EndUpdate);

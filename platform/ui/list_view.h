@@ -21,8 +21,11 @@ class TListView;
 class TListViewItem;
 class TSearchBox;
 
-// One named text object of the item appearance; changes apply to every
-// item.
+// What an appearance object is: a text, a picture (which never shows its
+// value as text), a text drawn as a button, or an accessory mark.
+enum class TListItemObjectKind : std::uint8_t { Text, Image, TextButton, Accessory };
+
+// One named object of the item appearance; changes apply to every item.
 class TTextObjectAppearance : public TPersistent {
     KV_OBJECT(TTextObjectAppearance, TPersistent)
 public:
@@ -35,6 +38,10 @@ public:
     // What an item shows while its own text is empty (a button's caption,
     // a check mark).
     QString DefaultText;
+    // Where the object sits in the item (leading: the left or top edge),
+    // then moved by the place offset.
+    TTextAlign PlaceAlign = TTextAlign::Leading;
+    TTextAlign PlaceVertAlign = TTextAlign::Leading;
     float PlaceOffsetX = 0;
     float PlaceOffsetY = 0;
     // 0: the rest of the item's width or height.
@@ -43,7 +50,12 @@ public:
     std::uint32_t TextColor = 0xFF000000;
     float FontSize = 12;
     TTextAlign TextAlign = TTextAlign::Leading;
+    TTextAlign TextVertAlign = TTextAlign::Center;
     bool WordWrap = false;
+    bool Bold = false;
+    TListItemObjectKind Kind = TListItemObjectKind::Text;
+    // A picture fills its place.
+    bool Stretch = false;
 
 private:
     QString FName;
@@ -176,6 +188,11 @@ public:
     std::vector<TListViewItem*> ShownItems() const;
     // The item at a point of the control, or none.
     TListViewItem* ItemAt(float x, float y) const;
+
+    // Settings a touch screen acts on (pulling the list down to refresh,
+    // the caption of an item's delete button); a desktop only keeps them.
+    bool PullToRefresh = false;
+    QString DeleteButtonText = QStringLiteral("Delete");
 
     TListViewItemEvent OnItemClick;
     TNotifyEvent OnChange;

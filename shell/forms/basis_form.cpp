@@ -1,4 +1,5 @@
 #include "shell/forms/basis_form.h"
+#include "shell/forms/basis_form_factories.h"
 
 #include "engine/script.h"
 #include "environment/application_object.h"
@@ -169,6 +170,8 @@ void TFrmKavrenaBasisForm::MakeFormListView() {
     FormKvListView->Margins()->SetRight(10);
     FormKvListView->SetSearchVisible(true);
     FormKvListView->SetItemHeight(115);
+    FormKvListView->PullToRefresh = true;
+    FormKvListView->DeleteButtonText = QStringLiteral("Edit");
     FormKvListView->SetVisible(false);
     FormKvListView->OnItemClick = TListViewItemEvent::Bind<&TFrmKavrenaBasisForm::FormKvListViewItemClick>(this);
     LayOutFormListViewItem(true);
@@ -177,39 +180,50 @@ void TFrmKavrenaBasisForm::MakeFormListView() {
 void TFrmKavrenaBasisForm::LayOutFormListViewItem(bool withCheckMark) {
     TItemAppearanceObjects* objects = FormKvListView->ItemAppearanceObjects();
     objects->Clear();
+    using K = TListItemObjectKind;
+    constexpr TTextAlign L = TTextAlign::Leading, C = TTextAlign::Center, T = TTextAlign::Trailing;
     struct TLook {
         const char* Name;
+        K Kind;
         float X, Y, W, H;
         float FontSize;
-        TTextAlign Align;
+        bool Bold;
+        TTextAlign TextAlign, TextVertAlign; // the text in its place
+        TTextAlign Align, VertAlign;         // the place in the item
         bool WordWrap;
     };
-    // The designed item: ten objects in this order (the pictures show no text).
+    // The designed item: ten objects in this order.
     static constexpr TLook looks[] = {
-        {"IMG_SYMBOL", 2, 30, 16, 16, 12, TTextAlign::Leading, false},
-        {"MAIN_TEXT", 28, 22, 379, 30, 19, TTextAlign::Leading, true},
-        {"SUB_TEXT", 28, 51, 379, 32, 12, TTextAlign::Leading, false},
-        {"SIDE_TEXT_TOP", 3, 1, 460, 25, 12, TTextAlign::Trailing, false},
-        {"SIDE_TEXT_CENTER", 3, 22, 172, 25, 12, TTextAlign::Trailing, false},
-        {"SIDE_TEXT_BOTTOM", 3, 50, 172, 25, 12, TTextAlign::Trailing, false},
-        {"IMG_CONTENT", 25, 25, 1, 50, 12, TTextAlign::Leading, false},
-        {"FOOTER_TEXT", 0, 88, 547, 25, 12, TTextAlign::Leading, true},
-        {"BTN_EDIT", 0, 0, 50, 25, 12, TTextAlign::Center, false},
-        {"CheckItem", 0, 37, 40, 40, 20, TTextAlign::Trailing, false},
+        {"IMG_SYMBOL", K::Image, 2, 30, 16, 16, 12, false, L, C, L, L, false},
+        {"MAIN_TEXT", K::Text, 28, 22, 379, 30, 19, true, L, C, L, L, true},
+        {"SUB_TEXT", K::Text, 28, 51, 379, 32, 12, false, L, C, L, L, false},
+        {"SIDE_TEXT_TOP", K::Text, 3, 1, 460, 25, 12, false, T, C, T, L, false},
+        {"SIDE_TEXT_CENTER", K::Text, 3, 22, 172, 25, 12, true, T, C, T, L, false},
+        {"SIDE_TEXT_BOTTOM", K::Text, 3, 50, 172, 25, 12, false, T, T, T, L, false},
+        {"IMG_CONTENT", K::Image, 25, 25, 1, 50, 12, false, L, C, L, L, false},
+        {"FOOTER_TEXT", K::Text, 0, 0, 547, 25, 12, false, L, C, L, T, true},
+        {"BTN_EDIT", K::TextButton, 0, 0, 50, 25, 12, false, C, C, L, L, false},
+        {"CheckItem", K::Accessory, 0, 0, 40, 40, 20, false, C, C, T, C, false},
     };
     for (const TLook& look : looks) {
-        if (!withCheckMark && std::strcmp(look.Name, "CheckItem") == 0) continue;
+        if (!withCheckMark && look.Kind == K::Accessory) continue;
         TTextObjectAppearance* object = objects->Add(QString::fromLatin1(look.Name));
+        object->Kind = look.Kind;
+        object->Stretch = look.Kind == K::Image;
         object->PlaceOffsetX = look.X;
         object->PlaceOffsetY = look.Y;
         object->Width = look.W;
         object->Height = look.H;
         object->FontSize = look.FontSize;
-        object->TextAlign = look.Align;
+        object->Bold = look.Bold;
+        object->TextAlign = look.TextAlign;
+        object->TextVertAlign = look.TextVertAlign;
+        object->PlaceAlign = look.Align;
+        object->PlaceVertAlign = look.VertAlign;
         object->WordWrap = look.WordWrap;
     }
     objects->Find(QStringLiteral("BTN_EDIT"))->DefaultText = QStringLiteral("Edit");
-    objects->Find(QStringLiteral("BTN_EDIT"))->TextColor = 0xFF00BFFF;
+    objects->Find(QStringLiteral("BTN_EDIT"))->TextColor = 0xFF00BFFF; // deep sky blue
     if (TTextObjectAppearance* check = objects->Find(QStringLiteral("CheckItem"))) {
         check->DefaultText = QString(QChar(0x2713));
         check->SetVisible(false);
@@ -428,82 +442,6 @@ void TFrmKavrenaBasisForm::TBasisEventOnProWebBrowserNavigateComplete(TObject* S
     kvSenderNavigateSuccess = Params.Success;
     kvSenderNavigateErrorCode = Params.ErrorCode;
     Dispatch(Sender, QStringLiteral(".OnProWebBrowserNavigateComplete"));
-}
-
-void TFrmKavrenaBasisForm::PlaceNewControl(TControl* control, TComponent* xOwner, const QString& xName) {
-    control->SetParent(ObjectAs<TFmxObject>(xOwner));
-    if (!xName.isEmpty()) control->SetName(xName);
-}
-
-void TFrmKavrenaBasisForm::WireGesture(TControl* control) {
-    control->OnGesture = TGestureEvent::Bind<&TFrmKavrenaBasisForm::TBasisEventOnGesture>(this);
-}
-
-void TFrmKavrenaBasisForm::WireFullSet(TControl* control) {
-    using F = TFrmKavrenaBasisForm;
-    control->OnClick = TNotifyEvent::Bind<&F::TBasisEventOnClick>(this);
-    control->OnEnter = TNotifyEvent::Bind<&F::TBasisEventOnEnter>(this);
-    control->OnExit = TNotifyEvent::Bind<&F::TBasisEventOnExit>(this);
-    control->OnResize = TNotifyEvent::Bind<&F::TBasisEventOnResize>(this);
-    control->OnTap = TTapEvent::Bind<&F::TBasisEventOnTap>(this);
-    control->OnKeyUp = TKeyEvent::Bind<&F::TBasisEventOnKeyUp>(this);
-    control->OnKeyDown = TKeyEvent::Bind<&F::TBasisEventOnKeyDown>(this);
-    control->OnMouseUp = TMouseEvent::Bind<&F::TBasisEventOnMouseUp>(this);
-    control->OnMouseDown = TMouseEvent::Bind<&F::TBasisEventOnMouseDown>(this);
-    control->OnMouseMove = TMouseMoveEvent::Bind<&F::TBasisEventOnMouseMove>(this);
-    WireGesture(control);
-}
-
-TKvWebBrowser* TFrmKavrenaBasisForm::AddNewWebBrowser(TComponent* xOwner, const QString& xName) {
-    auto* browser = new TKvWebBrowser(this);
-    PlaceNewControl(browser, xOwner, xName);
-    WireGesture(browser);
-    return browser;
-}
-
-TKVProWebBrowser* TFrmKavrenaBasisForm::AddNewProWebBrowser(TComponent* xOwner, const QString& xName) {
-    using F = TFrmKavrenaBasisForm;
-    auto* browser = new TKVProWebBrowser(this);
-    PlaceNewControl(browser, xOwner, xName);
-    WireGesture(browser);
-    browser->SetOnBeforeNavigateDocument(
-        TUxBeforeNavigateEvent::Bind<&F::TBasisEventOnProWebBrowserBeforeNavigate>(this));
-    browser->SetOnNavigateComplete(
-        TUxNavigateCompleteEvent::Bind<&F::TBasisEventOnProWebBrowserNavigateComplete>(this));
-    return browser;
-}
-
-TKvQRCodeGenerator* TFrmKavrenaBasisForm::AddNewQRCodeGenerator(TComponent* xOwner, const QString& xName,
-                                                                const QString& xQRText) {
-    auto* code = new TKvQRCodeGenerator(this);
-    PlaceNewControl(code, xOwner, xName);
-    code->SetTagString(xName);
-    code->SetHeight(30);
-    WireFullSet(code);
-    code->SetOnGetQRCode(TUxQRCodeEvent::Bind<&TFrmKavrenaBasisForm::TBasisEventOnGetQRCode>(this));
-    code->SetText(xQRText);
-    return code;
-}
-
-TkvMQTTClient* TFrmKavrenaBasisForm::AddNewMQTTClient(TComponent* xOwner, const QString& xName) {
-    auto* client = new TkvMQTTClient(xOwner);
-    if (!xName.isEmpty()) client->SetName(xName);
-    using F = TFrmKavrenaBasisForm;
-    client->FOnConnected = TNotifyEvent::Bind<&F::TBasisEventOnMQTTClientConnected>(this);
-    client->FOnDisconnected = TNotifyEvent::Bind<&F::TBasisEventOnMQTTClientDisconnected>(this);
-    client->FOnMessage = TKVOnMessage::Bind<&F::TBasisEventOnMQTTClientMessage>(this);
-    return client;
-}
-
-TkvMQTT* TFrmKavrenaBasisForm::AddNewMQTTConnection(TComponent*, const QString& xName) {
-    TKvaApp* app = AppObject();
-    auto* channel = new TkvMQTT(this, app ? app->Project_GUID : QString(), app ? app->FAppUserGUID : QString());
-    if (!xName.isEmpty()) channel->SetName(xName);
-    using F = TFrmKavrenaBasisForm;
-    channel->fMQTTClient->SetOnPublishReceived(TUxMQTTPublishEvent::Bind<&F::TBasisEventOnMQTTPublishReceived>(this));
-    channel->fMQTTClient->SetOnConnectedStatusChanged(
-        TUxMQTTStatusEvent::Bind<&F::TBasisEventOnMQTTStatusChanged>(this));
-    return channel;
 }
 
 // ------------------------------------------------------------ showing
@@ -893,11 +831,7 @@ KV_REFLECT(TFrmKavrenaBasisForm) {
     c.Method("TBasisEventOnMQTTClientDisconnected", &F::TBasisEventOnMQTTClientDisconnected, {"Sender"},
              mvPublished);
     c.Method("TBasisEventOnGetQRCode", &F::TBasisEventOnGetQRCode, {"Sender", "ABitmap"}, mvPublished);
-    c.Method("AddNewWebBrowser", &F::AddNewWebBrowser, {"xOwner", "xName"}, mvPublished);
-    c.Method("AddNewProWebBrowser", &F::AddNewProWebBrowser, {"xOwner", "xName"}, mvPublished);
-    c.Method("AddNewQRCodeGenerator", &F::AddNewQRCodeGenerator, {"xOwner", "xName", "xQRText"}, mvPublished);
-    c.Method("AddNewMQTTClient", &F::AddNewMQTTClient, {"xOwner", "xName"}, mvPublished);
-    c.Method("AddNewMQTTConnection", &F::AddNewMQTTConnection, {"xOwner", "xName"}, mvPublished);
+    DescribeBasisFormFactories(c);
 }
 
 KV_REFLECT(TBasisControl) {

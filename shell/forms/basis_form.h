@@ -23,6 +23,7 @@
 #include "platform/ui/form.h"
 #include "platform/ui/image.h"
 #include "platform/ui/motion_sensor.h"
+#include "platform/ui/orientation_sensor_choice.h"
 #include "platform/base/lifecycle.h"
 
 namespace kv {
@@ -40,6 +41,46 @@ class TBitmap;
 class TKvQRCodeGenerator;
 class TKVProWebBrowser;
 class TKvWebBrowser;
+class TKvButton;
+class TKvLabel;
+class TKvEdit;
+class TKvPanel;
+class TKvLayout;
+class TKVFlowLayout;
+class TKVScaledLayout;
+class TKVGridLayout;
+class TKVFramedScrollBox;
+class TKvHorzScrollBox;
+class TKvVertScrollBox;
+class TKvPageControl;
+class TKvCheckBox;
+class TKvRadioButton;
+class TKvComboBox;
+class TMemo;
+class TKvNumberBox;
+class TKvDateEdit;
+class TKvSwitch;
+class TKvExpander;
+class TKvCircle;
+class TKvImage;
+class TKvChart;
+class TKvMenuFrame;
+class TKvRadioGroup;
+class TKvTimer;
+class TKvMotionSensor;
+class TKvBitMapListAnimation;
+class TKvProButton;
+class TKvProLabel;
+class TKvProPanel;
+class TKvProEdit;
+class TKvProSearchEdit;
+class TKvProDateEdit;
+class TKvProComboBox;
+class TKvProImage;
+class TKVProGrid;
+class TStringGrid;
+class TKvProListView;
+class TKvProListViewDesignerPanel;
 struct TUxBeforeNavigateParams;
 struct TUxNavigateCompleteParams;
 
@@ -184,9 +225,70 @@ public:
     void TBasisEventOnProWebBrowserBeforeNavigate(TObject* Sender, TUxBeforeNavigateParams& Params);
     void TBasisEventOnProWebBrowserNavigateComplete(TObject* Sender, TUxNavigateCompleteParams& Params);
 
+    // The orientation sensor's choice: the first sensor with a tilt (or,
+    // for ostHeading, a heading) reading; without one the index stays and
+    // the user is told. No routine runs.
+    void FormOrientationSensorSensorChoosing(TObject* Sender, const TOrientationSensorArray& Sensors,
+                                             int& ChoseSensorIndex);
+
     // ---- factories
-    // The web page and the Pro web page (with its two navigation events)
-    // in xOwner, named xName when given; their gestures are dispatched.
+    // Each makes a control owned by the form, in xOwner (its parent; nil
+    // leaves it unshown), named xName when the name is not empty (a taken
+    // or invalid name raises and the control stays unnamed), with the
+    // defaults of its kind and its events handed to the dispatchers above.
+    TKvButton* AddNewButton(TComponent* xOwner, const QString& xName, const QString& xCaption);
+    TKvLabel* AddNewLabel(TComponent* xOwner, const QString& xName, const QString& xCaption);
+    TKvEdit* AddNewEdit(TComponent* xOwner, const QString& xName, const QString& xPromptText);
+    TKvPanel* AddNewPanel(TComponent* xOwner, const QString& xName);
+    TKvLayout* AddNewLayout(TComponent* xOwner, const QString& xName);
+    TKVFlowLayout* AddNewFlowLayout(TComponent* xOwner, const QString& xName);
+    TKVScaledLayout* AddNewScaledLayout(TComponent* xOwner, const QString& xName);
+    TKVGridLayout* AddNewGridLayout(TComponent* xOwner, const QString& xName);
+    TKVFramedScrollBox* AddNewFramedScrollBox(TComponent* xOwner, const QString& xName);
+    // The two scroll boxes, the image and the Pro image take xName even
+    // when it is empty.
+    TKvHorzScrollBox* AddNewHorzScrollBox(TComponent* xOwner, const QString& xName);
+    TKvVertScrollBox* AddNewVertScrollBox(TComponent* xOwner, const QString& xName);
+    // With its first page already added.
+    TKvPageControl* AddNewPageControl(TComponent* xOwner, const QString& xName);
+    TKvCheckBox* AddNewCheckBox(TComponent* xOwner, const QString& xName, const QString& xCaption);
+    TKvRadioButton* AddNewRadioButton(TComponent* xOwner, const QString& xName, const QString& xCaption);
+    TKvComboBox* AddNewComboBox(TComponent* xOwner, const QString& xName);
+    TMemo* AddNewMemo(TComponent* xOwner, const QString& xName, const QString& xCaption);
+    TKvNumberBox* AddNewNumberBox(TComponent* xOwner, const QString& xName);
+    TKvDateEdit* AddNewDateEdit(TComponent* xOwner, const QString& xName);
+    TKvSwitch* AddNewSwitch(TComponent* xOwner, const QString& xName);
+    TKvExpander* AddNewExpander(TComponent* xOwner, const QString& xName, const QString& xCaption);
+    TKvRecTangle* AddNewRectangle(TComponent* xOwner, const QString& xName);
+    TKvCircle* AddNewCircle(TComponent* xOwner, const QString& xName);
+    TKvImage* AddNewImage(TComponent* xOwner, const QString& xName);
+    TKvChart* AddNewChart(TComponent* xOwner, const QString& xName, const QString& xTitle);
+    TKvMenuFrame* AddNewMenuFrame(TComponent* xOwner, const QString& xName);
+    TKvRadioGroup* AddNewRadioGroup(TComponent* xOwner, const QString& xName, const QString& xCaption);
+    // Disabled: nothing ticks until the script enables it.
+    TKvTimer* AddNewTimer(TComponent* xOwner, const QString& xName, std::int32_t xInterval);
+    // A sensor has no parent: xOwner is not used.
+    TKvMotionSensor* AddNewSensorsMotion(TComponent* xOwner, const QString& xName);
+    TKvBitMapListAnimation* AddNewBitmapListAnimation(TComponent* xOwner, const QString& xName);
+    TKvProButton* AddNewProButton(TComponent* xOwner, const QString& xName, const QString& xCaption);
+    TKvProLabel* AddNewProLabel(TComponent* xOwner, const QString& xName, const QString& xCaption);
+    TKvProPanel* AddNewProPanel(TComponent* xOwner, const QString& xName);
+    TKvProEdit* AddNewProEdit(TComponent* xOwner, const QString& xName, const QString& xPromptText);
+    // Its text filters its target list; its icon's click is dispatched.
+    TKvProSearchEdit* AddNewProSearchEdit(TComponent* xOwner, const QString& xName, const QString& xPromptText);
+    TKvProDateEdit* AddNewProDateEdit(TComponent* xOwner, const QString& xName);
+    TKvProComboBox* AddNewProComboBox(TComponent* xOwner, const QString& xName);
+    TKvProImage* AddNewProImage(TComponent* xOwner, const QString& xName);
+    TKVProGrid* AddNewProGrid(TComponent* xOwner, const QString& xName);
+    TStringGrid* AddNewStringGrid(TComponent* xOwner, const QString& xName);
+    TKvProListView* AddNewProListView(TComponent* xOwner, const QString& xName);
+    // Only in a Pro list view (else nil, and nothing is made): owned by the
+    // list and made its item designer panel.
+    TKvProListViewDesignerPanel* AddNewProListViewDesignerPanel(TComponent* xOwner, const QString& xName);
+    // The form's one built-in list view, shown in xOwner under xName: a
+    // second call moves and renames the same list.
+    TkvListView* AddNewListView(TComponent* xOwner, const QString& xName);
+    // The web page and the Pro web page (with its two navigation events).
     TKvWebBrowser* AddNewWebBrowser(TComponent* xOwner, const QString& xName);
     TKVProWebBrowser* AddNewProWebBrowser(TComponent* xOwner, const QString& xName);
     // A QR code 30 high, its tag text the name, its bitmap event
@@ -285,12 +387,6 @@ private:
     void DispatchMouse(TObject* Sender, bool ofForm, const char* suffix, float X, float Y);
     void DispatchProGridCell(TColumn* Column, int Row, const char* suffix);
     void DispatchKeyboard(TObject* Sender, const char* suffix, bool KeyboardVisible, const TRect& Bounds);
-    // The factories' common steps: owned by the form, in xOwner, named
-    // when a name is given (a naming error stops the factory there).
-    void PlaceNewControl(TControl* control, TComponent* xOwner, const QString& xName);
-    // The event sets the factories wire.
-    void WireGesture(TControl* control);
-    void WireFullSet(TControl* control);
     void StopCounting();
     void MakeFormListView();
     TAppLifecycleHandler LifecycleHandler();
