@@ -13,6 +13,7 @@
 #include "environment/folder_clearing.h"
 #include "environment/script_environment.h"
 #include "languages/product_scripter.h"
+#include "platform/base/localization.h"
 #include "platform/rtl/base64.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/bitmap.h"
@@ -25,6 +26,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -159,6 +161,36 @@ TEST_F(AppFiles_, UrlImageDownLoadFillsTheBitmapFromAFolderWithoutTrailingSlash)
     const QString error = Run("begin Kavrena.UrlImageDownLoad(" + Quoted(folder) + ", " + Quoted(missing) +
                               ", nil, '') end.");
     EXPECT_EQ(error, "error: " + missing + " Download failed after multiple attempts: HTTP error 404: Not Found");
+}
+
+TEST_F(AppFiles_, GlobalBitmapSavesInTheExtensionsFormatOrSaysThatThereIsNone) {
+    for (const char* language : {"en", "tr"}) {
+        SetPlatformLanguageOverride(QLatin1String(language));
+        EXPECT_EQ(Run("begin Kavrena.GlobalBitmapSaveToFile(" + Quoted(FRoot.filePath("none.png")) + ") end."), "");
+    }
+    SetPlatformLanguageOverride(QString());
+    EXPECT_EQ(FMessages, (QStringList{"Saving Bitmap is Null", "Kaydederken Resim Yok"}));
+    EXPECT_FALSE(QFileInfo::exists(FRoot.filePath("none.png")));
+
+    TBitmap bitmap(5, 3);
+    bitmap.Clear(static_cast<TAlphaColor>(0xFF00FF00u));
+    AppObject()->FGlobalBitmap = &bitmap;
+    const struct {
+        const char* Name;
+        const char* Format;
+    } rows[] = {{"g.png", "png"}, {"g.JPG", "jpeg"}, {"g.jpeg", "jpeg"}, {"g.bmp", "bmp"}};
+    for (const auto& row : rows) {
+        const QString path = FRoot.filePath(row.Name);
+        EXPECT_EQ(Run("begin Kavrena.GlobalBitmapSaveToFile(" + Quoted(path) + ") end."), "") << row.Name;
+        QImageReader reader(path);
+        EXPECT_EQ(reader.format(), QByteArray(row.Format)) << row.Name;
+        EXPECT_EQ(reader.size(), QSize(5, 3)) << row.Name;
+    }
+    for (const char* name : {"g.gif", "g.webp", "g"})
+        EXPECT_TRUE(Run("begin Kavrena.GlobalBitmapSaveToFile(" + Quoted(FRoot.filePath(name)) + ") end.")
+                        .contains("PNG, JPEG or BMP"))
+            << name;
+    AppObject()->FGlobalBitmap = nullptr;
 }
 
 TEST_F(AppFiles_, ClearTemporaryEmptiesTheFolderButNeverFollowsALinkOut) {
