@@ -15,7 +15,8 @@ TAppShellHooks& AppShellHooks() {
 namespace {
 
 template <class F> const F& ShellHookOrRaise(const F& hook, const char* service) {
-    if (!hook) throw Exception(QStringLiteral("The %1 is not available in this client").arg(QLatin1String(service)));
+    if (!hook)
+        throw Exception(QStringLiteral("The %1 is not available in this client").arg(QLatin1String(service)));
     return hook;
 }
 

@@ -36,7 +36,8 @@ void TKvaApp::GlobalBitmapSaveToFile(const QString& aFileName) {
     }
     const QString path = ScriptPath(aFileName);
     if (!IsSavablePictureName(path))
-        throw Exception(QStringLiteral("Pictures are saved as PNG, JPEG or BMP files, not as \"%1\"").arg(aFileName));
+        throw Exception(
+            QStringLiteral("Pictures are saved as PNG, JPEG or BMP files, not as \"%1\"").arg(aFileName));
     bitmap->SaveToFile(path);
 }
 

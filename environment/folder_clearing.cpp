@@ -23,7 +23,8 @@ QString FromNative(const fs::path& path) {
 }
 
 [[noreturn]] void CannotRemove(const QString& path, const std::error_code& error) {
-    throw EInOutError(QStringLiteral("Cannot delete \"%1\": %2").arg(path, QString::fromStdString(error.message())));
+    throw EInOutError(
+        QStringLiteral("Cannot delete \"%1\": %2").arg(path, QString::fromStdString(error.message())));
 }
 
 // remove and remove_all act on a link itself, never on what it points to.
@@ -66,8 +67,8 @@ void ClearFolderContents(const QString& Folder, const QString& ProjectsRoot) {
         throw Exception(QStringLiteral("The folder \"%1\" does not exist.").arg(Folder));
     if (!StrictlyInside(folder, NativePath(ProjectsRoot)))
         throw Exception(QStringLiteral("The folder \"%1\" is not inside the Projects folder \"%2\"; nothing "
-                                         "was deleted.")
-                              .arg(Folder, ProjectsRoot));
+                                       "was deleted.")
+                            .arg(Folder, ProjectsRoot));
 
     // Links count as files here: a link to a folder goes as a link.
     std::vector<fs::path> files, folders;

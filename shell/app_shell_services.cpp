@@ -14,7 +14,9 @@ void InstallAppShellServices() {
     };
     hooks.SetClipboardText = [](const Variant& value) { SetClipboardText(value); };
     hooks.GetClipboardText = [] { return GetClipboardText(); };
-    hooks.ShellExec = [](const QString& command, const QString& params) { TShellOpen::ShellExec(command, params); };
+    hooks.ShellExec = [](const QString& command, const QString& params) {
+        TShellOpen::ShellExec(command, params);
+    };
 }
 
 } // namespace kv

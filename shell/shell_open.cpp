@@ -24,8 +24,10 @@ bool NamesProgram(const QString& command) {
 } // namespace
 
 QString TShellOpen::ShellExecVerb(const QString& ACommand) {
-    const qsizetype cut = std::max(ACommand.lastIndexOf(QLatin1Char('/')), ACommand.lastIndexOf(QLatin1Char('\\')));
-    const bool shutdown = ACommand.mid(cut + 1).compare(QLatin1String("shutdown.exe"), Qt::CaseInsensitive) == 0;
+    const qsizetype cut =
+        std::max(ACommand.lastIndexOf(QLatin1Char('/')), ACommand.lastIndexOf(QLatin1Char('\\')));
+    const bool shutdown =
+        ACommand.mid(cut + 1).compare(QLatin1String("shutdown.exe"), Qt::CaseInsensitive) == 0;
     return shutdown ? QStringLiteral("runas") : QStringLiteral("open");
 }
 
@@ -35,9 +37,10 @@ void TShellOpen::ShellExec(const QString& ACommand, const QString& AParams) {
     const QStringList arguments = QProcess::splitCommand(AParams);
     if (ShellExecVerb(ACommand) == QLatin1String("runas")) {
         if (!launcher.CanElevate()) {
-            LogError(QStringLiteral("Shell"),
-                     QStringLiteral("Not started: \"%1\" asks for elevated rights, and pkexec is not installed")
-                         .arg(ACommand));
+            LogError(
+                QStringLiteral("Shell"),
+                QStringLiteral("Not started: \"%1\" asks for elevated rights, and pkexec is not installed")
+                    .arg(ACommand));
             return;
         }
         launcher.StartProgram(ACommand, arguments, true);

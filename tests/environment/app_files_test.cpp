@@ -111,8 +111,9 @@ protected:
         s->RemoveScript(caller);
         if (error.isEmpty()) return gFileMarks.join(u'|');
         // The operation's own text, without the machine's report around it.
-        static const QRegularExpression reported(QStringLiteral("^RUNTIME ERROR\\s+File library \\w+: (.*) when evaluating instruction"),
-                                                 QRegularExpression::DotMatchesEverythingOption);
+        static const QRegularExpression reported(
+            QStringLiteral("^RUNTIME ERROR\\s+File library \\w+: (.*) when evaluating instruction"),
+            QRegularExpression::DotMatchesEverythingOption);
         const QRegularExpressionMatch m = reported.match(error);
         return QStringLiteral("error: ") + (m.hasMatch() ? m.captured(1) : error);
     }
@@ -129,7 +130,8 @@ protected:
 TEST_F(AppFiles_, AssetsNeedAProjectThenLandInTheProjectFolderUnderASafeName) {
     const kv::test::TCloudSimWorld world;
     EXPECT_EQ(Run("begin Kavrena.GetAssets end."), "error: No project is loaded");
-    EXPECT_EQ(Run("begin Kavrena.AddAsset('http://127.0.0.1/x.png', '') end."), "error: No project is loaded");
+    EXPECT_EQ(Run("begin Kavrena.AddAsset('http://127.0.0.1/x.png', '') end."),
+              "error: No project is loaded");
 
     const QString folder = OpenProject();
     const QString url = world.Url("/static/hello-logo.png");
@@ -142,7 +144,8 @@ TEST_F(AppFiles_, AssetsNeedAProjectThenLandInTheProjectFolderUnderASafeName) {
               "1|" + folder + "x.png")
         << "the top level only";
 
-    const QString error = Run("begin Kavrena.AddAsset(" + Quoted(world.Url("/static/none.png")) + ", 'none.png') end.");
+    const QString error =
+        Run("begin Kavrena.AddAsset(" + Quoted(world.Url("/static/none.png")) + ", 'none.png') end.");
     EXPECT_TRUE(error.startsWith("error: ") && error.contains("404")) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(folder + "none.png"));
 }
@@ -152,21 +155,23 @@ TEST_F(AppFiles_, UrlImageDownLoadFillsTheBitmapFromAFolderWithoutTrailingSlash)
     const QString folder = FRoot.filePath("pictures");
     QDir().mkpath(folder);
     const QString url = world.Url("/static/click-logo.png");
-    EXPECT_EQ(Run("var b: TBitmap; begin b := TBitmap.Create; Kavrena.UrlImageDownLoad(" + Quoted(folder) + ", " +
-                  Quoted(url) + ", b, 'Ignored'); Mark(b.Width > 0); b.Free end."),
+    EXPECT_EQ(Run("var b: TBitmap; begin b := TBitmap.Create; Kavrena.UrlImageDownLoad(" + Quoted(folder) +
+                  ", " + Quoted(url) + ", b, 'Ignored'); Mark(b.Width > 0); b.Free end."),
               "True");
     EXPECT_TRUE(QFileInfo(folder + "/click-logo.png").isFile());
 
     const QString missing = world.Url("/static/missing.png");
-    const QString error = Run("begin Kavrena.UrlImageDownLoad(" + Quoted(folder) + ", " + Quoted(missing) +
-                              ", nil, '') end.");
-    EXPECT_EQ(error, "error: " + missing + " Download failed after multiple attempts: HTTP error 404: Not Found");
+    const QString error =
+        Run("begin Kavrena.UrlImageDownLoad(" + Quoted(folder) + ", " + Quoted(missing) + ", nil, '') end.");
+    EXPECT_EQ(error,
+              "error: " + missing + " Download failed after multiple attempts: HTTP error 404: Not Found");
 }
 
 TEST_F(AppFiles_, GlobalBitmapSavesInTheExtensionsFormatOrSaysThatThereIsNone) {
     for (const char* language : {"en", "tr"}) {
         SetPlatformLanguageOverride(QLatin1String(language));
-        EXPECT_EQ(Run("begin Kavrena.GlobalBitmapSaveToFile(" + Quoted(FRoot.filePath("none.png")) + ") end."), "");
+        EXPECT_EQ(
+            Run("begin Kavrena.GlobalBitmapSaveToFile(" + Quoted(FRoot.filePath("none.png")) + ") end."), "");
     }
     SetPlatformLanguageOverride(QString());
     EXPECT_EQ(FMessages, (QStringList{"Saving Bitmap is Null", "Kaydederken Resim Yok"}));
@@ -207,7 +212,9 @@ TEST_F(AppFiles_, ClearTemporaryEmptiesTheFolderButNeverFollowsALinkOut) {
 
     EXPECT_EQ(Run("begin Kavrena.ClearTemporary; Mark('done') end."), "done");
     EXPECT_TRUE(QFileInfo(folder).isDir()) << "the folder itself stays";
-    EXPECT_TRUE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(QDir(folder)
+                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)
+                    .isEmpty());
     EXPECT_EQ(ReadFile(outside + "/keep.txt"), "keep") << "a link's target is never touched";
 }
 
@@ -257,11 +264,9 @@ TEST_F(AppFiles_, DeleteFileFromPathIsTrueOnlyForAFileThatWasThere) {
         QString Path;
         const char* Result;
     } rows[] = {
-        {folder + "f.txt", "True"},
-        {folder + "f.txt", "False"},   // gone now
-        {folder + "missing", "False"},
-        {folder + "sub", "False"},     // a folder is no file
-        {folder + "sub\\g.txt", "True"}, // a Windows separator
+        {folder + "f.txt", "True"},      {folder + "f.txt", "False"}, // gone now
+        {folder + "missing", "False"},   {folder + "sub", "False"},   // a folder is no file
+        {folder + "sub\\g.txt", "True"},                              // a Windows separator
     };
     for (const auto& row : rows)
         EXPECT_EQ(Run("begin Mark(Kavrena.DeleteFileFromPath(" + Quoted(row.Path) + ")) end."), row.Result)
@@ -307,14 +312,17 @@ TEST_F(AppFiles_, ProjectTextsRoundTripInTheProjectOnlyAndMatchTheStandInsCipher
     EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput()), cipher);
 
     app->Project_GUID = kFirm;
-    EXPECT_TRUE(Run("begin Mark(Kavrena.ProjectDecryptAES(" + Quoted(cipher) + ")) end.").startsWith("error: "))
+    EXPECT_TRUE(
+        Run("begin Mark(Kavrena.ProjectDecryptAES(" + Quoted(cipher) + ")) end.").startsWith("error: "))
         << "another project's key does not read it";
 }
 
 TEST_F(AppFiles_, TheClipboardKeepsItsTextForBlanksAndStoresAPaddedTextTrimmed) {
-    EXPECT_EQ(Run("begin Kavrena.SetClipBoard('  first text  '); Mark(Kavrena.GetClipBoard) end."), "first text");
-    EXPECT_EQ(Run("begin Kavrena.SetClipBoard('   '); Kavrena.SetClipBoard(''); Mark(Kavrena.GetClipBoard) end."),
+    EXPECT_EQ(Run("begin Kavrena.SetClipBoard('  first text  '); Mark(Kavrena.GetClipBoard) end."),
               "first text");
+    EXPECT_EQ(
+        Run("begin Kavrena.SetClipBoard('   '); Kavrena.SetClipBoard(''); Mark(Kavrena.GetClipBoard) end."),
+        "first text");
     EXPECT_EQ(Run("begin Kavrena.SetClipBoard(42); Mark(Kavrena.GetClipBoard) end."), "42");
 }
 
@@ -343,9 +351,10 @@ TEST_F(AppFiles_, ShellExecStartsProgramsFromAnArgumentVectorAndOpensEverythingE
                       "Kavrena.ShellExec('https://kavrena.com', ''); "
                       "Kavrena.ShellExec('C:\\Windows\\SHUTDOWN.exe', '/s /t 0') end."),
                   "");
-        EXPECT_EQ(launcher.Calls, (QStringList{"started touch [a b][;][rm][-rf][x]", "started /usr/bin/env []",
-                                               "opened report.pdf", "opened https://kavrena.com",
-                                               "elevated C:\\Windows\\SHUTDOWN.exe [/s][/t][0]"}));
+        EXPECT_EQ(
+            launcher.Calls,
+            (QStringList{"started touch [a b][;][rm][-rf][x]", "started /usr/bin/env []", "opened report.pdf",
+                         "opened https://kavrena.com", "elevated C:\\Windows\\SHUTDOWN.exe [/s][/t][0]"}));
         launcher.Calls.clear();
         launcher.Elevates = false;
         EXPECT_EQ(Run("begin Kavrena.ShellExec('shutdown.exe', '') end."), "");

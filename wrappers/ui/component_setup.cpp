@@ -52,14 +52,15 @@ enum class TSetupKey : std::uint8_t {
     ListType,
 };
 
+// clang-format off
 const char* SetupKeyName(TSetupKey key) {
     static const char* const names[] = {
-        "caption",     "Width",          "Height",       "PositionX",    "PositionY",         "Align",
-        "TextColor",   "BackgroundColor", "TextSize",    "TextVerticalAlign", "TextHorizontalAlign",
-        "TextBold",    "MarginTop",      "MarginBottom", "MarginRight",  "MarginLeft",        "RoundHeight",
-        "RoundWidth",  "BorderColor",    "BorderWidth",  "AutoSize",     "ImgFit",            "ImgStretch",
-        "ImgUrl",      "PromptText",     "ItemSpace",    "ItemHeight",   "ItemWidth",         "ItemColumnCount",
-        "ListType"};
+        "caption",             "Width",               "Height",              "PositionX",           "PositionY",
+        "Align",               "TextColor",           "BackgroundColor",     "TextSize",            "TextVerticalAlign",
+        "TextHorizontalAlign", "TextBold",            "MarginTop",           "MarginBottom",        "MarginRight",
+        "MarginLeft",          "RoundHeight",         "RoundWidth",          "BorderColor",         "BorderWidth",
+        "AutoSize",            "ImgFit",              "ImgStretch",          "ImgUrl",              "PromptText",
+        "ItemSpace",           "ItemHeight",          "ItemWidth",           "ItemColumnCount",     "ListType"};
     return names[int(key)];
 }
 
@@ -69,42 +70,57 @@ using SK = TSetupKey;
 // and box keys are shared; the label, button and edit read the text keys
 // between them, the date edit after them.
 constexpr TSetupKey kLabelKeys[] = {
-    SK::Caption,   SK::Width,     SK::Height,       SK::PositionX,    SK::PositionY,   SK::Align,
-    SK::TextColor, SK::BackgroundColor, SK::TextSize, SK::TextVerticalAlign, SK::TextHorizontalAlign, SK::TextBold,
-    SK::MarginTop, SK::MarginBottom, SK::MarginRight, SK::MarginLeft, SK::RoundHeight, SK::RoundWidth,
-    SK::BorderColor, SK::BorderWidth, SK::AutoSize};
+    SK::Caption,             SK::Width,               SK::Height,              SK::PositionX,
+    SK::PositionY,           SK::Align,               SK::TextColor,           SK::BackgroundColor,
+    SK::TextSize,            SK::TextVerticalAlign,   SK::TextHorizontalAlign, SK::TextBold,
+    SK::MarginTop,           SK::MarginBottom,        SK::MarginRight,         SK::MarginLeft,
+    SK::RoundHeight,         SK::RoundWidth,          SK::BorderColor,         SK::BorderWidth,
+    SK::AutoSize};
 constexpr TSetupKey kButtonKeys[] = {
-    SK::Caption,   SK::Width,     SK::Height,       SK::PositionX,    SK::PositionY,   SK::Align,
-    SK::TextColor, SK::BackgroundColor, SK::TextSize, SK::TextVerticalAlign, SK::TextHorizontalAlign, SK::TextBold,
-    SK::MarginTop, SK::MarginBottom, SK::MarginRight, SK::MarginLeft, SK::RoundHeight, SK::RoundWidth,
-    SK::BorderColor, SK::BorderWidth, SK::ImgFit, SK::ImgStretch, SK::ImgUrl};
+    SK::Caption,             SK::Width,               SK::Height,              SK::PositionX,
+    SK::PositionY,           SK::Align,               SK::TextColor,           SK::BackgroundColor,
+    SK::TextSize,            SK::TextVerticalAlign,   SK::TextHorizontalAlign, SK::TextBold,
+    SK::MarginTop,           SK::MarginBottom,        SK::MarginRight,         SK::MarginLeft,
+    SK::RoundHeight,         SK::RoundWidth,          SK::BorderColor,         SK::BorderWidth,
+    SK::ImgFit,              SK::ImgStretch,          SK::ImgUrl};
 constexpr TSetupKey kImageKeys[] = {
-    SK::Width,       SK::Height,      SK::PositionX,  SK::PositionY,   SK::Align,      SK::BackgroundColor,
-    SK::MarginTop,   SK::MarginBottom, SK::MarginRight, SK::MarginLeft, SK::RoundHeight, SK::RoundWidth,
-    SK::BorderColor, SK::BorderWidth, SK::ImgFit,     SK::ImgStretch,  SK::ImgUrl};
+    SK::Width,           SK::Height,          SK::PositionX,       SK::PositionY,
+    SK::Align,           SK::BackgroundColor, SK::MarginTop,       SK::MarginBottom,
+    SK::MarginRight,     SK::MarginLeft,      SK::RoundHeight,     SK::RoundWidth,
+    SK::BorderColor,     SK::BorderWidth,     SK::ImgFit,          SK::ImgStretch,
+    SK::ImgUrl};
 constexpr TSetupKey kEditKeys[] = {
-    SK::Caption,   SK::Width,     SK::Height,       SK::PositionX,    SK::PositionY,   SK::Align,
-    SK::TextColor, SK::BackgroundColor, SK::TextSize, SK::TextVerticalAlign, SK::TextHorizontalAlign, SK::TextBold,
-    SK::MarginTop, SK::MarginBottom, SK::MarginRight, SK::MarginLeft, SK::RoundHeight, SK::RoundWidth,
-    SK::BorderColor, SK::BorderWidth, SK::PromptText};
+    SK::Caption,             SK::Width,               SK::Height,              SK::PositionX,
+    SK::PositionY,           SK::Align,               SK::TextColor,           SK::BackgroundColor,
+    SK::TextSize,            SK::TextVerticalAlign,   SK::TextHorizontalAlign, SK::TextBold,
+    SK::MarginTop,           SK::MarginBottom,        SK::MarginRight,         SK::MarginLeft,
+    SK::RoundHeight,         SK::RoundWidth,          SK::BorderColor,         SK::BorderWidth,
+    SK::PromptText};
 constexpr TSetupKey kListViewKeys[] = {
-    SK::Width,       SK::Height,       SK::PositionX,   SK::PositionY,  SK::Align,       SK::BackgroundColor,
-    SK::MarginTop,   SK::MarginBottom, SK::MarginRight, SK::MarginLeft, SK::RoundHeight, SK::RoundWidth,
-    SK::BorderColor, SK::BorderWidth,  SK::ItemSpace,   SK::ItemHeight, SK::ItemWidth,   SK::ItemColumnCount,
-    SK::ListType};
+    SK::Width,           SK::Height,          SK::PositionX,       SK::PositionY,
+    SK::Align,           SK::BackgroundColor, SK::MarginTop,       SK::MarginBottom,
+    SK::MarginRight,     SK::MarginLeft,      SK::RoundHeight,     SK::RoundWidth,
+    SK::BorderColor,     SK::BorderWidth,     SK::ItemSpace,       SK::ItemHeight,
+    SK::ItemWidth,       SK::ItemColumnCount, SK::ListType};
 constexpr TSetupKey kDesignerPanelKeys[] = {
-    SK::Width,       SK::Height,       SK::PositionX,   SK::PositionY,  SK::Align,       SK::BackgroundColor,
-    SK::MarginTop,   SK::MarginBottom, SK::MarginRight, SK::MarginLeft, SK::RoundHeight, SK::RoundWidth,
-    SK::BorderColor, SK::BorderWidth};
+    SK::Width,           SK::Height,          SK::PositionX,       SK::PositionY,
+    SK::Align,           SK::BackgroundColor, SK::MarginTop,       SK::MarginBottom,
+    SK::MarginRight,     SK::MarginLeft,      SK::RoundHeight,     SK::RoundWidth,
+    SK::BorderColor,     SK::BorderWidth};
 // The panel and the date edit take the height before the width.
 constexpr TSetupKey kPanelKeys[] = {
-    SK::Height,      SK::Width,        SK::PositionX,   SK::PositionY,  SK::Align,       SK::BackgroundColor,
-    SK::MarginTop,   SK::MarginBottom, SK::MarginRight, SK::MarginLeft, SK::RoundHeight, SK::RoundWidth,
-    SK::BorderColor, SK::BorderWidth};
+    SK::Height,          SK::Width,           SK::PositionX,       SK::PositionY,
+    SK::Align,           SK::BackgroundColor, SK::MarginTop,       SK::MarginBottom,
+    SK::MarginRight,     SK::MarginLeft,      SK::RoundHeight,     SK::RoundWidth,
+    SK::BorderColor,     SK::BorderWidth};
 constexpr TSetupKey kDateEditKeys[] = {
-    SK::Height,      SK::Width,       SK::PositionX,   SK::PositionY,   SK::Align,      SK::BackgroundColor,
-    SK::MarginTop,   SK::MarginBottom, SK::MarginRight, SK::MarginLeft, SK::RoundHeight, SK::RoundWidth,
-    SK::BorderColor, SK::BorderWidth, SK::TextSize,    SK::TextVerticalAlign, SK::TextHorizontalAlign, SK::TextBold};
+    SK::Height,              SK::Width,               SK::PositionX,           SK::PositionY,
+    SK::Align,               SK::BackgroundColor,     SK::MarginTop,           SK::MarginBottom,
+    SK::MarginRight,         SK::MarginLeft,          SK::RoundHeight,         SK::RoundWidth,
+    SK::BorderColor,         SK::BorderWidth,         SK::TextSize,            SK::TextVerticalAlign,
+    SK::TextHorizontalAlign, SK::TextBold};
+
+// clang-format on
 
 // The parts of a control the keys write; what a class lacks stays nil.
 struct TSetupTarget {
@@ -126,7 +142,8 @@ struct TSetupApplier {
 };
 
 // The parts of a T (nothing when the component is none).
-template <class T> TSetupTarget SetupTargetOf(TComponent* component, void (*fill)(TSetupTarget&, T*) = nullptr) {
+template <class T>
+TSetupTarget SetupTargetOf(TComponent* component, void (*fill)(TSetupTarget&, T*) = nullptr) {
     T* control = dynamic_cast<T*>(component);
     if (!control) return {};
     TSetupTarget t;
@@ -153,7 +170,8 @@ const TSetupApplier kSetupAppliers[] = {
      }},
     {"TKvProImage", KV_SETUP_KEYS(kImageKeys),
      [](TComponent* c) {
-         return SetupTargetOf<TKvProImage>(c, [](TSetupTarget& t, TKvProImage* x) { t.Picture = x->Picture(); });
+         return SetupTargetOf<TKvProImage>(c,
+                                           [](TSetupTarget& t, TKvProImage* x) { t.Picture = x->Picture(); });
      }},
     {"TKvProEdit", KV_SETUP_KEYS(kEditKeys),
      [](TComponent* c) {
@@ -204,10 +222,10 @@ TTextAlign TextAlignValue(const TField& field) {
 
 TAlignLayout AlignValue(const TField& field) {
     // The framework's alignment codes 1..19; any other word is none (0).
-    static const char* const words[] = {"Top",      "Left",       "Right",      "Bottom",   "MostTop",
-                                        "MostBottom", "MostLeft", "MostRight",  "Client",   "Contents",
-                                        "Center",   "VertCenter", "HorzCenter", "Horizontal", "Vertical",
-                                        "Scale",    "Fit",        "FitLeft",    "FitRight"};
+    static const char* const words[] = {"Top",        "Left",       "Right",      "Bottom",     "MostTop",
+                                        "MostBottom", "MostLeft",   "MostRight",  "Client",     "Contents",
+                                        "Center",     "VertCenter", "HorzCenter", "Horizontal", "Vertical",
+                                        "Scale",      "Fit",        "FitLeft",    "FitRight"};
     const QString word = field.AsString().trimmed();
     for (int code = 1; code <= 19; ++code)
         if (word.compare(QLatin1String(words[code - 1]), Qt::CaseInsensitive) == 0) return TAlignLayout(code);

@@ -46,13 +46,15 @@ protected:
     // Styles the named control; the error's own text, or "" when none.
     QString Setup(const QString& name, const QString& json) {
         AppObject()->PrepareScripter(&Scripter, Form.get(), QStringLiteral("F1"));
-        Scripter.CurrentScript()->SetSourceText(QStringLiteral("begin kvComponent.SetupComponent(%1, '%2') end.")
-                                                    .arg(name, QString(json).replace("'", "''")));
+        Scripter.CurrentScript()->SetSourceText(
+            QStringLiteral("begin kvComponent.SetupComponent(%1, '%2') end.")
+                .arg(name, QString(json).replace("'", "''")));
         try {
             Scripter.Execute();
         } catch (const Exception& e) {
-            static const QRegularExpression reported(QStringLiteral("^RUNTIME ERROR\\s+(?:File library \\w+: )?(.*) when evaluating instruction"),
-                                                     QRegularExpression::DotMatchesEverythingOption);
+            static const QRegularExpression reported(
+                QStringLiteral("^RUNTIME ERROR\\s+(?:File library \\w+: )?(.*) when evaluating instruction"),
+                QRegularExpression::DotMatchesEverythingOption);
             const QRegularExpressionMatch m = reported.match(e.Message());
             return m.hasMatch() ? m.captured(1) : e.Message();
         }
@@ -101,9 +103,12 @@ TEST_F(ComponentSetup, ALabelReadsItsKeysInAnyLetterCase) {
              EXPECT_EQ(l.Position()->Y(), 9);
              EXPECT_EQ(l.Height(), 30);
          }},
-        {R"({"TextBold":"YES"})", [](TKvProLabel& l) { EXPECT_EQ(MaterialOf(&l).DrawCaptionParam()->FontStyle, TFontStyles{}); }},
+        {R"({"TextBold":"YES"})",
+         [](TKvProLabel& l) { EXPECT_EQ(MaterialOf(&l).DrawCaptionParam()->FontStyle, TFontStyles{}); }},
         {R"({"TextBold":"yes"})",
-         [](TKvProLabel& l) { EXPECT_EQ(MaterialOf(&l).DrawCaptionParam()->FontStyle, TFontStyles{fsBold}); }},
+         [](TKvProLabel& l) {
+             EXPECT_EQ(MaterialOf(&l).DrawCaptionParam()->FontStyle, TFontStyles{fsBold});
+         }},
         {R"({"TextVerticalAlign":"Bottom","TextHorizontalAlign":"left"})",
          [](TKvProLabel& l) {
              EXPECT_EQ(MaterialOf(&l).DrawCaptionParam()->VertAlign, TTextAlign::Trailing);
@@ -132,7 +137,8 @@ TEST_F(ComponentSetup, ALabelReadsItsKeysInAnyLetterCase) {
              EXPECT_TRUE(l.AutoSize());
              EXPECT_FALSE(MaterialOf(&l).DrawCaptionParam()->IsWordWrap);
          }},
-        {R"({"AutoSize":"both","PromptText":"not a label key"})", [](TKvProLabel& l) { EXPECT_FALSE(l.AutoSize()); }},
+        {R"({"AutoSize":"both","PromptText":"not a label key"})",
+         [](TKvProLabel& l) { EXPECT_FALSE(l.AutoSize()); }},
         {"", [](TKvProLabel& l) { EXPECT_TRUE(MaterialOf(&l).IsTransparent()) << "nothing applied"; }},
     };
     int n = 0;
@@ -190,7 +196,8 @@ TEST_F(ComponentSetup, ButtonsAndImagesFitOrStretchAndLoadTheirPictureIntoThePro
     EXPECT_TRUE(QFileInfo::exists(app->FAppFilesPath + "red.png"));
 
     auto* image = Named<TKvProImage>("I1");
-    EXPECT_EQ(Setup("I1", QStringLiteral(R"({"ImgStretch":"Yes","Width":40,"ImgUrl":"%1"})").arg(red)), QString());
+    EXPECT_EQ(Setup("I1", QStringLiteral(R"({"ImgStretch":"Yes","Width":40,"ImgUrl":"%1"})").arg(red)),
+              QString());
     EXPECT_EQ(image->Width(), 40);
     EXPECT_TRUE(MaterialOf(image).DrawPictureParam()->IsStretch);
     EXPECT_FALSE(image->Picture()->IsEmpty());
@@ -247,9 +254,11 @@ TEST_F(ComponentSetup, OtherClassesAreLeftAsTheyAreWithoutAnError) {
     auto* search = Named<TKvProSearchEdit>("S1");
     auto* plain = Named<TKvButton>("K1");
     auto* framework = Named<TButton>("T1");
-    const float searchWidth = search->Width(), plainWidth = plain->Width(), frameworkWidth = framework->Width();
+    const float searchWidth = search->Width(), plainWidth = plain->Width(),
+                frameworkWidth = framework->Width();
     for (const char* name : {"S1", "K1", "T1"}) {
-        EXPECT_EQ(Setup(QLatin1String(name), R"({"Width":333,"caption":"x","BackgroundColor":"#FF0000"})"), QString())
+        EXPECT_EQ(Setup(QLatin1String(name), R"({"Width":333,"caption":"x","BackgroundColor":"#FF0000"})"),
+                  QString())
             << name;
         EXPECT_EQ(Setup(QLatin1String(name), "{not json"), QString()) << name << ": not even read";
     }
