@@ -450,6 +450,20 @@ KV_REFLECT(TKvaApp) {
     c.Method("KvDataSetFromJSON", &TKvaApp::KvDataSetFromJSON, {"payload"});
     c.Method("DBDatasetGetAsJSON", &TKvaApp::DBDatasetGetAsJSON, {"SourceQ"});
     c.Method("DBXCopyRecord", &TKvaApp::DBXCopyRecord, {"SourceQ", "DestQ"});
+    c.Method("GetAssets", &TKvaApp::GetAssets);
+    c.Method("AddAsset", &TKvaApp::AddAsset, {"APath", "AFileName"});
+    c.Method("ClearTemporary", &TKvaApp::ClearTemporary);
+    c.Method("SaveAsProject", &TKvaApp::SaveAsProject, {"AFileName"});
+    c.Method("Base64ToFile", &TKvaApp::Base64ToFile, {"AFileName", "ABase64"});
+    c.Method("DeleteFileFromPath", &TKvaApp::DeleteFileFromPath, {"AFilePath"});
+    c.Method("GlobalBitmapSaveToFile", &TKvaApp::GlobalBitmapSaveToFile, {"aFileName"});
+    c.Method("UrlImageDownLoad", &TKvaApp::UrlImageDownLoad,
+             {"LocalPath", "AUrl", "OnImage", "OnDownloadedEvent"});
+    c.Method("ProjectEncryptAES", &TKvaApp::ProjectEncryptAES, {"ValueStr"});
+    c.Method("ProjectDecryptAES", &TKvaApp::ProjectDecryptAES, {"ValueStr"});
+    c.Method("SetClipBoard", &TKvaApp::SetClipBoard, {"AValue"});
+    c.Method("GetClipBoard", &TKvaApp::GetClipBoard);
+    c.Method("ShellExec", &TKvaApp::ShellExec, {"ACommand", "AParams"});
     c.Method("SleepAndCall", &TKvaApp::SleepAndCall, {"TimeOut", "CallProcBefore", "CallProcAfter"});
     c.Method("GetCurrentLocation", &TKvaApp::GetCurrentLocation);
 }

@@ -16,6 +16,7 @@
 #include "environment/open_form_params.h"
 #include "platform/rtl/component.h"
 #include "platform/rtl/date_time.h"
+#include "platform/rtl/variant.h"
 
 #include <QString>
 #include <cstdint>
@@ -162,6 +163,42 @@ public:
     QString DBDatasetGetAsJSON(TDataSet* SourceQ);
     // The source's current record into the destination's, field by name.
     void DBXCopyRecord(TDataSet* SourceQ, TDataSet* DestQ);
+
+    // ---- files and assets (app_files.cpp). Paths may use "\" for "/".
+    // The full paths of the asset folder's files (top level); the local
+    // path of an asset, downloaded when missing. Both raise "No project is
+    // loaded" before a project has been opened.
+    std::vector<QString> GetAssets();
+    QString AddAsset(const QString& APath, const QString& AFileName);
+    // Empties the project's files folder (folder_clearing.h).
+    void ClearTemporary();
+    // Writes Global_ProjectParamJSON to the file.
+    void SaveAsProject(const QString& AFileName);
+    // Creates or empties the file, then writes the decoded bytes.
+    void Base64ToFile(const QString& AFileName, const QString& ABase64);
+    // True when a file (or a link) was there and is gone; false for a
+    // folder, a missing path or a file that could not be deleted.
+    bool DeleteFileFromPath(const QString& AFilePath);
+
+    // ---- pictures, project texts, clipboard and shell (app_pictures.cpp,
+    // app_project_encryption.cpp, app_desktop.cpp)
+    // GlobalBitmap in the file's format (PNG, JPEG or BMP by its extension,
+    // any other raises); without a bitmap the message "Saving Bitmap is
+    // Null" (localized) and no file.
+    void GlobalBitmapSaveToFile(const QString& aFileName);
+    // The picture named after the address's last part, downloaded into the
+    // folder when missing, loaded into OnImage. OnDownloadedEvent does nothing.
+    void UrlImageDownLoad(const QString& LocalPath, const QString& AUrl, TBitmap* OnImage,
+                          const QString& OnDownloadedEvent);
+    // The request encoding's AES under the key derived from Project_GUID:
+    // every member's device reads the texts of the project.
+    QString ProjectEncryptAES(const QString& ValueStr);
+    QString ProjectDecryptAES(const QString& ValueStr);
+    void SetClipBoard(const Variant& AValue);
+    Variant GetClipBoard();
+    // Starts the command with its parameters (or opens the document) and
+    // returns at once; the outcome is not reported.
+    void ShellExec(const QString& ACommand, const QString& AParams);
 
     // ---- timed calls and the location (app_timed_calls.cpp)
     // Runs the before-routine now and the after-routine once TimeOut ms

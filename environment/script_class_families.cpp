@@ -37,11 +37,6 @@ constexpr TClassDescriptor kPacks[] = {
     {"TUxRadioGroupTitle", "TControl", "Text:s Items:o ItemIndex:i OnChange:e"},
 };
 
-// The environment's own classes not built yet.
-constexpr TClassDescriptor kEnvironment[] = {
-    {"TkvComponentSetup", "TComponent", "Setup(Component,JSON) SetupByName(Form,Name,JSON)"},
-};
-
 // The application shell's forms and objects.
 constexpr TClassDescriptor kShell[] = {
     {"TkvStyleForm", "TFrmKavrenaBasisForm", ""},
@@ -63,7 +58,6 @@ void AddDescribedScriptClassFamilies() {
     AddDescribedScriptClasses(kBindings);
     AddDescribedScriptClasses(kSensors);
     AddDescribedScriptClasses(kPacks);
-    AddDescribedScriptClasses(kEnvironment);
     AddDescribedScriptClasses(kShell);
     AddDescribedScriptClasses(kServiceWrappers);
 }

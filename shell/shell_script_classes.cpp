@@ -1,6 +1,7 @@
 #include "shell/shell_script_classes.h"
 
 #include "environment/script_class_catalogue.h"
+#include "shell/app_shell_services.h"
 #include "shell/kavrena_os.h"
 #include "shell/script_console.h"
 
@@ -10,6 +11,7 @@ void AddShellScriptClasses() {
     static const bool added = [] {
         AddScriptClass(ReflectedClass<TkvConsole>());
         AddScriptClass(ReflectedClass<TKavrenaOS>());
+        InstallAppShellServices();
         return true;
     }();
     (void)added;

@@ -9,7 +9,8 @@
 
 namespace kv {
 
-TCustomDateTimeEdit::TCustomDateTimeEdit(TComponent* owner, bool date) : TStyledControl(owner), FDate(date) {
+TCustomDateTimeEdit::TCustomDateTimeEdit(TComponent* owner, bool date)
+    : TStyledControl(owner), FTextSettings(std::make_unique<TTextSettings>()), FDate(date) {
     SetDefaultSize({100, 22});
     SetCanFocus(true);
     QDateTimeEdit* editor = date ? static_cast<QDateTimeEdit*>(new QDateEdit) : new QTimeEdit;
@@ -22,7 +23,12 @@ TCustomDateTimeEdit::TCustomDateTimeEdit(TComponent* owner, bool date) : TStyled
     QObject::connect(editor, &QDateTimeEdit::dateTimeChanged, editor,
                      [this](const QDateTime&) { GuardUi(this, [&] { Edited(); }); });
     FValue = date ? std::trunc(Now()) : Now() - std::trunc(Now());
+    FTextSettings->OnChanged = TNotifyEvent::Bind<&TCustomDateTimeEdit::SettingsChanged>(this);
     UpdateWidget();
+}
+
+void TCustomDateTimeEdit::SettingsChanged(TObject*) {
+    Editor()->setFont(FTextSettings->Font()->ToQFont());
 }
 
 TCustomDateTimeEdit::~TCustomDateTimeEdit() = default;
@@ -92,6 +98,7 @@ TTimeEdit::TTimeEdit(TComponent* owner) : TCustomDateTimeEdit(owner, false) {}
 KV_REFLECT(TCustomDateTimeEdit) {
     c.Published("Format", &TCustomDateTimeEdit::Format, &TCustomDateTimeEdit::SetFormat);
     c.Published("ReadOnly", &TCustomDateTimeEdit::ReadOnly, &TCustomDateTimeEdit::SetReadOnly).Default(false);
+    c.Published("TextSettings", &TCustomDateTimeEdit::TextSettings, &TCustomDateTimeEdit::SetTextSettings);
     c.Published("CanFocus", &TControl::CanFocus, &TControl::SetCanFocus).Default(true);
     c.Property("DateTime", &TCustomDateTimeEdit::DateTime, &TCustomDateTimeEdit::SetDateTime);
     c.Event("OnChange", &TCustomDateTimeEdit::OnChange);

@@ -26,6 +26,10 @@ public:
     void SetFormat(const QString& value);
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool value);
+    // The editor keeps the style's font until these are changed; from then
+    // on it shows their font (family, size, style).
+    TTextSettings* TextSettings() const { return FTextSettings.get(); }
+    void SetTextSettings(TTextSettings* value) { FTextSettings->Assign(value); }
 
     TNotifyEvent OnChange;
 
@@ -39,7 +43,9 @@ private:
     void Edited();
     void UpdateWidget();
     QDateTimeEdit* Editor() const;
+    void SettingsChanged(TObject*);
     std::unique_ptr<TWidgetHost> FHost;
+    std::unique_ptr<TTextSettings> FTextSettings;
     TDateTime FValue = 0;
     QString FFormat;
     bool FDate;

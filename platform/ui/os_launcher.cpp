@@ -43,6 +43,10 @@ void TOsLauncher::StartProgram(const QString& AProgram, const QStringList& AArgu
     QProcess::startDetached(pkexec, QStringList{AProgram} + AArguments);
 }
 
+bool TOsLauncher::CanElevate() {
+    return !QStandardPaths::findExecutable(QStringLiteral("pkexec")).isEmpty();
+}
+
 TOsLauncher& OsLauncher() {
     static TOsLauncher desktop;
     return Installed() ? *Installed() : desktop;

@@ -21,6 +21,8 @@ public:
     virtual void OpenAddress(const QString& AAddress);
     // Elevated: through pkexec when it is installed, otherwise not at all.
     virtual void StartProgram(const QString& AProgram, const QStringList& AArguments, bool AElevated);
+    // Whether an elevated start can happen here (pkexec is installed).
+    virtual bool CanElevate();
 };
 
 TOsLauncher& OsLauncher();

@@ -31,6 +31,7 @@ struct TRecordingLauncher : TOsLauncher {
     TOsLauncher* Previous = SetOsLauncher(this);
     ~TRecordingLauncher() override { SetOsLauncher(Previous); }
     void OpenAddress(const QString& AAddress) override { Opened << AAddress; }
+    bool CanElevate() override { return true; }
     void StartProgram(const QString& AProgram, const QStringList& AArguments, bool AElevated) override {
         Started << (AElevated ? QStringLiteral("runas ") : QStringLiteral("open ")) + AProgram + u'|' +
                        AArguments.join(u'|');
@@ -52,17 +53,34 @@ TEST(OsBridge, AddressesAreBuiltWithEveryPartEncoded) {
     for (const auto& row : rows) EXPECT_EQ(row.Built, QLatin1String(row.Expected));
 }
 
-TEST(OsBridge, ShellExecAsksForElevationOnlyForShutdownAndNeverUsesAShell) {
+TEST(OsBridge, TheShellVerbIsRunasForShutdownExeInAnyFolderAndCaseOnly) {
+    const struct {
+        const char* Command;
+        const char* Verb;
+    } rows[] = {
+        {"shutdown.exe", "runas"},
+        {"C:\\Windows\\System32\\SHUTDOWN.EXE", "runas"},
+        {"/usr/bin/ShutDown.Exe", "runas"},
+        {"shutdown", "open"},             // the Linux command is no special case
+        {"shutdown.exe.bak", "open"},
+        {"my-shutdown.exe", "open"},
+        {"C:\\shutdown.exe\\notepad.exe", "open"}, // a folder of that name is not the file name
+        {"", "open"},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(TShellOpen::ShellExecVerb(QString::fromUtf8(row.Command)), QLatin1String(row.Verb)) << row.Command;
+}
+
+TEST(OsBridge, ShellExecStartsExecutablesWithoutAShellAndOpensEverythingElse) {
     TRecordingLauncher launcher;
     TShellOpen::ShellExec(QStringLiteral("C:\\Windows\\System32\\SHUTDOWN.EXE"), QStringLiteral("/s /t 0"));
-    TShellOpen::ShellExec(QStringLiteral("/usr/bin/shutdown.exe"), QString());
-    TShellOpen::ShellExec(QStringLiteral("notepad"), QStringLiteral("\"my file.txt\"; rm -rf x"));
+    TShellOpen::ShellExec(QStringLiteral("env"), QStringLiteral("\"my file.txt\"; rm -rf x"));
+    TShellOpen::ShellExec(QStringLiteral("notes.txt"), QString());
     TShellOpen::Open(QStringLiteral("https://kavrena.com"));
     PlatformOpenURL(QStringLiteral("/tmp/report.pdf"));
     EXPECT_EQ(launcher.Started,
-              (QStringList{"runas C:\\Windows\\System32\\SHUTDOWN.EXE|/s|/t|0", "runas /usr/bin/shutdown.exe|",
-                           "open notepad|my file.txt;|rm|-rf|x"}));
-    EXPECT_EQ(launcher.Opened, (QStringList{"https://kavrena.com", "/tmp/report.pdf"}));
+              (QStringList{"runas C:\\Windows\\System32\\SHUTDOWN.EXE|/s|/t|0", "open env|my file.txt;|rm|-rf|x"}));
+    EXPECT_EQ(launcher.Opened, (QStringList{"notes.txt", "https://kavrena.com", "/tmp/report.pdf"}));
 }
 
 TEST(OsBridge, AScriptReachesTheLauncherThroughTheRegisteredClass) {

@@ -13,6 +13,7 @@
 #include "wrappers/ui/animated_images.h"
 #include "platform/ui/web_media/web_media_classes.h"
 #include "wrappers/ui/canvas_helper.h"
+#include "wrappers/ui/component_setup.h"
 #include "wrappers/ui/control_wrappers.h"
 #include "wrappers/ui/data_chart.h"
 #include "wrappers/ui/data_list_view.h"
@@ -52,7 +53,7 @@ void AddWrapperControlClasses() {
               &CanvasHelperClasses(), &ProControlClasses(), &ProListViewClasses(), &ProFamilyScriptClasses(),
               &ProFamilyLayoutClasses(), &DataListViewClasses(), &ValueComboBoxClasses(),
               &DataStringGridClasses(), &DataChartClasses(), &ToolControlClasses(), &HttpRequestClasses(),
-              &AnimatedImageClasses(), &MenuFrameClasses(), &PageControlClasses()})
+              &AnimatedImageClasses(), &MenuFrameClasses(), &PageControlClasses(), &ComponentSetupClasses()})
             for (TClass cls : *list) {
                 // Form text makes the persistent ones by name.
                 if (cls->InheritsFrom(TPersistent::StaticClass())) RegisterClass(cls);
