@@ -1,7 +1,9 @@
 #include "shell/shell_script_classes.h"
 
 #include "environment/script_class_catalogue.h"
+#include "platform/python/python_engine.h"
 #include "shell/kavrena_os.h"
+#include "shell/kavrena_python_engine.h"
 #include "shell/script_console.h"
 
 namespace kv {
@@ -10,6 +12,8 @@ void AddShellScriptClasses() {
     static const bool added = [] {
         AddScriptClass(ReflectedClass<TkvConsole>());
         AddScriptClass(ReflectedClass<TKavrenaOS>());
+        AddScriptClass(ReflectedClass<TkvPythonEngine>());
+        AddScriptClass(ReflectedClass<TPythonEngine>());
         return true;
     }();
     (void)added;

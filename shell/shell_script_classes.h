@@ -1,5 +1,6 @@
 #pragma once
-// The shell's classes for scripts: the console and the OS bridge. Runs once; later calls do
+// The shell's classes for scripts: the console, the OS bridge, and the
+// Python engine with the bridge's engine class. Runs once; later calls do
 // nothing. (The script base form, a floor higher, adds its own:
 // shell/forms/basis_form_classes.h.)
 
