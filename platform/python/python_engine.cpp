@@ -51,7 +51,8 @@ void TPythonEngine::LoadDll() {
     if (FContext) return;
     const QString folder = FDllPath.isEmpty() ? PythonPluginFolder() : FDllPath;
     QStringList names = FDllName.isEmpty() ? KnownPythonPluginNames() : QStringList{FDllName};
-    if (FDllName.isEmpty() && !FUseLastKnownVersion) names = names.mid(names.size() - 1);
+    // Without the switch only the default runtime, the first known one.
+    if (!FUseLastKnownVersion) names = names.mid(0, 1);
     // The newest one that is there; without any, the error names the first.
     QString file = QDir(folder).filePath(names.value(0));
     for (const QString& name : names)

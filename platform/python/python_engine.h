@@ -38,7 +38,8 @@ public:
     // Loaded from form text: load the runtime once the engine is read.
     bool AutoLoad() const { return FAutoLoad; }
     void SetAutoLoad(bool value) { FAutoLoad = value; }
-    // Without a DllName: the newest runtime version that a plugin exists for.
+    // Without a DllName: the newest runtime version that a plugin exists
+    // for; off, the default (newest known) version only.
     bool UseLastKnownVersion() const { return FUseLastKnownVersion; }
     void SetUseLastKnownVersion(bool value) { FUseLastKnownVersion = value; }
 
