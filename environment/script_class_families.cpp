@@ -28,12 +28,10 @@ constexpr TClassDescriptor kSensors[] = {
     {"TOrientationSensor", "TCustomOrientationSensor", ""},
 };
 
-// The component packs: HTTP, the Python bridge, the UI extras.
+// The component packs: HTTP, the UI extras.
 constexpr TClassDescriptor kPacks[] = {
     {"TIdHTTPRequest", "TPersistent",
      "URL:s Method:s ContentType:s CharSet:s Accept:s UserAgent:s CustomHeaders:o Username:s Password:s"},
-    {"TPythonEngine", "TComponent",
-     "DllPath:s DllName:s AutoLoad:b IsHandleValid:b ExecString(Code) EvalStringAsStr(Code)=s LoadDll()"},
     {"TUxRadioGroupTitle", "TControl", "Text:s Items:o ItemIndex:i OnChange:e"},
 };
 
@@ -41,8 +39,6 @@ constexpr TClassDescriptor kPacks[] = {
 constexpr TClassDescriptor kShell[] = {
     {"TkvStyleForm", "TFrmKavrenaBasisForm", ""},
     {"TkvDrawForm", "TFrmKavrenaBasisForm", ""},
-    {"TkvPythonEngine", "TComponent", "ExecString(Code) Output:s"},
-    {"TkvPythonForm", "TFrmKavrenaBasisForm", ""},
 };
 
 // The service wrappers.

@@ -10,6 +10,7 @@
 #include "shell/forms/basis_form.h"
 #include "shell/forms/game_form.h"
 #include "shell/forms/guide_form.h"
+#include "shell/forms/python_form.h"
 #include "shell/forms/syntax_form.h"
 #include "wrappers/services/chat_engine.h"
 
@@ -55,6 +56,7 @@ void AddBasisFormScriptClasses() {
         AddScriptClass(ReflectedClass<TkvGameForm>());
         AddScriptClass(ReflectedClass<TFrmKavrenaBasisGuide>());
         AddScriptClass(ReflectedClass<TkvGuideForm>());
+        AddScriptClass(ReflectedClass<TkvPythonForm>());
         // After the framework's own set-up, which installs its factory once.
         ScripterInit();
         static TBasisFormFactory factory; // lives as long as the defaults that point at it
