@@ -14,6 +14,7 @@
 #include "platform/ui/bitmap.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/string_grid.h"
+#include "shell/forms/basis_form_utilities.h"
 #include "wrappers/services/mqtt_client_component.h"
 #include "wrappers/services/project_channel.h"
 #include "wrappers/ui/data_list_view.h"
@@ -140,6 +141,7 @@ TFrmKavrenaBasisForm::TFrmKavrenaBasisForm(TComponent* AOwner) : TScriptForm(AOw
     BitmapAnimation1->SetDuration(0.2f);
 
     MakeFormListView();
+    MakeDesignedUtilityParts();
 
     using F = TFrmKavrenaBasisForm;
     OnActivate = TNotifyEvent::Bind<&F::FormActivate>(this);
@@ -269,6 +271,7 @@ void TFrmKavrenaBasisForm::MakeOwnParts() {
         FLifecycleRegistered = true;
         RegisterLifecycleHandler(LifecycleHandler());
     }
+    MakeUtilityParts();
 }
 
 void TFrmKavrenaBasisForm::FormCreate(TObject* Sender) {
@@ -277,6 +280,7 @@ void TFrmKavrenaBasisForm::FormCreate(TObject* Sender) {
 }
 
 void TFrmKavrenaBasisForm::FormDestroy(TObject*) {
+    FreeUtilityParts();
     FreeAndNil(FEventObjectList);
     FreeAndNil(FEventCodeList);
     FreeAndNil(kvGraphics);
@@ -898,6 +902,7 @@ KV_REFLECT(TFrmKavrenaBasisForm) {
     c.Method("AddNewQRCodeGenerator", &F::AddNewQRCodeGenerator, {"xOwner", "xName", "xQRText"}, mvPublished);
     c.Method("AddNewMQTTClient", &F::AddNewMQTTClient, {"xOwner", "xName"}, mvPublished);
     c.Method("AddNewMQTTConnection", &F::AddNewMQTTConnection, {"xOwner", "xName"}, mvPublished);
+    DescribeBasisFormUtilities(c);
 }
 
 KV_REFLECT(TBasisControl) {
