@@ -3,6 +3,7 @@
 #include "platform/rtl/reflection_builder.h"
 #include "platform/ui/ui_guard.h"
 
+#include <QAccelerometer>
 #include <QCompass>
 #include <QTiltSensor>
 
@@ -15,11 +16,19 @@ namespace {
 class TQtOrientationBackend : public TOrientationSensorBackend {
 public:
     TOrientationSensorArray Sensors() const override {
+        // Qt's dummy sensors make their readings up, and its generic tilt
+        // sensor works them out of an accelerometer, which may be a dummy.
+        bool realAccelerometer = false;
+        for (const QByteArray& id : QSensor::sensorsForType(QAccelerometer::sensorType))
+            if (!id.startsWith("dummy.")) realAccelerometer = true;
+        auto real = [realAccelerometer](const QByteArray& id) {
+            return !id.startsWith("dummy.") && (realAccelerometer || !id.startsWith("generic."));
+        };
         TOrientationSensorArray list;
         for (const QByteArray& id : QSensor::sensorsForType(QTiltSensor::sensorType))
-            if (!id.startsWith("dummy.")) list.push_back({QString::fromLatin1(id), true, false});
+            if (real(id)) list.push_back({QString::fromLatin1(id), true, false});
         for (const QByteArray& id : QSensor::sensorsForType(QCompass::sensorType))
-            if (!id.startsWith("dummy.")) list.push_back({QString::fromLatin1(id), false, true});
+            if (real(id)) list.push_back({QString::fromLatin1(id), false, true});
         return list;
     }
     bool Start(const TOrientationSensorInfo& sensor) override {

@@ -25,6 +25,8 @@
 
 #include <QAbstractScrollArea>
 #include <QFile>
+#include <QCameraDevice>
+#include <QMediaDevices>
 
 using namespace kv;
 
@@ -476,6 +478,13 @@ TEST_F(BasisFormUtilities_, TheCameraActionHandsOnThePhotoOrSaysThereIsNoCamera)
     EXPECT_FALSE(taken.isValid());
     EXPECT_EQ(FDialogs.Texts(), QStringList{QString::fromLatin1(kNoCameraMessage)});
     SetPhotoSource(std::move(previous));
+
+    // The machine's camera: without one, the same message.
+    if (!QMediaDevices::videoInputs().isEmpty()) GTEST_SKIP() << "this machine has a camera";
+    FDialogs.Clear();
+    form->TakePhotoFromCamera->Execute();
+    EXPECT_FALSE(taken.isValid());
+    EXPECT_EQ(FDialogs.Texts(), QStringList{QString::fromLatin1(kNoCameraMessage)});
 }
 
 // Orientation sensors the test names; none runs for real.
@@ -531,6 +540,16 @@ end.)")
         EXPECT_EQ(FDialogs.Texts().join(u'|'), QString::fromLatin1(row.Message));
     }
     SetOrientationSensorBackendFactory(std::move(previous));
+
+    // The machine's own sensors: a desktop has none, and the user is told.
+    FDialogs.Clear();
+    FMarks.clear();
+    TFrmKavrenaBasisForm* desktop = RunForm(
+        QStringLiteral("var F; begin F := TkvForm.Create(nil); Mark(F); F.FormOrientationSensor.Active := True; end."));
+    ASSERT_TRUE(desktop);
+    if (desktop->FormOrientationSensor->State() == TSensorState::Ready)
+        GTEST_SKIP() << "this machine has a tilt sensor";
+    EXPECT_EQ(FDialogs.Texts(), QStringList{QStringLiteral("Inclinometer not available")});
 }
 
 TEST_F(BasisFormUtilities_, WithoutAScripterOfItsOwnActivatingTheFormsScriptsChangesNothing) {
