@@ -292,6 +292,8 @@ TLinkGridToDataSource* TFrmKavrenaBasisForm::BindGrid(TLinkGridToDataSource* lin
 
 void TFrmKavrenaBasisForm::AddNewGridBinding(TComponent* AGridControl, TDataSet* ADataSet,
                                              const QString& ABindingName) {
+    // The current source is a component of the form a script may free.
+    if (!IsLiveObject(FormBindSourceDB)) FormBindSourceDB = nullptr;
     const QString gridName = AGridControl ? AGridControl->Name() : QString();
     const QString linkName = ABindingName.isEmpty() ? gridName + QStringLiteral("BindingLink") : ABindingName;
     try {
@@ -348,7 +350,8 @@ void TFrmKavrenaBasisForm::CancelWaitingStop() {
 
 void TFrmKavrenaBasisForm::StartProcessMessages(int TimeOut) {
     CancelWaitingStop();
-    if (!FormWaiting) return;
+    // A script may have freed the indicator, as any component of the form.
+    if (!IsLiveObject(FormWaiting)) return;
     FormWaiting->SetActive(true);
     FormWaiting->SetVisible(true);
     if (TimeOut <= 0) return;
@@ -359,7 +362,7 @@ void TFrmKavrenaBasisForm::StartProcessMessages(int TimeOut) {
 
 void TFrmKavrenaBasisForm::StopProcessMessages() {
     CancelWaitingStop();
-    if (!FormWaiting) return;
+    if (!IsLiveObject(FormWaiting)) return;
     FormWaiting->SetActive(false);
     FormWaiting->SetVisible(false);
 }
@@ -367,7 +370,7 @@ void TFrmKavrenaBasisForm::StopProcessMessages() {
 // ------------------------------------------------------------ share, scripter, no-ops
 
 void TFrmKavrenaBasisForm::ShowShareSheetBeforeExecute(TObject*) {
-    if (ShowShareSheet && FormPicture) ShowShareSheet->SetBitmap(FormPicture->Bitmap());
+    if (IsLiveObject(ShowShareSheet) && IsLiveObject(FormPicture)) ShowShareSheet->SetBitmap(FormPicture->Bitmap());
 }
 
 void TFrmKavrenaBasisForm::ActivateFormScripts() {

@@ -430,6 +430,13 @@ TEST_F(BasisFormUtilities_, TheIndicatorStopsAfterItsTimeUnlessALaterStartOrStop
     EXPECT_TRUE(waiting->Active()) << "a later start replaces the earlier time";
     clock.Advance(2000);
     EXPECT_FALSE(waiting->Active());
+
+    // Freed by name like any component of the form, it is missed quietly.
+    form->StartProcessMessages(100);
+    form->RemoveGridBinding("FormWaiting");
+    clock.Advance(200);
+    form->StartProcessMessages(0);
+    form->StopProcessMessages();
 }
 
 TEST_F(BasisFormUtilities_, TheShareButtonOffersTheFormsPictureThroughTheSaveDialog) {
