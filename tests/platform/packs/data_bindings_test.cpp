@@ -8,6 +8,7 @@
 #include "platform/data/memory_table.h"
 #include "platform/packs/data_bindings.h"
 #include "platform/packs/ux_waiting_indicator.h"
+#include "platform/ui/bitmap.h"
 #include "platform/ui/form.h"
 #include "platform/ui/string_grid.h"
 #include "platform/ui/timer.h"
@@ -120,6 +121,20 @@ TEST(WaitingIndicator, MovesOnTheClockOnlyWhileActiveAndShown) {
     waiting->SetActive(true);
     clock.Advance(400);
     EXPECT_EQ(waiting->Phase(), 90) << "ten frames of 3 x 3 degrees";
+    // Its dots show only while it is active.
+    waiting->SetBounds(0, 0, 50, 50);
+    auto inked = [&] {
+        std::unique_ptr<TBitmap> shot(form->MakeScreenshot());
+        int count = 0;
+        for (int x = 0; x < 50; ++x)
+            for (int y = 0; y < 50; ++y)
+                if (shot->Image().pixelColor(x, y).blue() > 150 && shot->Image().pixelColor(x, y).red() < 150) ++count;
+        return count;
+    };
+    EXPECT_GT(inked(), 10);
+    waiting->SetActive(false);
+    EXPECT_EQ(inked(), 0);
+    waiting->SetActive(true);
     waiting->SetVisible(false);
     clock.Advance(400);
     EXPECT_EQ(waiting->Phase(), 90);
