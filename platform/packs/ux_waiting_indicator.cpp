@@ -91,8 +91,8 @@ void TUxWaitingIndicator::Paint() {
         }
         const float r = FIndicatorShape == wisProgress ? dot * (0.5f + fade / 2) : dot;
         if (FIndicatorShape == wisBars)
-            canvas->FillRect(TRectF(p.X - r / 2, p.Y - 2 * r, p.X + r / 2, p.Y + 2 * r), 0, 0, {}, Opacity() * fade,
-                             &brush);
+            canvas->FillRect(TRectF(p.X - r / 2, p.Y - 2 * r, p.X + r / 2, p.Y + 2 * r), 0, 0, {},
+                             Opacity() * fade, &brush);
         else
             canvas->FillEllipse(TRectF(p.X - r, p.Y - r, p.X + r, p.Y + r), Opacity() * fade, &brush);
     }

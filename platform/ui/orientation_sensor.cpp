@@ -72,7 +72,8 @@ TOrientationSensorBackendFactory& OrientationBackendFactory() {
 
 } // namespace
 
-TOrientationSensorBackendFactory SetOrientationSensorBackendFactory(TOrientationSensorBackendFactory factory) {
+TOrientationSensorBackendFactory
+SetOrientationSensorBackendFactory(TOrientationSensorBackendFactory factory) {
     std::swap(OrientationBackendFactory(), factory);
     return factory;
 }

@@ -7,11 +7,11 @@
 
 #include "environment/application_object.h"
 #include "platform/base/number_helpers.h"
-#include "platform/rtl/exceptions.h"
 #include "platform/data/dataset.h"
 #include "platform/packs/data_bindings.h"
 #include "platform/packs/skin_controls.h"
 #include "platform/packs/ux_waiting_indicator.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/animation.h"
@@ -45,8 +45,8 @@ void TFrmKavrenaBasisForm::MakeDesignedUtilityParts() {
     TakePhotoFromCamera = new TTakePhotoFromCameraAction(this);
     TakePhotoFromCamera->SetName(QStringLiteral("TakePhotoFromCamera"));
     TakePhotoFromCamera->SetActionList(FormActionList);
-    BtnFormPictureShare->OnClick = TNotifyEvent::Bind<&TContainedAction::ExecuteFrom>(
-        static_cast<TContainedAction*>(ShowShareSheet));
+    BtnFormPictureShare->OnClick =
+        TNotifyEvent::Bind<&TContainedAction::ExecuteFrom>(static_cast<TContainedAction*>(ShowShareSheet));
 
     FormBindSourceDB = new TBindSourceDB(this);
     FormBindSourceDB->SetName(QStringLiteral("FormBindSourceDB"));
@@ -71,7 +71,8 @@ void TFrmKavrenaBasisForm::MakeUtilityParts() {
     if (!FormOrientationSensor) {
         FormOrientationSensor = new TOrientationSensor(nullptr);
         FormOrientationSensor->OnSensorChoosing =
-            TOrientationSensorChoosingEvent::Bind<&TFrmKavrenaBasisForm::FormOrientationSensorSensorChoosing>(this);
+            TOrientationSensorChoosingEvent::Bind<&TFrmKavrenaBasisForm::FormOrientationSensorSensorChoosing>(
+                this);
     }
 }
 
@@ -80,7 +81,8 @@ void TFrmKavrenaBasisForm::FreeUtilityParts() {
     FreeAndNil(FormOrientationSensor);
 }
 
-void TFrmKavrenaBasisForm::FormOrientationSensorSensorChoosing(TObject*, const TOrientationSensorArray& Sensors,
+void TFrmKavrenaBasisForm::FormOrientationSensorSensorChoosing(TObject*,
+                                                               const TOrientationSensorArray& Sensors,
                                                                int& ChoseSensorIndex) {
     const bool tilt = FormOrientationSensorType == ostTilt;
     for (std::size_t i = 0; i < Sensors.size(); ++i)
@@ -88,7 +90,8 @@ void TFrmKavrenaBasisForm::FormOrientationSensorSensorChoosing(TObject*, const T
             ChoseSensorIndex = int(i);
             return;
         }
-    ShowMessage(tilt ? QStringLiteral("Inclinometer not available") : QStringLiteral("Compass not available"));
+    ShowMessage(tilt ? QStringLiteral("Inclinometer not available")
+                     : QStringLiteral("Compass not available"));
 }
 
 // ------------------------------------------------------------ showing, window and size
@@ -141,10 +144,11 @@ TComponent* TFrmKavrenaBasisForm::kvFindComponent(const QString& xObjectName) {
     return FindComponent(xObjectName);
 }
 
-void TFrmKavrenaBasisForm::DoAnimateFloat(TFmxObject* AFMXObject, const QString& APropertyName, float NewValue,
-                                          float Duration, TAnimationType AType,
+void TFrmKavrenaBasisForm::DoAnimateFloat(TFmxObject* AFMXObject, const QString& APropertyName,
+                                          float NewValue, float Duration, TAnimationType AType,
                                           TInterpolationType AInterpolation) {
-    if (AFMXObject) TAnimator::AnimateFloat(AFMXObject, APropertyName, NewValue, Duration, AType, AInterpolation);
+    if (AFMXObject)
+        TAnimator::AnimateFloat(AFMXObject, APropertyName, NewValue, Duration, AType, AInterpolation);
 }
 
 void TFrmKavrenaBasisForm::AddAssetFromUrl(const QString& AssetFilenameURL) {
@@ -280,7 +284,7 @@ TDateTime TFrmKavrenaBasisForm::kvSQLDateTimeToDateTime(const QString& AnsiDate)
 // ------------------------------------------------------------ grid bindings
 
 TLinkGridToDataSource* TFrmKavrenaBasisForm::BindGrid(TLinkGridToDataSource* link, TComponent* AGridControl,
-                                                       TDataSet* ADataSet, const QString& linkName) {
+                                                      TDataSet* ADataSet, const QString& linkName) {
     if (link->Name().compare(linkName, Qt::CaseInsensitive) != 0) link->SetName(linkName);
     link->SetCategory(QStringLiteral("Quick Bindings"));
     link->SetBindingsList(FormBindingsList);
@@ -327,13 +331,13 @@ void TFrmKavrenaBasisForm::RemoveGridBinding(const QString& ABindingName) {
 // ------------------------------------------------------------ cell colouring
 
 void TFrmKavrenaBasisForm::StringGridDefaultDrawColumnCell(TObject* Sender, TCanvas* Canvas, TColumn* Column,
-                                                           const TRectF& Bounds, int Row, const Variant& Value,
-                                                           TGridDrawStates State) {
+                                                           const TRectF& Bounds, int Row,
+                                                           const Variant& Value, TGridDrawStates State) {
     if (!FormGridDefaultDrawCell || !FormGridDefaultDrawCell->UseDefaultDrawCell()) return;
     auto* grid = ObjectAs<TCustomGrid>(Sender);
     if (!grid || !Canvas) return;
-    const bool matches =
-        grid->Cells(FormGridDefaultDrawCell->ColorControlColID(), Row) == FormGridDefaultDrawCell->ColorControlCellValue();
+    const bool matches = grid->Cells(FormGridDefaultDrawCell->ColorControlColID(), Row) ==
+                         FormGridDefaultDrawCell->ColorControlCellValue();
     TBrush brush(TBrushKind::Solid, AlphaColor(matches ? 0xFF008000 : 0xFF808080));
     const TRectF cell(Bounds.Left - 3, Bounds.Top - 3, Bounds.Right + 3, Bounds.Bottom + 3);
     Canvas->FillRect(cell, 0, 0, kAllCorners, 1, &brush, TCornerType::Round);
@@ -370,7 +374,8 @@ void TFrmKavrenaBasisForm::StopProcessMessages() {
 // ------------------------------------------------------------ share, scripter, no-ops
 
 void TFrmKavrenaBasisForm::ShowShareSheetBeforeExecute(TObject*) {
-    if (IsLiveObject(ShowShareSheet) && IsLiveObject(FormPicture)) ShowShareSheet->SetBitmap(FormPicture->Bitmap());
+    if (IsLiveObject(ShowShareSheet) && IsLiveObject(FormPicture))
+        ShowShareSheet->SetBitmap(FormPicture->Bitmap());
 }
 
 void TFrmKavrenaBasisForm::ActivateFormScripts() {
@@ -427,8 +432,8 @@ void DescribeBasisFormUtilities(TClassBuilder<TFrmKavrenaBasisForm>& c) {
     c.Method("ShowShareSheetBeforeExecute", &F::ShowShareSheetBeforeExecute, {"Sender"}, mvPublished);
     c.Method("ActivateFormScripts", &F::ActivateFormScripts, {}, mvPublished);
     c.Method("CallBarcodeReader", &F::CallBarcodeReader, {"TargetObject"}, mvPublished);
-    c.Method("CallBarcodeReaderWithScript", &F::CallBarcodeReaderWithScript, {"TargetObject", "OnAfterScript"},
-             mvPublished);
+    c.Method("CallBarcodeReaderWithScript", &F::CallBarcodeReaderWithScript,
+             {"TargetObject", "OnAfterScript"}, mvPublished);
     c.Method("TaskDialogMessage", &F::TaskDialogMessage, {"AMessage"}, mvPublished);
     c.Method("ClassAndDefs", &F::ClassAndDefs, {"kvClass"}, mvPublished);
     c.Method("FormOrientationSensorSensorChoosing", &F::FormOrientationSensorSensorChoosing,

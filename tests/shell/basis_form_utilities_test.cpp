@@ -24,8 +24,8 @@
 #include "wrappers/ui/tool_controls.h"
 
 #include <QAbstractScrollArea>
-#include <QFile>
 #include <QCameraDevice>
+#include <QFile>
 #include <QMediaDevices>
 
 using namespace kv;
@@ -208,14 +208,16 @@ end.)"));
 TEST_F(BasisFormUtilities_, AssetsAreDownloadedIntoTheProjectFilesOnce) {
     test::TCloudSimWorld world{QStringLiteral("road")};
     const QString url = world.Url(QStringLiteral("/static/logo.png"));
-    TFrmKavrenaBasisForm* form = RunForm(QStringLiteral("var F; begin F := TkvForm.Create(nil); Mark(F); "
-                                                        "F.AddAssetFromUrl('%1'); F.AddAssetFromUrl('%1'); end.")
-                                             .arg(url));
+    TFrmKavrenaBasisForm* form =
+        RunForm(QStringLiteral("var F; begin F := TkvForm.Create(nil); Mark(F); "
+                               "F.AddAssetFromUrl('%1'); F.AddAssetFromUrl('%1'); end.")
+                    .arg(url));
     ASSERT_TRUE(form) << FReports.join(u'\n').toStdString();
     EXPECT_TRUE(QFile::exists(AppObject()->FAppFilesPath + QStringLiteral("logo.png")));
     int gets = 0;
     for (const auto& call : world.Calls())
-        if (call.value("op", "") == "GET" && call.value("path", "").find("logo.png") != std::string::npos) ++gets;
+        if (call.value("op", "") == "GET" && call.value("path", "").find("logo.png") != std::string::npos)
+            ++gets;
     EXPECT_EQ(gets, 1);
 }
 
@@ -258,8 +260,8 @@ begin
   Mark(F.kvIsIntersectsAny(A, F));
 end.)"));
     FForms.push_back(MarkedObject<TObject>(0));
-    EXPECT_EQ(MarkTexts().mid(1), QStringList({"False", "True", "False", "False", "True", "Hit2\r\nHit1\r\n", "True",
-                                               "False", "False", "0", "False"}))
+    EXPECT_EQ(MarkTexts().mid(1), QStringList({"False", "True", "False", "False", "True", "Hit2\r\nHit1\r\n",
+                                               "True", "False", "False", "0", "False"}))
         << FReports.join(u'\n').toStdString();
 }
 
@@ -384,7 +386,8 @@ TEST_F(BasisFormUtilities_, TheCellColouringPaintsRowsGreenWhereTheControlColumn
     const QPoint origin = view->viewport()->mapTo(view, QPoint(0, 0)) + QPoint(0, 50);
     const int rowHeight = int(grid->RowHeight());
     auto cell = [&](const QImage& image, int col, int row) {
-        return test::PixelAt(image, origin.x() + col * 100 + 95, origin.y() + row * rowHeight + rowHeight / 2);
+        return test::PixelAt(image, origin.x() + col * 100 + 95,
+                             origin.y() + row * rowHeight + rowHeight / 2);
     };
     QImage image = test::Render(form);
     EXPECT_TRUE(test::Near(cell(image, 0, 0), QColor(0, 0x80, 0)));
@@ -399,8 +402,8 @@ TEST_F(BasisFormUtilities_, TheCellColouringPaintsRowsGreenWhereTheControlColumn
 
 TEST_F(BasisFormUtilities_, TheIndicatorStopsAfterItsTimeUnlessALaterStartOrStopCame) {
     TManualTimerService clock;
-    TFrmKavrenaBasisForm* form =
-        RunForm(QStringLiteral("var F; begin F := TkvForm.Create(nil); Mark(F); F.StartProcessMessages(2000); end."));
+    TFrmKavrenaBasisForm* form = RunForm(
+        QStringLiteral("var F; begin F := TkvForm.Create(nil); Mark(F); F.StartProcessMessages(2000); end."));
     ASSERT_TRUE(form);
     TUxWaitingIndicator* waiting = form->FormWaiting;
     ASSERT_TRUE(waiting);
@@ -465,7 +468,8 @@ end.)"));
 }
 
 TEST_F(BasisFormUtilities_, TheCameraActionHandsOnThePhotoOrSaysThereIsNoCamera) {
-    TFrmKavrenaBasisForm* form = RunForm(QStringLiteral("var F; begin F := TkvForm.Create(nil); Mark(F); end."));
+    TFrmKavrenaBasisForm* form =
+        RunForm(QStringLiteral("var F; begin F := TkvForm.Create(nil); Mark(F); end."));
     ASSERT_TRUE(form);
     QImage photo(8, 8, QImage::Format_ARGB32);
     photo.fill(Qt::yellow);
@@ -521,7 +525,10 @@ TEST_F(BasisFormUtilities_, TheOrientationSensorTakesTheFirstOfItsKindOrTellsThe
     } rows[] = {
         {"ostTilt", {}, "", "Inclinometer not available"},
         {"ostHeading", {{"tilt", true, false}}, "tilt", "Compass not available"},
-        {"ostHeading", {{"tilt", true, false}, {"compass", false, true}, {"compass2", false, true}}, "compass", ""},
+        {"ostHeading",
+         {{"tilt", true, false}, {"compass", false, true}, {"compass2", false, true}},
+         "compass",
+         ""},
         {"ostTilt", {{"compass", false, true}, {"tilt", true, false}}, "tilt", ""},
     };
     for (const TRow& row : rows) {
@@ -551,8 +558,8 @@ end.)")
     // The machine's own sensors: a desktop has none, and the user is told.
     FDialogs.Clear();
     FMarks.clear();
-    TFrmKavrenaBasisForm* desktop = RunForm(
-        QStringLiteral("var F; begin F := TkvForm.Create(nil); Mark(F); F.FormOrientationSensor.Active := True; end."));
+    TFrmKavrenaBasisForm* desktop = RunForm(QStringLiteral(
+        "var F; begin F := TkvForm.Create(nil); Mark(F); F.FormOrientationSensor.Active := True; end."));
     ASSERT_TRUE(desktop);
     if (desktop->FormOrientationSensor->State() == TSensorState::Ready)
         GTEST_SKIP() << "this machine has a tilt sensor";

@@ -128,7 +128,8 @@ TEST(WaitingIndicator, MovesOnTheClockOnlyWhileActiveAndShown) {
         int count = 0;
         for (int x = 0; x < 50; ++x)
             for (int y = 0; y < 50; ++y)
-                if (shot->Image().pixelColor(x, y).blue() > 150 && shot->Image().pixelColor(x, y).red() < 150) ++count;
+                if (shot->Image().pixelColor(x, y).blue() > 150 && shot->Image().pixelColor(x, y).red() < 150)
+                    ++count;
         return count;
     };
     EXPECT_GT(inked(), 10);
