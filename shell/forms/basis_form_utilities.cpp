@@ -198,7 +198,7 @@ void TFrmKavrenaBasisForm::SetImage(TComponent* xComponent, const QString& xImag
     if (!xComponent) return;
     // By the exact class: a subclass is another kind of control.
     const QString cls = xComponent->ClassName();
-    auto is = [&cls](const char* name) { return cls.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    auto is = [&cls](const char* name) { return SameText(cls, QString::fromLatin1(name)); };
     TComponent* target = is("TKvImage") || is("TKvProImage") || is("TKvProButton") ? xComponent : nullptr;
     if (!target) return;
     const std::unique_ptr<TBitmap> picture(GetBitmap(xImageFile));
@@ -216,9 +216,7 @@ namespace {
 
 // Overlap with a positive area: rectangles that only touch do not collide.
 bool BoundsOverlap(const TControl* a, const TControl* b) {
-    const TRectF r = a->BoundsRect();
-    const TRectF s = b->BoundsRect();
-    return r.Right > s.Left && s.Right > r.Left && r.Bottom > s.Top && s.Bottom > r.Top;
+    return a->BoundsRect().IntersectsWith(b->BoundsRect());
 }
 
 bool ShownControl(const TControl* control) {
@@ -339,7 +337,8 @@ void TFrmKavrenaBasisForm::StringGridDefaultDrawColumnCell(TObject* Sender, TCan
     const bool matches = grid->Cells(FormGridDefaultDrawCell->ColorControlColID(), Row) ==
                          FormGridDefaultDrawCell->ColorControlCellValue();
     TBrush brush(TBrushKind::Solid, AlphaColor(matches ? 0xFF008000 : 0xFF808080));
-    const TRectF cell(Bounds.Left - 3, Bounds.Top - 3, Bounds.Right + 3, Bounds.Bottom + 3);
+    TRectF cell = Bounds;
+    cell.Inflate(3, 3);
     Canvas->FillRect(cell, 0, 0, kAllCorners, 1, &brush, TCornerType::Round);
     if (Column) Column->DefaultDrawCell(Canvas, Bounds, Row, Value, State);
 }
