@@ -13,21 +13,6 @@ constexpr TClassDescriptor kUserInterface[] = {
     {"TStyleBook", "TFmxObject", "FileName:s UseStyleManager:b LoadFromFile(FileName)"},
 };
 
-// Data bindings between grids and datasets.
-constexpr TClassDescriptor kBindings[] = {
-    {"TBindSourceDB", "TComponent", "DataSet:o DataSource:o"},
-    {"TBindingsList", "TComponent", "Count:i"},
-    {"TLinkGridToDataSource", "TComponent", "DataSource:o GridControl:o Active:b Columns:o"},
-};
-
-// Sensors.
-constexpr TClassDescriptor kSensors[] = {
-    {"TCustomOrientationSensor", "TComponent",
-     "Active:b Sensor:o SensorType:i TiltX:f TiltY:f TiltZ:f HeadingX:f HeadingY:f HeadingZ:f "
-     "OnSensorChoosing:e OnStateChanged:e"},
-    {"TOrientationSensor", "TCustomOrientationSensor", ""},
-};
-
 // The component packs: HTTP, the UI extras.
 constexpr TClassDescriptor kPacks[] = {
     {"TIdHTTPRequest", "TPersistent",
@@ -51,8 +36,6 @@ constexpr TClassDescriptor kServiceWrappers[] = {
 void AddDescribedScriptClassFamilies() {
     // Ancestors first: a row's ancestor is a real class or an earlier row.
     AddDescribedScriptClasses(kUserInterface);
-    AddDescribedScriptClasses(kBindings);
-    AddDescribedScriptClasses(kSensors);
     AddDescribedScriptClasses(kPacks);
     AddDescribedScriptClasses(kShell);
     AddDescribedScriptClasses(kServiceWrappers);

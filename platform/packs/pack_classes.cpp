@@ -1,6 +1,7 @@
 #include "platform/packs/pack_classes.h"
 
 #include "platform/packs/animated_controls.h"
+#include "platform/packs/data_bindings.h"
 #include "platform/packs/skin_controls.h"
 #include "platform/packs/skin_inputs.h"
 #include "platform/packs/skin_list_view.h"
@@ -10,6 +11,7 @@
 #include "platform/packs/ux_memo.h"
 #include "platform/packs/ux_page_control.h"
 #include "platform/packs/ux_qr_code.h"
+#include "platform/packs/ux_waiting_indicator.h"
 #include "platform/packs/ux_web_browser.h"
 #include "platform/rtl/class_list.h"
 
@@ -51,7 +53,11 @@ const std::vector<TClass>& PackClasses() {
                                    TUxChartLoadOptions::StaticClass(),
                                    TUxWebBrowser::StaticClass(),
                                    TUxQRCodeGenerator::StaticClass(),
-                                   TUxHTMLText::StaticClass()};
+                                   TUxHTMLText::StaticClass(),
+                                   TUxWaitingIndicator::StaticClass(),
+                                   TBindSourceDB::StaticClass(),
+                                   TBindingsList::StaticClass(),
+                                   TLinkGridToDataSource::StaticClass()};
         // The skinned inputs (edit, memo, date edits, combo box).
         for (TClass cls : SkinInputClasses())
             if (std::find(all.begin(), all.end(), cls) == all.end()) all.push_back(cls);

@@ -1,6 +1,7 @@
 #include "platform/ui/fmx_classes.h"
 
 #include "platform/rtl/class_list.h"
+#include "platform/ui/actions.h"
 #include "platform/ui/ani_indicator.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/buttons.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/list_view.h"
 #include "platform/ui/memo.h"
 #include "platform/ui/motion_sensor.h"
+#include "platform/ui/orientation_sensor.h"
 #include "platform/ui/number_box.h"
 #include "platform/ui/panels.h"
 #include "platform/ui/progress_bar.h"
@@ -104,6 +106,14 @@ const std::vector<TClass>& FmxClasses() {
         TAniIndicator::StaticClass(),
         TCustomMotionSensor::StaticClass(),
         TMotionSensor::StaticClass(),
+        TCustomOrientationSensor::StaticClass(),
+        TOrientationSensor::StaticClass(),
+        TContainedAction::StaticClass(),
+        TAction::StaticClass(),
+        TCustomActionList::StaticClass(),
+        TActionList::StaticClass(),
+        TShowShareSheetAction::StaticClass(),
+        TTakePhotoFromCameraAction::StaticClass(),
         TFloatAnimation::StaticClass(),
         TColorAnimation::StaticClass(),
         TBitmapListAnimation::StaticClass(),

@@ -15,6 +15,7 @@
 #include "platform/ui/bitmap.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/string_grid.h"
+#include "shell/forms/basis_form_utilities.h"
 #include "wrappers/services/mqtt_client_component.h"
 #include "wrappers/services/project_channel.h"
 #include "wrappers/ui/data_list_view.h"
@@ -141,6 +142,7 @@ TFrmKavrenaBasisForm::TFrmKavrenaBasisForm(TComponent* AOwner) : TScriptForm(AOw
     BitmapAnimation1->SetDuration(0.2f);
 
     MakeFormListView();
+    MakeDesignedUtilityParts();
 
     using F = TFrmKavrenaBasisForm;
     OnActivate = TNotifyEvent::Bind<&F::FormActivate>(this);
@@ -283,6 +285,7 @@ void TFrmKavrenaBasisForm::MakeOwnParts() {
         FLifecycleRegistered = true;
         RegisterLifecycleHandler(LifecycleHandler());
     }
+    MakeUtilityParts();
 }
 
 void TFrmKavrenaBasisForm::FormCreate(TObject* Sender) {
@@ -291,6 +294,7 @@ void TFrmKavrenaBasisForm::FormCreate(TObject* Sender) {
 }
 
 void TFrmKavrenaBasisForm::FormDestroy(TObject*) {
+    FreeUtilityParts();
     FreeAndNil(FEventObjectList);
     FreeAndNil(FEventCodeList);
     FreeAndNil(kvGraphics);
@@ -832,6 +836,7 @@ KV_REFLECT(TFrmKavrenaBasisForm) {
              mvPublished);
     c.Method("TBasisEventOnGetQRCode", &F::TBasisEventOnGetQRCode, {"Sender", "ABitmap"}, mvPublished);
     DescribeBasisFormFactories(c);
+    DescribeBasisFormUtilities(c);
 }
 
 KV_REFLECT(TBasisControl) {

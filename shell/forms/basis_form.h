@@ -23,8 +23,12 @@
 #include "platform/ui/form.h"
 #include "platform/ui/image.h"
 #include "platform/ui/motion_sensor.h"
-#include "platform/ui/orientation_sensor_choice.h"
 #include "platform/base/lifecycle.h"
+#include "platform/rtl/date_time.h"
+#include "platform/ui/actions.h"
+#include "platform/ui/orientation_sensor.h"
+#include "platform/ui/string_grid.h"
+#include "platform/ui/timer.h"
 
 namespace kv {
 
@@ -81,6 +85,12 @@ class TKVProGrid;
 class TStringGrid;
 class TKvProListView;
 class TKvProListViewDesignerPanel;
+class TBindSourceDB;
+class TLinkGridToDataSource;
+class TBindingsList;
+class TDataSet;
+class TUxWaitingIndicator;
+class NXOScripter;
 struct TUxBeforeNavigateParams;
 struct TUxNavigateCompleteParams;
 
@@ -225,12 +235,6 @@ public:
     void TBasisEventOnProWebBrowserBeforeNavigate(TObject* Sender, TUxBeforeNavigateParams& Params);
     void TBasisEventOnProWebBrowserNavigateComplete(TObject* Sender, TUxNavigateCompleteParams& Params);
 
-    // The orientation sensor's choice: the first sensor with a tilt (or,
-    // for ostHeading, a heading) reading; without one the index stays and
-    // the user is told. No routine runs.
-    void FormOrientationSensorSensorChoosing(TObject* Sender, const TOrientationSensorArray& Sensors,
-                                             int& ChoseSensorIndex);
-
     // ---- factories
     // Each makes a control owned by the form, in xOwner (its parent; nil
     // leaves it unshown), named xName when the name is not empty (a taken
@@ -326,6 +330,97 @@ public:
     void FormKvListViewItemClick(TObject* Sender, TListViewItem* AItem);
     void BtnGoBackClick(TObject* Sender);
     void BtnFormMenuClick(TObject* Sender);
+
+    // ---- the form's utilities (basis_form_utilities.cpp)
+    void kvHide();
+    void kvSetCaption(const QString& ACaption);
+    void kvSetWindowState(TWindowState AState);
+    void kvSetPosition(TFormPosition APosition);
+    // The client area's size.
+    float kvWidth();
+    float kvHeight();
+    TTouchManager* kvTouch();
+    // AObject's (or, for nil, the form's) interactive gestures become the
+    // one gesture igT (0 zoom .. 6 double tap); other values change nothing.
+    void kvSetTouchIG(int igT, TControl* AObject);
+    void kvGetChild(TFmxObject* AComponent);
+    void kvGetChildEx(TFmxObject* AComponent, TFmxObject* AOnComponent);
+    // The form's component of that name (ignoring case), or nil.
+    TComponent* kvFindComponent(const QString& xObjectName);
+    void DoAnimateFloat(TFmxObject* AFMXObject, const QString& APropertyName, float NewValue, float Duration,
+                        TAnimationType AType, TInterpolationType AInterpolation);
+    // Downloads the asset into the project's files folder when missing.
+    void AddAssetFromUrl(const QString& AssetFilenameURL);
+    // "#RRGGBB" colours: a solid fill, or a linear gradient from an edge or
+    // the top left corner to the centre of the form.
+    void SetFormColor(const QString& color1, const QString& color2, TGradientDirection gradientDirection);
+    // The picture stretched over the form.
+    void SetFormBGImage(const QString& imgURL);
+    // Puts the picture into a TKvImage, TKvProImage or TKvProButton (by the
+    // exact class); other components are left alone.
+    void SetImage(TComponent* xComponent, const QString& xImageFile);
+    // Collisions of visible controls whose bounds overlap with a positive
+    // area; the list (the caller's) names the named visible children of
+    // AOwnerControl (a control or a form) that AControl overlaps.
+    bool kvIsIntersectsWith(TControl* AControl, TControl* BControl);
+    bool kvIsIntersectsAny(TControl* AControl, TFmxObject* AOwnerControl);
+    TStringList* kvIsIntersectsList(TControl* AControl, TFmxObject* AOwnerControl);
+    // "YYYY-MM-DD hh:nn:ss" and back; SQL always separates with "-" and ":".
+    QString kvDateTimeToSQLStr(TDateTime DateTimeValue);
+    TDateTime kvSQLDateTimeToDateTime(const QString& AnsiDate);
+    // Shows ADataSet in the grid through a link named ABindingName (or the
+    // grid's name and "BindingLink") and a binding source "BS_" + that
+    // name; a link of that name that exists already is bound anew.
+    void AddNewGridBinding(TComponent* AGridControl, TDataSet* ADataSet, const QString& ABindingName);
+    void RemoveGridBinding(const QString& ABindingName);
+    // With UseDefaultDrawCell: rows whose control column holds the control
+    // value exactly are green, the others grey, the text drawn on top.
+    void StringGridDefaultDrawColumnCell(TObject* Sender, TCanvas* Canvas, TColumn* Column, const TRectF& Bounds,
+                                         int Row, const Variant& Value, TGridDrawStates State);
+    // The top bar's waiting indicator: on (and off again after TimeOut ms
+    // when TimeOut > 0), and off. A later start or stop cancels the timed
+    // stop of an earlier start.
+    void StartProcessMessages(int TimeOut);
+    void StopProcessMessages();
+    void ShowShareSheetBeforeExecute(TObject* Sender);
+    // Makes the form's own scripter the active one; nothing while the form
+    // has none.
+    void ActivateFormScripts();
+    // Accepted, with no effect on this platform.
+    void CallBarcodeReader(TComponent* TargetObject);
+    void CallBarcodeReaderWithScript(TComponent* TargetObject, const QString& OnAfterScript);
+    void TaskDialogMessage(const QString& AMessage);
+    void ClassAndDefs(TClass kvClass);
+    // Picks the first sensor that reads tilt (ostTilt) or heading
+    // (ostHeading); without one the user is told and the choice stays.
+    void FormOrientationSensorSensorChoosing(TObject* Sender, const TOrientationSensorArray& Sensors,
+                                             int& ChoseSensorIndex);
+
+    TActionList* FormActionList = nullptr;
+    TShowShareSheetAction* ShowShareSheet = nullptr;
+    TAction* AnAction = nullptr;
+    TTakePhotoFromCameraAction* TakePhotoFromCamera = nullptr;
+    TBindSourceDB* FormBindSourceDB = nullptr;
+    TBindingsList* FormBindingsList = nullptr;
+    TUxWaitingIndicator* FormWaiting = nullptr;
+    TOrientationSensor* FormOrientationSensor = nullptr;
+
+private:
+    // The designed actions, binding source and bindings list.
+    void MakeDesignedUtilityParts();
+    // The waiting indicator and the orientation sensor, made at creation
+    // and the sensor freed at destruction.
+    void MakeUtilityParts();
+    void FreeUtilityParts();
+    void CancelWaitingStop();
+    TLinkGridToDataSource* BindGrid(TLinkGridToDataSource* link, TComponent* AGridControl, TDataSet* ADataSet,
+                                    const QString& linkName);
+    // Never assigned here: a host may give the form a scripter of its own.
+    NXOScripter* FormScripter = nullptr;
+    TTimerService* FWaitingTimerService = nullptr;
+    TTimerService::THandle FWaitingTimer = 0;
+
+public:
 
     // ---- the design's components
     TKvRecTangle* LytTopBar = nullptr;

@@ -421,6 +421,8 @@ TStringGrid* TFrmKavrenaBasisForm::AddNewStringGrid(TComponent* xOwner, const QS
     grid->SetWidth(200);
     FactoryLook(grid, TAlignLayout::Center, 300);
     grid->OnCellClick = TCellClick::Bind<&TFrmKavrenaBasisForm::TBasisEventOnGridCellClick>(this);
+    grid->OnDrawColumnCell =
+        TDrawColumnCellEvent::Bind<&TFrmKavrenaBasisForm::StringGridDefaultDrawColumnCell>(this);
     FactoryWirePointerSet(this, grid);
     return grid;
 }

@@ -10,18 +10,17 @@ using namespace kv;
 
 namespace {
 
-using P = TCustomOrientationSensorProperty;
-
 class BasisFormSensorChoice_ : public kv::test::ScriptFormFixture {};
 
 TEST_F(BasisFormSensorChoice_, TheFirstSensorWithTheWantedReadingIsChosen) {
     const TOrientationSensorArray sensors = {
-        {"accelerometer-only", {P::TiltY, P::TiltZ}},
-        {"compass", {P::HeadingX, P::HeadingY}},
-        {"inclinometer", {P::TiltX, P::TiltY}},
-        {"second-compass", {P::HeadingX}},
+        // name, tilt X, heading X
+        {"accelerometer-only", false, false},
+        {"compass", false, true},
+        {"inclinometer", true, false},
+        {"second-compass", false, true},
     };
-    const TOrientationSensorArray none = {{"accelerometer-only", {P::TiltY}}};
+    const TOrientationSensorArray none = {{"accelerometer-only", false, false}};
     struct TCase {
         const char* Why;
         TOrientationSensorType Type;
