@@ -9,6 +9,7 @@
 #include "platform/ui/layouts.h"
 #include "platform/ui/memo.h"
 #include "shell/editor_extensions.h"
+#include "wrappers/ui/plain_wrappers.h"
 #include "wrappers/ui/pro_controls.h"
 
 #include <QFileInfo>
