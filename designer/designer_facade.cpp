@@ -28,6 +28,7 @@ void cFFM::QuickIDE(TCommonCustomForm* AForm) {
     Files.clear();
     EditCtrl = AForm;
     // The live form belongs to the running project, which may free it.
+    FLiveForm = AForm;
     AForm->FreeNotification(this);
     DesignForm = new TForm_FFM_Main(this);
     DesignForm->SetQuickMode();
@@ -55,12 +56,22 @@ QString cFFM::FilesToJson() const { return UnitsToJson(Files); }
 
 void cFFM::Terminate() {
     if (!Started()) throw wFFM(u"Designer not started"_s);
+    // A design form on the surface goes with the window; a live form stays
+    // the project's.
+    if (FLiveForm) FLiveForm->RemoveFreeNotification(this);
+    FLiveForm = nullptr;
+    EditCtrl = nullptr;
     TForm_FFM_Main* window = DesignForm;
     DesignForm = nullptr;
     window->Hide();
     TObject::Free(window);
-    if (EditCtrl) EditCtrl->RemoveFreeNotification(this);
-    EditCtrl = nullptr;
+    // The units keep their texts; their editors and forms were the window's.
+    for (rFFM_File& file : Files) {
+        file.CodCtrl = nullptr;
+        file.DfmCtrl = nullptr;
+        file.DesCtrl = nullptr;
+        file.Events = nullptr;
+    }
 }
 
 void cFFM::Language_Set(const QString& ALanguage) { SetDictionaryLanguage(ALanguage); }
@@ -78,7 +89,8 @@ void cFFM::SetDarkMode(bool AValue) {
 void cFFM::Notification(TComponent* AComponent, TOperation AOperation) {
     TComponent::Notification(AComponent, AOperation);
     if (AOperation != opRemove) return;
-    if (AComponent == EditCtrl) {
+    if (AComponent == FLiveForm) {
+        FLiveForm = nullptr;
         EditCtrl = nullptr;
         if (DesignForm) DesignForm->EditCtrlGone();
     }

@@ -56,6 +56,7 @@ protected:
 
 private:
     void CheckNotStarted() const;
+    TCommonCustomForm* FLiveForm = nullptr; // quick design's form, told of when freed
     bool FDarkMode = false;
 };
 
