@@ -12,7 +12,6 @@
 // facade's list of the unit on the active unit tab.
 
 #include "designer/unit_record.h"
-#include "platform/rtl/lists.h"
 #include "platform/ui/form.h"
 #include "platform/ui/geometry.h"
 

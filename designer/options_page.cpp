@@ -9,6 +9,9 @@
 #include "platform/ui/style_set.h"
 #include "platform/ui/switch.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace kv {
 
 using namespace Qt::StringLiterals;

@@ -316,11 +316,14 @@ TEST_F(DesignerWindow_, OptionsSetTheTabSizeOfEveryEditorAndShowTheSyntaxOfTheAc
         ASSERT_TRUE(options);
         EXPECT_EQ(options->ComboBox1->ItemIndex(), 1) << "tab size 2";
         EXPECT_EQ(options->ComboBox2->ItemIndex(), 0) << "Pascal";
+        EXPECT_TRUE(options->Switch1->IsChecked()) << "the window's theme";
+        options->Switch1->SetIsChecked(false);
         options->ComboBox1->SetItemIndex(3);
         options->ComboBox2->SetItemIndex(2);
         options->SetModalResult(mrOk);
     });
     W->Button1->Click();
+    EXPECT_FALSE(W->Switch1->IsChecked()) << "the page's switch sets the window's";
     EXPECT_EQ(W->TabSize, 4);
     for (const rFFM_File& f : Facade->Files) EXPECT_EQ(f.CodCtrl->TabWidth(), 4) << f.Name.toStdString();
     EXPECT_EQ(Facade->Files[0].CodCtrl->Language(), mlJavascript);
