@@ -22,7 +22,6 @@
 namespace kv {
 
 class cFFM;
-class TButton;
 class TFormDfm;
 class TFormInspector;
 class TFormObjects;

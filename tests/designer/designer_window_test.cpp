@@ -15,6 +15,7 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/file_dialogs.h"
+#include "platform/ui/key_codes.h"
 #include "platform/ui/layouts.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/list_view.h"
@@ -207,6 +208,27 @@ TEST_F(DesignerWindow_, CtrlSSavesTheActiveUnitOnceWithItsGeneratedTextWhereverT
     EXPECT_EQ(b.Content_Cod, code);
     EXPECT_EQ(b.Content_Des, design);
     EXPECT_EQ(Saved.size(), 1u);
+}
+
+TEST_F(DesignerWindow_, CopyPasteAndDeleteKeysReachTheSurfaceOnlyWhileItShows) {
+    OpenThreeUnits();
+    OpenUnit(2);
+    SelectTab("B");
+    QStringList keys;
+    W->OnSurfaceKey = [&](std::uint16_t key, TShiftState) { keys << QString::number(key); };
+    const auto press = [&](std::uint16_t key, TShiftState shift) {
+        QChar c;
+        W->KeyDown(key, c, shift);
+    };
+    press('C', TShiftState{ssCtrl});
+    press(vkDelete, TShiftState{});
+    EXPECT_TRUE(keys.isEmpty()) << "the code view shows";
+    W->TabSet2->SetTabIndex(1);
+    press('C', TShiftState{ssCtrl});
+    press('V', TShiftState{ssCtrl});
+    press(vkDelete, TShiftState{});
+    press('C', TShiftState{});
+    EXPECT_EQ(keys, (QStringList{"67", "86", "46"}));
 }
 
 TEST_F(DesignerWindow_, NewUnitsNeedAFreshPlainNameAndGetTheirGuidsCodeFirst) {
