@@ -22,7 +22,8 @@ QImage DrawToolImage(const QColor& ink, const std::function<void(QPainter&)>& dr
 } // namespace
 
 std::vector<QImage> DesignerToolImages(bool light) {
-    const QColor ink = light ? QColor(0xEE, 0xEE, 0xEE) : QColor(0x33, 0x33, 0x33);
+    // The light set still reads on a light tool bar.
+    const QColor ink = light ? QColor(0x8C, 0x9B, 0xAB) : QColor(0x33, 0x33, 0x33);
     std::vector<QImage> images;
     images.push_back(DrawToolImage(ink, [&](QPainter& p) {
         p.setBrush(ink);

@@ -64,8 +64,11 @@ TForm_FFM_Main::TForm_FFM_Main(cFFM* AFacade) : TForm(AFacade, 0), FFacade(AFaca
 
 TForm_FFM_Main::~TForm_FFM_Main() = default;
 
-TSpeedButton* TForm_FFM_Main::NewToolButton(const QString& name, TAlignLayout align, int image) {
+TSpeedButton* TForm_FFM_Main::NewToolButton(const QString& name, TAlignLayout align, int image, float x) {
     auto* button = NewNamedControl<TSpeedButton>(this, ToolBar1, name);
+    // Aligned controls line up by where they stand: a left one placed past
+    // the others goes after them, a right one at 0 goes before them.
+    button->Position()->SetX(x);
     button->SetAlign(align);
     button->SetWidth(25);
     button->SetHeight(25);
@@ -80,16 +83,17 @@ void TForm_FFM_Main::CreateToolBar() {
     PanelTop->SetHeight(33);
     ToolBar1 = NewNamedControl<TToolBar>(this, PanelTop, u"ToolBar1"_s);
     ToolBar1->SetAlign(TAlignLayout::Client);
-    ButtonRun = NewToolButton(u"ButtonRun"_s, TAlignLayout::Left, tiRun);
+    ButtonRun = NewToolButton(u"ButtonRun"_s, TAlignLayout::Left, tiRun, 0);
     Line1 = NewNamedControl<TLine>(this, ToolBar1, u"Line1"_s);
+    Line1->Position()->SetX(40);
     Line1->SetLineType(TLineType::Left);
     Line1->SetAlign(TAlignLayout::Left);
     Line1->SetWidth(4);
     Line1->Margins()->SetRect(TRectF(4, 4, 4, 4));
-    ButtonNew = NewToolButton(u"ButtonNew"_s, TAlignLayout::Left, tiNewFile);
-    ButtonDel = NewToolButton(u"ButtonDel"_s, TAlignLayout::Left, tiDelete);
-    ButtonSave = NewToolButton(u"ButtonSave"_s, TAlignLayout::Right, tiSave);
-    Button1 = NewToolButton(u"Button1"_s, TAlignLayout::Right, tiGear);
+    ButtonNew = NewToolButton(u"ButtonNew"_s, TAlignLayout::Left, tiNewFile, 60);
+    ButtonDel = NewToolButton(u"ButtonDel"_s, TAlignLayout::Left, tiDelete, 100);
+    ButtonSave = NewToolButton(u"ButtonSave"_s, TAlignLayout::Right, tiSave, 0);
+    Button1 = NewToolButton(u"Button1"_s, TAlignLayout::Right, tiGear, 0);
     ButtonRun->OnClick = TNotifyEvent::Bind<&TForm_FFM_Main::ButtonRunClick>(this);
     ButtonNew->OnClick = TNotifyEvent::Bind<&TForm_FFM_Main::ButtonNewClick>(this);
     ButtonDel->OnClick = TNotifyEvent::Bind<&TForm_FFM_Main::ButtonDelClick>(this);

@@ -136,7 +136,7 @@ private:
     void CreatePanes();
     void CreatePages();
     void SetCaptions();
-    TSpeedButton* NewToolButton(const QString& name, TAlignLayout align, int image);
+    TSpeedButton* NewToolButton(const QString& name, TAlignLayout align, int image, float x);
     TUxMemo* NewCodeEditor(bool readOnly);
     TStringList* NewEventList();
     void HideUnitViews();

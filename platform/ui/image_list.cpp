@@ -4,6 +4,8 @@
 #include "platform/ui/bitmap.h"
 #include "platform/ui/image.h"
 
+#include <algorithm>
+
 namespace kv {
 
 TImageList::TImageList(TComponent* owner) : TComponent(owner) {}
@@ -34,7 +36,9 @@ void ShowListImage(TControl* control, const TImageList* list, int index) {
         image = new TImage(control);
         image->SetTagString(kListImageName);
         image->SetHitTest(false);
-        image->SetAlign(TAlignLayout::Client);
+        // At the control's left, so that a caption beside it stays readable.
+        image->SetAlign(TAlignLayout::Left);
+        image->SetWidth(std::max(1.0f, control->Height() - 6));
         image->Margins()->SetRect(TRectF(3, 3, 3, 3));
         image->SetParent(control);
     }
