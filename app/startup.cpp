@@ -22,6 +22,7 @@
 #include "cloud/reachability.h"
 #include "cloud/rz_mes.h"
 #include "cloud/script_cloud_forwarder.h"
+#include "designer/quick_design.h"
 #include "environment/application_object.h"
 #include "environment/script_environment.h"
 #include "environment/script_run_services.h"
@@ -140,6 +141,7 @@ void InstallClientServices() {
     InstallProjectOpening();
     InstallLocationObject();
     InstallPictureSources();
+    InstallQuickDesign();
 }
 
 void ResetScripting() {

@@ -67,6 +67,9 @@ void TCustomMemo::ShowLines() {
 
 void TCustomMemo::Edited() {
     if (FSetting) return;
+    // The editor reports new colours of its text (syntax highlighting) as a
+    // change too: only a change of the text is an edit.
+    if (Editor()->toPlainText() == FLines->ToStringList().join(u'\n')) return;
     FSetting = true;
     FLines->SetText(Editor()->toPlainText());
     FSetting = false;

@@ -1,0 +1,58 @@
+#pragma once
+// The side pages of the designer window: the structure tree, the
+// inspector, the palette and the unit list. Each page is a form of its own
+// whose main panel the window moves into one of its frames; MainForm is the
+// window that hosts it.
+
+#include "platform/ui/form.h"
+
+namespace kv {
+
+class TButton;
+class TForm_FFM_Main;
+class TListBox;
+class TListView;
+class TPanel;
+class TTabControl;
+
+class TFFMPage : public TForm {
+    KV_OBJECT(TFFMPage, TForm)
+public:
+    explicit TFFMPage(TComponent* AOwner);
+
+    TPanel* PanelMain = nullptr;
+    TForm_FFM_Main* MainForm = nullptr;
+};
+
+class TFormStructer : public TFFMPage {
+    KV_OBJECT(TFormStructer, TFFMPage)
+public:
+    explicit TFormStructer(TComponent* AOwner);
+};
+
+class TFormInspector : public TFFMPage {
+    KV_OBJECT(TFormInspector, TFFMPage)
+public:
+    explicit TFormInspector(TComponent* AOwner);
+
+    TTabControl* TabControl1 = nullptr; // properties, events
+};
+
+class TFormObjects : public TFFMPage {
+    KV_OBJECT(TFormObjects, TFFMPage)
+public:
+    explicit TFormObjects(TComponent* AOwner);
+
+    TListBox* ListBoxObjects = nullptr; // the palette's class names
+    TButton* Button1 = nullptr;         // clears the choice
+};
+
+class TForm_FFM_Units : public TFFMPage {
+    KV_OBJECT(TForm_FFM_Units, TFFMPage)
+public:
+    explicit TForm_FFM_Units(TComponent* AOwner);
+
+    TListView* ListView1 = nullptr; // one item per unit, its index under "FFM"
+};
+
+} // namespace kv

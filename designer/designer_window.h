@@ -1,0 +1,164 @@
+#pragma once
+// TForm_FFM_Main: the designer window. A tool bar (run, new, delete on the
+// left; options and save on the right), the unit tabs under it, the view
+// tabs of a form unit (code, design, design code) at the bottom, a side
+// pane on each side (structure over inspector on the left, palette over
+// units on the right, each a quarter of the width) and, in the client
+// area, the active unit's code editor, its form-text view or the design
+// surface.
+//
+// The window reads its mode from its facade: a live form and no units is
+// quick design; a unit list is full design. fOpenedTab is the index in the
+// facade's list of the unit on the active unit tab.
+
+#include "designer/unit_record.h"
+#include "platform/ui/form.h"
+#include "platform/ui/geometry.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kv {
+
+class cFFM;
+class TFormDfm;
+class TFormInspector;
+class TFormObjects;
+class TFormStructer;
+class TForm_FFM_Units;
+class TGroupBox;
+class TImage;
+class TImageList;
+class TLabel;
+class TLayout;
+class TLine;
+class TListBox;
+class TMemoryStream;
+class TPanel;
+class TScrollBox;
+class TSpeedButton;
+class TStringList;
+class TStyleSet;
+class TSwitch;
+class TTabSet;
+class TToolBar;
+class TUxMemo;
+
+class TForm_FFM_Main : public TForm {
+    KV_OBJECT(TForm_FFM_Main, TForm)
+public:
+    // Made by the facade, which owns it and gives it its mode afterwards.
+    explicit TForm_FFM_Main(cFFM* AFacade);
+    ~TForm_FFM_Main() override;
+
+    cFFM* Facade() const { return FFacade; }
+
+    // Quick design: no tab sets, an inert tool bar, the surface shown.
+    void SetQuickMode();
+    // Full design: tab sets and tool bar.
+    void SetFullMode();
+
+    // Rebuilds the unit tabs, the unit page and the missing editors and
+    // design forms from the facade's unit list.
+    void Refresh_Files();
+    // The palette list from the designer palette.
+    void Refresh_ComList();
+    // The design form's text with the active unit's events, into MemoDfm.
+    void Refresh_Dfm();
+    // Sizes the design image to the form on the surface.
+    void SizeDesignImage();
+    // The form on the surface was freed: the surface shows nothing.
+    void EditCtrlGone();
+
+    // Unit commands.
+    void SaveActiveUnit();
+    void NewUnit();
+    void DeleteActiveUnit();
+    void RunProject();
+
+    // The theme switch's handler, and the flip there and back that applies
+    // the theme again after units changed.
+    void ApplyTheme();
+    void ReapplyTheme();
+    void ShowOptions();
+
+    // Serves the window, every editor and view and the structure tree.
+    void FormKeyDown(TObject* Sender, std::uint16_t& Key, QChar& KeyChar, TShiftState Shift);
+
+    // The design surface's copy (Ctrl+C), paste (Ctrl+V) and delete
+    // commands, which the keys reach only while the surface shows.
+    std::function<void(std::uint16_t Key, TShiftState Shift)> OnSurfaceKey;
+
+    std::int32_t fOpenedTab = 0;
+    TObject* fCatchedCtrl = nullptr;
+    TPointF SP, WP;
+    std::unique_ptr<TMemoryStream> Pano;
+    std::int32_t TabSize = 2;
+
+    TFormObjects* FormObjects = nullptr;
+    TListBox* ListBoxObjects = nullptr;
+    TFormStructer* FormStructer = nullptr;
+    TFormInspector* FormInspector = nullptr;
+    TForm_FFM_Units* FormUnits = nullptr;
+    TFormDfm* FormDfm = nullptr;
+    TUxMemo* MemoDfm = nullptr;
+
+    TPanel* PanelTop = nullptr;
+    TToolBar* ToolBar1 = nullptr;
+    TSpeedButton* ButtonRun = nullptr;
+    TLine* Line1 = nullptr;
+    TSpeedButton* ButtonNew = nullptr;
+    TSpeedButton* ButtonDel = nullptr;
+    TSpeedButton* Button1 = nullptr;
+    TSpeedButton* ButtonSave = nullptr;
+    TSwitch* Switch1 = nullptr;
+    TTabSet* TabSet1 = nullptr;
+    TTabSet* TabSet2 = nullptr;
+    TScrollBox* ScrollBox1 = nullptr;
+    TImage* ImageDesign = nullptr;
+    TLabel* Label1 = nullptr;
+    TLayout* PaneLeft = nullptr;
+    TLayout* PaneRight = nullptr;
+    TGroupBox* Frame_Structer = nullptr;
+    TGroupBox* Frame_Inspector = nullptr;
+    TGroupBox* Frame_Objects = nullptr;
+    TGroupBox* Frame_Units = nullptr;
+    TImageList* ImageListLight = nullptr; // for the dark theme
+    TImageList* ImageListDark = nullptr;  // for the light theme
+    TStyleSet* StyleDark = nullptr;
+
+protected:
+    void Resize() override;
+
+private:
+    void CreateToolBar();
+    void CreatePanes();
+    void CreatePages();
+    void SetCaptions();
+    TSpeedButton* NewToolButton(const QString& name, TAlignLayout align, int image, float x);
+    TUxMemo* NewCodeEditor(bool readOnly);
+    TStringList* NewEventList();
+    void HideUnitViews();
+    void UnitSwitch(TObject* Sender);
+    void ViewSwitch(TObject* Sender);
+    void ShowView(int view);
+    void CodeChanged(TObject* Sender);
+    void MarkModified();
+    void ButtonRunClick(TObject*) { RunProject(); }
+    void ButtonNewClick(TObject*) { NewUnit(); }
+    void ButtonDelClick(TObject*) { DeleteActiveUnit(); }
+    void ButtonSaveClick(TObject*) { SaveActiveUnit(); }
+    void Button1Click(TObject*) { ShowOptions(); }
+    void Switch1Switch(TObject*) { ApplyTheme(); }
+    // Frees the objects a unit's record points to.
+    void FreeUnitObjects(rFFM_File& AFile);
+    // The message box of a failed command.
+    void ShowCommandError(const std::exception_ptr& error, const QString& otherText);
+
+    cFFM* FFacade;
+    bool FInUnitSwitch = false;
+    std::vector<std::unique_ptr<TStringList>> FEventLists;
+};
+
+} // namespace kv
