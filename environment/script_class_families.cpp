@@ -10,7 +10,6 @@ namespace {
 constexpr TClassDescriptor kUserInterface[] = {
     {"TPresentedControl", "TStyledControl", ""},
     {"TMultiResBitmap", "TPersistent", "Count:i Items:o Add()=o Bitmaps:o Clear()"},
-    {"TStyleBook", "TFmxObject", "FileName:s UseStyleManager:b LoadFromFile(FileName)"},
 };
 
 // Data bindings between grids and datasets.
@@ -45,8 +44,6 @@ constexpr TClassDescriptor kEnvironment[] = {
 // The application shell's forms and objects.
 constexpr TClassDescriptor kShell[] = {
     {"TkvGameForm", "TFrmKavrenaBasisForm", ""},
-    {"TkvStyleForm", "TFrmKavrenaBasisForm", ""},
-    {"TkvDrawForm", "TFrmKavrenaBasisForm", ""},
     {"TkvPythonEngine", "TComponent", "ExecString(Code) Output:s"},
     {"TkvPythonForm", "TFrmKavrenaBasisForm", ""},
 };

@@ -4,6 +4,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/key_codes.h"
 #include "platform/ui/native_style.h"
+#include "platform/ui/style_book.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -331,8 +332,21 @@ void TCustomListBox::DoRealign() {
     TCustomScrollBox::DoRealign();
 }
 
+const TStyleLook* TCustomListBox::StyleLook() const {
+    const TStyleLook* look = FindStyleLook(*this, StyleLookup());
+    return look ? look : FindStyleLook(*this, QStringLiteral("listboxstyle"));
+}
+
 void TCustomListBox::Paint() {
     TCanvas* canvas = TempCanvas();
+    const TStyleLook* look = StyleLook();
+    if (look) {
+        // A style book's list box: its fill, or none at all.
+        TBrush back(TBrushKind::Solid, look->Fill);
+        if (look->Fill) canvas->FillRect(LocalRect(), 0, 0, kAllCorners, AbsoluteOpacity(), &back);
+        TCustomScrollBox::Paint();
+        return;
+    }
     TBrush back(TBrushKind::Solid, AlphaColor(QApplication::palette().color(QPalette::Base).rgba()));
     canvas->FillRect(LocalRect(), 0, 0, kAllCorners, AbsoluteOpacity(), &back);
     TCustomScrollBox::Paint();
