@@ -16,6 +16,8 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -558,6 +560,8 @@ void TCommonCustomForm::SetStyleBook(TComponent* value) {
     if (FStyleBook) FStyleBook->RemoveFreeNotification(this);
     FStyleBook = value;
     if (value) value->FreeNotification(this);
+    // Every item repaints, also those whose effect keeps a cached picture.
+    for (QGraphicsItem* item : FScene->items()) item->update();
     Invalidate();
 }
 

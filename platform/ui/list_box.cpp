@@ -115,6 +115,11 @@ void TListBoxItem::VisibleChanged() {
     if (TCustomListBox* box = ListBox()) box->ItemLayoutChanged();
 }
 
+void TListBoxItem::ParentChanged() {
+    TTextControl::ParentChanged();
+    if (TCustomListBox* box = ListBox()) box->ItemLayoutChanged();
+}
+
 void TListBoxItem::BoundsChanged() {
     TTextControl::BoundsChanged();
     if (TCustomListBox* box = ListBox()) box->ItemLayoutChanged();
@@ -129,8 +134,12 @@ void TListBoxItem::Paint() {
         TBrush selection(TBrushKind::Solid, AlphaColor(palette.color(QPalette::Highlight).rgba()));
         canvas->FillRect(LocalRect(), 0, 0, kAllCorners, opacity, &selection);
     } else if (box && box->AlternatingRowBackground() && Index() % 2 == 1) {
-        TBrush alternate(TBrushKind::Solid, AlphaColor(palette.color(QPalette::AlternateBase).rgba()));
-        canvas->FillRect(LocalRect(), 0, 0, kAllCorners, opacity, &alternate);
+        // A style book's list gives its alternate rows its stroke colour.
+        const TStyleLook* look = box->StyleLook();
+        const TAlphaColor colour =
+            look ? look->Stroke : AlphaColor(palette.color(QPalette::AlternateBase).rgba());
+        TBrush alternate(TBrushKind::Solid, colour);
+        if (colour) canvas->FillRect(LocalRect(), 0, 0, kAllCorners, opacity, &alternate);
     }
     float left = 4;
     if (box && box->ShowCheckboxes()) {

@@ -68,6 +68,8 @@ protected:
     void Paint() override;
     void VisibleChanged() override;
     void BoundsChanged() override;
+    // An item placed into a list by code takes its row at once.
+    void ParentChanged() override;
 
 private:
     std::unique_ptr<TListBoxItemData> FItemData;

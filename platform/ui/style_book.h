@@ -6,9 +6,10 @@
 //
 // Controls without a setting of their own ask their form's book: the form
 // its background ("backgroundstyle"), text controls their text colour (the
-// look of their StyleLookup, else "text"), buttons and list boxes the look
-// of their StyleLookup, else "buttonstyle" and "listboxstyle". A look whose
-// fill is 0 paints no background (a transparent list box).
+// look of their StyleLookup, else "text"), buttons, list boxes, tool bars
+// and panels the look of their StyleLookup, else "buttonstyle",
+// "listboxstyle", "toolbarstyle" and "panelstyle". A look whose fill is 0
+// paints no background (a transparent list box).
 //
 // A book can also be read from a file of our own, JSON:
 //   {"Default": [{"Name": "text", "Text": "#FFFFFFFF"}, ...], "Android": [...]}

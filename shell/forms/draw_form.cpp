@@ -136,6 +136,7 @@ void TkvDrawForm::MakeDesign() {
     Rectangle1->Fill()->SetColor(AlphaColor(0xFF202020u));
     DrawListBox = MakeDrawFormPart<TListBox>(this, PanelMenu, "DrawListBox");
     DrawListBox->SetAlign(TAlignLayout::Client);
+    DrawListBox->SetItemHeight(40);
     TListBoxItem** tools[kDrawFormToolCount] = {&BtnNoneDraw,          &BtnDrawPen,           &BtnDrawLine,
                                                 &BtnDrawFilledRectangle, &BtnDrawLineRectangle, &BtnDrawFilledEllipse,
                                                 &BtnDrawLineEllipse,   &BtnDrawErase,         &BtnDrawClear};

@@ -101,7 +101,7 @@ void PaintDrawFormStamp(QPainter& p, int index) {
     default: { // text
         QFont font(QStringLiteral("Sans"), 26, QFont::Bold);
         p.setFont(font);
-        p.setPen(QColor(240, 240, 240));
+        p.setPen(QColor(150, 150, 150));
         p.drawText(QRectF(0, 0, 48, 48), Qt::AlignCenter, QStringLiteral("T"));
         break;
     }
@@ -109,7 +109,9 @@ void PaintDrawFormStamp(QPainter& p, int index) {
 }
 
 void PaintDrawFormToolIcon(QPainter& p, int index) {
-    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap));
+    // Mid grey shows on the dark and on the light book's menu.
+    const QColor ink(150, 150, 150);
+    p.setPen(QPen(ink, 2, Qt::SolidLine, Qt::RoundCap));
     const QRectF box(7, 9, 18, 14);
     switch (index) {
     case 0: // none: a crossed circle
@@ -123,10 +125,10 @@ void PaintDrawFormToolIcon(QPainter& p, int index) {
         break;
     }
     case 2: p.drawLine(QPointF(6, 26), QPointF(26, 6)); break;
-    case 3: p.fillRect(box, Qt::white); break;
+    case 3: p.fillRect(box, ink); break;
     case 4: p.drawRect(box); break;
     case 5:
-        p.setBrush(Qt::white);
+        p.setBrush(ink);
         p.drawEllipse(box);
         break;
     case 6: p.drawEllipse(box); break;

@@ -8,13 +8,13 @@ namespace kv {
 namespace {
 
 struct TStyleFormPalette {
-    std::uint32_t Background, Text, ButtonFill, ButtonStroke, ListFill, ToolGlyph;
+    std::uint32_t Background, Text, ButtonFill, ButtonStroke, ListFill, ToolGlyph, BarFill, BarLine, AlternateRow;
 };
 
-constexpr TStyleFormPalette kDarkPalette{0xFF1E1F22u, 0xFFE8E8E8u, 0xFF34363Bu,
-                                         0xFF4A4D55u, 0xFF26282Cu, 0xFFFFFFFFu};
-constexpr TStyleFormPalette kLightPalette{0xFFF4F5F7u, 0xFF1F2328u, 0xFFE4E6EAu,
-                                          0xFFB8BCC4u, 0xFFFFFFFFu, 0xFF1F2328u};
+constexpr TStyleFormPalette kDarkPalette{0xFF1E1F22u, 0xFFE8E8E8u, 0xFF34363Bu, 0xFF4A4D55u,
+                                         0xFF26282Cu, 0xFFFFFFFFu, 0xFF2B2D31u, 0xFF3C3F45u, 0x18FFFFFFu};
+constexpr TStyleFormPalette kLightPalette{0xFFF4F5F7u, 0xFF1F2328u, 0xFFE4E6EAu, 0xFFB8BCC4u,
+                                          0xFFFFFFFFu, 0xFF1F2328u, 0xFFE9EBEFu, 0xFFC9CDD4u, 0x12000000u};
 
 void FillStyleBookFrom(TStyleBook* book, const TStyleFormPalette& palette) {
     if (!book) return;
@@ -25,8 +25,10 @@ void FillStyleBookFrom(TStyleBook* book, const TStyleFormPalette& palette) {
         {QStringLiteral("text"), none, none, c(palette.Text), TStyleGlyph::None},
         {QStringLiteral("buttonstyle"), c(palette.ButtonFill), c(palette.ButtonStroke), c(palette.Text),
          TStyleGlyph::None},
-        {QStringLiteral("listboxstyle"), c(palette.ListFill), none, none, TStyleGlyph::None},
-        {QStringLiteral("transparentlistboxstyle"), none, none, none, TStyleGlyph::None},
+        {QStringLiteral("listboxstyle"), c(palette.ListFill), c(palette.AlternateRow), none, TStyleGlyph::None},
+        {QStringLiteral("toolbarstyle"), c(palette.BarFill), c(palette.BarLine), none, TStyleGlyph::None},
+        {QStringLiteral("panelstyle"), c(palette.BarFill), none, none, TStyleGlyph::None},
+        {QStringLiteral("transparentlistboxstyle"), none, c(palette.AlternateRow), none, TStyleGlyph::None},
         {QStringLiteral("actiontoolbutton"), none, none, c(palette.ToolGlyph), TStyleGlyph::Save},
         {QStringLiteral("cameratoolbutton"), none, none, c(palette.ToolGlyph), TStyleGlyph::Camera},
     };
