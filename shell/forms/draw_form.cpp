@@ -453,7 +453,8 @@ void TkvDrawForm::TakePhotoFromCameraDidFinishTaking(TBitmap* Image) {
     if (!Image || !FPaintBox) return;
     if (float(Image->Width()) > FPaintBox->Width()) {
         const float factor = float(Image->Width()) / FPaintBox->Width();
-        Image->Resize(int(std::lround(Image->Width() / factor)), int(std::lround(Image->Height() / factor)));
+        // Rounded half to even, as the platform rounds.
+        Image->Resize(int(std::nearbyint(Image->Width() / factor)), int(std::nearbyint(Image->Height() / factor)));
     }
     IconsListAddNewItemByBitmap(Image);
     FPaintBox->LoadFromBitmap(Image);
