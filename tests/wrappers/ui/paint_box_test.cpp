@@ -52,8 +52,13 @@ TEST_F(PaintBoxTest, StartsWhiteAtItsParentsSizeAndTurnsBlackOnTheFirstResize) {
     EXPECT_EQ(Box->FuncDraw(), fdPen);
     EXPECT_EQ(Box->Thickness(), 1);
 
-    // The backup the surface was made with is black.
+    // The backup the surface was made with is black; the resize is not
+    // passed on to the resize event.
+    int resizes = 0;
+    auto count = [&](TObject*) { ++resizes; };
+    Box->OnResize = TNotifyEvent::Callable(&count);
     Box->Margins()->SetLeft(10.5f);
+    EXPECT_EQ(resizes, 0);
     EXPECT_EQ(Box->Picture()->Width(), 189) << "cut to a whole number";
     EXPECT_TRUE(Is(100, 75, kBlack));
 }
