@@ -10,7 +10,6 @@ namespace {
 constexpr TClassDescriptor kUserInterface[] = {
     {"TPresentedControl", "TStyledControl", ""},
     {"TMultiResBitmap", "TPersistent", "Count:i Items:o Add()=o Bitmaps:o Clear()"},
-    {"TStyleBook", "TFmxObject", "FileName:s UseStyleManager:b LoadFromFile(FileName)"},
 };
 
 // The component packs: HTTP, the UI extras.
@@ -18,12 +17,6 @@ constexpr TClassDescriptor kPacks[] = {
     {"TIdHTTPRequest", "TPersistent",
      "URL:s Method:s ContentType:s CharSet:s Accept:s UserAgent:s CustomHeaders:o Username:s Password:s"},
     {"TUxRadioGroupTitle", "TControl", "Text:s Items:o ItemIndex:i OnChange:e"},
-};
-
-// The application shell's forms and objects.
-constexpr TClassDescriptor kShell[] = {
-    {"TkvStyleForm", "TFrmKavrenaBasisForm", ""},
-    {"TkvDrawForm", "TFrmKavrenaBasisForm", ""},
 };
 
 // The service wrappers.
@@ -37,7 +30,6 @@ void AddDescribedScriptClassFamilies() {
     // Ancestors first: a row's ancestor is a real class or an earlier row.
     AddDescribedScriptClasses(kUserInterface);
     AddDescribedScriptClasses(kPacks);
-    AddDescribedScriptClasses(kShell);
     AddDescribedScriptClasses(kServiceWrappers);
 }
 

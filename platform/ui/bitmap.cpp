@@ -6,6 +6,7 @@
 #include "platform/ui/canvas.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
@@ -45,6 +46,22 @@ QByteArray FormatOf(const QString& fileName) {
     if (ext == u"jpeg" || ext == u"jpe") ext = QStringLiteral("jpg");
     if (ext.isEmpty()) ext = QStringLiteral("png");
     return ext.toLatin1();
+}
+
+bool EncodeImage(const QImage& source, QIODevice* device, const QByteArray& format, int quality) {
+    QImageWriter writer(device, format);
+    if (quality >= 0) writer.setQuality(quality);
+    // JPEG has no alpha: flatten onto white as the platform's encoder does.
+    QImage image = source;
+    if (format == "jpg" && image.hasAlphaChannel()) {
+        QImage flat(image.size(), QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        QPainter p(&flat);
+        p.drawImage(0, 0, image);
+        p.end();
+        image = flat;
+    }
+    return !image.isNull() && writer.write(image);
 }
 
 } // namespace
@@ -129,19 +146,11 @@ void TBitmap::SaveToFile(const QString& fileName) const {
 }
 
 void TBitmap::SaveToFile(const QString& fileName, int quality) const {
-    QImageWriter writer(fileName, FormatOf(fileName));
-    if (quality >= 0) writer.setQuality(quality);
-    // JPEG has no alpha: flatten onto white as the platform's encoder does.
-    QImage image = FImage;
-    if (writer.format() == "jpg" && image.hasAlphaChannel()) {
-        QImage flat(image.size(), QImage::Format_RGB32);
-        flat.fill(Qt::white);
-        QPainter p(&flat);
-        p.drawImage(0, 0, image);
-        p.end();
-        image = flat;
-    }
-    if (image.isNull() || !writer.write(image))
+    QFile file(fileName);
+    const QByteArray format = FormatOf(fileName);
+    // An unknown extension fails before the file is touched.
+    if (FImage.isNull() || !QImageWriter::supportedImageFormats().contains(format) ||
+        !file.open(QIODevice::WriteOnly) || !EncodeImage(FImage, &file, format, quality))
         throw EBitmapSavingFailed(QStringLiteral("Saving bitmap failed (%1)").arg(fileName));
 }
 
@@ -207,6 +216,19 @@ bool TBitmapCodecManager::SaveToFile(const QString& fileName, const TBitmap* bit
     } catch (const EBitmapSavingFailed&) {
         return false;
     }
+}
+
+bool TBitmapCodecManager::SaveToStream(TStream* stream, const TBitmap* bitmap, const QString& extension,
+                                       const TBitmapCodecSaveParams* params) {
+    if (!stream || !bitmap) return false;
+    const QByteArray format = FormatOf(QStringLiteral("x") + (extension.startsWith(u'.') ? "" : ".") + extension);
+    if (!QImageWriter::supportedImageFormats().contains(format)) return false;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!EncodeImage(bitmap->Image(), &buffer, format, params ? params->Quality : -1)) return false;
+    stream->WriteBuffer(bytes.constData(), bytes.size());
+    return true;
 }
 
 bool TBitmapCodecManager::IsCodecExists(const QString& extension) {

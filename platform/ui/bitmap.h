@@ -94,6 +94,9 @@ class TBitmapCodecManager {
 public:
     static bool SaveToFile(const QString& fileName, const TBitmap* bitmap,
                            const TBitmapCodecSaveParams* params = nullptr);
+    // Encodes for the extension (".jpg", ".png") into the stream.
+    static bool SaveToStream(TStream* stream, const TBitmap* bitmap, const QString& extension,
+                             const TBitmapCodecSaveParams* params = nullptr);
     static bool IsCodecExists(const QString& extension);
 };
 

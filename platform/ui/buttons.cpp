@@ -3,7 +3,9 @@
 #include "platform/rtl/reflection_builder.h"
 #include "platform/ui/form.h"
 #include "platform/ui/key_codes.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/native_style.h"
+#include "platform/ui/style_book.h"
 
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -77,6 +79,23 @@ void TCustomButton::DoMouseLeave() {
 void TCustomButton::Paint() {
     QPainter* painter = PaintingPainter(*this);
     if (!painter) return;
+    // A look of the form's style book takes the place of the desktop's.
+    const TStyleLook* look = FindStyleLook(*this, StyleLookup());
+    if (!look) look = FindStyleLook(*this, QStringLiteral("buttonstyle"));
+    if (look) {
+        const float opacity = AbsoluteOpacity() * (FIsPressed ? 0.7f : 1.0f);
+        if (look->Fill) {
+            TBrush fill(TBrushKind::Solid, look->Fill);
+            TempCanvas()->FillRect(LocalRect(), 3, 3, kAllCorners, opacity, &fill);
+        }
+        if (look->Stroke) {
+            TStrokeBrush stroke(TBrushKind::Solid, look->Stroke);
+            TempCanvas()->DrawRect(LocalRect(), 3, 3, kAllCorners, opacity, &stroke);
+        }
+        PaintStyleGlyph(painter, look->Glyph, LocalRect(), look->Text ? look->Text : TAlphaColors::Black);
+        PaintOwnText(LocalRect());
+        return;
+    }
     QStyleOptionButton option;
     InitStyleOption(*this, option);
     if (FIsPressed)

@@ -564,6 +564,17 @@ void TCanvas::DrawEllipse(const TRectF& rect, float opacity, const TStrokeBrush*
 }
 
 void TCanvas::DrawLine(const TPointF& p1, const TPointF& p2, float opacity, const TStrokeBrush* brush) {
+    if (!brush) brush = FStroke.get();
+    if (p1.X == p2.X && p1.Y == p2.Y) {
+        // A line of no length shows its round caps as a dot; Qt's stroker
+        // draws nothing for it.
+        if (brush->Cap() != TStrokeCap::Round || !(brush->Thickness() > 0)) return;
+        const float r = brush->Thickness() / 2;
+        QPainterPath dot;
+        dot.addEllipse(p1.ToQt(), r, r);
+        FillWith(dot, dot.boundingRect(), brush, opacity);
+        return;
+    }
     QPainterPath path(p1.ToQt());
     path.lineTo(p2.ToQt());
     StrokeWith(path, QRectF(p1.ToQt(), p2.ToQt()).normalized(), brush ? brush : FStroke.get(), opacity);
@@ -606,7 +617,9 @@ void TCanvas::FillText(const TRectF& rect, const QString& text, bool wordWrap, f
     FPainter->setFont(FFont->ToQFont(FPainter->device()));
     QPen pen(QtBrushOf(FFill.get()), 1);
     FPainter->setPen(pen);
-    int qtFlags = int(HorzAlignment(horzAlign) | VertAlignment(vertAlign));
+    // The platform lays the text out around the rectangle's alignment
+    // point and does not cut what overflows it.
+    int qtFlags = int(HorzAlignment(horzAlign) | VertAlignment(vertAlign)) | Qt::TextDontClip;
     if (wordWrap) qtFlags |= Qt::TextWordWrap;
     if (flags.Contains(ftRightToLeft)) FPainter->setLayoutDirection(Qt::RightToLeft);
     FPainter->drawText(rect.ToQt(), qtFlags, text);

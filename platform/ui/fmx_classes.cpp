@@ -30,6 +30,7 @@
 #include "platform/ui/scroll_box.h"
 #include "platform/ui/shapes.h"
 #include "platform/ui/string_grid.h"
+#include "platform/ui/style_book.h"
 #include "platform/ui/switch.h"
 #include "platform/ui/tab_control.h"
 #include "platform/ui/text.h"
@@ -69,6 +70,7 @@ const std::vector<TClass>& FmxClasses() {
         TExpander::StaticClass(),
         TFrame::StaticClass(),
         TForm::StaticClass(),
+        TStyleBook::StaticClass(),
         TTimer::StaticClass(),
         TShadowEffect::StaticClass(),
         TEdit::StaticClass(),

@@ -8,6 +8,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/control_item.h"
 #include "platform/ui/form_resource.h"
+#include "platform/ui/style_book.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/gestures.h"
 #include "platform/ui/key_codes.h"
@@ -15,6 +16,8 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -552,6 +555,21 @@ void TCommonCustomForm::EndUpdate() {
         if (auto* c = ObjectAs<TControl>(child)) c->EndUpdate();
 }
 
+void TCommonCustomForm::SetStyleBook(TComponent* value) {
+    if (value == FStyleBook) return;
+    if (FStyleBook) FStyleBook->RemoveFreeNotification(this);
+    FStyleBook = value;
+    if (value) value->FreeNotification(this);
+    // Every item repaints, also those whose effect keeps a cached picture.
+    for (QGraphicsItem* item : FScene->items()) item->update();
+    Invalidate();
+}
+
+void TCommonCustomForm::Notification(TComponent* component, TOperation operation) {
+    TFmxObject::Notification(component, operation);
+    if (operation == opRemove && component == FStyleBook) FStyleBook = nullptr;
+}
+
 void TCommonCustomForm::Invalidate() {
     FScene->update();
 }
@@ -580,8 +598,10 @@ void TCommonCustomForm::PaintBackground(QPainter* painter, const QRectF&) {
     canvas.Attach(painter, float(FClientWidth), float(FClientHeight));
     const TRectF area(0, 0, float(FClientWidth), float(FClientHeight));
     // Without a fill of its own the form shows the style's background.
+    const auto* book = ObjectAs<TStyleBook>(FStyleBook);
+    const TStyleLook* look = book ? book->Look(QStringLiteral("backgroundstyle")) : nullptr;
     if (FFill->IsNone())
-        painter->fillRect(area.ToQt(), Qt::white);
+        painter->fillRect(area.ToQt(), look && look->Fill ? ToQColor(look->Fill) : QColor(Qt::white));
     else
         canvas.FillRect(area, 0, 0, kAllCorners, 1, FFill.get());
     try {

@@ -159,8 +159,10 @@ public:
     void SetConstraints(TSizeConstraints* value) { FConstraints->Assign(value); }
     TTouchManager* Touch() const { return FTouch.get(); }
     void SetTouch(TTouchManager* value) { FTouch->Assign(value); }
+    // A TStyleBook gives the looks of controls without their own
+    // (style_book.h); the form repaints on a change.
     TComponent* StyleBook() const { return FStyleBook; }
-    void SetStyleBook(TComponent* value) { FStyleBook = value; }
+    void SetStyleBook(TComponent* value);
     const QString& Hint() const { return FHint; }
     void SetHint(const QString& value) { FHint = value; }
     bool ShowHint() const { return FShowHint; }
@@ -250,6 +252,7 @@ public:
     void GetChildren(const TGetChildProc& proc, TComponent* root) override;
 
 protected:
+    void Notification(TComponent* component, TOperation operation) override;
     TCommonCustomForm* AsForm() override { return this; }
     virtual void DoCreate();
     virtual void DoDestroy();

@@ -4,6 +4,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/key_codes.h"
 #include "platform/ui/native_style.h"
+#include "platform/ui/style_book.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -114,6 +115,11 @@ void TListBoxItem::VisibleChanged() {
     if (TCustomListBox* box = ListBox()) box->ItemLayoutChanged();
 }
 
+void TListBoxItem::ParentChanged() {
+    TTextControl::ParentChanged();
+    if (TCustomListBox* box = ListBox()) box->ItemLayoutChanged();
+}
+
 void TListBoxItem::BoundsChanged() {
     TTextControl::BoundsChanged();
     if (TCustomListBox* box = ListBox()) box->ItemLayoutChanged();
@@ -128,8 +134,12 @@ void TListBoxItem::Paint() {
         TBrush selection(TBrushKind::Solid, AlphaColor(palette.color(QPalette::Highlight).rgba()));
         canvas->FillRect(LocalRect(), 0, 0, kAllCorners, opacity, &selection);
     } else if (box && box->AlternatingRowBackground() && Index() % 2 == 1) {
-        TBrush alternate(TBrushKind::Solid, AlphaColor(palette.color(QPalette::AlternateBase).rgba()));
-        canvas->FillRect(LocalRect(), 0, 0, kAllCorners, opacity, &alternate);
+        // A style book's list gives its alternate rows its stroke colour.
+        const TStyleLook* look = box->StyleLook();
+        const TAlphaColor colour =
+            look ? look->Stroke : AlphaColor(palette.color(QPalette::AlternateBase).rgba());
+        TBrush alternate(TBrushKind::Solid, colour);
+        if (colour) canvas->FillRect(LocalRect(), 0, 0, kAllCorners, opacity, &alternate);
     }
     float left = 4;
     if (box && box->ShowCheckboxes()) {
@@ -331,8 +341,21 @@ void TCustomListBox::DoRealign() {
     TCustomScrollBox::DoRealign();
 }
 
+const TStyleLook* TCustomListBox::StyleLook() const {
+    const TStyleLook* look = FindStyleLook(*this, StyleLookup());
+    return look ? look : FindStyleLook(*this, QStringLiteral("listboxstyle"));
+}
+
 void TCustomListBox::Paint() {
     TCanvas* canvas = TempCanvas();
+    const TStyleLook* look = StyleLook();
+    if (look) {
+        // A style book's list box: its fill, or none at all.
+        TBrush back(TBrushKind::Solid, look->Fill);
+        if (look->Fill) canvas->FillRect(LocalRect(), 0, 0, kAllCorners, AbsoluteOpacity(), &back);
+        TCustomScrollBox::Paint();
+        return;
+    }
     TBrush back(TBrushKind::Solid, AlphaColor(QApplication::palette().color(QPalette::Base).rgba()));
     canvas->FillRect(LocalRect(), 0, 0, kAllCorners, AbsoluteOpacity(), &back);
     TCustomScrollBox::Paint();

@@ -20,6 +20,7 @@
 namespace kv {
 
 class TCustomListBox;
+struct TStyleLook;
 class TListBoxItem;
 
 // What an item shows besides its text: a detail line and a picture.
@@ -67,6 +68,8 @@ protected:
     void Paint() override;
     void VisibleChanged() override;
     void BoundsChanged() override;
+    // An item placed into a list by code takes its row at once.
+    void ParentChanged() override;
 
 private:
     std::unique_ptr<TListBoxItemData> FItemData;
@@ -105,6 +108,9 @@ public:
     void SetShowCheckboxes(bool value);
     bool AlternatingRowBackground() const { return FAlternatingRowBackground; }
     void SetAlternatingRowBackground(bool value);
+    // The look of the form's style book for the box (its StyleLookup, else
+    // "listboxstyle"), or none.
+    const TStyleLook* StyleLook() const;
 
     TNotifyEvent OnChange;
     TListBoxItemClick OnItemClick;

@@ -1,5 +1,7 @@
 #include "platform/ui/panels.h"
 
+#include "platform/ui/style_book.h"
+
 #include "platform/rtl/reflection_builder.h"
 #include "platform/ui/align_layout.h"
 #include "platform/ui/canvas.h"
@@ -29,7 +31,9 @@ TPanel::TPanel(TComponent* owner) : TStyledControl(owner) {
 
 void TPanel::Paint() {
     TCanvas* canvas = TempCanvas();
-    TBrush fill(TBrushKind::Solid, kPanelFill);
+    const TStyleLook* look = FindStyleLook(*this, StyleLookup());
+    if (!look) look = FindStyleLook(*this, QStringLiteral("panelstyle"));
+    TBrush fill(TBrushKind::Solid, look && look->Fill ? look->Fill : kPanelFill);
     canvas->FillRect(LocalRect(), 2, 2, kAllCorners, AbsoluteOpacity(), &fill);
     FrameRect(canvas, LocalRect(), AbsoluteOpacity());
 }
@@ -63,9 +67,11 @@ TToolBar::TToolBar(TComponent* owner) : TStyledControl(owner) {
 
 void TToolBar::Paint() {
     TCanvas* canvas = TempCanvas();
-    TBrush fill(TBrushKind::Solid, kBar);
+    const TStyleLook* look = FindStyleLook(*this, StyleLookup());
+    if (!look) look = FindStyleLook(*this, QStringLiteral("toolbarstyle"));
+    TBrush fill(TBrushKind::Solid, look && look->Fill ? look->Fill : kBar);
     canvas->FillRect(LocalRect(), 0, 0, kAllCorners, AbsoluteOpacity(), &fill);
-    TStrokeBrush line(TBrushKind::Solid, kFrame);
+    TStrokeBrush line(TBrushKind::Solid, look && look->Stroke ? look->Stroke : kFrame);
     canvas->DrawLine({0, Height() - 0.5f}, {Width(), Height() - 0.5f}, AbsoluteOpacity(), &line);
 }
 

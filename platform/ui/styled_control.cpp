@@ -1,5 +1,7 @@
 #include "platform/ui/styled_control.h"
 
+#include "platform/ui/style_book.h"
+
 #include "platform/rtl/reflection_builder.h"
 #include "platform/ui/text.h"
 
@@ -39,8 +41,11 @@ void TTextControl::ResultingFont(TFont& font) const {
 }
 
 TAlphaColor TTextControl::ResultingFontColor() const {
-    return FStyledSettings.Contains(TStyledSetting::FontColor) ? TAlphaColors::Black
-                                                               : FTextSettings->FontColor();
+    if (!FStyledSettings.Contains(TStyledSetting::FontColor)) return FTextSettings->FontColor();
+    // The form's style book, when it has a text colour for this control.
+    for (const QString& name : {StyleLookup(), QStringLiteral("text")})
+        if (const TStyleLook* look = FindStyleLook(*this, name); look && look->Text) return look->Text;
+    return TAlphaColors::Black;
 }
 
 void TTextControl::PaintOwnText(const TRectF& rect) {

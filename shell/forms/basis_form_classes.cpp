@@ -8,9 +8,11 @@
 #include "languages/fmx/script_form.h"
 #include "languages/fmx/scripter_init.h"
 #include "shell/forms/basis_form.h"
+#include "shell/forms/draw_form.h"
 #include "shell/forms/game_form.h"
 #include "shell/forms/guide_form.h"
 #include "shell/forms/python_form.h"
+#include "shell/forms/style_form.h"
 #include "shell/forms/syntax_form.h"
 #include "wrappers/services/chat_engine.h"
 
@@ -35,7 +37,16 @@ public:
             const TClass called = made->ClassRef();
             const TClass host = called && called->InheritsFrom(formClass) && called->FCreateComponent ? called
                                                                                                    : formClass;
-            return host->FCreateComponent(AOwner);
+            // Made as the framework makes forms: its creation handler runs
+            // before the script gets it.
+            TComponent* form = host->FCreateComponent(AOwner);
+            try {
+                form->AfterConstruction();
+            } catch (...) {
+                TObject::Free(form);
+                throw;
+            }
+            return form;
         }
         return TFrameworkScriptFormFactory::CreateScriptForm(AOwner, AMachine);
     }
@@ -57,6 +68,8 @@ void AddBasisFormScriptClasses() {
         AddScriptClass(ReflectedClass<TFrmKavrenaBasisGuide>());
         AddScriptClass(ReflectedClass<TkvGuideForm>());
         AddScriptClass(ReflectedClass<TkvPythonForm>());
+        AddScriptClass(ReflectedClass<TkvStyleForm>());
+        AddScriptClass(ReflectedClass<TkvDrawForm>());
         // After the framework's own set-up, which installs its factory once.
         ScripterInit();
         static TBasisFormFactory factory; // lives as long as the defaults that point at it

@@ -84,7 +84,7 @@ TEST_F(PrepareScripter_, APreparedScripterKnowsEveryClassConstantAndObject) {
     // Real classes stand as themselves, the others as descriptions.
     EXPECT_EQ(ScriptClassByName("TKVJSONObject"), TKVJSONObject::StaticClass());
     EXPECT_EQ(ScriptClassByName("TKvaApp"), TKvaApp::StaticClass());
-    EXPECT_TRUE(IsDescribedOnly(ScriptClassByName("TStyleBook")));
+    EXPECT_TRUE(IsDescribedOnly(ScriptClassByName("TMultiResBitmap")));
     EXPECT_EQ(ScriptClassByName("TBaseForm"), ScriptClassByName("TkvForm")) << "one base form, several names";
     EXPECT_TRUE(GetProperty(ScriptClassByName("TKvButton"), u"Text"))
         << "members come from the ancestors too";
