@@ -2,7 +2,7 @@
 
 #include "platform/rtl/reflection_builder.h"
 #include "platform/ui/bitmap.h"
-#include "platform/ui/camera_photo.h"
+#include "platform/ui/camera_capture.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/file_dialogs.h"
 
@@ -70,29 +70,14 @@ bool TShowShareSheetAction::Execute() {
 
 // ------------------------------------------------------------ camera
 
-namespace {
-TPhotoSource& PhotoSourceSlot() {
-    static TPhotoSource source;
-    return source;
-}
-} // namespace
-
-TPhotoSource SetPhotoSource(TPhotoSource source) {
-    std::swap(PhotoSourceSlot(), source);
-    return source;
-}
-
 bool TTakePhotoFromCameraAction::Execute() {
     if (!Enabled()) return false;
     OnExecute(this);
-    const std::optional<QImage> photo = PhotoSourceSlot() ? PhotoSourceSlot()() : TakeCameraPhoto();
-    if (!photo || photo->isNull()) {
-        ShowMessage(QString::fromLatin1(kNoCameraMessage));
-        return true;
-    }
-    TBitmap image;
-    image.SetImage(*photo);
-    OnDidFinishTaking(&image);
+    // A real camera answers later: the action may be gone by then.
+    std::weak_ptr<bool> alive = FAlive;
+    TakePhotoFromCamera([this, alive](TBitmap* Image) {
+        if (alive.lock()) OnDidFinishTaking(Image);
+    });
     return true;
 }
 

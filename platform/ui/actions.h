@@ -10,8 +10,8 @@
 //    in place.
 //  - the camera's, which takes a photo with the machine's first camera and
 //    hands it to OnDidFinishTaking. Without a camera nothing is taken and
-//    the user is told so. The pictures come from a photo source: the camera
-//    in the program, one of its own in a test.
+//    the user is told so. The pictures come from the picture source of
+//    camera_capture.h: the camera in the program, one of its own in a test.
 
 #include "platform/rtl/component.h"
 #include "platform/rtl/method.h"
@@ -20,7 +20,6 @@
 #include <QImage>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace kv {
@@ -105,22 +104,18 @@ private:
 using TDidFinishTakingEvent = Event<void(TBitmap* Image)>;
 const TTypeInfo* KvTypeInfo(const TDidFinishTakingEvent*);
 
-// Takes one photo; none when the machine has no camera or it failed.
-using TPhotoSource = std::function<std::optional<QImage>()>;
-// The source camera actions use; returns the previous one. Null: the
-// machine's first camera (Qt Multimedia).
-TPhotoSource SetPhotoSource(TPhotoSource source);
-// What the user is told when no photo could be taken.
-inline constexpr const char* kNoCameraMessage = "No camera is available to take a photo.";
-
 class TTakePhotoFromCameraAction : public TContainedAction {
     KV_OBJECT(TTakePhotoFromCameraAction, TContainedAction)
 public:
     explicit TTakePhotoFromCameraAction(TComponent* AOwner) : TContainedAction(AOwner) {}
-    // OnExecute, then the photo: to OnDidFinishTaking, or the message.
+    // OnExecute, then the photo from the picture source (camera_capture.h):
+    // to OnDidFinishTaking, or the source's message.
     bool Execute() override;
 
     TDidFinishTakingEvent OnDidFinishTaking;
+
+private:
+    std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
 } // namespace kv

@@ -11,6 +11,7 @@
 #include "platform/rtl/format_settings.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/bitmap.h"
+#include "platform/ui/camera_capture.h"
 #include "platform/ui/dialog_answers.h"
 #include "platform/ui/image.h"
 #include "platform/ui/timer.h"
@@ -473,29 +474,35 @@ TEST_F(BasisFormUtilities_, TheCameraActionHandsOnThePhotoOrSaysThereIsNoCamera)
     ASSERT_TRUE(form);
     QImage photo(8, 8, QImage::Format_ARGB32);
     photo.fill(Qt::yellow);
-    bool available = true;
-    TPhotoSource previous = SetPhotoSource([&]() -> std::optional<QImage> {
-        if (!available) return std::nullopt;
-        return photo;
-    });
+    // Hands out the photo, or fails as a machine without a camera does.
+    struct TTestCamera final : TPictureSource {
+        QImage Photo;
+        bool Available = true;
+        void TakePicture(const TTaken& taken, const TFailed& failed) override {
+            if (Available) taken(Photo);
+            else failed(QStringLiteral("No camera found"));
+        }
+    } camera;
+    camera.Photo = photo;
+    TPictureSource* previous = SetPictureSource(&camera);
     QSize taken;
     auto finished = [&](TBitmap* image) { taken = image->Image().size(); };
     form->TakePhotoFromCamera->OnDidFinishTaking = TDidFinishTakingEvent::Callable(&finished);
     form->TakePhotoFromCamera->Execute();
     EXPECT_EQ(taken, QSize(8, 8));
-    available = false;
+    camera.Available = false;
     taken = {};
     form->TakePhotoFromCamera->Execute();
     EXPECT_FALSE(taken.isValid());
-    EXPECT_EQ(FDialogs.Texts(), QStringList{QString::fromLatin1(kNoCameraMessage)});
-    SetPhotoSource(std::move(previous));
+    EXPECT_EQ(FDialogs.Texts(), QStringList{QStringLiteral("No camera found")});
+    SetPictureSource(previous);
 
     // The machine's camera: without one, the same message.
     if (!QMediaDevices::videoInputs().isEmpty()) GTEST_SKIP() << "this machine has a camera";
     FDialogs.Clear();
     form->TakePhotoFromCamera->Execute();
     EXPECT_FALSE(taken.isValid());
-    EXPECT_EQ(FDialogs.Texts(), QStringList{QString::fromLatin1(kNoCameraMessage)});
+    EXPECT_EQ(FDialogs.Texts(), QStringList{QStringLiteral("No camera found")});
 }
 
 // Orientation sensors the test names; none runs for real.
