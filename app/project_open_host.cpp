@@ -110,6 +110,10 @@ void TClientProjectScreens::ReleaseProjectForms() {
     // this client yet; nothing of the last project is left to release.
 }
 
+void TClientProjectScreens::InstallOpenFormHandlers() {
+    if (TFrmProjectList* list = FrmProjectList()) list->InstallOpenFormHandlers();
+}
+
 TComponent* TClientProjectScreens::ProjectListForm() {
     return FrmProjectList();
 }

@@ -113,6 +113,8 @@ TFrmProjectList::TFrmProjectList(TComponent* owner) : TForm(owner, 0) {
 
 TFrmProjectList::~TFrmProjectList() {
     *FAlive = false;
+    // An open project's open-form calls must not reach a freed list.
+    RemoveOpenFormHandlers();
 }
 
 void TFrmProjectList::FormCreate(TObject*) {
@@ -434,7 +436,7 @@ void TFrmProjectList::LeaveAnswered(TModalResult AResult) {
 }
 
 void TFrmProjectList::FormActivate(TObject*) {
-    if (OnTaskBarOperation) return;
+    if (OnTaskBarOperation || FOpenScreens > 0) return;
     // Coming back to the list closes the project that was opened from it.
     if (ProjectListHost().ProjectIsOpen()) ProjectListHost().CloseProject();
     SetCaption(QStringLiteral("Kavrena") + DeviceInfo().Platform);

@@ -10,6 +10,7 @@
 // tray's auto-hide mark, the session check, the opening of a project.
 
 #include "cloud/catalogue.h"
+#include "environment/open_form_params.h"
 #include "platform/ui/form.h"
 
 #include <functional>
@@ -25,6 +26,7 @@ class TLabel;
 class TLayout;
 class TProjectListItem;
 class TRectangle;
+class TTemplateScreen;
 class TVertScrollBox;
 class TFrmProjectList;
 struct TMemberCatalogue;
@@ -114,6 +116,32 @@ public:
     // Shows a tile's picture once it is on disk (user-interface thread).
     void SetTilePicture(TProjectListItem* ATile, const QString& AUrl);
 
+    // The open-form host (open_form_host.cpp): the application object's
+    // open-form calls while a project is open. Each request makes a new
+    // screen of its kind and returns when that screen has closed.
+    void OpenFormHandler(TFormTemplate OpenFormTemplate, TFormDisplayType OpenDisplayType,
+                         TFormRecordOption RecordOption, TFormFilterOption FilterOption);
+    void RunFormHandler(TOpenFormParams* OpenFormParams);
+    void ShowTemplateScreen(TOpenFormParams* AParams);
+    // Binds the application object's open-form events to this list.
+    void InstallOpenFormHandlers();
+    // The screen of each kind, while it is open; a request empties them all.
+    TTemplateScreen* FrmItem = nullptr;
+    TTemplateScreen* FrmProduct = nullptr;
+    TTemplateScreen* FrmCustomer = nullptr;
+    TTemplateScreen* FrmTask = nullptr;
+    TTemplateScreen* FrmEmployee = nullptr;
+    TTemplateScreen* FrmMember = nullptr;
+    TTemplateScreen* FrmType = nullptr;
+    TTemplateScreen* FrmGroup = nullptr;
+    TTemplateScreen* FrmMaster = nullptr;
+    TTemplateScreen* FrmActivity = nullptr;
+    TTemplateScreen* FrmPollquiz = nullptr;
+    TTemplateScreen* FrmThreadsView = nullptr;
+    TTemplateScreen* FrmBaseCustom = nullptr;
+    // The screen shown last, while it is open.
+    TTemplateScreen* FrmLastProjectBaseTemplateForm = nullptr;
+
 private:
     void FillLists();
     void AddProjectItem(const TProjectInfo& AProject);
@@ -125,6 +153,12 @@ private:
     void LeaveAnswered(TModalResult AResult);
     void LoadTilePicture(TProjectListItem* ATile, const QString& AUrl);
     bool HasTile(const TProjectListItem* ATile) const;
+    TTemplateScreen** ScreenReference(TFormTemplate ATemplate);
+    void ForgetScreen(TTemplateScreen* AScreen);
+    void RemoveOpenFormHandlers();
+    // Screens of the open-form host now open: the list comes back to the
+    // front when one closes, which must not close the project it belongs to.
+    int FOpenScreens = 0;
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
     // The last fill reached the cloud.
     bool FOnline = false;
