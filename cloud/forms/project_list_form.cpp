@@ -18,6 +18,7 @@
 #include "platform/ui/bounds.h"
 #include "platform/ui/brush.h"
 #include "platform/ui/buttons.h"
+#include "platform/packs/ux_task_dialog.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/label.h"
@@ -100,6 +101,10 @@ TFrmProjectList::TFrmProjectList(TComponent* owner) : TForm(owner, 0) {
     RecCurtain->Fill()->SetColor(TAlphaColors::Null);
     RecCurtain->Stroke()->SetKind(TBrushKind::None);
     RecCurtain->SetVisible(false);
+    ExitTaskDialog = new TUxTaskDialog(this);
+    ExitTaskDialog->SetName(QStringLiteral("ExitTaskDialog"));
+    ExitTaskDialog->OnDialogButtonClick =
+        TUxTaskDialogButtonClickEvent::Bind<&TFrmProjectList::ExitTaskDialogDialogButtonClick>(this);
 
     OnCreate = TNotifyEvent::Bind<&TFrmProjectList::FormCreate>(this);
     OnShow = TNotifyEvent::Bind<&TFrmProjectList::FormShow>(this);
@@ -443,17 +448,29 @@ void TFrmProjectList::FormActivate(TObject*) {
 }
 
 void TFrmProjectList::FormCloseQuery(TObject*, bool& CanClose) {
+    ExitTaskDialog->SetTag(0);
     if (AppSingleProject) return;
-    const TModalResult answer =
-        MessageDlg(LocalizeText(QStringLiteral(
-                       "Are you sure you want to exit ?|Çıkış Yapmak İstediğinizden Emin Misiniz?")),
-                   TMsgDlgType::mtConfirmation, TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0);
-    CanClose = answer == mrYes;
+    PrepareExitDialog();
+    ExitTaskDialog->Execute();
+    CanClose = ExitTaskDialog->Tag() == FirstCustomButton;
     if (!CanClose) return;
     // A project script still running must not outlive the program's end.
     if (TKvaApp* app = AppObject(); app && app->FActiveScripter && app->FActiveScripter->Running())
         app->FActiveScripter->Halt();
     if (ProjectListHost().MainForm) ProjectListHost().MainForm->Close();
+}
+
+void TFrmProjectList::PrepareExitDialog() {
+    // The panel that borrowed the dialog may have left its own handler on it.
+    ExitTaskDialog->OnDialogButtonClick =
+        TUxTaskDialogButtonClickEvent::Bind<&TFrmProjectList::ExitTaskDialogDialogButtonClick>(this);
+    ExitTaskDialog->Content =
+        LocalizeText(QStringLiteral("Are you sure you want to exit ?|Çıkış Yapmak İstediğinizden Emin Misiniz?"));
+    ExitTaskDialog->CustomButtons = {LocalizeText(QStringLiteral("Yes|Evet")), LocalizeText(QStringLiteral("No|Hayır"))};
+}
+
+void TFrmProjectList::ExitTaskDialogDialogButtonClick(TObject*, int AButtonID) {
+    if (AButtonID == FirstCustomButton) ExitTaskDialog->SetTag(FirstCustomButton);
 }
 
 void TFrmProjectList::FormAppShow(bool IsShow) {

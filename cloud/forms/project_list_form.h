@@ -27,6 +27,7 @@ class TLayout;
 class TProjectListItem;
 class TRectangle;
 class TTemplateScreen;
+class TUxTaskDialog;
 class TVertScrollBox;
 class TFrmProjectList;
 struct TMemberCatalogue;
@@ -77,6 +78,8 @@ public:
     // Created once, over the list (CreateJoinFrame).
     TFrameJoinProject* joinProject = nullptr;
     TEdit* EdtSearch;
+    // The exit question; also lent to the profile panel for its questions.
+    TUxTaskDialog* ExitTaskDialog;
     TVertScrollBox* ListProjects;
     TLabel* EmptyLabel;
     std::vector<TProjectListItem*> Tiles;
@@ -95,6 +98,8 @@ public:
     void FormActivate(TObject* Sender);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
     void FormResize(TObject* Sender);
+    void PrepareExitDialog();
+    void ExitTaskDialogDialogButtonClick(TObject* Sender, int AButtonID);
 
     void SetProjectList(const TProjectInfoList& AList);
     void RefreshProjectList();
