@@ -11,6 +11,7 @@
 #include "cloud/asset_folders.h"
 #include "cloud/cloud_settings.h"
 #include "cloud/forms/menu_right_frame.h"
+#include "cloud/forms/profile_frame.h"
 #include "cloud/forms/project_list_form.h"
 #include "cloud/business_procedures.h"
 #include "cloud/cloud_settings.h"
@@ -140,6 +141,7 @@ void InstallClientServices() {
     InstallScriptRunWatch();
     InstallProjectOpening();
     InstallMenuRight();
+    InstallUserProfile();
     InstallLocationObject();
     InstallPictureSources();
 }

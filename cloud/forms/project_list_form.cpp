@@ -6,6 +6,7 @@
 #include "cloud/forms/form_building.h"
 #include "cloud/forms/join_project_frame.h"
 #include "cloud/forms/login_form.h"
+#include "cloud/forms/profile_frame.h"
 #include "cloud/forms/project_list_item.h"
 #include "cloud/launch_address.h"
 #include "cloud/member_session.h"
@@ -21,6 +22,8 @@
 #include "platform/packs/ux_task_dialog.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/image.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layouts.h"
 #include "platform/ui/screen.h"
@@ -85,6 +88,15 @@ TFrmProjectList::TFrmProjectList(TComponent* owner) : TForm(owner, 0) {
     BtnJoinProject->SetWidth(44);
     BtnJoinProject->SetText(QStringLiteral("+"));
     SetControlMargins(BtnJoinProject, 0, 6, 12, 6);
+    ImgMenu = AddControl<TImage>(this, TopBar, QStringLiteral("ImgMenu"), TAlignLayout::Left);
+    ImgMenu->SetWidth(44);
+    ImgMenu->SetHitTest(true);
+    ImgMenu->SetCursor(crHandPoint);
+    SetControlMargins(ImgMenu, 12, 6, 0, 6);
+    ImgAvatar = AddControl<TImage>(this, TopBar, QStringLiteral("ImgAvatar"), TAlignLayout::Left);
+    ImgAvatar->SetWidth(44);
+    ImgAvatar->SetHitTest(true);
+    ImgAvatar->SetVisible(false);
     TitleLabel = AddControl<TLabel>(this, TopBar, QStringLiteral("TitleLabel"), TAlignLayout::Client);
     SetControlMargins(TitleLabel, 20, 0, 20, 0);
     SetTextLook(TitleLabel, 20, AlphaColor(0xFF333333), true);
@@ -114,6 +126,32 @@ TFrmProjectList::TFrmProjectList(TComponent* owner) : TForm(owner, 0) {
     EdtSearch->OnChange = TNotifyEvent::Bind<&TFrmProjectList::EdtSearchChange>(this);
     EdtSearch->OnChangeTracking = TNotifyEvent::Bind<&TFrmProjectList::EdtSearchChange>(this);
     BtnJoinProject->OnClick = TNotifyEvent::Bind<&TFrmProjectList::BtnJoinProjectClick>(this);
+    ImgMenu->OnClick = TNotifyEvent::Bind<&TFrmProjectList::ImgProfileClick>(this);
+    ImgAvatar->OnClick = TNotifyEvent::Bind<&TFrmProjectList::ImgProfileClick>(this);
+}
+
+void TFrmProjectList::Notification(TComponent* AComponent, TOperation Operation) {
+    TForm::Notification(AComponent, Operation);
+    if (Operation != opRemove) return;
+    // The panel may live on a script form, and go with it.
+    if (AComponent == profilePage) profilePage = nullptr;
+    if (AComponent == AppSingleProjectForm) AppSingleProjectForm = nullptr;
+}
+
+void TFrmProjectList::ImgProfileClick(TObject*) {
+    if (!profilePage) {
+        TCommonCustomForm* host = AppSingleProjectForm ? AppSingleProjectForm : static_cast<TCommonCustomForm*>(this);
+        profilePage = TFrame::Create<TFrameProfile>(host);
+        profilePage->SetParent(host);
+        profilePage->SetAlign(TAlignLayout::Contents);
+        if (host != this) profilePage->FreeNotification(this);
+    }
+    profilePage->LblDisplayName->SetText(UserInfo().UserDisplayName);
+    profilePage->LblUserID->SetText(QString());
+    if (TKvaApp* app = AppObject()) profilePage->LblUserID->SetText(app->FAppUserGUID);
+    profilePage->SetVisible(true);
+    profilePage->BringToFront();
+    profilePage->FloatContainerAnimation->Start();
 }
 
 TFrmProjectList::~TFrmProjectList() {

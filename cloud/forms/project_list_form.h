@@ -22,6 +22,8 @@ namespace kv {
 class TButton;
 class TEdit;
 class TFrameJoinProject;
+class TFrameProfile;
+class TImage;
 class TLabel;
 class TLayout;
 class TProjectListItem;
@@ -75,6 +77,13 @@ public:
     TLabel* TitleLabel;
     // Opens the join frame.
     TButton* BtnJoinProject;
+    // Open the profile panel (the avatar is hidden).
+    TImage* ImgMenu;
+    TImage* ImgAvatar;
+    // Created on first use (ImgProfileClick), over AppSingleProjectForm when
+    // a script form asked for it, else over the list.
+    TFrameProfile* profilePage = nullptr;
+    TCommonCustomForm* AppSingleProjectForm = nullptr;
     // Created once, over the list (CreateJoinFrame).
     TFrameJoinProject* joinProject = nullptr;
     TEdit* EdtSearch;
@@ -115,6 +124,7 @@ public:
     void EdtSearchChange(TObject* Sender);
     void CreateJoinFrame();
     void BtnJoinProjectClick(TObject* Sender);
+    void ImgProfileClick(TObject* Sender);
     // The project-page theme: the form's background picture. The pictures are fetched on the pool, the theme
     // loaded and applied on the user-interface thread.
     void ApplyListTheme();
@@ -167,6 +177,9 @@ private:
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
     // The last fill reached the cloud.
     bool FOnline = false;
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 public:
     ~TFrmProjectList() override;
