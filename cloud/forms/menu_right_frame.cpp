@@ -25,8 +25,8 @@ constexpr float kMenuRightSlideMargin = 30;
 
 // The script forms' class names: they have no list to export.
 bool IsScriptFormClass(const QString& AClassName) {
-    static const char* const kScriptForms[] = {"TFrmKavrenaBasisForm", "TkvForm", "TkvGameForm", "TkvGuideForm",
-                                               "TFrmKavrenaBasisGuide"};
+    static const char* const kScriptForms[] = {"TFrmKavrenaBasisForm", "TkvForm", "TkvGameForm",
+                                               "TkvGuideForm", "TFrmKavrenaBasisGuide"};
     for (const char* name : kScriptForms)
         if (AClassName == QLatin1String(name)) return true;
     return false;
@@ -59,7 +59,8 @@ TFrmMenuRight::TFrmMenuRight(TComponent* AOwner) : TFrame(AOwner) {
     RecBody->Fill()->SetColor(TAlphaColors::Black);
     RecBody->Stroke()->SetKind(TBrushKind::None);
     RecBody->SetOpacity(0.7f);
-    RecMenuContainer = AddControl<TRectangle>(this, this, QStringLiteral("RecMenuContainer"), TAlignLayout::Right);
+    RecMenuContainer =
+        AddControl<TRectangle>(this, this, QStringLiteral("RecMenuContainer"), TAlignLayout::Right);
     RecMenuContainer->SetWidth(MenuWidth);
     RecMenuContainer->Fill()->SetKind(TBrushKind::Solid);
     RecMenuContainer->Fill()->SetColor(TAlphaColors::White);
@@ -75,19 +76,22 @@ TFrmMenuRight::TFrmMenuRight(TComponent* AOwner) : TFrame(AOwner) {
     BtnCloseMenu->SetWidth(40);
     BtnCloseMenu->SetHint(QStringLiteral("Back"));
     BtnCloseMenu->SetText(QStringLiteral(">"));
-    LblProjectUserName = AddControl<TLabel>(this, LytTop, QStringLiteral("LblProjectUserName"), TAlignLayout::Client);
+    LblProjectUserName =
+        AddControl<TLabel>(this, LytTop, QStringLiteral("LblProjectUserName"), TAlignLayout::Client);
     SetControlMargins(LblProjectUserName, 10, 0, 4, 0);
     SetTextLook(LblProjectUserName, 14, AlphaColor(0xFF333333), true);
-    LblProjectName = AddControl<TLabel>(this, RecMenuContainer, QStringLiteral("LblProjectName"), TAlignLayout::Top, 30);
+    LblProjectName =
+        AddControl<TLabel>(this, RecMenuContainer, QStringLiteral("LblProjectName"), TAlignLayout::Top, 30);
     LblProjectName->Position()->SetY(100);
     SetControlMargins(LblProjectName, 10, 0, 4, 10);
     PnlOpenCSV = AddMenuEntry(this, RecMenuContainer, QStringLiteral("OpenCSV"), 200, LblOpenCSV, BtnOpenCSV);
-    PnlMyProfile = AddMenuEntry(this, RecMenuContainer, QStringLiteral("MyProfile"), 300, LblMyProfile, BtnMyProfile);
+    PnlMyProfile =
+        AddMenuEntry(this, RecMenuContainer, QStringLiteral("MyProfile"), 300, LblMyProfile, BtnMyProfile);
     PnlQrCode = AddControl<TPanel>(this, PnlMyProfile, QStringLiteral("PnlQrCode"), TAlignLayout::Right);
     PnlQrCode->SetWidth(30);
     PnlQrCode->SetHitTest(true);
-    PnlLeaveProject =
-        AddMenuEntry(this, RecMenuContainer, QStringLiteral("LeaveProject"), 400, LblLeaveProject, BtnLeaveProject);
+    PnlLeaveProject = AddMenuEntry(this, RecMenuContainer, QStringLiteral("LeaveProject"), 400,
+                                   LblLeaveProject, BtnLeaveProject);
 
     LblOpenCSV->SetText(QStringLiteral("Excel"));
     LblLeaveProject->SetText(LocalizeText(QStringLiteral("Leave Project|Projeden Ayrıl")));
@@ -96,7 +100,8 @@ TFrmMenuRight::TFrmMenuRight(TComponent* AOwner) : TFrame(AOwner) {
 
     BtnCloseMenu->OnClick = TNotifyEvent::Bind<&TFrmMenuRight::BtnCloseMenuClick>(this);
     RecBody->OnClick = TNotifyEvent::Bind<&TFrmMenuRight::RecBodyClick>(this);
-    FloatContainerAnimation->OnFinish = TNotifyEvent::Bind<&TFrmMenuRight::FloatContainerAnimationFinish>(this);
+    FloatContainerAnimation->OnFinish =
+        TNotifyEvent::Bind<&TFrmMenuRight::FloatContainerAnimationFinish>(this);
     for (TControl* c : std::initializer_list<TControl*>{PnlOpenCSV, LblOpenCSV, BtnOpenCSV})
         c->OnClick = TNotifyEvent::Bind<&TFrmMenuRight::BtnOpenCSVClick>(this);
     for (TControl* c : std::initializer_list<TControl*>{PnlMyProfile, LblMyProfile, BtnMyProfile, PnlQrCode})

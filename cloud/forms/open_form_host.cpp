@@ -99,7 +99,8 @@ TTemplateScreen** TFrmProjectList::ScreenReference(TFormTemplate ATemplate) {
 
 void TFrmProjectList::ForgetScreen(TTemplateScreen* AScreen) {
     for (int kind = ftNone; kind <= ftPollquizs; ++kind)
-        if (TTemplateScreen** reference = ScreenReference(TFormTemplate(kind)); reference && *reference == AScreen)
+        if (TTemplateScreen** reference = ScreenReference(TFormTemplate(kind));
+            reference && *reference == AScreen)
             *reference = nullptr;
     if (FrmLastProjectBaseTemplateForm == AScreen) FrmLastProjectBaseTemplateForm = nullptr;
 }

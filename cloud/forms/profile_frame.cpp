@@ -77,15 +77,17 @@ TFrameProfile::TFrameProfile(TComponent* AOwner) : TFrame(AOwner) {
     FloatContainerAnimation->SetStopValue(0);
     FloatContainerAnimation->SetDuration(0.1f);
 
-    ImgAvatar = AddControl<TImage>(this, RecProfileContainer, QStringLiteral("ImgAvatar"), TAlignLayout::Top, 72);
+    ImgAvatar =
+        AddControl<TImage>(this, RecProfileContainer, QStringLiteral("ImgAvatar"), TAlignLayout::Top, 72);
     ImgAvatar->SetHitTest(true);
     SetControlMargins(ImgAvatar, 0, 20, 0, 0);
-    LblDisplayName =
-        AddControl<TLabel>(this, RecProfileContainer, QStringLiteral("LblDisplayName"), TAlignLayout::Top, 30);
+    LblDisplayName = AddControl<TLabel>(this, RecProfileContainer, QStringLiteral("LblDisplayName"),
+                                        TAlignLayout::Top, 30);
     LblDisplayName->Position()->SetY(100);
     LblDisplayName->SetTextAlign(TTextAlign::Center);
     SetTextLook(LblDisplayName, 15, AlphaColor(0xFF333333), true);
-    LblUserID = AddControl<TLabel>(this, RecProfileContainer, QStringLiteral("LblUserID"), TAlignLayout::Top, 36);
+    LblUserID =
+        AddControl<TLabel>(this, RecProfileContainer, QStringLiteral("LblUserID"), TAlignLayout::Top, 36);
     LblUserID->Position()->SetY(140);
     LblUserID->SetTextAlign(TTextAlign::Center);
     LblUserID->SetHitTest(true);
@@ -101,7 +103,8 @@ TFrameProfile::TFrameProfile(TComponent* AOwner) : TFrame(AOwner) {
     BtLabel1->SetName(QStringLiteral("BtLabel1"));
     BtLabel1->SetText(QStringLiteral("Project Reports"));
     RecReports->SetVisible(false);
-    LblVersion = AddControl<TLabel>(this, RecProfileContainer, QStringLiteral("LblVersion"), TAlignLayout::Bottom, 40);
+    LblVersion =
+        AddControl<TLabel>(this, RecProfileContainer, QStringLiteral("LblVersion"), TAlignLayout::Bottom, 40);
     LblVersion->SetTextAlign(TTextAlign::Center);
     SetTextLook(LblVersion, 10, AlphaColor(0xFF888888));
 
@@ -118,7 +121,8 @@ TFrameProfile::TFrameProfile(TComponent* AOwner) : TFrame(AOwner) {
     LblVersion->SetText(ProfileVersionText());
 
     RecBody->OnClick = TNotifyEvent::Bind<&TFrameProfile::RecBodyClick>(this);
-    FloatContainerAnimation->OnFinish = TNotifyEvent::Bind<&TFrameProfile::FloatContainerAnimationFinish>(this);
+    FloatContainerAnimation->OnFinish =
+        TNotifyEvent::Bind<&TFrameProfile::FloatContainerAnimationFinish>(this);
     LblUserID->OnClick = TNotifyEvent::Bind<&TFrameProfile::LblUserIDClick>(this);
     ImgAvatar->OnClick = TNotifyEvent::Bind<&TFrameProfile::LblUserIDClick>(this);
     RecDeleteAccount->OnClick = TNotifyEvent::Bind<&TFrameProfile::RecDeleteAccountClick>(this);
@@ -176,8 +180,9 @@ void TFrameProfile::AskConfirmation(const QString& AQuestion) {
 void TFrameProfile::RecDeleteAccountClick(TObject*) {
     PrepareConfirmDialog();
     ConfirmTaskDialog->SetTag(DeleteAccountMode);
-    AskConfirmation(LocalizeText(QStringLiteral(
-        "Are you sure you want to delete your user account?|Kullanıcı Hesabınızı Silmek İstediğinizden Emin Misiniz?")));
+    AskConfirmation(
+        LocalizeText(QStringLiteral("Are you sure you want to delete your user account?|Kullanıcı Hesabınızı "
+                                    "Silmek İstediğinizden Emin Misiniz?")));
 }
 
 void TFrameProfile::RecLogoutClick(TObject* Sender) {

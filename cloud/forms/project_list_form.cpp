@@ -40,6 +40,7 @@
 #include "environment/param_value.h"
 
 #include <QFileInfo>
+#include <QPainter>
 #include <algorithm>
 
 namespace kv {
@@ -62,6 +63,18 @@ TProjectListHost DefaultHost() {
 }
 
 constexpr TAlphaColor BackColor = AlphaColor(0xFFF4F6F8);
+
+// The profile picture of the top bar: three bars, drawn rather than shipped.
+QImage ProfileMenuGlyph() {
+    QImage glyph(48, 48, QImage::Format_ARGB32_Premultiplied);
+    glyph.fill(Qt::transparent);
+    QPainter painter(&glyph);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x33, 0x33, 0x33));
+    for (int row = 0; row < 3; ++row) painter.drawRoundedRect(QRectF(8, 12 + row * 10, 32, 4), 2, 2);
+    return glyph;
+}
 
 } // namespace
 
@@ -92,6 +105,7 @@ TFrmProjectList::TFrmProjectList(TComponent* owner) : TForm(owner, 0) {
     ImgMenu->SetWidth(44);
     ImgMenu->SetHitTest(true);
     ImgMenu->SetCursor(crHandPoint);
+    ImgMenu->Bitmap()->SetImage(ProfileMenuGlyph());
     SetControlMargins(ImgMenu, 12, 6, 0, 6);
     ImgAvatar = AddControl<TImage>(this, TopBar, QStringLiteral("ImgAvatar"), TAlignLayout::Left);
     ImgAvatar->SetWidth(44);
@@ -140,7 +154,8 @@ void TFrmProjectList::Notification(TComponent* AComponent, TOperation Operation)
 
 void TFrmProjectList::ImgProfileClick(TObject*) {
     if (!profilePage) {
-        TCommonCustomForm* host = AppSingleProjectForm ? AppSingleProjectForm : static_cast<TCommonCustomForm*>(this);
+        TCommonCustomForm* host =
+            AppSingleProjectForm ? AppSingleProjectForm : static_cast<TCommonCustomForm*>(this);
         profilePage = TFrame::Create<TFrameProfile>(host);
         profilePage->SetParent(host);
         profilePage->SetAlign(TAlignLayout::Contents);
@@ -502,9 +517,10 @@ void TFrmProjectList::PrepareExitDialog() {
     // The panel that borrowed the dialog may have left its own handler on it.
     ExitTaskDialog->OnDialogButtonClick =
         TUxTaskDialogButtonClickEvent::Bind<&TFrmProjectList::ExitTaskDialogDialogButtonClick>(this);
-    ExitTaskDialog->Content =
-        LocalizeText(QStringLiteral("Are you sure you want to exit ?|Çıkış Yapmak İstediğinizden Emin Misiniz?"));
-    ExitTaskDialog->CustomButtons = {LocalizeText(QStringLiteral("Yes|Evet")), LocalizeText(QStringLiteral("No|Hayır"))};
+    ExitTaskDialog->Content = LocalizeText(
+        QStringLiteral("Are you sure you want to exit ?|Çıkış Yapmak İstediğinizden Emin Misiniz?"));
+    ExitTaskDialog->CustomButtons = {LocalizeText(QStringLiteral("Yes|Evet")),
+                                     LocalizeText(QStringLiteral("No|Hayır"))};
 }
 
 void TFrmProjectList::ExitTaskDialogDialogButtonClick(TObject*, int AButtonID) {

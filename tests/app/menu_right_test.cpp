@@ -54,7 +54,8 @@ protected:
     }
     static int MenusOn(TComponent* form) {
         int count = 0;
-        for (int i = 0; i < form->ComponentCount(); ++i) count += ObjectAs<TFrmMenuRight>(form->Components(i)) != nullptr;
+        for (int i = 0; i < form->ComponentCount(); ++i)
+            count += ObjectAs<TFrmMenuRight>(form->Components(i)) != nullptr;
         return count;
     }
 

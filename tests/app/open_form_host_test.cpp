@@ -7,7 +7,6 @@
 #include "cloud/forms/project_list_form.h"
 #include "cloud/forms/template_screen.h"
 #include "cloud/project_environment.h"
-#include "tests/app/test_screens.h"
 #include "environment/application_object.h"
 #include "environment/script_environment.h"
 #include "languages/product_scripter.h"
@@ -17,6 +16,7 @@
 #include "platform/ui/edit.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
+#include "tests/app/test_screens.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -41,24 +41,23 @@ protected:
         FrmProjectList() = List;
         List->Show();
         AppObject()->FAppProjectName = QStringLiteral("Shop Floor");
-        FSavedFactory = SetTemplateScreenFactory([this](TFormTemplate kind, TComponent* owner) -> TTemplateScreen* {
-            TTestScreen* screen = nullptr;
-            switch (kind) {
-            case ftProducts: screen = TCommonCustomForm::Create<TFrmProduct>(owner); break;
-            case ftCustomers: screen = TCommonCustomForm::Create<TFrmCustomer>(owner); break;
-            case ftTasks: screen = TCommonCustomForm::Create<TFrmTask>(owner); break;
-            case ftBaseCustoms: screen = TCommonCustomForm::Create<TFrmBaseCustom>(owner); break;
-            default: return nullptr;
-            }
-            if (Steps.count(kind)) screen->Step = Steps[kind];
-            screen->FailLoading = FailLoading;
-            Screens.push_back(screen);
-            Serials.push_back(screen->Serial);
-            return screen;
-        });
-        FSavedShower = SetThreadFormShower([this](TCommonCustomForm* back) {
-            ThreadForms.push_back(back);
-        });
+        FSavedFactory =
+            SetTemplateScreenFactory([this](TFormTemplate kind, TComponent* owner) -> TTemplateScreen* {
+                TTestScreen* screen = nullptr;
+                switch (kind) {
+                case ftProducts: screen = TCommonCustomForm::Create<TFrmProduct>(owner); break;
+                case ftCustomers: screen = TCommonCustomForm::Create<TFrmCustomer>(owner); break;
+                case ftTasks: screen = TCommonCustomForm::Create<TFrmTask>(owner); break;
+                case ftBaseCustoms: screen = TCommonCustomForm::Create<TFrmBaseCustom>(owner); break;
+                default: return nullptr;
+                }
+                if (Steps.count(kind)) screen->Step = Steps[kind];
+                screen->FailLoading = FailLoading;
+                Screens.push_back(screen);
+                Serials.push_back(screen->Serial);
+                return screen;
+            });
+        FSavedShower = SetThreadFormShower([this](TCommonCustomForm* back) { ThreadForms.push_back(back); });
         Scripter = NewProjectMainScripter(slPascal);
         if (Scripter->ScriptCount() == 0) Scripter->AddScript();
         List->InstallOpenFormHandlers();
@@ -194,7 +193,8 @@ TEST_F(OpenFormHost, AScreenRunsTheWaitingScripterToOpenTheNextLevelAndTheBreadc
                        "  Kavrena.GlobalVariableString := Kavrena.GlobalVariableString + 'P';\r\n"
                        "end."));
     ASSERT_EQ(Screens.size(), 3u);
-    EXPECT_EQ(Caught(), QStringLiteral("TCP")) << "each call returned once its screen closed, innermost first";
+    EXPECT_EQ(Caught(), QStringLiteral("TCP"))
+        << "each call returned once its screen closed, innermost first";
     EXPECT_EQ(customerTrail, QStringLiteral("__A"));
     EXPECT_EQ(customerGuid, QStringLiteral("GUID-A"));
     EXPECT_EQ(customerFilter, QStringLiteral("Product_GUID='GUID-A'"));

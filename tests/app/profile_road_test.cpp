@@ -8,8 +8,8 @@
 #include "environment/app_screen_hooks.h"
 #include "environment/application_object.h"
 #include "platform/base/localization.h"
-#include "platform/rtl/threads.h"
 #include "platform/packs/ux_task_dialog.h"
+#include "platform/rtl/threads.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/image.h"
 #include "platform/ui/label.h"
@@ -193,9 +193,8 @@ TEST_F(ProfileRoadTest, ARefusedOrOfflineDeletionKeepsTheMemberSignedIn) {
     Dialogs.Clear();
     Dialogs.Answer(FirstCustomButton);
     panel->ImgDeleteAccount->Click();
-    EXPECT_EQ(Dialogs.Texts().mid(1),
-              (QStringList{QStringLiteral("Please check your internet connection"),
-                           QStringLiteral(" : ERROR!!! Unable to Delete Account!")}));
+    EXPECT_EQ(Dialogs.Texts().mid(1), (QStringList{QStringLiteral("Please check your internet connection"),
+                                                   QStringLiteral(" : ERROR!!! Unable to Delete Account!")}));
     EXPECT_TRUE(FrmProjectList()->Visible());
     EXPECT_TRUE(HasSession());
 }

@@ -226,8 +226,8 @@ TEST_F(ProjectRoadTest, TheProjectsScriptOpensProductsTwiceEachTimeOnANewScreen)
     ASSERT_TRUE(ClientProjectOpening().ProjectIsOpen());
     QStringList captions;
     std::vector<int> serials;
-    const TTemplateScreenFactory saved = SetTemplateScreenFactory(
-        [&](TFormTemplate kind, TComponent* owner) -> TTemplateScreen* {
+    const TTemplateScreenFactory saved =
+        SetTemplateScreenFactory([&](TFormTemplate kind, TComponent* owner) -> TTemplateScreen* {
             if (kind != ftProducts) return nullptr;
             auto* screen = TCommonCustomForm::Create<TFrmProduct>(owner);
             screen->Step = [&](TTestScreen* shown) {
@@ -239,10 +239,11 @@ TEST_F(ProjectRoadTest, TheProjectsScriptOpensProductsTwiceEachTimeOnANewScreen)
     // The project's own scripter, with the handlers its start step installed.
     NXOScripter* scripter = App().FActiveScripter;
     ASSERT_NE(scripter, nullptr);
-    scripter->Scripts(0)->SetSourceText(QStringLiteral("begin\r\n"
-                                                       "  Kavrena.OpenForm(ftProducts, fdtNone, froReadOnly, ffoNoFilter);\r\n"
-                                                       "  Kavrena.OpenForm(ftProducts, fdtSingle, froReadOnly, ffoNoFilter);\r\n"
-                                                       "end."));
+    scripter->Scripts(0)->SetSourceText(
+        QStringLiteral("begin\r\n"
+                       "  Kavrena.OpenForm(ftProducts, fdtNone, froReadOnly, ffoNoFilter);\r\n"
+                       "  Kavrena.OpenForm(ftProducts, fdtSingle, froReadOnly, ffoNoFilter);\r\n"
+                       "end."));
     EXPECT_NO_THROW(scripter->Execute(TScriptValue())) << ConsoleText().toStdString();
     SetPlatformLanguageOverride(QStringLiteral("tr"));
     EXPECT_NO_THROW(scripter->Execute(TScriptValue())) << ConsoleText().toStdString();

@@ -28,7 +28,9 @@ public:
     ~TTestScreen() override { ++Freed; }
 
     void SetupTemplate(TFormTemplate ATemplate) override {
-        Steps << QStringLiteral("SetupTemplate %1%2").arg(ATemplate).arg(CustomOpenParams ? " with params" : "");
+        Steps << QStringLiteral("SetupTemplate %1%2")
+                     .arg(ATemplate)
+                     .arg(CustomOpenParams ? " with params" : "");
     }
     void SetFormOptions() override { Steps << QStringLiteral("SetFormOptions"); }
     void LoadFormOnStyle(TFormDisplayType ADisplayType) override {
@@ -55,11 +57,11 @@ public:
 };
 
 // The list screens' class names, which tell a list screen from other forms.
-#define KV_TEST_SCREEN(Name)                                     \
-    class Name : public TTestScreen {                            \
-        KV_OBJECT(Name, TTestScreen)                             \
-    public:                                                      \
-        using TTestScreen::TTestScreen;                          \
+#define KV_TEST_SCREEN(Name)                                                                                 \
+    class Name : public TTestScreen {                                                                        \
+        KV_OBJECT(Name, TTestScreen)                                                                         \
+    public:                                                                                                  \
+        using TTestScreen::TTestScreen;                                                                      \
     };
 KV_TEST_SCREEN(TFrmProduct)
 KV_TEST_SCREEN(TFrmCustomer)

@@ -29,12 +29,14 @@ protected:
     void SetUp() override {
         RoadTest::SetUp();
         SetPlatformLanguageOverride(QStringLiteral("en"));
-        Adjust([this](TCloudSettings& s) { s.TermsPageUrl = World->Url(QStringLiteral("/static/terms.html")); });
+        Adjust(
+            [this](TCloudSettings& s) { s.TermsPageUrl = World->Url(QStringLiteral("/static/terms.html")); });
     }
     void TearDown() override {
         RoadTest::TearDown();
         SetPlatformLanguageOverride(QString());
-        for (int edition = 0; edition <= 4; ++edition) qunsetenv(qPrintable(QStringLiteral("KV_PRIVACY_URL_%1").arg(edition)));
+        for (int edition = 0; edition <= 4; ++edition)
+            qunsetenv(qPrintable(QStringLiteral("KV_PRIVACY_URL_%1").arg(edition)));
     }
     static bool SpinUntil(const std::function<bool()>& done, int ms = 60000) {
         QElapsedTimer clock;
