@@ -128,6 +128,11 @@ void TFrmMain::OpenProjectList() {
     ProjectListHost().MainForm = this;
     ProjectListHost().LoginSuccess = TNotifyEvent::Bind<&TFrmMain::HandleLoginSuccess>(this);
     ProjectListHost().AutoHide = &MnuAutoHide.IsChecked;
+    // A list left hidden by a sign-out makes way for the new user's.
+    if (FrmProjectList()) {
+        TObject::Free(FrmProjectList());
+        FrmProjectList() = nullptr;
+    }
     FrmProjectList() = TCommonCustomForm::Create<TFrmProjectList>(this);
     FrmProjectList()->Show();
     Hide();

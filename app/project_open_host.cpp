@@ -1,5 +1,6 @@
 #include "app/project_open_host.h"
 
+#include "cloud/forms/menu_right_frame.h"
 #include "cloud/forms/project_list_form.h"
 #include "platform/ui/brush.h"
 #include "platform/ui/shapes.h"
@@ -106,8 +107,12 @@ void TClientProjectScreens::HideProjectList() {
 }
 
 void TClientProjectScreens::ReleaseProjectForms() {
-    // The side menu, the thread form and the detail form are not part of
-    // this client yet; nothing of the last project is left to release.
+    // The thread form and the detail form are not part of this client yet.
+    FreeMenuRight();
+}
+
+void TClientProjectScreens::InstallOpenFormHandlers() {
+    if (TFrmProjectList* list = FrmProjectList()) list->InstallOpenFormHandlers();
 }
 
 TComponent* TClientProjectScreens::ProjectListForm() {

@@ -23,6 +23,7 @@ public:
     void ReturnToLogin() override;
     void HideProjectList() override;
     void ReleaseProjectForms() override;
+    void InstallOpenFormHandlers() override;
     TComponent* ProjectListForm() override;
 
 private:

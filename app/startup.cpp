@@ -10,6 +10,8 @@
 #include "cloud/asset_downloader.h"
 #include "cloud/asset_folders.h"
 #include "cloud/cloud_settings.h"
+#include "cloud/forms/menu_right_frame.h"
+#include "cloud/forms/profile_frame.h"
 #include "cloud/forms/project_list_form.h"
 #include "cloud/business_procedures.h"
 #include "cloud/cloud_settings.h"
@@ -139,6 +141,8 @@ void InstallClientServices() {
     InstallScriptDialogs();
     InstallScriptRunWatch();
     InstallProjectOpening();
+    InstallMenuRight();
+    InstallUserProfile();
     InstallLocationObject();
     InstallPictureSources();
     InstallQuickDesign();

@@ -332,6 +332,12 @@ void TCacheLib::ClearSession() {
     if (TFDConnection* connection = Usable()) connection->ExecSQL(QStringLiteral("DELETE FROM session"));
 }
 
+void TCacheLib::ForgetUser(const QString& UserId) {
+    std::lock_guard guard(State().Lock);
+    for (const char* table : {"account", "firms", "projects", "projectMembers", "params"})
+        Write(QStringLiteral("DELETE FROM %1 WHERE user_id = ?").arg(QLatin1String(table)), {UserId});
+}
+
 void TCacheLib::SaveAccount(const QString& UserId, const QString& Json) {
     bool changed = false;
     const QString digestForm = AccountInDigestForm(Json, changed);

@@ -83,6 +83,9 @@ public:
     // A stored session whose expiry lies more than SafetyMinutes ahead.
     static bool IsSessionValid(int SafetyMinutes);
     static void ClearSession();
+    // Everything kept for the user: the remembered account, the firm and
+    // project lists, and each project's member record and parameters.
+    static void ForgetUser(const QString& UserId);
 
     static void SaveAccount(const QString& UserId, const QString& Json);
     // The account text, or empty when there is none.

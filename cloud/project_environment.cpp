@@ -89,8 +89,6 @@ NXOScripter* NewProjectMainScripter(TScriptLanguage ALanguage) {
     app.PrepareScripter(scripter, nullptr, QString());
     scripter->OnCompileError = &ReportScripterError;
     scripter->OnRuntimeError = &ReportScripterError;
-    // The open-form handlers belong to the business screens, which this
-    // client does not have yet; OpenForm calls from scripts say so.
     app.SetActiveScripter(scripter);
     return scripter;
 }

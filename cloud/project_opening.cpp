@@ -295,6 +295,7 @@ void TProjectOpening::StartStep(std::shared_ptr<TOpeningState> state) {
         scripter->Scripts(0)->SetUnitName(QStringLiteral("Main"));
         scripter->Scripts(0)->SetSourceText(mainText);
         scripter->SetCurrentScript(scripter->Scripts(0));
+        Screens().InstallOpenFormHandlers();
         LoadProjectScriptUnits();
         LogInfo(QStringLiteral("Project Load"), QStringLiteral("SubScripts init"));
         scripter->Execute(TScriptValue());

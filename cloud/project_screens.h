@@ -20,6 +20,8 @@ public:
     virtual void HideProjectList() = 0;
     // The side menu, the thread form and the detail form of the last project.
     virtual void ReleaseProjectForms() = 0;
+    // The project's open-form calls go to the list's screens from now on.
+    virtual void InstallOpenFormHandlers() {}
     // The project list form, which the application object keeps
     // (ProjectListForm); nil when there is none.
     virtual TComponent* ProjectListForm() = 0;

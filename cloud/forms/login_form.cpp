@@ -23,9 +23,8 @@
 #include "platform/ui/text.h"
 #include "platform/base/localization.h"
 #include "platform/base/user_info.h"
+#include "shell/forms/web_view_form.h"
 
-#include <QDesktopServices>
-#include <QUrl>
 
 namespace kv {
 
@@ -206,7 +205,7 @@ void TFrmBaseLogin::PasswordEyeClick(TObject*) {
 
 void TFrmBaseLogin::PrivacyPolicyLabelClick(TObject*) {
     const QString url = PrivacyPageUrl(LoginEditionId());
-    if (!url.isEmpty()) QDesktopServices::openUrl(QUrl(url));
+    if (!url.isEmpty()) ShowWebPage(url);
 }
 
 void TFrmBaseLogin::AccButtonClick(TObject*) {

@@ -6,6 +6,7 @@
 #include "cloud/forms/form_building.h"
 #include "cloud/forms/join_project_frame.h"
 #include "cloud/forms/login_form.h"
+#include "cloud/forms/profile_frame.h"
 #include "cloud/forms/project_list_item.h"
 #include "cloud/launch_address.h"
 #include "cloud/member_session.h"
@@ -18,8 +19,11 @@
 #include "platform/ui/bounds.h"
 #include "platform/ui/brush.h"
 #include "platform/ui/buttons.h"
+#include "platform/packs/ux_task_dialog.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/image.h"
+#include "platform/ui/animation.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layouts.h"
 #include "platform/ui/screen.h"
@@ -36,6 +40,7 @@
 #include "environment/param_value.h"
 
 #include <QFileInfo>
+#include <QPainter>
 #include <algorithm>
 
 namespace kv {
@@ -58,6 +63,18 @@ TProjectListHost DefaultHost() {
 }
 
 constexpr TAlphaColor BackColor = AlphaColor(0xFFF4F6F8);
+
+// The profile picture of the top bar: three bars, drawn rather than shipped.
+QImage ProfileMenuGlyph() {
+    QImage glyph(48, 48, QImage::Format_ARGB32_Premultiplied);
+    glyph.fill(Qt::transparent);
+    QPainter painter(&glyph);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x33, 0x33, 0x33));
+    for (int row = 0; row < 3; ++row) painter.drawRoundedRect(QRectF(8, 12 + row * 10, 32, 4), 2, 2);
+    return glyph;
+}
 
 } // namespace
 
@@ -84,6 +101,16 @@ TFrmProjectList::TFrmProjectList(TComponent* owner) : TForm(owner, 0) {
     BtnJoinProject->SetWidth(44);
     BtnJoinProject->SetText(QStringLiteral("+"));
     SetControlMargins(BtnJoinProject, 0, 6, 12, 6);
+    ImgMenu = AddControl<TImage>(this, TopBar, QStringLiteral("ImgMenu"), TAlignLayout::Left);
+    ImgMenu->SetWidth(44);
+    ImgMenu->SetHitTest(true);
+    ImgMenu->SetCursor(crHandPoint);
+    ImgMenu->Bitmap()->SetImage(ProfileMenuGlyph());
+    SetControlMargins(ImgMenu, 12, 6, 0, 6);
+    ImgAvatar = AddControl<TImage>(this, TopBar, QStringLiteral("ImgAvatar"), TAlignLayout::Left);
+    ImgAvatar->SetWidth(44);
+    ImgAvatar->SetHitTest(true);
+    ImgAvatar->SetVisible(false);
     TitleLabel = AddControl<TLabel>(this, TopBar, QStringLiteral("TitleLabel"), TAlignLayout::Client);
     SetControlMargins(TitleLabel, 20, 0, 20, 0);
     SetTextLook(TitleLabel, 20, AlphaColor(0xFF333333), true);
@@ -100,6 +127,10 @@ TFrmProjectList::TFrmProjectList(TComponent* owner) : TForm(owner, 0) {
     RecCurtain->Fill()->SetColor(TAlphaColors::Null);
     RecCurtain->Stroke()->SetKind(TBrushKind::None);
     RecCurtain->SetVisible(false);
+    ExitTaskDialog = new TUxTaskDialog(this);
+    ExitTaskDialog->SetName(QStringLiteral("ExitTaskDialog"));
+    ExitTaskDialog->OnDialogButtonClick =
+        TUxTaskDialogButtonClickEvent::Bind<&TFrmProjectList::ExitTaskDialogDialogButtonClick>(this);
 
     OnCreate = TNotifyEvent::Bind<&TFrmProjectList::FormCreate>(this);
     OnShow = TNotifyEvent::Bind<&TFrmProjectList::FormShow>(this);
@@ -109,10 +140,39 @@ TFrmProjectList::TFrmProjectList(TComponent* owner) : TForm(owner, 0) {
     EdtSearch->OnChange = TNotifyEvent::Bind<&TFrmProjectList::EdtSearchChange>(this);
     EdtSearch->OnChangeTracking = TNotifyEvent::Bind<&TFrmProjectList::EdtSearchChange>(this);
     BtnJoinProject->OnClick = TNotifyEvent::Bind<&TFrmProjectList::BtnJoinProjectClick>(this);
+    ImgMenu->OnClick = TNotifyEvent::Bind<&TFrmProjectList::ImgProfileClick>(this);
+    ImgAvatar->OnClick = TNotifyEvent::Bind<&TFrmProjectList::ImgProfileClick>(this);
+}
+
+void TFrmProjectList::Notification(TComponent* AComponent, TOperation Operation) {
+    TForm::Notification(AComponent, Operation);
+    if (Operation != opRemove) return;
+    // The panel may live on a script form, and go with it.
+    if (AComponent == profilePage) profilePage = nullptr;
+    if (AComponent == AppSingleProjectForm) AppSingleProjectForm = nullptr;
+}
+
+void TFrmProjectList::ImgProfileClick(TObject*) {
+    if (!profilePage) {
+        TCommonCustomForm* host =
+            AppSingleProjectForm ? AppSingleProjectForm : static_cast<TCommonCustomForm*>(this);
+        profilePage = TFrame::Create<TFrameProfile>(host);
+        profilePage->SetParent(host);
+        profilePage->SetAlign(TAlignLayout::Contents);
+        if (host != this) profilePage->FreeNotification(this);
+    }
+    profilePage->LblDisplayName->SetText(UserInfo().UserDisplayName);
+    profilePage->LblUserID->SetText(QString());
+    if (TKvaApp* app = AppObject()) profilePage->LblUserID->SetText(app->FAppUserGUID);
+    profilePage->SetVisible(true);
+    profilePage->BringToFront();
+    profilePage->FloatContainerAnimation->Start();
 }
 
 TFrmProjectList::~TFrmProjectList() {
     *FAlive = false;
+    // An open project's open-form calls must not reach a freed list.
+    RemoveOpenFormHandlers();
 }
 
 void TFrmProjectList::FormCreate(TObject*) {
@@ -434,24 +494,37 @@ void TFrmProjectList::LeaveAnswered(TModalResult AResult) {
 }
 
 void TFrmProjectList::FormActivate(TObject*) {
-    if (OnTaskBarOperation) return;
+    if (OnTaskBarOperation || FOpenScreens > 0) return;
     // Coming back to the list closes the project that was opened from it.
     if (ProjectListHost().ProjectIsOpen()) ProjectListHost().CloseProject();
     SetCaption(QStringLiteral("Kavrena") + DeviceInfo().Platform);
 }
 
 void TFrmProjectList::FormCloseQuery(TObject*, bool& CanClose) {
+    ExitTaskDialog->SetTag(0);
     if (AppSingleProject) return;
-    const TModalResult answer =
-        MessageDlg(LocalizeText(QStringLiteral(
-                       "Are you sure you want to exit ?|Çıkış Yapmak İstediğinizden Emin Misiniz?")),
-                   TMsgDlgType::mtConfirmation, TMsgDlgButtons{TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}, 0);
-    CanClose = answer == mrYes;
+    PrepareExitDialog();
+    ExitTaskDialog->Execute();
+    CanClose = ExitTaskDialog->Tag() == FirstCustomButton;
     if (!CanClose) return;
     // A project script still running must not outlive the program's end.
     if (TKvaApp* app = AppObject(); app && app->FActiveScripter && app->FActiveScripter->Running())
         app->FActiveScripter->Halt();
     if (ProjectListHost().MainForm) ProjectListHost().MainForm->Close();
+}
+
+void TFrmProjectList::PrepareExitDialog() {
+    // The panel that borrowed the dialog may have left its own handler on it.
+    ExitTaskDialog->OnDialogButtonClick =
+        TUxTaskDialogButtonClickEvent::Bind<&TFrmProjectList::ExitTaskDialogDialogButtonClick>(this);
+    ExitTaskDialog->Content = LocalizeText(
+        QStringLiteral("Are you sure you want to exit ?|Çıkış Yapmak İstediğinizden Emin Misiniz?"));
+    ExitTaskDialog->CustomButtons = {LocalizeText(QStringLiteral("Yes|Evet")),
+                                     LocalizeText(QStringLiteral("No|Hayır"))};
+}
+
+void TFrmProjectList::ExitTaskDialogDialogButtonClick(TObject*, int AButtonID) {
+    if (AButtonID == FirstCustomButton) ExitTaskDialog->SetTag(FirstCustomButton);
 }
 
 void TFrmProjectList::FormAppShow(bool IsShow) {

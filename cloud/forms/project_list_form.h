@@ -10,6 +10,7 @@
 // tray's auto-hide mark, the session check, the opening of a project.
 
 #include "cloud/catalogue.h"
+#include "environment/open_form_params.h"
 #include "platform/ui/form.h"
 
 #include <functional>
@@ -21,10 +22,14 @@ namespace kv {
 class TButton;
 class TEdit;
 class TFrameJoinProject;
+class TFrameProfile;
+class TImage;
 class TLabel;
 class TLayout;
 class TProjectListItem;
 class TRectangle;
+class TTemplateScreen;
+class TUxTaskDialog;
 class TVertScrollBox;
 class TFrmProjectList;
 struct TMemberCatalogue;
@@ -72,9 +77,18 @@ public:
     TLabel* TitleLabel;
     // Opens the join frame.
     TButton* BtnJoinProject;
+    // Open the profile panel (the avatar is hidden).
+    TImage* ImgMenu;
+    TImage* ImgAvatar;
+    // Created on first use (ImgProfileClick), over AppSingleProjectForm when
+    // a script form asked for it, else over the list.
+    TFrameProfile* profilePage = nullptr;
+    TCommonCustomForm* AppSingleProjectForm = nullptr;
     // Created once, over the list (CreateJoinFrame).
     TFrameJoinProject* joinProject = nullptr;
     TEdit* EdtSearch;
+    // The exit question; also lent to the profile panel for its questions.
+    TUxTaskDialog* ExitTaskDialog;
     TVertScrollBox* ListProjects;
     TLabel* EmptyLabel;
     std::vector<TProjectListItem*> Tiles;
@@ -93,6 +107,8 @@ public:
     void FormActivate(TObject* Sender);
     void FormCloseQuery(TObject* Sender, bool& CanClose);
     void FormResize(TObject* Sender);
+    void PrepareExitDialog();
+    void ExitTaskDialogDialogButtonClick(TObject* Sender, int AButtonID);
 
     void SetProjectList(const TProjectInfoList& AList);
     void RefreshProjectList();
@@ -108,11 +124,38 @@ public:
     void EdtSearchChange(TObject* Sender);
     void CreateJoinFrame();
     void BtnJoinProjectClick(TObject* Sender);
+    void ImgProfileClick(TObject* Sender);
     // The project-page theme: the form's background picture. The pictures are fetched on the pool, the theme
     // loaded and applied on the user-interface thread.
     void ApplyListTheme();
     // Shows a tile's picture once it is on disk (user-interface thread).
     void SetTilePicture(TProjectListItem* ATile, const QString& AUrl);
+
+    // The open-form host (open_form_host.cpp): the application object's
+    // open-form calls while a project is open. Each request makes a new
+    // screen of its kind and returns when that screen has closed.
+    void OpenFormHandler(TFormTemplate OpenFormTemplate, TFormDisplayType OpenDisplayType,
+                         TFormRecordOption RecordOption, TFormFilterOption FilterOption);
+    void RunFormHandler(TOpenFormParams* OpenFormParams);
+    void ShowTemplateScreen(TOpenFormParams* AParams);
+    // Binds the application object's open-form events to this list.
+    void InstallOpenFormHandlers();
+    // The screen of each kind, while it is open; a request empties them all.
+    TTemplateScreen* FrmItem = nullptr;
+    TTemplateScreen* FrmProduct = nullptr;
+    TTemplateScreen* FrmCustomer = nullptr;
+    TTemplateScreen* FrmTask = nullptr;
+    TTemplateScreen* FrmEmployee = nullptr;
+    TTemplateScreen* FrmMember = nullptr;
+    TTemplateScreen* FrmType = nullptr;
+    TTemplateScreen* FrmGroup = nullptr;
+    TTemplateScreen* FrmMaster = nullptr;
+    TTemplateScreen* FrmActivity = nullptr;
+    TTemplateScreen* FrmPollquiz = nullptr;
+    TTemplateScreen* FrmThreadsView = nullptr;
+    TTemplateScreen* FrmBaseCustom = nullptr;
+    // The screen shown last, while it is open.
+    TTemplateScreen* FrmLastProjectBaseTemplateForm = nullptr;
 
 private:
     void FillLists();
@@ -125,9 +168,18 @@ private:
     void LeaveAnswered(TModalResult AResult);
     void LoadTilePicture(TProjectListItem* ATile, const QString& AUrl);
     bool HasTile(const TProjectListItem* ATile) const;
+    TTemplateScreen** ScreenReference(TFormTemplate ATemplate);
+    void ForgetScreen(TTemplateScreen* AScreen);
+    void RemoveOpenFormHandlers();
+    // Screens of the open-form host now open: the list comes back to the
+    // front when one closes, which must not close the project it belongs to.
+    int FOpenScreens = 0;
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
     // The last fill reached the cloud.
     bool FOnline = false;
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 public:
     ~TFrmProjectList() override;

@@ -72,6 +72,10 @@ TDialogAnswer TAnsweringDialogs::Ask(const TDialogRequest& request) {
         a.Accepted = true;
         break;
     }
+    case TDialogKind::dkTaskDialog:
+        a.Result = FirstCustomButton;
+        a.Accepted = true;
+        break;
     default: a.Result = mrCancel; break;
     }
     return a;

@@ -33,8 +33,8 @@ public:
     void Clear();
 
     // Without a queued answer: a message is acknowledged, a message dialog
-    // takes its default button (else its first), input and files are
-    // cancelled.
+    // takes its default button (else its first), a task dialog its first
+    // custom button, input and files are cancelled.
     TDialogAnswer Ask(const TDialogRequest& request) override;
 
 private:

@@ -129,6 +129,19 @@ public:
             a.Accepted = a.Result != mrCancel;
             return a;
         }
+        case TDialogKind::dkTaskDialog: {
+            QMessageBox box(QMessageBox::NoIcon, TitleOf(r), r.Text, QMessageBox::NoButton, parent);
+            std::vector<QAbstractButton*> buttons;
+            for (const QString& caption : r.CustomButtons)
+                buttons.push_back(box.addButton(caption, QMessageBox::AcceptRole));
+            if (buttons.empty()) buttons.push_back(box.addButton(QMessageBox::Ok));
+            box.exec();
+            a.Result = mrCancel; // closed without a button
+            for (std::size_t i = 0; i < buttons.size(); ++i)
+                if (box.clickedButton() == buttons[i]) a.Result = FirstCustomButton + int(i);
+            a.Accepted = a.Result != mrCancel;
+            return a;
+        }
         case TDialogKind::dkInputQuery: {
             QDialog dialog(parent);
             dialog.setWindowTitle(TitleOf(r));

@@ -42,7 +42,10 @@ const TTypeInfo* KvTypeInfo(const TMsgDlgButtons*);
 // The modal result a button gives.
 TModalResult ModalResultOf(TMsgDlgBtn button);
 
-enum class TDialogKind : std::uint8_t { dkMessage, dkMessageDialog, dkInputQuery, dkOpenFile, dkSaveFile };
+enum class TDialogKind : std::uint8_t { dkMessage, dkMessageDialog, dkInputQuery, dkOpenFile, dkSaveFile, dkTaskDialog };
+
+// The number of a task dialog's first custom button; the next ones follow.
+constexpr TModalResult FirstCustomButton = 100;
 
 // Everything a dialog asks.
 struct TDialogRequest {
@@ -63,6 +66,7 @@ struct TDialogRequest {
     QString DefaultExt;
     bool MultiSelect = false;
     bool OverwritePrompt = false;
+    QStringList CustomButtons; // task dialog: the buttons' captions, numbered from FirstCustomButton
 };
 
 // The answer: the modal result (messages), whether it was confirmed and

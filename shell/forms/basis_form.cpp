@@ -9,6 +9,7 @@
 #include "platform/base/text_helpers.h"
 #include "platform/packs/ux_mqtt_client.h"
 #include "platform/packs/ux_web_browser.h"
+#include "shell/forms/side_menu_hooks.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/reflection_builder.h"
 #include "platform/rtl/strings.h"
@@ -717,12 +718,12 @@ void TFrmKavrenaBasisForm::HandleLifeCycle(TAppLifecycleEvent Event) {
 }
 
 void TFrmKavrenaBasisForm::BtnGoBackClick(TObject*) {
+    if (SideMenuHooks().Free) SideMenuHooks().Free();
     Close();
 }
 
 void TFrmKavrenaBasisForm::BtnFormMenuClick(TObject*) {
-    // The side menu of the project screens opens over this form once the
-    // project screens exist; the button has nothing to open before that.
+    if (SideMenuHooks().Show) SideMenuHooks().Show(this);
 }
 
 // ------------------------------------------------------------ control

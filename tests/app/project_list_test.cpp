@@ -136,6 +136,20 @@ TEST_F(ProjectListTest, ALoneProjectOpensByItselfAndTheListClosesWithoutAsking) 
     EXPECT_TRUE(Dialogs.Requests().empty());
 }
 
+TEST_F(ProjectListTest, ClosingTheListAsksInItsTaskDialogAndOnlyYesCloses) {
+    MakeList();
+    Dialogs.Answer(FirstCustomButton + 1);
+    EXPECT_FALSE(List->CloseQuery()) << "No";
+    Dialogs.Answer(mrCancel);
+    EXPECT_FALSE(List->CloseQuery()) << "closed without an answer";
+    Dialogs.Answer(FirstCustomButton);
+    EXPECT_TRUE(List->CloseQuery()) << "Yes";
+    ASSERT_EQ(Dialogs.Requests().size(), 3u);
+    EXPECT_EQ(Dialogs.Requests()[0].Kind, TDialogKind::dkTaskDialog);
+    EXPECT_EQ(Dialogs.Requests()[0].Text, QStringLiteral("Are you sure you want to exit ?"));
+    EXPECT_EQ(Dialogs.Requests()[0].CustomButtons, (QStringList{"Yes", "No"}));
+}
+
 TEST_F(ProjectListTest, TheLaunchProjectOpensAtTheFirstFillAfterAShowOnly) {
     LaunchGuid = QStringLiteral(" P3 ");
     MakeList();

@@ -4,6 +4,7 @@
 // the session refused once.
 #include "tests/app/road_support.h"
 #include "tests/cloud/opening_log_support.h"
+#include "tests/app/test_screens.h"
 
 #include "app/app_main_form.h"
 #include "app/project_open_host.h"
@@ -40,6 +41,7 @@
 #include <QMouseEvent>
 #include <QThreadPool>
 #include <QTimer>
+#include <set>
 
 namespace kv::test {
 namespace {
@@ -216,6 +218,43 @@ TEST_F(ProjectRoadTest, AClickOpensTheProjectAndRunsItsMainScriptThenTheListClos
     EXPECT_FALSE(ClientProjectOpening().ProjectIsOpen());
     EXPECT_FALSE(project->Timer()->IsActive());
     EXPECT_EQ(StageLines(), (QStringList{"PROJECT: Closing project", "PROJECT: Project closed"}));
+}
+
+TEST_F(ProjectRoadTest, TheProjectsScriptOpensProductsTwiceEachTimeOnANewScreen) {
+    SignInToList();
+    Open(QStringLiteral("Road Project"));
+    ASSERT_TRUE(ClientProjectOpening().ProjectIsOpen());
+    QStringList captions;
+    std::vector<int> serials;
+    const TTemplateScreenFactory saved =
+        SetTemplateScreenFactory([&](TFormTemplate kind, TComponent* owner) -> TTemplateScreen* {
+            if (kind != ftProducts) return nullptr;
+            auto* screen = TCommonCustomForm::Create<TFrmProduct>(owner);
+            screen->Step = [&](TTestScreen* shown) {
+                captions << shown->Caption();
+                serials.push_back(shown->Serial);
+            };
+            return screen;
+        });
+    // The project's own scripter, with the handlers its start step installed.
+    NXOScripter* scripter = App().FActiveScripter;
+    ASSERT_NE(scripter, nullptr);
+    scripter->Scripts(0)->SetSourceText(
+        QStringLiteral("begin\r\n"
+                       "  Kavrena.OpenForm(ftProducts, fdtNone, froReadOnly, ffoNoFilter);\r\n"
+                       "  Kavrena.OpenForm(ftProducts, fdtSingle, froReadOnly, ffoNoFilter);\r\n"
+                       "end."));
+    EXPECT_NO_THROW(scripter->Execute(TScriptValue())) << ConsoleText().toStdString();
+    SetPlatformLanguageOverride(QStringLiteral("tr"));
+    EXPECT_NO_THROW(scripter->Execute(TScriptValue())) << ConsoleText().toStdString();
+    SetPlatformLanguageOverride(QStringLiteral("en"));
+    SetTemplateScreenFactory(saved);
+
+    EXPECT_EQ(captions, (QStringList{"Road Project/Products", "Road Project/Products", "Road Project/Ürünler",
+                                     "Road Project/Ürünler"}));
+    ASSERT_EQ(serials.size(), 4u);
+    EXPECT_EQ(std::set<int>(serials.begin(), serials.end()).size(), 4u) << "a new screen each time";
+    EXPECT_TRUE(ClientProjectOpening().ProjectIsOpen()) << "closing a screen does not close the project";
 }
 
 TEST_F(ProjectRoadTest, TilesShowTheirLogosAndTheCurtainSlidesWhileAProjectOpens) {
