@@ -161,7 +161,7 @@ void TFrmPollquizAnswers::BuildControls() {
     BtnNext->SetWidth(120);
     VertScrollBody = PollquizControl<TVertScrollBox>(this, LytSurveyBody, "VertScrollBody", TAlignLayout::Client);
     PnlBrowse = PollquizControl<TPanel>(this, VertScrollBody, "PnlBrowse", TAlignLayout::Top, 30);
-    LblBrowse = PollquizControl<TLabel>(this, PnlBrowse, "LblBrowse", TAlignLayout::Client);
+    LblBrowse = PollquizControl<TLabel>(this, PnlBrowse, "LblBrowse", TAlignLayout::Top, 30);
     PnlQuestionDescription =
         PollquizControl<TPanel>(this, VertScrollBody, "PnlQuestionDescription", TAlignLayout::Top, 30);
     PnlQuestionDescription->Position()->SetY(40);

@@ -25,14 +25,21 @@ QString GridFieldText(TKvJSONQuery* q, const char* name) {
     return f ? f->AsString() : QString();
 }
 
-// The records of the choices of one sub-question: (GUID, description), in order.
-std::vector<std::pair<QString, QString>> SubQuestionChoices(TKvJSONQuery* choices, const QString& questionGuid) {
-    std::vector<std::pair<QString, QString>> out;
+struct TGridChoice {
+    QString Guid;
+    QString Description;
+    int Type;
+};
+
+// The choices of one sub-question, in order.
+std::vector<TGridChoice> SubQuestionChoices(TKvJSONQuery* choices, const QString& questionGuid) {
+    std::vector<TGridChoice> out;
     if (!choices || !choices->Active()) return out;
     choices->SetFilter(QStringLiteral("Choice_Question_GUID=") + QuotedWide(questionGuid));
     choices->SetFiltered(true);
     for (choices->First(); !choices->Eof(); choices->Next())
-        out.emplace_back(GridFieldText(choices, "Choice_GUID"), GridFieldText(choices, "Choice_Description"));
+        out.push_back({GridFieldText(choices, "Choice_GUID"), GridFieldText(choices, "Choice_Description"),
+                       StrToIntDefTrim(GridFieldText(choices, "Choice_Type"), 0)});
     choices->SetFiltered(false);
     return out;
 }
@@ -115,7 +122,7 @@ void TFrmPollquizAnswers::DisplayGridQuestion(const QString& AMove) {
     GridPanelSurvey->AddControl(title, 0, 0);
     for (int k = 1; k <= columns; ++k) {
         TKvProLabel* heading = GridLabel(GridPanelSurvey, QStringLiteral("AnswerSelection") + QString::number(k),
-                                         LocalizeKeepDoublePipes(headings[k - 1].second), false);
+                                         LocalizeKeepDoublePipes(headings[k - 1].Description), false);
         heading->SetTag(k - 1);
         GridPanelSurvey->AddControl(heading, k, 0);
     }
@@ -136,7 +143,7 @@ void TFrmPollquizAnswers::DisplayGridQuestion(const QString& AMove) {
         rowLabel->SetTag(j);
         GridPanelSurvey->AddControl(rowLabel, 0, j + 1);
         for (int k = 1; k <= int(choices.size()) && k <= columns; ++k) {
-            const QString choiceGuid = choices[k - 1].first;
+            const QString choiceGuid = choices[k - 1].Guid;
             const QString filter = QStringLiteral("Answer_Question_GUID=") + QuotedWide(guid) +
                                    QStringLiteral(" AND Answer_Choice_GUID =") + QuotedWide(choiceGuid);
             const bool ticked =
@@ -157,7 +164,7 @@ void TFrmPollquizAnswers::DisplayGridQuestion(const QString& AMove) {
             cell->SetAlign(TAlignLayout::Center);
             cell->Margins()->SetLeft(10);
             cell->SetTagString(choiceGuid + QLatin1Char(';'));
-            cell->SetTag(StrToIntDefTrim(GridFieldText(QuestionChoicesDataQry, "Choice_Type"), 0));
+            cell->SetTag(choices[k - 1].Type);
             GridPanelSurvey->AddControl(cell, k, j + 1);
             cell->SetIsChecked(ticked);
         }

@@ -59,9 +59,8 @@ protected:
         FPreviousSleep = SetSleepProc(&PollquizSleep);
     }
     void TearDown() override {
-        QThreadPool::globalInstance()->waitForDone(30000);
-        while (CheckSynchronize()) {
-        }
+        // A post's task may still hand its after hook over.
+        SpinUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; });
         if (TFrmPollquizAnswers* form = FrmPollquizAnswers()) TObject::Free(form);
         SetSleepProc(FPreviousSleep);
         SetScriptCloudServices(nullptr);
