@@ -109,6 +109,8 @@ void TFrmPollquizAnswers::DisplayGridQuestion(const QString& AMove) {
     const int columns = int(headings.size());
     if (columns == 0) return;
 
+    // One layout of the grid when it is complete, not one per cell.
+    GridPanelSurvey->BeginUpdate();
     GridPanelSurvey->SetWidth(80.0f * columns + 200.0f);
     GridPanelSurvey->SetHeight((rows + 1) * 100.0f);
     BuildGridColumns(columns + 1);
@@ -170,6 +172,7 @@ void TFrmPollquizAnswers::DisplayGridQuestion(const QString& AMove) {
         }
     }
     // Choices of more columns than the first sub-question has get no cell.
+    GridPanelSurvey->EndUpdate();
 }
 
 void TFrmPollquizAnswers::PositionOnGridHeader() {

@@ -121,6 +121,7 @@ void TFrmPollquizAnswers::DisplayQuestion(const QString& AMove) {
     QuestionChoicesDataQry->SetFiltered(true);
     if (QuestionChoicesDataQry->RecordCount() == 0) return;
     VertSCThreadFields->SetTag(-1);
+    VertSCThreadFields->BeginUpdate();
     float top = 0;
     for (QuestionChoicesDataQry->First(); !QuestionChoicesDataQry->Eof(); QuestionChoicesDataQry->Next()) {
         const int n = int(VertSCThreadFields->Tag()) + 1;
@@ -223,6 +224,7 @@ void TFrmPollquizAnswers::DisplayQuestion(const QString& AMove) {
             selection->SetTagObject(editor);
         }
     }
+    VertSCThreadFields->EndUpdate();
     QuestionChoicesDataQry->SetFiltered(false);
 }
 
