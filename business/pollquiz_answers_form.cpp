@@ -36,23 +36,6 @@ namespace kv {
 
 namespace {
 
-template <class T>
-T* PollquizControl(TComponent* owner, TFmxObject* parent, const char* name, TAlignLayout align, float height = 0) {
-    T* control = new T(owner);
-    control->SetName(QString::fromLatin1(name));
-    control->SetParent(parent);
-    control->SetAlign(align);
-    if (height > 0) control->SetHeight(height);
-    return control;
-}
-
-void PollquizMargins(TControl* control, float left, float top, float right, float bottom) {
-    control->Margins()->SetLeft(left);
-    control->Margins()->SetTop(top);
-    control->Margins()->SetRight(right);
-    control->Margins()->SetBottom(bottom);
-}
-
 TPSelectedInfo& SelectedInfo() {
     static TPSelectedInfo none;
     TPSelectedInfo* info = GlobalSelectedInfo();
@@ -107,18 +90,8 @@ QString UnescapeText(const QString& AText) {
     return text;
 }
 
-TFrmPollquizAnswers::TFrmPollquizAnswers(TComponent* AOwner) : TForm(AOwner, 0) {
-    SetName(QStringLiteral("FrmPollquizAnswers"));
-    SetCaption(LocalizeText(QStringLiteral("Pollquiz Threads|Anket ve Test Kayıtları")));
-    SetClientWidth(519);
-    SetClientHeight(647);
-    SetPosition(TFormPosition::OwnerFormCenter);
-    Fill()->SetKind(TBrushKind::Solid);
-    Fill()->SetColor(AlphaColor(0xFF96FFB2));
-    BuildControls();
-    OnCreate = TNotifyEvent::Bind<&TFrmPollquizAnswers::FormCreate>(this);
-    OnShow = TNotifyEvent::Bind<&TFrmPollquizAnswers::FormShow>(this);
-    OnHide = TNotifyEvent::Bind<&TFrmPollquizAnswers::FormHide>(this);
+TFrmPollquizAnswers::TFrmPollquizAnswers(TComponent* AOwner) : TForm(AOwner) {
+    RegisterPollquizAnswersDesign();
 }
 
 TFrmPollquizAnswers::~TFrmPollquizAnswers() {
@@ -128,91 +101,9 @@ TFrmPollquizAnswers::~TFrmPollquizAnswers() {
         delete q;
 }
 
-void TFrmPollquizAnswers::BuildControls() {
-    RecTopBar = PollquizControl<TRectangle>(this, this, "RecTopBar", TAlignLayout::MostTop, 50);
-    BtnGoBack = PollquizControl<TButton>(this, RecTopBar, "BtnGoBack", TAlignLayout::Left);
-    BtnGoBack->SetWidth(50);
-    BtnGoBack->SetText(QStringLiteral("<"));
-    BtnGoBack->SetHint(QStringLiteral("Back"));
-    BtnStartPollQuiz = PollquizControl<TButton>(this, RecTopBar, "BtnStartPollQuiz", TAlignLayout::Left);
-    BtnStartPollQuiz->SetVisible(false);
-    LblRecordCount = PollquizControl<TLabel>(this, RecTopBar, "LblRecordCount", TAlignLayout::Right);
-    LblRecordCount->SetWidth(80);
-
-    LytStartSurvey = PollquizControl<TLayout>(this, this, "LytStartSurvey", TAlignLayout::Client);
-    LblSurveyName = PollquizControl<TLabel>(this, LytStartSurvey, "LblSurveyName", TAlignLayout::Center, 60);
-    LblSurveyName->SetWidth(400);
-    LblSurveyName->TextSettings()->SetFontColor(AlphaColor(0xFFFFFFFF));
-    LblSurveyName->TextSettings()->Font()->SetSize(19);
-    LblSurveyName->TextSettings()->SetHorzAlign(TTextAlign::Center);
-    LblSurveyLimit = PollquizControl<TLabel>(this, LytStartSurvey, "LblSurveyLimit", TAlignLayout::Top, 60);
-    LblSurveyLimit->TextSettings()->SetFontColor(AlphaColor(0xFFFFFFFF));
-    LblSurveyLimit->TextSettings()->Font()->SetSize(30);
-    LblSurveyLimit->TextSettings()->SetHorzAlign(TTextAlign::Center);
-    BtnStartSurvey = PollquizControl<TButton>(this, LytStartSurvey, "BtnStartSurvey", TAlignLayout::Bottom, 45);
-    PollquizMargins(BtnStartSurvey, 50, 50, 50, 50);
-
-    LytSurveyBody = PollquizControl<TLayout>(this, this, "LytSurveyBody", TAlignLayout::Client);
-    LytSurveyBody->SetVisible(false);
-    LytDirection = PollquizControl<TLayout>(this, LytSurveyBody, "LytDirection", TAlignLayout::Bottom, 50);
-    BtnPrior = PollquizControl<TButton>(this, LytDirection, "BtnPrior", TAlignLayout::Left);
-    BtnPrior->SetWidth(120);
-    BtnNext = PollquizControl<TButton>(this, LytDirection, "BtnNext", TAlignLayout::Right);
-    BtnNext->SetWidth(120);
-    VertScrollBody = PollquizControl<TVertScrollBox>(this, LytSurveyBody, "VertScrollBody", TAlignLayout::Client);
-    PnlBrowse = PollquizControl<TPanel>(this, VertScrollBody, "PnlBrowse", TAlignLayout::Top, 30);
-    LblBrowse = PollquizControl<TLabel>(this, PnlBrowse, "LblBrowse", TAlignLayout::Top, 30);
-    PnlQuestionDescription =
-        PollquizControl<TPanel>(this, VertScrollBody, "PnlQuestionDescription", TAlignLayout::Top, 30);
-    PnlQuestionDescription->Position()->SetY(40);
-    Question_Description = PollquizControl<TLabel>(this, PnlQuestionDescription, "Question_Description", TAlignLayout::Client);
-    Question_Description->TextSettings()->SetWordWrap(true);
-    SyntaxMemo = PollquizControl<TKvSyntaxMemo>(this, PnlQuestionDescription, "SyntaxMemo", TAlignLayout::Client);
-    SyntaxMemo->SetReadOnly(true);
-    SyntaxMemo->SetVisible(false);
-    LblQuestion_Type = PollquizControl<TLabel>(this, VertScrollBody, "LblQuestion_Type", TAlignLayout::Top, 25);
-    LblQuestion_Type->Position()->SetY(80);
-    RecQuestion_Image = PollquizControl<TImage>(this, VertScrollBody, "RecQuestion_Image", TAlignLayout::Top, 150);
-    RecQuestion_Image->Position()->SetY(110);
-    RecQuestion_Image->SetVisible(false);
-    PnlQuestion = PollquizControl<TPanel>(this, VertScrollBody, "PnlQuestion", TAlignLayout::Top, 400);
-    PnlQuestion->Position()->SetY(270);
-    VertSCThreadFields = PollquizControl<TVertScrollBox>(this, PnlQuestion, "VertSCThreadFields", TAlignLayout::Client);
-
-    LytGridBody = PollquizControl<TLayout>(this, this, "LytGridBody", TAlignLayout::Client);
-    LytGridBody->SetVisible(false);
-    LytDirection2 = PollquizControl<TLayout>(this, LytGridBody, "LytDirection2", TAlignLayout::Bottom, 50);
-    BtnGridPrior = PollquizControl<TButton>(this, LytDirection2, "BtnGridPrior", TAlignLayout::Left);
-    BtnGridPrior->SetWidth(120);
-    BtnGridNext = PollquizControl<TButton>(this, LytDirection2, "BtnGridNext", TAlignLayout::Right);
-    BtnGridNext->SetWidth(120);
-    PnlGridBody = PollquizControl<TPanel>(this, LytGridBody, "PnlGridBody", TAlignLayout::Client);
-    VHScrollBoxGrid = PollquizControl<TScrollBox>(this, PnlGridBody, "VHScrollBoxGrid", TAlignLayout::Client);
-    GridPanelSurvey = PollquizControl<TKVGridPanelLayout>(this, VHScrollBoxGrid, "GridPanelSurvey", TAlignLayout::None);
-    GridPanelSurvey->ColumnCollection()->Clear();
-    GridPanelSurvey->RowCollection()->Clear();
-
-    LytFinishSurvey = PollquizControl<TLayout>(this, this, "LytFinishSurvey", TAlignLayout::Client);
-    LytFinishSurvey->SetVisible(false);
-    BtnSendSurvey = PollquizControl<TButton>(this, LytFinishSurvey, "BtnSendSurvey", TAlignLayout::MostBottom, 45);
-    PollquizMargins(BtnSendSurvey, 50, 50, 50, 50);
-    BtnPrevious = PollquizControl<TButton>(this, LytFinishSurvey, "BtnPrevious", TAlignLayout::Bottom, 45);
-    PollquizMargins(BtnPrevious, 120, 120, 120, 120);
-    LblEndOfSurvey = PollquizControl<TLabel>(this, LytFinishSurvey, "LblEndOfSurvey", TAlignLayout::Center, 50);
-    LblEndOfSurvey->SetWidth(300);
-    LblEndOfSurvey->TextSettings()->SetHorzAlign(TTextAlign::Center);
-
-    BtnGoBack->OnClick = TNotifyEvent::Bind<&TFrmPollquizAnswers::BtnGoBackClick>(this);
-    BtnStartSurvey->OnClick = TNotifyEvent::Bind<&TFrmPollquizAnswers::BtnStartSurveyClick>(this);
-    BtnNext->OnClick = TNotifyEvent::Bind<&TFrmPollquizAnswers::BtnNextClick>(this);
-    BtnPrior->OnClick = TNotifyEvent::Bind<&TFrmPollquizAnswers::BtnPriorClick>(this);
-    BtnPrevious->OnClick = TNotifyEvent::Bind<&TFrmPollquizAnswers::BtnPreviousClick>(this);
-    BtnGridNext->OnClick = TNotifyEvent::Bind<&TFrmPollquizAnswers::BtnGridNextClick>(this);
-    BtnGridPrior->OnClick = TNotifyEvent::Bind<&TFrmPollquizAnswers::BtnGridPriorClick>(this);
-    BtnSendSurvey->OnClick = TNotifyEvent::Bind<&TFrmPollquizAnswers::BtnSendSurveyClick>(this);
-}
-
 void TFrmPollquizAnswers::FormCreate(TObject*) {
+    BindDesignedControls();
+    SetCaption(LocalizeText(Caption()));
     pollQuizLimit = -1;
     pollQuizRecordCount = 0;
     pollQuizLock = false;

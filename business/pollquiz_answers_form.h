@@ -37,39 +37,39 @@ public:
     explicit TFrmPollquizAnswers(TComponent* AOwner);
     ~TFrmPollquizAnswers() override;
 
-    TRectangle* RecTopBar;
-    TButton* BtnGoBack;
-    TButton* BtnStartPollQuiz;
-    TLabel* LblRecordCount;
-    TLayout* LytStartSurvey;
-    TLabel* LblSurveyName;
-    TLabel* LblSurveyLimit;
-    TButton* BtnStartSurvey;
-    TLayout* LytSurveyBody;
-    TVertScrollBox* VertScrollBody;
-    TPanel* PnlBrowse;
-    TLabel* LblBrowse;
-    TPanel* PnlQuestionDescription;
-    TLabel* Question_Description;
-    TKvSyntaxMemo* SyntaxMemo;
-    TLabel* LblQuestion_Type;
-    TImage* RecQuestion_Image;
-    TPanel* PnlQuestion;
-    TVertScrollBox* VertSCThreadFields;
-    TLayout* LytDirection;
-    TButton* BtnPrior;
-    TButton* BtnNext;
-    TLayout* LytGridBody;
-    TPanel* PnlGridBody;
-    TScrollBox* VHScrollBoxGrid;
-    TKVGridPanelLayout* GridPanelSurvey;
-    TLayout* LytDirection2;
-    TButton* BtnGridPrior;
-    TButton* BtnGridNext;
-    TLayout* LytFinishSurvey;
-    TLabel* LblEndOfSurvey;
-    TButton* BtnPrevious;
-    TButton* BtnSendSurvey;
+    TRectangle* RecTopBar = nullptr;
+    TButton* BtnGoBack = nullptr;
+    TButton* BtnStartPollQuiz = nullptr;
+    TLabel* LblRecordCount = nullptr;
+    TLayout* LytStartSurvey = nullptr;
+    TLabel* LblSurveyName = nullptr;
+    TLabel* LblSurveyLimit = nullptr;
+    TButton* BtnStartSurvey = nullptr;
+    TLayout* LytSurveyBody = nullptr;
+    TVertScrollBox* VertScrollBody = nullptr;
+    TPanel* PnlBrowse = nullptr;
+    TLabel* LblBrowse = nullptr;
+    TPanel* PnlQuestionDescription = nullptr;
+    TLabel* Question_Description = nullptr;
+    TKvSyntaxMemo* SyntaxMemo = nullptr;
+    TLabel* LblQuestion_Type = nullptr;
+    TImage* RecQuestion_Image = nullptr;
+    TPanel* PnlQuestion = nullptr;
+    TVertScrollBox* VertSCThreadFields = nullptr;
+    TLayout* LytDirection = nullptr;
+    TButton* BtnPrior = nullptr;
+    TButton* BtnNext = nullptr;
+    TLayout* LytGridBody = nullptr;
+    TPanel* PnlGridBody = nullptr;
+    TScrollBox* VHScrollBoxGrid = nullptr;
+    TKVGridPanelLayout* GridPanelSurvey = nullptr;
+    TLayout* LytDirection2 = nullptr;
+    TButton* BtnGridPrior = nullptr;
+    TButton* BtnGridNext = nullptr;
+    TLayout* LytFinishSurvey = nullptr;
+    TLabel* LblEndOfSurvey = nullptr;
+    TButton* BtnPrevious = nullptr;
+    TButton* BtnSendSurvey = nullptr;
 
     std::int32_t pollQuizLimit = -1;
     std::int32_t pollQuizRecordCount = 0;
@@ -135,7 +135,8 @@ public:
     bool CurrentQuestionIsGrid() const;
 
 private:
-    void BuildControls();
+    // The fields of the controls the design made (see pollquiz_answers_design.cpp).
+    void BindDesignedControls();
     // Every ticked decimal answer of the question shown holds a number;
     // otherwise the member is told and stays on the question.
     bool TypedDecimalsReadable();
@@ -146,6 +147,9 @@ private:
     std::uint32_t FThemeColor = 0;
     bool FThemed = false;
 };
+
+// Registers the screen's design (once); every new screen reads it.
+void RegisterPollquizAnswersDesign();
 
 // The screen of the current opening, nil before the first and after close.
 TFrmPollquizAnswers*& FrmPollquizAnswers();
