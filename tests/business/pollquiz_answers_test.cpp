@@ -16,7 +16,10 @@
 #include "platform/ui/scroll_box.h"
 #include "shell/result_frames.h"
 #include "wrappers/ui/layout_wrappers.h"
+#include "platform/rtl/date_time.h"
 #include "wrappers/ui/pro_controls.h"
+#include "wrappers/ui/pro_family.h"
+#include "wrappers/ui/tool_controls.h"
 
 #include <QFile>
 
@@ -283,6 +286,53 @@ TEST_F(PollquizAnswers_, SendingUpdatesInsertsAndDeletesAndMarksTheThreadComplet
         if (thread["Thread_GUID"] == "T-SURVEY") {
             EXPECT_EQ(thread.value("Thread_Value_Integer", 0), 1);
         }
+}
+
+TEST_F(PollquizAnswers_, EachAnswerKindHasItsEditorAndTravelsInItsField) {
+    Form = OpenFromScript(QStringLiteral("T-KINDS"), QStringLiteral("PQ-KINDS"));
+    ASSERT_NE(Form, nullptr);
+    Form->BtnStartSurvey->Click();
+    ASSERT_EQ(Counter(), QStringLiteral("1/4"));
+    TComponent* rows = Form->VertSCThreadFields;
+    auto* memo = ObjectAs<TKvProMemo>(rows->FindComponent(QStringLiteral("LytChoice_0"))->FindComponent(QStringLiteral("MemoChoice_0")));
+    auto* date = ObjectAs<TKvDateEdit>(rows->FindComponent(QStringLiteral("LytChoice_2"))->FindComponent(QStringLiteral("DateEdit_2")));
+    ASSERT_NE(memo, nullptr);
+    ASSERT_NE(date, nullptr);
+    EXPECT_EQ(ObjectAs<TControl>(rows->FindComponent(QStringLiteral("LytChoice_0")))->Height(), 100) << "a memo row";
+    EXPECT_EQ(ObjectAs<TControl>(rows->FindComponent(QStringLiteral("LytChoice_1")))->Height(), 70);
+    EXPECT_EQ(Edit(1)->KvTypeOfField(), taString);
+    memo->SetText(QStringLiteral("Fine"));
+    EXPECT_TRUE(Choice(0)->IsChecked()) << "typing ticks a visible check box too";
+    Edit(1)->SetText(QStringLiteral("short"));
+    date->SetDate(EncodeDate(2026, 3, 5));
+    Choice(2)->SetIsChecked(true);
+    Form->BtnNext->Click();
+
+    // A grid of check boxes takes several ticks a row; a shorter row has no
+    // cell in the columns it lacks.
+    ASSERT_EQ(Page(), 3);
+    EXPECT_EQ(Cell(3, 2), nullptr);
+    Cell(1, 1)->SetIsChecked(true);
+    Cell(3, 1)->SetIsChecked(true);
+    EXPECT_TRUE(Cell(1, 1)->IsChecked());
+    Form->BtnGridNext->Click();
+
+    // A question without choices shows its description and hint only.
+    ASSERT_EQ(Page(), 1);
+    EXPECT_EQ(Form->Question_Description->Text(), QStringLiteral("Nothing to choose here"));
+    EXPECT_EQ(Form->LblQuestion_Type->Text(), QStringLiteral("Tick one of the options"));
+    EXPECT_EQ(Form->VertSCThreadFields->FindComponent(QStringLiteral("LytChoice_0")), nullptr);
+    Form->BtnNext->Click();
+    ASSERT_EQ(Page(), 2);
+    Form->BtnSendSurvey->Click();
+    ASSERT_TRUE(SpinUntil([&] { return !Form->Visible(); }));
+    // The memo's text is its lines, each ended by a line break.
+    EXPECT_EQ(AnswerRow("Answer_Choice_GUID", "CK1").value("Answer_Value_Text", ""), "Fine\r\n");
+    EXPECT_EQ(AnswerRow("Answer_Choice_GUID", "CK2").value("Answer_Value_Str", ""), "short");
+    EXPECT_EQ(AnswerRow("Answer_Choice_GUID", "CK3").value("Answer_Value_Date", ""), "2026-03-05");
+    EXPECT_FALSE(AnswerRow("Answer_Choice_GUID", "CKG1-1").is_null());
+    EXPECT_FALSE(AnswerRow("Answer_Choice_GUID", "CKG1-3").is_null());
+    EXPECT_TRUE(AnswerRow("Answer_Choice_GUID", "CKG1-2").is_null());
 }
 
 TEST_F(PollquizAnswers_, ACancellingHookRunsTheErrorScriptShowsTheOverlayAndStillRunsTheAfterHook) {
