@@ -222,11 +222,12 @@ void TFrmPollquizAnswers::PostTask(const QString& AJson) {
     // Each hook's answer is read inside its own hand-over: another screen's
     // hook may set the flag between two of ours.
     const auto runHook = [&](const QString& event) {
-        const QString script = GetProjectParam(module, event).Value_Text;
         bool resume = true;
         OnScreenThread(form, [&] {
             TKvaApp* app = AppObject();
             if (!app) return;
+            // The parameters are the application object's: read where it lives.
+            const QString script = GetProjectParam(module, event).Value_Text;
             app->FResumeLocalEvent = true;
             if (!script.isEmpty()) {
                 // The hook's scripter would stay the active one, and the
