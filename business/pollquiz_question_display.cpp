@@ -12,6 +12,8 @@
 #include "platform/data/field.h"
 #include "platform/data/json_query.h"
 #include "platform/rtl/date_time.h"
+#include "platform/packs/skin_controls.h"
+#include "platform/packs/skin_material.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/image.h"
@@ -217,6 +219,13 @@ void TFrmPollquizAnswers::DisplayQuestion(const QString& AMove) {
             break;
         }
         if (source) source->SetFiltered(false);
+        if (auto* skinned = dynamic_cast<TSkinMaterialOwner*>(editor); skinned && FThemed) {
+            TSkinMaterial* material = skinned->SelfOwnMaterial();
+            material->BackColor()->BorderColor = AlphaColor(FThemeColor);
+            material->BackColor()->BorderWidth = 1;
+            material->BackColor()->IsFill = true;
+            material->SetIsTransparent(false);
+        }
         if (editor) {
             editor->SetParent(row);
             editor->SetAlign(TAlignLayout::Client);
