@@ -19,6 +19,7 @@ from kvsim import encoding, statements  # noqa: E402
 DEMO_MAIL, DEMO_PASSWORD = "demo@kavrena.test", "demo1234"
 FIRM = "F1A2B3C4-0000-4000-8000-000000000001"
 HELLO = "D1A2B3C4-0000-4000-8000-000000000011"
+DEMO_USER = "5E0C1A52-7D4B-4C1E-9A3F-2B6D8E4F1A01"
 
 
 class StandIn(unittest.TestCase):
@@ -165,6 +166,42 @@ class StandIn(unittest.TestCase):
                                     session + "," + statements.quote(FIRM) + "," + statements.quote(HELLO) + ",'',''")
         self.assertFalse(params.endswith(b"\n"))
         self.assertIn("MAIN", [p["Param_Name"] for p in json.loads(params)])
+
+    def test_answer_sets_are_stored_whole_or_not_at_all(self):
+        self.admin("POST", self.base + "/admin/load", {"fixture": "surveys"})
+        token, payload = self.login()
+        proc = "EXEC zbncloud..[PrgProc_SG_Cloud_InsertUpdatePPollquizAnswer] " + self.std(payload) + ","
+
+        def send(rows):
+            status, reply = self.query(token, payload, proc + "N" + statements.quote(json.dumps(rows)))
+            self.assertEqual(status, 200, reply)
+            return json.loads(reply)[0]
+
+        def answers():
+            return self.admin("GET", self.base + "/admin/table/t_PollquizAnswers")["rows"]
+
+        new = {"Rec_Deleted": "0", "Answer_GUID": "", "Answer_Question_GUID": "Q1", "Answer_Choice_GUID": "C1A",
+               "Answer_Thread_GUID": "T-SURVEY", "Answer_Value_Float": 12.5}
+        gone = {"Rec_Deleted": "1", "Answer_GUID": "A-C", "Answer_Question_GUID": "Q1",
+                "Answer_Thread_GUID": "T-SURVEY", "Answer_Value_Date": "2023-01-01"}
+        before = len(answers())
+        # A row naming an answer that does not exist fails the whole array.
+        self.assertEqual(send([new, dict(gone, Answer_GUID="NOPE")])["Result_ID"], 0)
+        self.assertEqual(len(answers()), before)
+        self.assertEqual(send([new, gone])["Result_ID"], 1)
+        rows = answers()
+        self.assertEqual(len(rows), before + 1)
+        inserted = rows[-1]
+        self.assertEqual((inserted["Thread_GUID"], inserted["Pollquiz_GUID"], inserted["Answer_Value_Float"]),
+                         ("T-SURVEY", "PQ-SURVEY", 12.5))
+        deleted = [r for r in rows if r["Answer_GUID"] == "A-C"][0]
+        self.assertEqual((deleted["Rec_Deleted"], deleted["Answer_Value_Date"]), (1, "2023-01-01"))
+        # The survey filters of the client run on the service's dialect.
+        status, listed = self.query(token, payload, "EXEC zbncloud..[PrgProc_SG_Cloud_ListOfFirmProjectThreadsView] "
+                                    + self.std(payload) + ",''," + statements.quote(
+                                        "Pollquiz_GUID='PQ-EXAM' AND Member_GUID='%s' AND Thread_Value_Integer=1 "
+                                        "AND ISNULL(Rec_Deleted,0)=0" % DEMO_USER))
+        self.assertEqual([r["Thread_GUID"] for r in json.loads(listed)], ["T-EXAM-DONE"])
 
     def test_sql_texts_cannot_leave_the_project(self):
         token, payload = self.login()

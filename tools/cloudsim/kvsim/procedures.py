@@ -281,10 +281,17 @@ def _scoped_connection(ctx, firm, project):
     view of this project's rows, and nothing else can be read."""
     conn = ctx.world.read_only()
     views = set()
+    scope = "WHERE Firm_GUID=%s AND Project_GUID=%s" % (_quote(firm), _quote(project))
     for entity in ENTITIES:
-        conn.execute('CREATE TEMP VIEW "%s" AS SELECT * FROM main."t_%s" WHERE Firm_GUID=%s AND Project_GUID=%s'
-                     % (entity, entity, _quote(firm), _quote(project)))
+        conn.execute('CREATE TEMP VIEW "%s" AS SELECT * FROM main."t_%s" %s' % (entity, entity, scope))
         views.add(entity.lower())
+    # The thread view: each thread with its pollquiz and the member who saved it.
+    columns = ctx.world.entity_columns("Threads")
+    pollquiz = "Thread_Pollquiz_GUID" if "Thread_Pollquiz_GUID" in columns else "NULL"
+    member = "Saved_By_Member_GUID" if "Saved_By_Member_GUID" in columns else "NULL"
+    conn.execute('CREATE TEMP VIEW "ThreadsView" AS SELECT *, %s AS Pollquiz_GUID, %s AS Member_GUID '
+                 'FROM main."t_Threads" %s' % (pollquiz, member, scope))
+    views.add("threadsview")
     allowed_actions = {sqlite3.SQLITE_SELECT, sqlite3.SQLITE_READ, sqlite3.SQLITE_FUNCTION}
 
     def authorise(action, arg1, arg2, dbname, source):
@@ -315,10 +322,19 @@ def _structure_row(ctx, entity):
     return {c: (0 if t in ("INTEGER", "REAL") else "") for c, t in types.items() if c != "_pos"}
 
 
+_ISNULL = re.compile(r"(?i)\bISNULL\s*\(")
+
+
+def _sqlite_dialect(sql):
+    """The service's ISNULL(value, default) is SQLite's IFNULL (ISNULL is an
+    operator word there)."""
+    return _ISNULL.sub("IFNULL(", sql)
+
+
 def _select(ctx, firm, project, sql, params=()):
     conn = _scoped_connection(ctx, firm, project)
     try:
-        rows = _rows(conn.execute(sql, params))
+        rows = _rows(conn.execute(_sqlite_dialect(sql), params))
         for row in rows:
             for k, v in row.items():
                 if isinstance(v, str) and "{base}" in v:
@@ -330,8 +346,11 @@ def _select(ctx, firm, project, sql, params=()):
         conn.close()
 
 
-def list_entity(entity):
+def list_entity(entity, source=None):
+    """The list procedure of an entity, reading the view source (the
+    entity's own by default)."""
     guid_column = ENTITIES[entity]
+    view = source or entity
 
     def handler(ctx, args):
         std = _std(ctx, args, 2)
@@ -344,16 +363,16 @@ def list_entity(entity):
             where = " WHERE " + filter_text if filter_text.strip() else ""
             order = "ASC" if key == "FIRST_REC" else "DESC"
             return _select(ctx, firm, project,
-                           'SELECT * FROM "%s"%s ORDER BY _pos %s LIMIT 1' % (entity, where, order))
+                           'SELECT * FROM "%s"%s ORDER BY _pos %s LIMIT 1' % (view, where, order))
         if key in ("PRIOR_REC", "NEXT_REC"):
             cmp, order = ("<", "DESC") if key == "PRIOR_REC" else (">", "ASC")
             sql = ('SELECT * FROM "{e}" WHERE _pos {c} (SELECT _pos FROM "{e}" WHERE "{g}"=?) '
                    'AND COALESCE(Rec_Reference_GUID, \'\') = (SELECT COALESCE(Rec_Reference_GUID, \'\') '
-                   'FROM "{e}" WHERE "{g}"=?) ORDER BY _pos {o} LIMIT 1').format(e=entity, c=cmp, g=guid_column,
+                   'FROM "{e}" WHERE "{g}"=?) ORDER BY _pos {o} LIMIT 1').format(e=view, c=cmp, g=guid_column,
                                                                                  o=order)
             if "Rec_Reference_GUID" not in ctx.world.entity_columns(entity):
                 sql = ('SELECT * FROM "{e}" WHERE _pos {c} (SELECT _pos FROM "{e}" WHERE "{g}"=?) AND ?=? '
-                       'ORDER BY _pos {o} LIMIT 1').format(e=entity, c=cmp, g=guid_column, o=order)
+                       'ORDER BY _pos {o} LIMIT 1').format(e=view, c=cmp, g=guid_column, o=order)
             return _select(ctx, firm, project, sql, (filter_text, filter_text))
         conditions = []
         if key:
@@ -365,7 +384,7 @@ def list_entity(entity):
             text, order = text[:m.start()].strip(), text[m.start():]
         if text:
             conditions.append("(%s)" % text)
-        sql = 'SELECT * FROM "%s"' % entity
+        sql = 'SELECT * FROM "%s"' % view
         if conditions:
             sql += " WHERE " + " AND ".join(conditions)
         if order:
@@ -412,10 +431,70 @@ def save_entity(entity):
         if not isinstance(record, dict):
             return failure("record is not a JSON object")
         record["Firm_GUID"], record["Project_GUID"] = firm, project
+        if entity == "Threads":
+            record["Saved_By_Member_GUID"] = ctx.user
         guid = ctx.world.insert_record(entity, record)
         return ok(Result_GUID=guid)
 
     return handler
+
+
+def _answer_row_problem(db, project, row):
+    """Why an answer row cannot be stored, or None."""
+    if not isinstance(row, dict):
+        return "an answer is not a JSON object"
+    for column in ("Answer_Question_GUID", "Answer_Thread_GUID"):
+        if not str(row.get(column) or ""):
+            return "an answer has no %s" % column
+    guid = str(row.get("Answer_GUID") or "")
+    if str(row.get("Rec_Deleted", "0")) == "1" and not guid:
+        return "a deletion names no Answer_GUID"
+    if guid and not db.execute('SELECT 1 FROM "t_PollquizAnswers" WHERE Answer_GUID=? AND Project_GUID=?',
+                               (guid, project)).fetchone():
+        return "unknown Answer_GUID %s" % guid
+    return None
+
+
+def save_pollquiz_answers(ctx, args):
+    """An array of answers in one transaction: an empty Answer_GUID inserts,
+    a known one updates (Rec_Deleted 1 marks it deleted); one bad row stores
+    nothing. The answer takes its thread and its question's pollquiz."""
+    std = _std(ctx, args, 1)
+    if isinstance(std, list):
+        return std
+    firm, project, (text,) = std
+    try:
+        rows = json.loads(text)
+    except ValueError as e:
+        return failure("answers are not JSON: %s" % e)
+    if isinstance(rows, dict):
+        rows = [rows]
+    if not isinstance(rows, list) or not rows:
+        return failure("answers must be a non-empty JSON array")
+    world = ctx.world
+    with world.lock:
+        db = world.db
+        for row in rows:
+            problem = _answer_row_problem(db, project, row)
+            if problem:
+                return failure(problem)
+        db.execute("BEGIN")
+        try:
+            for row in rows:
+                record = dict(row)
+                record["Rec_Deleted"] = 1 if str(record.get("Rec_Deleted", "0")) == "1" else 0
+                record["Firm_GUID"], record["Project_GUID"] = firm, project
+                record["Thread_GUID"] = record["Answer_Thread_GUID"]
+                question = db.execute('SELECT Pollquiz_GUID FROM "t_PollquizQuestions" WHERE Question_GUID=?',
+                                      (record["Answer_Question_GUID"],)).fetchone()
+                if question:
+                    record["Pollquiz_GUID"] = question[0]
+                world.insert_record("PollquizAnswers", record)
+            db.execute("COMMIT")
+        except Exception as e:  # noqa: BLE001  (any failure undoes the whole array)
+            db.execute("ROLLBACK")
+            return failure("answers not stored: %s" % e)
+    return ok()
 
 
 # ------------------------------------------------------------ dispatch
@@ -451,7 +530,8 @@ _SAVES = {"Item": "Items", "Product": "Products", "Customer": "Customers", "Task
           "PollquizAnswer": "PollquizAnswers"}
 for _word, _entity in _SAVES.items():
     HANDLERS["PrgProc_SG_Cloud_InsertUpdateP" + _word] = save_entity(_entity)
+HANDLERS["PrgProc_SG_Cloud_InsertUpdatePPollquizAnswer"] = save_pollquiz_answers
 
 # The view of threads is a list procedure of its own over the same table.
-HANDLERS["PrgProc_SG_Cloud_ListOfFirmProjectThreadsView"] = list_entity("Threads")
+HANDLERS["PrgProc_SG_Cloud_ListOfFirmProjectThreadsView"] = list_entity("Threads", "ThreadsView")
 
