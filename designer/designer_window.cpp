@@ -257,7 +257,7 @@ void TForm_FFM_Main::ReapplyTheme() {
 
 void TForm_FFM_Main::ShowOptions() {
     std::unique_ptr<TForm_FFM_Page_Options> options(new TForm_FFM_Page_Options(this));
-    ApplyStyleSet(options.get(), static_cast<TStyleSet*>(StyleBook()));
+    ApplyStyleSet(options.get(), static_cast<TColorStyleSet*>(StyleBook()));
     options->ShowModal();
 }
 

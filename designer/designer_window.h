@@ -39,7 +39,7 @@ class TPanel;
 class TScrollBox;
 class TSpeedButton;
 class TStringList;
-class TStyleSet;
+class TColorStyleSet;
 class TSwitch;
 class TTabSet;
 class TToolBar;
@@ -126,7 +126,7 @@ public:
     TGroupBox* Frame_Units = nullptr;
     TImageList* ImageListLight = nullptr; // for the dark theme
     TImageList* ImageListDark = nullptr;  // for the light theme
-    TStyleSet* StyleDark = nullptr;
+    TColorStyleSet* StyleDark = nullptr;
 
 protected:
     void Resize() override;

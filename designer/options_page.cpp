@@ -72,7 +72,7 @@ TComboBox* TForm_FFM_Page_Options::NewOptionRow(const QString& caption, float to
 
 void TForm_FFM_Page_Options::Switch1Switch(TObject*) {
     FMainForm->Switch1->SetIsChecked(Switch1->IsChecked());
-    ApplyStyleSet(this, static_cast<TStyleSet*>(FMainForm->StyleBook()));
+    ApplyStyleSet(this, static_cast<TColorStyleSet*>(FMainForm->StyleBook()));
 }
 
 void TForm_FFM_Page_Options::ComboBox1Change(TObject*) {

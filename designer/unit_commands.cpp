@@ -80,7 +80,7 @@ void TForm_FFM_Main::SaveActiveUnit() {
 
 void TForm_FFM_Main::NewUnit() {
     std::unique_ptr<TForm_FFM_Wizard_NewUnit> wizard(new TForm_FFM_Wizard_NewUnit(this));
-    ApplyStyleSet(wizard.get(), static_cast<TStyleSet*>(StyleBook()));
+    ApplyStyleSet(wizard.get(), static_cast<TColorStyleSet*>(StyleBook()));
     wizard->ShowModal();
     if (!wizard->IsOK) return;
     try {

@@ -9,10 +9,10 @@
 
 namespace kv {
 
-TStyleSet::TStyleSet(TComponent* owner) : TComponent(owner) {}
+TColorStyleSet::TColorStyleSet(TComponent* owner) : TComponent(owner) {}
 
-TStyleSet* DarkStyleSet(TComponent* owner) {
-    auto* set = new TStyleSet(owner);
+TColorStyleSet* DarkStyleSet(TComponent* owner) {
+    auto* set = new TColorStyleSet(owner);
     set->SetBackground(AlphaColor(0xFF2B2B2B));
     set->SetForeground(AlphaColor(0xFFE0E0E0));
     return set;
@@ -20,7 +20,7 @@ TStyleSet* DarkStyleSet(TComponent* owner) {
 
 namespace {
 
-void ApplyStyleSetFontColors(TControl* control, TStyleSet* set) {
+void ApplyStyleSetFontColors(TControl* control, TColorStyleSet* set) {
     if (auto* text = ObjectAs<TTextControl>(control))
         text->TextSettings()->SetFontColor(set ? set->Foreground() : TAlphaColors::Black);
     for (int i = 0; i < control->ControlsCount(); ++i) ApplyStyleSetFontColors(control->Controls(i), set);
@@ -28,7 +28,7 @@ void ApplyStyleSetFontColors(TControl* control, TStyleSet* set) {
 
 } // namespace
 
-void ApplyStyleSet(TCommonCustomForm* form, TStyleSet* set) {
+void ApplyStyleSet(TCommonCustomForm* form, TColorStyleSet* set) {
     if (!form) return;
     form->SetStyleBook(set);
     if (set) {
@@ -41,7 +41,7 @@ void ApplyStyleSet(TCommonCustomForm* form, TStyleSet* set) {
         if (auto* control = ObjectAs<TControl>(child)) ApplyStyleSetFontColors(control, set);
 }
 
-KV_REFLECT(TStyleSet) {
+KV_REFLECT(TColorStyleSet) {
     c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
 }
 

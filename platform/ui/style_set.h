@@ -1,5 +1,5 @@
 #pragma once
-// TStyleSet: a named set of colours a form takes as its style (the form's
+// TColorStyleSet: a named set of colours a form takes as its style (the form's
 // StyleBook): its background and the text colour of its text controls.
 // DarkStyleSet makes the platform's dark set; a form without a set paints
 // in the platform's default style.
@@ -11,10 +11,10 @@ namespace kv {
 
 class TCommonCustomForm;
 
-class TStyleSet : public TComponent {
-    KV_OBJECT(TStyleSet, TComponent)
+class TColorStyleSet : public TComponent {
+    KV_OBJECT(TColorStyleSet, TComponent)
 public:
-    explicit TStyleSet(TComponent* owner);
+    explicit TColorStyleSet(TComponent* owner);
 
     TAlphaColor Background() const { return FBackground; }
     void SetBackground(TAlphaColor value) { FBackground = value; }
@@ -26,10 +26,10 @@ private:
     TAlphaColor FForeground = TAlphaColors::Black;
 };
 
-TStyleSet* DarkStyleSet(TComponent* owner);
+TColorStyleSet* DarkStyleSet(TComponent* owner);
 
 // Makes the set the form's style (nil: the default style): the form's
 // fill and the font colour of every text control on it.
-void ApplyStyleSet(TCommonCustomForm* form, TStyleSet* set);
+void ApplyStyleSet(TCommonCustomForm* form, TColorStyleSet* set);
 
 } // namespace kv

@@ -444,7 +444,7 @@ void TkvDrawForm::PermissionResult(const QStringList&, const std::vector<TPermis
         return;
     }
     std::weak_ptr<bool> alive = FAlive;
-    TakePhotoFromCamera([this, alive](TBitmap* Image) {
+    kv::TakePhotoFromCamera([this, alive](TBitmap* Image) {
         if (const auto a = alive.lock(); a && *a) TakePhotoFromCameraDidFinishTaking(Image);
     });
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/list_view.h"
 #include "wrappers/ui/control_wrappers.h"
 #include "wrappers/ui/data_list_view.h"
+#include "wrappers/ui/plain_wrappers.h"
 #include "wrappers/ui/pro_controls.h"
 
 namespace kv {

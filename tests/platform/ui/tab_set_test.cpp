@@ -55,7 +55,7 @@ TEST(StyleSet, AFormTakesTheDarkSetAndGoesBackToTheDefaultStyle) {
     test::TFormFixture form{100, 100};
     auto* label = new TLabel(form.get());
     label->SetParent(form.get());
-    std::unique_ptr<TStyleSet> dark(DarkStyleSet(nullptr));
+    std::unique_ptr<TColorStyleSet> dark(DarkStyleSet(nullptr));
     ApplyStyleSet(form.get(), dark.get());
     EXPECT_EQ(form->StyleBook(), dark.get());
     EXPECT_EQ(label->TextSettings()->FontColor(), dark->Foreground());
