@@ -449,7 +449,7 @@ struct TsxMachineOps::Fused {
                 if (a && a->FBounds.size() == 1) {
                     const std::int64_t rel = i - a->FBounds[0].LowBound;
                     if (rel >= 0 && rel < a->FBounds[0].ElementCount) {
-                        m.FProcStack[m.FRegs.StackTop] = a->FItems[static_cast<std::size_t>(rel)];
+                        m.FProcStack[m.FRegs.StackTop] = a->Get(static_cast<std::size_t>(rel));
                         ++m.FRegs.StackTop;
                         return c.FContinue;
                     }
@@ -475,30 +475,33 @@ struct TsxMachineOps::Fused {
         const V* j = ValueOf<KB>(m, c.FB, c.FLiteralB);
         const V* v = ValueOf<KD>(m, c.FDst, c.FLiteralB);
         if (i && j && v && IsInt(*i) && IsInt(*j) && v->IsArray() && Room(m, 2)) {
-            if (const V* e = Element2(*v->RawArray(), IntOf(*i), IntOf(*j))) {
-                m.FProcStack[m.FRegs.StackTop] = *e;
+            if (Element2(*v->RawArray(), IntOf(*i), IntOf(*j), m.FProcStack[m.FRegs.StackTop])) {
                 ++m.FRegs.StackTop;
                 return c.FContinue;
             }
         }
         return c.FPlain(m, c);
     }
-    static const V* Element2(const VarArrayData& a, std::int64_t i, std::int64_t j) {
+    // Reads a[i, j], or a[i][j] of an array of arrays, into out.
+    static bool Element2(const VarArrayData& a, std::int64_t i, std::int64_t j, V& out) {
         if (a.FBounds.size() == 2) {
             const std::int64_t ri = i - a.FBounds[0].LowBound, rj = j - a.FBounds[1].LowBound;
             if (ri < 0 || ri >= a.FBounds[0].ElementCount || rj < 0 || rj >= a.FBounds[1].ElementCount)
-                return nullptr;
-            return &a.FItems[static_cast<std::size_t>(ri * a.FBounds[1].ElementCount + rj)];
+                return false;
+            out = a.Get(static_cast<std::size_t>(ri * a.FBounds[1].ElementCount + rj));
+            return true;
         }
-        if (a.FBounds.size() != 1) return nullptr;
+        // A packed array holds no rows.
+        if (a.FBounds.size() != 1 || a.IsPacked()) return false;
         const std::int64_t ri = i - a.FBounds[0].LowBound;
-        if (ri < 0 || ri >= a.FBounds[0].ElementCount) return nullptr;
-        const V& row = a.FItems[static_cast<std::size_t>(ri)];
-        if (!row.IsArray() || row.RawArray()->FBounds.size() != 1) return nullptr;
+        if (ri < 0 || ri >= a.FBounds[0].ElementCount) return false;
+        const V& row = a.ValueItems()[static_cast<std::size_t>(ri)];
+        if (!row.IsArray() || row.RawArray()->FBounds.size() != 1) return false;
         const VarArrayData& r = *row.RawArray();
         const std::int64_t rj = j - r.FBounds[0].LowBound;
-        if (rj < 0 || rj >= r.FBounds[0].ElementCount) return nullptr;
-        return &r.FItems[static_cast<std::size_t>(rj)];
+        if (rj < 0 || rj >= r.FBounds[0].ElementCount) return false;
+        out = r.Get(static_cast<std::size_t>(rj));
+        return true;
     }
 
     // The value is the top, the array the variable FDst, the index A.
@@ -516,11 +519,11 @@ struct TsxMachineOps::Fused {
                 a->FElementType == varVariant && a->FBounds.size() == 1) {
                 const std::int64_t rel = IntOf(*index) - a->FBounds[0].LowBound;
                 if (rel >= 0 && rel < a->FBounds[0].ElementCount) {
-                    V& element = a->FItems[static_cast<std::size_t>(rel)];
+                    const auto at = static_cast<std::size_t>(rel);
                     if (top.IsRef())
-                        element = top.Deref();
+                        a->Put(at, top.Deref());
                     else
-                        element = std::move(top);
+                        a->Put(at, std::move(top));
                     --m.FRegs.StackTop;
                     return c.FContinue;
                 }
@@ -529,15 +532,17 @@ struct TsxMachineOps::Fused {
         return c.FPlain(m, c);
     }
 
-    // An element of a one-dimensional array held in its variable itself; a
-    // failing bound or another shape is left to the general handler.
-    static inline const V* HeldElement(const V* array, std::int64_t i) {
+    // A one-dimensional array held in its variable itself, and the flat
+    // index of i in it; a failing bound or another shape is left to the
+    // general handler.
+    static inline const VarArrayData* HeldArray(const V* array, std::int64_t i, std::size_t& at) {
         if (!array || array->VType() != (varArray | varVariant)) return nullptr;
         const VarArrayData* a = array->RawArray();
         if (a->FBounds.size() != 1) return nullptr;
         const std::int64_t rel = i - a->FBounds[0].LowBound;
         if (rel < 0 || rel >= a->FBounds[0].ElementCount) return nullptr;
-        return &a->FItems[static_cast<std::size_t>(rel)];
+        at = static_cast<std::size_t>(rel);
+        return a;
     }
     // A copy of the value into a slot above the top; what the slot held
     // goes with the copy's temporary.
@@ -552,9 +557,15 @@ struct TsxMachineOps::Fused {
         std::int64_t i, j;
         bool narrow;
         if (IntegerOperands<KA, KB>(m, c, i, j, narrow) && Room(m, 2)) [[likely]] {
-            const V* row = HeldElement(HeldBy<KD>(m, c.FDst, c.FLiteralB), i);
-            if (const V* e = HeldElement(row, j)) [[likely]] {
-                CopyAbove(m.FProcStack[m.FRegs.StackTop], *e);
+            std::size_t ri, rj;
+            const VarArrayData* a = HeldArray(HeldBy<KD>(m, c.FDst, c.FLiteralB), i, ri);
+            // A packed array holds no rows.
+            const V* row = a && !a->IsPacked() ? &a->ValueItems()[ri] : nullptr;
+            if (const VarArrayData* r = HeldArray(row, j, rj)) [[likely]] {
+                if (r->IsPacked())
+                    m.FProcStack[m.FRegs.StackTop] = r->Get(rj);
+                else
+                    CopyAbove(m.FProcStack[m.FRegs.StackTop], r->ValueItems()[rj]);
                 ++m.FRegs.StackTop;
                 return c.FContinue;
             }
@@ -578,7 +589,13 @@ struct TsxMachineOps::Fused {
                 a->FBounds.size() == 1 && !value.OwnsData() && !value.IsRef()) [[likely]] {
                 const std::int64_t rel = i - a->FBounds[0].LowBound;
                 if (rel >= 0 && rel < a->FBounds[0].ElementCount) [[likely]] {
-                    V& element = a->FItems[static_cast<std::size_t>(rel)];
+                    if (a->IsPacked()) [[likely]] {
+                        a->Put(static_cast<std::size_t>(rel), value);
+                        value.Clear();
+                        m.FRegs.StackTop = top;
+                        return c.FContinue;
+                    }
+                    V& element = a->ValueItems()[static_cast<std::size_t>(rel)];
                     if (!element.OwnsData()) [[likely]] {
                         element.Swap(value);
                         value.Clear();

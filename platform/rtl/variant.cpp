@@ -3,6 +3,7 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/numbers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -51,7 +52,7 @@ void Variant::FreeArray(VarArrayData* body) noexcept {
     for (VarArrayData* list = body; list;) {
         VarArrayData* a = list;
         list = a->FNextToFree;
-        for (Variant& item : a->FItems) {
+        for (Variant& item : a->ValueItems()) {
             if (item.FOwner != ownArray) continue;
             VarArrayData* inner = item.FArray;
             item.FWord0 = 0;
@@ -461,7 +462,7 @@ Variant Variant::CreateArray(const std::vector<std::pair<int, int>>& bounds, TVa
     else if (elementType == varString) initial = FromAnsiString(QByteArray());
     else if (elementType == varBoolean) initial = Variant(false);
     else if (elementType != varVariant && elementType != varEmpty) initial = Variant(0).CastTo(elementType);
-    data->FItems.assign(static_cast<std::size_t>(total), initial);
+    data->Assign(static_cast<std::size_t>(total), initial);
     Variant r;
     r.SetKind(varArray | elementType);
     r.FArray = data.release();
@@ -475,7 +476,7 @@ Variant Variant::ArrayOf(std::initializer_list<Variant> items) {
 Variant Variant::ArrayOf(const std::vector<Variant>& items) {
     auto* data = new VarArrayData;
     data->FBounds.push_back({0, static_cast<int>(items.size())});
-    data->FItems = items;
+    data->Assign(items);
     Variant r;
     r.SetKind(varArray | varVariant);
     r.FArray = data;
@@ -495,7 +496,7 @@ VarArrayData& Variant::MutableArray() {
         auto* copy = new VarArrayData;
         copy->FElementType = v.FArray->FElementType;
         copy->FBounds = v.FArray->FBounds;
-        copy->FItems = v.FArray->FItems;
+        copy->CopyElements(*v.FArray);
         if (v.FArray->FRefCount.fetch_sub(1, std::memory_order_acq_rel) == 1) FreeArray(v.FArray);
         v.FArray = copy;
     }
@@ -520,7 +521,7 @@ int Variant::ArrayHighBound(int dim) const {
     return a.FBounds[dim - 1].LowBound + a.FBounds[dim - 1].ElementCount - 1;
 }
 
-int Variant::ArrayElementCount() const { return static_cast<int>(CheckedArray().FItems.size()); }
+int Variant::ArrayElementCount() const { return static_cast<int>(CheckedArray().Count()); }
 
 TVarType Variant::ArrayElementType() const { return CheckedArray().FElementType; }
 
@@ -538,39 +539,109 @@ std::size_t Variant::FlatIndex(const VarArrayData& a, const int* indices, int co
 
 Variant Variant::ArrayGet(const int* indices, int count) const {
     const VarArrayData& a = CheckedArray();
-    return a.FItems[FlatIndex(a, indices, count)];
+    return a.Get(FlatIndex(a, indices, count));
 }
 
 void Variant::ArrayPut(const int* indices, int count, const Variant& value) {
     VarArrayData& a = MutableArray();
-    Variant& slot = a.FItems[FlatIndex(a, indices, count)];
-    if (a.FElementType == varVariant) slot = value.Deref();
-    else slot = value.CastTo(a.FElementType);
+    const std::size_t at = FlatIndex(a, indices, count);
+    if (a.FElementType == varVariant) a.Put(at, value.Deref());
+    else a.Put(at, value.CastTo(a.FElementType));
 }
 
 Variant& Variant::ArrayElement(const int* indices, int count) {
     VarArrayData& a = MutableArray();
-    return a.FItems[FlatIndex(a, indices, count)];
+    return a.Ref(FlatIndex(a, indices, count));
 }
 
-const std::vector<Variant>& Variant::ArrayItems() const { return CheckedArray().FItems; }
+const std::vector<Variant>& Variant::ArrayItems() const { return CheckedArray().Items(); }
 
 void Variant::ArrayRedim(int highBound) {
     VarArrayData& a = MutableArray();
-    TVarArrayBound& last = a.FBounds.back();
+    const TVarArrayBound& last = a.FBounds.back();
     std::int64_t count = std::int64_t(highBound) - last.LowBound + 1;
     if (count < 0) throw EVariantBadIndexError();
     std::size_t inner = 1;
     for (std::size_t d = 0; d + 1 < a.FBounds.size(); ++d) inner *= a.FBounds[d].ElementCount;
     if (inner * count > (1u << 26)) throw EVariantArrayCreateError();
+    a.ResizeLast(static_cast<std::size_t>(count));
+}
+
+// ---------------------------------------------------------------- array bodies
+
+void VarArrayData::Assign(std::size_t count, const Variant& value) {
+    FItems.clear();
+    FWords.clear();
+    FPacked = Packable(value);
+    if (!FPacked) {
+        FTags.clear();
+        FItems.assign(count, value);
+        return;
+    }
+    const auto kind = static_cast<std::uint8_t>(value.FWord0);
+    if (value.FBits <= 1) {
+        FTags.assign(count, static_cast<std::uint8_t>(kind | (value.FBits ? kTagOne : 0)));
+    } else {
+        FTags.assign(count, static_cast<std::uint8_t>(kind | kTagWord));
+        FWords.assign(count, value.FBits);
+    }
+}
+
+void VarArrayData::CopyElements(const VarArrayData& from) {
+    FPacked = from.FPacked;
+    FItems = from.FItems;
+    FTags = from.FTags;
+    FWords = from.FWords;
+}
+
+void VarArrayData::Assign(const std::vector<Variant>& items) {
+    bool packable = true;
+    for (const Variant& item : items) packable = packable && Packable(item);
+    FWords.clear();
+    FPacked = packable;
+    if (!packable) {
+        FTags.clear();
+        FItems = items;
+        return;
+    }
+    FItems.clear();
+    FTags.assign(items.size(), 0);
+    for (std::size_t i = 0; i < items.size(); ++i) PutPacked(i, items[i]);
+}
+
+void VarArrayData::Unpack() {
+    std::vector<Variant> items(FTags.size());
+    for (std::size_t i = 0; i < items.size(); ++i) items[i] = Get(i);
+    FItems = std::move(items);
+    FPacked = false;
+    FTags = {};
+    FWords = {};
+}
+
+void VarArrayData::ResizeLast(std::size_t count) {
+    TVarArrayBound& last = FBounds.back();
+    std::size_t inner = 1;
+    for (std::size_t d = 0; d + 1 < FBounds.size(); ++d) inner *= FBounds[d].ElementCount;
+    const std::size_t old = static_cast<std::size_t>(last.ElementCount);
+    const std::size_t keep = std::min(old, count);
     // The last dimension varies fastest: rebuild the storage row by row.
-    std::vector<Variant> items(inner * static_cast<std::size_t>(count));
-    std::size_t keep = std::min<std::size_t>(last.ElementCount, static_cast<std::size_t>(count));
-    for (std::size_t row = 0; row < inner; ++row)
-        for (std::size_t k = 0; k < keep; ++k)
-            items[row * count + k] = std::move(a.FItems[row * last.ElementCount + k]);
+    if (FPacked) {
+        std::vector<std::uint8_t> tags(inner * count, 0);
+        std::vector<std::uint64_t> words(FWords.empty() ? 0 : inner * count, 0);
+        for (std::size_t row = 0; row < inner; ++row)
+            for (std::size_t k = 0; k < keep; ++k) {
+                tags[row * count + k] = FTags[row * old + k];
+                if (!words.empty()) words[row * count + k] = FWords[row * old + k];
+            }
+        FTags = std::move(tags);
+        FWords = std::move(words);
+    } else {
+        std::vector<Variant> items(inner * count);
+        for (std::size_t row = 0; row < inner; ++row)
+            for (std::size_t k = 0; k < keep; ++k) items[row * count + k] = std::move(FItems[row * old + k]);
+        FItems = std::move(items);
+    }
     last.ElementCount = static_cast<int>(count);
-    a.FItems = std::move(items);
 }
 
 } // namespace kv

@@ -78,14 +78,74 @@ struct TVarArrayBound {
 
 // The shared body of a variant array. Element 0 of the storage is the
 // element at the low bounds; the first dimension varies slowest.
+//
+// While every element is a value that holds no shared data (Empty, Null,
+// a Boolean, a number), the body is packed: one tag byte per element (its
+// kind, and its payload when that is 0 or 1) and, only once some payload
+// is neither, one word per element. The first store of another value, or
+// the first request for an element's address, turns the body into values
+// for good. Elements are reached through the accessors below.
 struct VarArrayData {
     std::atomic<int> FRefCount{1};
     TVarType FElementType = varVariant;
+    bool FPacked = false;
     std::vector<TVarArrayBound> FBounds;
-    std::vector<Variant> FItems;
     // Bodies waiting to be freed (nested arrays are freed one after the
     // other, not from inside each other's destructors).
     VarArrayData* FNextToFree = nullptr;
+
+    std::size_t Count() const noexcept { return FPacked ? FTags.size() : FItems.size(); }
+    bool IsPacked() const noexcept { return FPacked; }
+    // Sets the body to count copies of value (packed where value allows).
+    void Assign(std::size_t count, const Variant& value);
+    void Assign(const std::vector<Variant>& items);
+    // Copies the elements of another body, packed or not.
+    void CopyElements(const VarArrayData& from);
+    // The element at flat index i, by value.
+    inline Variant Get(std::size_t i) const noexcept;
+    // Stores value (no reference) at flat index i.
+    inline void Put(std::size_t i, const Variant& value);
+    inline void Put(std::size_t i, Variant&& value);
+    // The element at flat index i where it lies: the body becomes values.
+    Variant& Ref(std::size_t i) {
+        if (FPacked) [[unlikely]]
+            Unpack();
+        return FItems[i];
+    }
+    // The elements as values, the body turned into values first.
+    const std::vector<Variant>& Items() const {
+        if (FPacked) [[unlikely]]
+            const_cast<VarArrayData*>(this)->Unpack();
+        return FItems;
+    }
+    std::vector<Variant>& MutableItems() {
+        if (FPacked) [[unlikely]]
+            Unpack();
+        return FItems;
+    }
+    // The elements of the value body (empty while packed), for code that
+    // only passes over values that may hold shared data.
+    std::vector<Variant>& ValueItems() noexcept { return FItems; }
+    const std::vector<Variant>& ValueItems() const noexcept { return FItems; }
+    // Rebuilds the storage with the last dimension's count changed; new
+    // elements are Empty.
+    void ResizeLast(std::size_t newLastCount);
+    void Unpack();
+
+    // Tag layout: the kind in the low five bits, a payload of one, or a
+    // payload kept in FWords.
+    static constexpr std::uint8_t kTagKindMask = 0x1F;
+    static constexpr std::uint8_t kTagOne = 0x20;
+    static constexpr std::uint8_t kTagWord = 0x40;
+
+private:
+    // Whether the value can live in a packed body.
+    static inline bool Packable(const Variant& v) noexcept;
+    inline void PutPacked(std::size_t i, const Variant& v);
+
+    std::vector<Variant> FItems;
+    std::vector<std::uint8_t> FTags;
+    std::vector<std::uint64_t> FWords;
 };
 
 // The shared body of a text value: copies of the value share it, a change
@@ -401,6 +461,7 @@ public:
     static QString TypeName(TVarType kind);
 
 private:
+    friend struct VarArrayData;
     // What shared data a value holds.
     enum : std::uint8_t { ownNone, ownUText, ownAText, ownInterface, ownArray };
     static std::uint8_t OwnerOf(TVarType t) noexcept {
@@ -479,6 +540,49 @@ private:
 
 static_assert(sizeof(Variant) == 16, "a value is its kind and one word");
 static_assert(std::endian::native == std::endian::little, "the kind is the low half of the first word");
+
+inline bool VarArrayData::Packable(const Variant& v) noexcept {
+    // The first word of a value without shared data is its kind alone.
+    return v.FWord0 <= kTagKindMask;
+}
+
+inline Variant VarArrayData::Get(std::size_t i) const noexcept {
+    if (!FPacked) return FItems[i];
+    const std::uint8_t tag = FTags[i];
+    Variant r;
+    r.FWord0 = tag & kTagKindMask;
+    r.FBits = (tag & kTagWord) ? FWords[i] : (tag & kTagOne) ? 1 : 0;
+    return r;
+}
+
+inline void VarArrayData::PutPacked(std::size_t i, const Variant& v) {
+    const std::uint64_t bits = v.FBits;
+    if (bits <= 1) {
+        FTags[i] = static_cast<std::uint8_t>(v.FWord0 | (bits ? kTagOne : 0));
+        return;
+    }
+    if (FWords.empty()) FWords.resize(FTags.size());
+    FWords[i] = bits;
+    FTags[i] = static_cast<std::uint8_t>(v.FWord0 | kTagWord);
+}
+
+inline void VarArrayData::Put(std::size_t i, const Variant& value) {
+    if (FPacked) {
+        if (Packable(value)) [[likely]]
+            return PutPacked(i, value);
+        Unpack();
+    }
+    FItems[i] = value;
+}
+
+inline void VarArrayData::Put(std::size_t i, Variant&& value) {
+    if (FPacked) {
+        if (Packable(value)) [[likely]]
+            return PutPacked(i, value);
+        Unpack();
+    }
+    FItems[i] = std::move(value);
+}
 
 // Raises the platform's conversion error for the two kinds.
 [[noreturn]] void RaiseVariantTypeCast(TVarType from, TVarType to);

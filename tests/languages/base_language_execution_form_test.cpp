@@ -81,6 +81,31 @@ const Row kRows[] = {
     {"procedure P(var x); var i; begin for i := 0 to 2 do x[i] := i + 1 end; var a: array[0..2]; begin P(a); "
      "Result := a[0] + a[2] end",
      "20:4"},
+    // Arrays of Booleans and numbers, and what turns them into values: a
+    // text, a nested array, an element passed by var; copies keep theirs.
+    {"var f: array[0..9] of Boolean; i, n; begin for i := 2 to 9 do f[i] := True; f[4] := False; n := 0; for i "
+     ":= 2 to 9 do if f[i] then n := n + 1; f[9] := 'xy'; Result := n * 10 + Length(f[9]) + f[8] end",
+     "20:71"},
+    {"var a: array[0..2]; i; begin for i := 0 to 2 do a[i] := i; a[1] := [5, 6]; Result := a[1][1] * 100 + "
+     "a[2] * 10 + a[0] end",
+     "20:620"},
+    {"procedure P(var x); begin x := x + 1 end; var a: array[0..2]; begin a[1] := 5; P(a[1]); Result := a[1] "
+     "end",
+     "EsxCompileError: Subroutine 'P' expects variable reference.\r\nSource position: 1,82"},
+    {"procedure P(var x); begin x[1] := x[0] + 1; x[2] := 't' end; var a: array[0..2]; begin a[0] := 4; P(a); "
+     "if a[1] = 5 then Result := a[2] + 'u' end",
+     "258:tu"},
+    {"var a: array[0..2]; b; begin a[0] := 1; a[1] := True; a[2] := 3; b := a; a[0] := 2.5; b[2] := 7; Result "
+     ":= b[0] * 100 + a[0] * 10 + b[2] + a[2] end",
+     "5:135"},
+    {"var a; begin a := VarArrayCreate([0, 2], 3); a[0] := 2.6; a[1] := '4'; Result := a[0] + a[1] end", "3:7"},
+    {"var a; begin a := VarArrayCreate([0, 1, 0, 2], 12); a[1, 2] := 4; a[0, 1] := 1.5; Result := a[1, 2] + "
+     "a[0, 1] end",
+     "5:5.5"},
+    {"var m, r, i, j, n; begin r := [0, 0]; m := [r, r]; for i := 0 to 1 do for j := 0 to 1 do m[i][j] := i * "
+     "2 + j + 0.5; n := 0; for i := 0 to 1 do for j := 0 to 1 do n := n * 10 + m[i][j]; Result := n * 10 + r[1] "
+     "end",
+     "5:6785"},
     // Registered constants.
     {"var b; begin b := False; Result := b or True end", "3:-1"},
     // Protected blocks around fused sequences.

@@ -112,6 +112,88 @@ TEST(Variant, ArrayCopyBehavesAsDeepCopy) {
     EXPECT_THROW(Variant::CreateArray({{0, 1}}, varDispatch), EVariantTypeCastError);
 }
 
+// Arrays of plain values keep a packed body; every kind and payload comes
+// back as it was stored, before and after the body turns into values.
+TEST(Variant, PackedArrayKeepsEveryPlainValue) {
+    const std::vector<Variant> values = {
+        Variant(),           Variant::Null(),        Variant(true),
+        Variant(false),      Variant(1),             Variant(0),
+        Variant(-1),         Variant::FromInt64(std::int64_t(1) << 40),
+        Variant(2.5),        Variant(-0.0),          Variant::FromByte(255),
+        Variant::FromCurrencyScaled(15000), Variant::FromUInt64(~std::uint64_t(0)),
+    };
+    Variant a = Variant::CreateArray({{1, static_cast<int>(values.size())}});
+    ASSERT_TRUE(a.RawArray()->IsPacked());
+    for (std::size_t i = 0; i < values.size(); ++i) a.ArrayPut(static_cast<int>(i) + 1, values[i]);
+    auto expectValues = [&](const char* when) {
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const Variant e = a.ArrayGet(static_cast<int>(i) + 1);
+            EXPECT_EQ(e.VType(), values[i].VType()) << when << " " << i;
+            EXPECT_EQ(e.RawUInt64(), values[i].RawUInt64()) << when << " " << i;
+        }
+    };
+    expectValues("packed");
+    EXPECT_TRUE(a.RawArray()->IsPacked());
+
+    // A copy shares the body until one of them stores.
+    Variant b = a;
+    b.ArrayPut(1, 99);
+    EXPECT_TRUE(a.ArrayGet(1).IsEmpty());
+    EXPECT_EQ(b.ArrayGet(1).AsInteger(), 99);
+    EXPECT_TRUE(b.RawArray()->IsPacked());
+
+    // A text, a nested array or a request for an element's place turns the
+    // body into values; the other elements stay.
+    Variant c = a;
+    c.ArrayPut(1, "text");
+    EXPECT_FALSE(c.RawArray()->IsPacked());
+    EXPECT_EQ(c.ArrayGet(1).AsString(), "text");
+    c.ArrayPut(1, Variant());
+    a = c;
+    expectValues("values");
+    Variant d = b;
+    d.ArrayPut(2, Variant::ArrayOf({7}));
+    EXPECT_EQ(d.ArrayGet(2).ArrayGet(0).AsInteger(), 7);
+    EXPECT_EQ(d.ArrayGet(1).AsInteger(), 99);
+    int one = 1;
+    b.ArrayElement(&one, 1) = 5;
+    EXPECT_FALSE(b.RawArray()->IsPacked());
+    EXPECT_EQ(b.ArrayGet(1).AsInteger(), 5);
+}
+
+// Redimensioning keeps the leading elements of every row and gives Empty
+// elements beyond them, packed or not.
+TEST(Variant, ArrayRedimKeepsRows) {
+    for (const bool packed : {true, false}) {
+        Variant grid = Variant::CreateArray({{0, 1}, {0, 2}});
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 3; ++j) {
+                const int at[] = {i, j};
+                grid.ArrayPut(at, 2, packed ? Variant(i * 10 + j) : Variant(QString::number(i * 10 + j)));
+            }
+        ASSERT_EQ(grid.RawArray()->IsPacked(), packed);
+        Variant before = grid;
+        grid.ArrayRedim(4);
+        EXPECT_EQ(grid.ArrayElementCount(), 10);
+        for (int i = 0; i < 2; ++i)
+            for (int j = 0; j < 5; ++j) {
+                const int at[] = {i, j};
+                if (j < 3)
+                    EXPECT_EQ(grid.ArrayGet(at, 2).AsInteger(), i * 10 + j) << packed << i << j;
+                else
+                    EXPECT_TRUE(grid.ArrayGet(at, 2).IsEmpty()) << packed << i << j;
+            }
+        grid.ArrayRedim(0);
+        ASSERT_EQ(grid.ArrayElementCount(), 2);
+        const int second[] = {1, 0};
+        EXPECT_EQ(grid.ArrayGet(second, 2).AsInteger(), 10);
+        EXPECT_EQ(before.ArrayElementCount(), 6); // the copy keeps its shape
+        grid.ArrayRedim(-1);
+        EXPECT_EQ(grid.ArrayElementCount(), 0);
+        EXPECT_THROW(grid.ArrayRedim(-2), EVariantBadIndexError);
+    }
+}
+
 TEST(Variant, ReferencesFollowTheirSlot) {
     Variant slot = 5;
     Variant ref = Variant::Reference(&slot);
