@@ -6,6 +6,7 @@
 #include "platform/ui/list_view.h"
 #include "platform/ui/panels.h"
 #include "platform/ui/tab_control.h"
+#include "platform/ui/tree_view.h"
 
 namespace kv {
 
@@ -20,7 +21,12 @@ TFFMPage::TFFMPage(TComponent* AOwner) : TForm(AOwner, 0) {
     PanelMain->SetParent(this);
 }
 
-TFormStructer::TFormStructer(TComponent* AOwner) : TFFMPage(AOwner) {}
+TFormStructer::TFormStructer(TComponent* AOwner) : TFFMPage(AOwner) {
+    TreeViewStructer = new TTreeView(this);
+    TreeViewStructer->SetName(u"TreeViewStructer"_s);
+    TreeViewStructer->SetAlign(TAlignLayout::Client);
+    TreeViewStructer->SetParent(PanelMain);
+}
 
 TFormInspector::TFormInspector(TComponent* AOwner) : TFFMPage(AOwner) {
     TabControl1 = new TTabControl(this);

@@ -14,6 +14,7 @@ class TListBox;
 class TListView;
 class TPanel;
 class TTabControl;
+class TTreeView;
 
 class TFFMPage : public TForm {
     KV_OBJECT(TFFMPage, TForm)
@@ -28,6 +29,8 @@ class TFormStructer : public TFFMPage {
     KV_OBJECT(TFormStructer, TFFMPage)
 public:
     explicit TFormStructer(TComponent* AOwner);
+
+    TTreeView* TreeViewStructer = nullptr; // the design form's named controls
 };
 
 class TFormInspector : public TFFMPage {
@@ -36,6 +39,13 @@ public:
     explicit TFormInspector(TComponent* AOwner);
 
     TTabControl* TabControl1 = nullptr; // properties, events
+
+    // The object the inspector shows, or none.
+    TObject* Inspected() const { return FInspected; }
+    void ApplyInpector(TObject* AObject) { FInspected = AObject; }
+
+private:
+    TObject* FInspected = nullptr;
 };
 
 class TFormObjects : public TFFMPage {
