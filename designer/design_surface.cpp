@@ -22,6 +22,7 @@
 #include "platform/ui/shapes.h"
 #include "platform/ui/tree_view.h"
 
+#include <QPainter>
 #include <algorithm>
 #include <cmath>
 
@@ -156,22 +157,18 @@ TPointF TForm_FFM_Main::ToParentPos(TControl* AControl, const TPointF& P) {
 TBitmap* TForm_FFM_Main::FormPicture(float AScale) const {
     TCommonCustomForm* form = FFacade->EditCtrl;
     const float width = form->CanvasWidth(), height = form->CanvasHeight();
-    TBitmap plain{int(width), int(height)};
-    plain.Clear(TAlphaColors::Null);
-    if (plain.Canvas()->BeginScene()) {
-        form->PaintTo(plain.Canvas());
-        plain.Canvas()->EndScene();
-    }
-    auto* scaled = new TBitmap(int(width * AScale), int(height * AScale));
-    scaled->Clear(TAlphaColors::Null);
-    if (scaled->Canvas()->BeginScene()) {
-        scaled->Canvas()->DrawBitmap(&plain, TRectF(0, 0, width, height),
-                                     TRectF(0, 0, width * AScale, height * AScale), 1, false);
-        scaled->Canvas()->EndScene();
+    // The form paints straight at the scale: the same picture as painting
+    // at 1 and scaling it up smoothly, sharper, and in one pass.
+    auto* picture = new TBitmap(int(width * AScale), int(height * AScale));
+    picture->Clear(TAlphaColors::Null);
+    if (picture->Canvas()->BeginScene()) {
+        picture->Canvas()->Painter()->scale(AScale, AScale);
+        form->PaintTo(picture->Canvas());
+        picture->Canvas()->EndScene();
     }
     // Image coordinates stay form coordinates whatever the scale.
-    scaled->SetBitmapScale(AScale);
-    return scaled;
+    picture->SetBitmapScale(AScale);
+    return picture;
 }
 
 void TForm_FFM_Main::Refresh_FFM(bool AOnlyDraw) {

@@ -1,12 +1,23 @@
 #include "designer/designer_pages.h"
 
 #include "designer/designer_dictionary.h"
+#include "designer/designer_error.h"
+#include "designer/designer_facade.h"
+#include "designer/designer_window.h"
+#include "platform/rtl/variant.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/key_codes.h"
+#include "platform/ui/switch.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/panels.h"
+#include "platform/ui/scroll_box.h"
 #include "platform/ui/tab_control.h"
 #include "platform/ui/tree_view.h"
+
+#include <QLocale>
 
 namespace kv {
 
@@ -26,6 +37,41 @@ TFormStructer::TFormStructer(TComponent* AOwner) : TFFMPage(AOwner) {
     TreeViewStructer->SetName(u"TreeViewStructer"_s);
     TreeViewStructer->SetAlign(TAlignLayout::Client);
     TreeViewStructer->SetParent(PanelMain);
+    TreeViewStructer->SetAllowDrag(true);
+    TreeViewStructer->OnClick = TNotifyEvent::Bind<&TFormStructer::TreeViewStructerClick>(this);
+    TreeViewStructer->OnDragChange = TOnDragChange::Bind<&TFormStructer::TreeViewStructerDragChange>(this);
+    TreeViewStructer->OnKeyUp = TKeyEvent::Bind<&TFormStructer::TreeViewStructerKeyUp>(this);
+}
+
+void TFormStructer::TreeViewStructerClick(TObject*) {
+    TTreeViewItem* item = TreeViewStructer->Selected();
+    if (!item) return;
+    if (!item->Data() || !IsLiveObject(item->Data())) throw wFFM(u"Dahili hata: Nesne bulunamadı"_s);
+    MainForm->SelectCtrl(item->Data());
+}
+
+void TFormStructer::TreeViewStructerDragChange(TTreeViewItem* SourceItem, TTreeViewItem* DestItem, bool& Allow) {
+    // The tree is rebuilt from the form: it never moves items itself.
+    Allow = false;
+    if (!DestItem || !SourceItem) return;
+    auto* dragged = ObjectAs<TFmxObject>(SourceItem->Data());
+    auto* target = ObjectAs<TFmxObject>(DestItem->Data());
+    if (!dragged || !target) return;
+    if (dragged == MainForm->Facade()->EditCtrl) {
+        ShowMessage(u"Kök nesne değiştirilemez"_s);
+        return;
+    }
+    if (dragged->IsChild(target)) return;
+    dragged->SetParent(target);
+    MainForm->SelectCtrl(MainForm->fCatchedCtrl);
+    MainForm->Refresh_FFM(false);
+}
+
+void TFormStructer::TreeViewStructerKeyUp(TObject*, std::uint16_t& Key, QChar&, TShiftState Shift) {
+    // The window's key-down serves Delete already while the surface shows:
+    // one press asks once and deletes once.
+    if (Key != vkDelete || MainForm->DeleteServedOnKeyDown() || !MainForm->ScrollBox1->Visible()) return;
+    MainForm->OnSurfaceKey(Key, Shift);
 }
 
 TFormInspector::TFormInspector(TComponent* AOwner) : TFFMPage(AOwner) {
@@ -46,6 +92,25 @@ TFormObjects::TFormObjects(TComponent* AOwner) : TFFMPage(AOwner) {
     ListBoxObjects->SetName(u"ListBoxObjects"_s);
     ListBoxObjects->SetAlign(TAlignLayout::Client);
     ListBoxObjects->SetParent(PanelMain);
+    Edit1 = new TEdit(this);
+    Edit1->SetName(u"Edit1"_s);
+    Edit1->SetAlign(TAlignLayout::Top);
+    Edit1->SetTextPrompt(u"Filter"_s);
+    Edit1->SetParent(PanelMain);
+    Button1->OnClick = TNotifyEvent::Bind<&TFormObjects::Button1Click>(this);
+    Edit1->OnChangeTracking = TNotifyEvent::Bind<&TFormObjects::Edit1Change>(this);
+}
+
+void TFormObjects::Button1Click(TObject*) { ListBoxObjects->SetItemIndex(-1); }
+
+void TFormObjects::Edit1Change(TObject*) {
+    const QLocale locale;
+    const QString filter = locale.toLower(Edit1->Text());
+    for (int i = 0; i < ListBoxObjects->Count(); ++i) {
+        TListBoxItem* item = ListBoxObjects->ListItems(i);
+        item->SetVisible(filter.isEmpty() || locale.toLower(item->Text()).contains(filter));
+    }
+    ListBoxObjects->Repaint();
 }
 
 TForm_FFM_Units::TForm_FFM_Units(TComponent* AOwner) : TFFMPage(AOwner) {
@@ -54,6 +119,21 @@ TForm_FFM_Units::TForm_FFM_Units(TComponent* AOwner) : TFFMPage(AOwner) {
     ListView1->SetName(u"ListView1"_s);
     ListView1->SetAlign(TAlignLayout::Client);
     ListView1->SetParent(PanelMain);
+    ListView1->OnItemClick = TListViewItemEvent::Bind<&TForm_FFM_Units::ListView1ItemClick>(this);
+}
+
+void TForm_FFM_Units::ListView1ItemClick(TObject*, TListViewItem* AItem) {
+    arFFM_File& files = MainForm->Facade()->Files;
+    const int index = AItem->Data(u"FFM"_s).AsInteger();
+    if (index < 0 || index >= int(files.size()))
+        throw EArgumentOutOfRangeException(u"Argument out of range"_s);
+    if (!files[index].IsOpen) {
+        files[index].IsOpen = true;
+        MainForm->Refresh_Files();
+        MainForm->ReapplyTheme();
+    }
+    MainForm->Show();
+    MainForm->BringToFront();
 }
 
 

@@ -9,6 +9,9 @@
 namespace kv {
 
 class TButton;
+class TEdit;
+class TListViewItem;
+class TTreeViewItem;
 class TForm_FFM_Main;
 class TListBox;
 class TListView;
@@ -31,6 +34,12 @@ public:
     explicit TFormStructer(TComponent* AOwner);
 
     TTreeView* TreeViewStructer = nullptr; // the design form's named controls
+
+    // A click selects the item's object on the surface.
+    void TreeViewStructerClick(TObject* Sender);
+    // Dropping an item on another makes the target its object's parent.
+    void TreeViewStructerDragChange(TTreeViewItem* SourceItem, TTreeViewItem* DestItem, bool& Allow);
+    void TreeViewStructerKeyUp(TObject* Sender, std::uint16_t& Key, QChar& KeyChar, TShiftState Shift);
 };
 
 class TFormInspector : public TFFMPage {
@@ -55,6 +64,11 @@ public:
 
     TListBox* ListBoxObjects = nullptr; // the palette's class names
     TButton* Button1 = nullptr;         // clears the choice
+    TEdit* Edit1 = nullptr;             // the filter
+
+    void Button1Click(TObject* Sender);
+    // Shows the classes whose names hold the filter, in any case.
+    void Edit1Change(TObject* Sender);
 };
 
 class TForm_FFM_Units : public TFFMPage {
@@ -63,6 +77,9 @@ public:
     explicit TForm_FFM_Units(TComponent* AOwner);
 
     TListView* ListView1 = nullptr; // one item per unit, its index under "FFM"
+
+    // Opens the unit when closed; the designer window comes forward.
+    void ListView1ItemClick(TObject* Sender, TListViewItem* AItem);
 };
 
 } // namespace kv

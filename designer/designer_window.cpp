@@ -276,8 +276,10 @@ void TForm_FFM_Main::FormKeyDown(TObject*, std::uint16_t& Key, QChar& KeyChar, T
     }
     // Copy, paste and delete act on the design surface, and only while it
     // shows; the surface's editing commands serve them.
+    FDeleteServed = false;
     if (!ScrollBox1->Visible()) return;
     if ((ctrl && (Key == 'C' || Key == 'V')) || Key == vkDelete) {
+        FDeleteServed = Key == vkDelete;
         if (OnSurfaceKey) OnSurfaceKey(Key, Shift);
         Key = 0;
         KeyChar = QChar();

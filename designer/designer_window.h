@@ -19,6 +19,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -96,6 +97,9 @@ public:
     // The design surface's copy (Ctrl+C), paste (Ctrl+V) and delete
     // commands, which the keys reach only while the surface shows.
     std::function<void(std::uint16_t Key, TShiftState Shift)> OnSurfaceKey;
+    // Whether the last Delete's key-down reached the surface (and the
+    // structure tree's key-up must not act on it again); asking clears it.
+    bool DeleteServedOnKeyDown() { return std::exchange(FDeleteServed, false); }
 
     // ---------------------------------------------------------- surface
     // Redraws the design form's snapshot and, unless only drawing, rebuilds
@@ -210,6 +214,7 @@ private:
 
     cFFM* FFacade;
     bool FInUnitSwitch = false;
+    bool FDeleteServed = false;
     std::vector<std::unique_ptr<TStringList>> FEventLists;
 };
 

@@ -1,6 +1,9 @@
 #include "platform/ui/tree_view.h"
 
 #include "platform/ui/canvas.h"
+#include "platform/ui/form.h"
+
+#include <utility>
 
 #include <functional>
 
@@ -34,6 +37,7 @@ TTreeView::~TTreeView() = default;
 
 void TTreeView::Clear() {
     FSelected = nullptr;
+    FDragItem = nullptr;
     FItems.clear();
     Repaint();
 }
@@ -98,8 +102,23 @@ TTreeViewItem* TTreeView::ItemAt(float y) const {
 
 void TTreeView::MouseDown(TMouseButton button, TShiftState shift, float x, float y) {
     TControl::MouseDown(button, shift, x, y);
-    if (button == mbLeft)
-        if (TTreeViewItem* item = ItemAt(y)) SetSelected(item);
+    if (button != mbLeft) return;
+    TTreeViewItem* item = ItemAt(y);
+    if (item) SetSelected(item);
+    FDragItem = FAllowDrag ? item : nullptr;
+    // The release ends the drag over whatever item it is.
+    if (FDragItem)
+        if (TCommonCustomForm* form = Form()) form->SetCaptured(this);
+}
+
+void TTreeView::MouseUp(TMouseButton button, TShiftState shift, float x, float y) {
+    TControl::MouseUp(button, shift, x, y);
+    TTreeViewItem* source = std::exchange(FDragItem, nullptr);
+    if (button != mbLeft || !source) return;
+    TTreeViewItem* target = LocalRect().Contains(TPointF(x, y)) ? ItemAt(y) : nullptr;
+    if (target == source) return;
+    bool allow = true;
+    OnDragChange(source, target, allow);
 }
 
 void TTreeView::Paint() {

@@ -1,8 +1,11 @@
 #pragma once
 // TTreeView: a tree of text items, each linked to an object of the caller
 // (Data). It paints its expanded items as indented rows; a click on a row
-// selects its item (OnChange) and raises OnClick. The caller fills it inside
-// BeginUpdate/EndUpdate, so that it repaints once.
+// selects its item (OnChange) and raises OnClick. With AllowDrag, pressing
+// on an item and releasing over another (or over no item) asks
+// OnDragChange; the tree itself moves nothing, whatever the answer: its
+// owner rebuilds it. The caller fills it inside BeginUpdate/EndUpdate, so
+// that it repaints once.
 
 #include "platform/ui/control.h"
 
@@ -39,6 +42,8 @@ private:
     std::vector<std::unique_ptr<TTreeViewItem>> FItems;
 };
 
+using TOnDragChange = Event<void(TTreeViewItem* SourceItem, TTreeViewItem* DestItem, bool& Allow)>;
+
 class TTreeView : public TControl {
     KV_OBJECT(TTreeView, TControl)
 public:
@@ -60,9 +65,14 @@ public:
     // The item on the row at a local point, or none.
     TTreeViewItem* ItemAt(float y) const;
 
+    bool AllowDrag() const { return FAllowDrag; }
+    void SetAllowDrag(bool value) { FAllowDrag = value; }
+
     TNotifyEvent OnChange;
+    TOnDragChange OnDragChange;
 
     void MouseDown(TMouseButton button, TShiftState shift, float x, float y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, float x, float y) override;
 
 protected:
     void Paint() override;
@@ -71,7 +81,9 @@ private:
     std::vector<TTreeViewItem*> VisibleRows() const;
     std::vector<std::unique_ptr<TTreeViewItem>> FItems;
     TTreeViewItem* FSelected = nullptr;
+    TTreeViewItem* FDragItem = nullptr;
     float FItemHeight = 19;
+    bool FAllowDrag = false;
 };
 
 } // namespace kv
