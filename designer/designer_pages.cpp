@@ -4,7 +4,10 @@
 #include "designer/designer_error.h"
 #include "designer/designer_facade.h"
 #include "designer/designer_window.h"
+#include "platform/rtl/reflection.h"
+#include "platform/rtl/string_list.h"
 #include "platform/rtl/variant.h"
+#include "platform/rtl/form_text_writer.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/key_codes.h"
@@ -14,10 +17,12 @@
 #include "platform/ui/list_view.h"
 #include "platform/ui/panels.h"
 #include "platform/ui/scroll_box.h"
+#include "platform/ui/string_grid.h"
 #include "platform/ui/tab_control.h"
 #include "platform/ui/tree_view.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace kv {
 
@@ -81,6 +86,98 @@ TFormInspector::TFormInspector(TComponent* AOwner) : TFFMPage(AOwner) {
     TabControl1->SetParent(PanelMain);
     TabControl1->Add(QString());
     TabControl1->Add(QString());
+    StringGrid1 = new TStringGrid(this);
+    StringGrid1->SetName(u"StringGrid1"_s);
+    StringGrid1->SetAlign(TAlignLayout::Client);
+    StringGrid1->SetParent(TabControl1->Tabs(1));
+    StringColumn1 = new TStringColumn(this);
+    StringColumn1->SetName(u"StringColumn1"_s);
+    StringColumn1->SetHeader(u"Name"_s);
+    StringColumn1->SetReadOnly(true);
+    StringColumn1->SetParent(StringGrid1);
+    StringColumn2 = new TStringColumn(this);
+    StringColumn2->SetName(u"StringColumn2"_s);
+    StringColumn2->SetHeader(u"Value"_s);
+    StringColumn2->SetParent(StringGrid1);
+    StringGrid1->SetRowCount(0);
+    StringGrid1->OnEditingDone = TOnEditingDone::Bind<&TFormInspector::StringGrid1EditingDone>(this);
+}
+
+QString TFormInspector::EventObjectName() const {
+    if (FInspected == MainForm->Facade()->EditCtrl) return u"Self"_s;
+    auto* component = ObjectAs<TComponent>(FInspected);
+    return component ? component->Name() : QString();
+}
+
+TStringList* TFormInspector::UnitEvents() const {
+    const arFFM_File& files = MainForm->Facade()->Files;
+    const int unit = MainForm->fOpenedTab;
+    return unit >= 0 && unit < int(files.size()) ? files[unit].Events : nullptr;
+}
+
+int TFormInspector::EventLine(const QString& AEvent, bool ALast) const {
+    TStringList* events = UnitEvents();
+    if (!events) return -1;
+    const QString key = EventObjectName() + u'.' + AEvent;
+    int found = -1;
+    for (int i = 0; i < events->Count(); ++i) {
+        const QString& line = events->Strings(i);
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0 || line.left(equals).trimmed() != key) continue;
+        found = i;
+        if (!ALast) break;
+    }
+    return found;
+}
+
+QString TFormInspector::LineValue(int ALine) const {
+    const QString& line = UnitEvents()->Strings(ALine);
+    return line.mid(line.indexOf(u'=') + 1).trimmed();
+}
+
+void TFormInspector::ApplyInpector(TObject* AObject) {
+    FInspected = AObject;
+    StringGrid1->BeginUpdate();
+    StringGrid1->SetRowCount(0);
+    // A live form of quick design has no unit and so no event lines.
+    if (AObject && MainForm->ToolBar1->Enabled() && UnitEvents()) {
+        std::vector<QString> names;
+        for (const TPropertyInfo* prop : StreamedProperties(AObject->ClassType()))
+            if (prop->IsEvent()) names.push_back(prop->Name());
+        StringGrid1->SetRowCount(int(names.size()));
+        for (int row = 0; row < int(names.size()); ++row) {
+            StringGrid1->SetCells(0, row, names[row]);
+            const int line = EventLine(names[row], true);
+            StringGrid1->SetCells(1, row, line >= 0 ? LineValue(line) : QString());
+        }
+    }
+    StringGrid1->EndUpdate();
+}
+
+void TFormInspector::StringGrid1EditingDone(TObject*, int, int ARow) {
+    TStringList* events = UnitEvents();
+    if (!events || ARow < 0 || ARow >= StringGrid1->RowCount()) return;
+    const QString event = StringGrid1->Cells(0, ARow);
+    const QString value = StringGrid1->Cells(1, ARow).trimmed();
+    const int line = EventLine(event, false);
+    // A handler is a routine's name, plain or with its unit: a blank, an
+    // "=" or a line break would break the event line and the form text.
+    static const QRegularExpression handlerName(u"^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)?$"_s);
+    if (!value.isEmpty() && !handlerName.match(value).hasMatch()) {
+        const int shown = EventLine(event, true);
+        StringGrid1->SetCells(1, ARow, shown >= 0 ? LineValue(shown) : QString());
+        ShowMessage(DictionaryFormat(Dictionary().Res_Err_InvalidName, value));
+        return;
+    }
+    const QString text = EventObjectName() + u'.' + event + u" = "_s + value;
+    if (line >= 0) {
+        if (value.isEmpty())
+            events->Delete(line);
+        else
+            events->SetStrings(line, text);
+    } else if (!value.isEmpty()) {
+        events->Add(text);
+    }
 }
 
 TFormObjects::TFormObjects(TComponent* AOwner) : TFFMPage(AOwner) {

@@ -16,6 +16,9 @@ class TForm_FFM_Main;
 class TListBox;
 class TListView;
 class TPanel;
+class TStringColumn;
+class TStringGrid;
+class TStringList;
 class TTabControl;
 class TTreeView;
 
@@ -48,12 +51,26 @@ public:
     explicit TFormInspector(TComponent* AOwner);
 
     TTabControl* TabControl1 = nullptr; // properties, events
+    TStringGrid* StringGrid1 = nullptr;  // the events: name, handler
+    TStringColumn* StringColumn1 = nullptr;
+    TStringColumn* StringColumn2 = nullptr;
 
     // The object the inspector shows, or none.
     TObject* Inspected() const { return FInspected; }
-    void ApplyInpector(TObject* AObject) { FInspected = AObject; }
+    // Shows AObject: one events row per event property, each with the
+    // handler of the active unit's last line for it.
+    void ApplyInpector(TObject* AObject);
+    // Writes the edited handler of a row into the active unit's event list.
+    void StringGrid1EditingDone(TObject* Sender, int ACol, int ARow);
 
 private:
+    // "Self" for the design form itself, else the object's name.
+    QString EventObjectName() const;
+    TStringList* UnitEvents() const;
+    // The index of the first (or last) line of the list for Obj.Event, or -1.
+    int EventLine(const QString& AEvent, bool ALast) const;
+    QString LineValue(int ALine) const;
+
     TObject* FInspected = nullptr;
 };
 
