@@ -14,6 +14,7 @@
 #include "platform/ui/platform_services.h"
 #include "platform/ui/scroll_box.h"
 #include "platform/ui/shapes.h"
+#include "platform/ui/string_grid.h"
 #include "platform/ui/tab_set.h"
 #include "platform/ui/tree_view.h"
 #include "tests/designer/designer_test_support.h"
@@ -465,6 +466,46 @@ TEST_F(DesignSurface_, ZOrderBringsTheSelectionToTheFrontOrTheBackOfItsSiblings)
     Press(110, 220);
     Release(110, 220);
     EXPECT_EQ(Selected(), QStringLiteral("KvButton2"));
+}
+
+TEST_F(DesignSurface_, AFormDesignedByMouseSavesItsSnappedPlacesAndItsHandler) {
+    Open({"object Form1: TForm1", "  ClientHeight = 300", "  ClientWidth = 400", "end"});
+    QStringList saved;
+    Facade->OnSave = [&](const rFFM_File& f) { saved = f.Content_Des; };
+    Choose(QStringLiteral("TKvPanel"));
+    Press(16, 16);
+    Release(16, 16);
+    Choose(QStringLiteral("TKvButton"));
+    Press(24, 24); // (8, 8) in the panel
+    Release(24, 24);
+    Drag(30, 30, 13, 5); // absolute (24, 24) + (13, 5): (32, 24), in the panel (16, 8)
+    TControl* button = Named("KvButton1");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->Position()->Point(), TPointF(16, 8));
+
+    TStringGrid* grid = W->FormInspector->StringGrid1;
+    int row = 0;
+    while (row < grid->RowCount() && grid->Cells(0, row) != QLatin1String("OnClick")) ++row;
+    ASSERT_LT(row, grid->RowCount());
+    grid->SetCells(1, row, QStringLiteral("KvButton1Click"));
+    grid->OnEditingDone(grid, 1, row);
+    Key('S');
+
+    const QString text = saved.join(u'\n');
+    EXPECT_TRUE(text.contains(QStringLiteral("object KvPanel1: TKvPanel"))) << text.toStdString();
+    const qsizetype at = text.indexOf(QStringLiteral("object KvButton1: TKvButton"));
+    ASSERT_GE(at, 0) << text.toStdString();
+    const QString buttonText = text.mid(at);
+    EXPECT_TRUE(buttonText.contains(QStringLiteral("Position.X = 16"))) << buttonText.toStdString();
+    EXPECT_TRUE(buttonText.contains(QStringLiteral("Position.Y = 8"))) << buttonText.toStdString();
+    EXPECT_TRUE(buttonText.contains(QStringLiteral("      OnClick = KvButton1Click"))) << buttonText.toStdString();
+
+    // The saved text reads back as drawn.
+    Open(saved);
+    ASSERT_TRUE(Named("KvButton1"));
+    EXPECT_EQ(Named("KvButton1")->Parent(), Named("KvPanel1"));
+    EXPECT_EQ(Named("KvButton1")->Position()->Point(), TPointF(16, 8));
+    EXPECT_TRUE(Facade->Files[0].Events->ToStringList().contains(QStringLiteral("KvButton1.OnClick = KvButton1Click")));
 }
 
 } // namespace
