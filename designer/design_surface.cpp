@@ -18,11 +18,13 @@
 #include "platform/ui/panels.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/platform_services.h"
+#include "platform/ui/popup_menu.h"
 #include "platform/ui/scroll_box.h"
 #include "platform/ui/shapes.h"
 #include "platform/ui/tree_view.h"
 
 #include <QPainter>
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -123,6 +125,23 @@ void TForm_FFM_Main::CreateSurface() {
     R_M->SetWrapMode(TImageWrapMode::Stretch);
     R_M->SetHitTest(false);
     R_M->SetVisible(false);
+
+    PopupMenu1 = new TPopupMenu(this);
+    PopupMenu1->SetName(u"PopupMenu1"_s);
+    MenuItem1 = new TMenuItem(this);
+    MenuItem1->SetName(u"MenuItem1"_s);
+    MenuItem1->SetText(u"Z Sırası"_s);
+    MenuItem1->SetParent(PopupMenu1);
+    MenuItem3 = new TMenuItem(this);
+    MenuItem3->SetName(u"MenuItem3"_s);
+    MenuItem3->SetText(u"Öne Taşı"_s);
+    MenuItem3->SetParent(MenuItem1);
+    MenuItem3->OnClick = TNotifyEvent::Bind<&TForm_FFM_Main::MenuItem3Click>(this);
+    MenuItem4 = new TMenuItem(this);
+    MenuItem4->SetName(u"MenuItem4"_s);
+    MenuItem4->SetText(u"Geri Taşı"_s);
+    MenuItem4->SetParent(MenuItem1);
+    MenuItem4->OnClick = TNotifyEvent::Bind<&TForm_FFM_Main::MenuItem4Click>(this);
 }
 
 void TForm_FFM_Main::ShowHandles(bool AVisible) {
@@ -322,7 +341,14 @@ void TForm_FFM_Main::ImageMouseMove(TObject*, TShiftState Shift, float X, float 
     }
 }
 
-void TForm_FFM_Main::ImageMouseUp(TObject*, TMouseButton Button, TShiftState, float, float) {
+void TForm_FFM_Main::ImageMouseUp(TObject*, TMouseButton Button, TShiftState, float X, float Y) {
+    if (Button == mbRight) {
+        // The image's context menu.
+        const TPointF at = ImageFFM->LocalToAbsolute({X, Y});
+        const QPoint screen = Window() ? Window()->mapToGlobal(QPoint(int(at.X), int(at.Y))) : QPoint();
+        PopupMenu1->Popup(float(screen.x()), float(screen.y()));
+        return;
+    }
     TControl* control = CatchedControl();
     if (Button != mbLeft || !control || !R_M->Visible()) return;
     try {

@@ -38,7 +38,9 @@ class TLayout;
 class TLine;
 class TListBox;
 class TMemoryStream;
+class TMenuItem;
 class TPanel;
+class TPopupMenu;
 class TRectangle;
 class TScrollBox;
 class TSpeedButton;
@@ -149,6 +151,10 @@ public:
     TRectangle *R_L = nullptr, *R_T = nullptr, *R_R = nullptr, *R_B = nullptr;
     TRectangle *R_LT = nullptr, *R_LB = nullptr, *R_RT = nullptr, *R_RB = nullptr;
     TImage* R_M = nullptr; // the ghost of a move or resize
+    TPopupMenu* PopupMenu1 = nullptr; // the image's z-order menu
+    TMenuItem* MenuItem1 = nullptr;   // "Z Sırası"
+    TMenuItem* MenuItem3 = nullptr;   // bring to front
+    TMenuItem* MenuItem4 = nullptr;   // send to back
     TLabel* Label1 = nullptr;
     TLayout* PaneLeft = nullptr;
     TLayout* PaneRight = nullptr;

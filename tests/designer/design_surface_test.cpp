@@ -12,6 +12,7 @@
 #include "platform/ui/list_box.h"
 #include "platform/ui/panels.h"
 #include "platform/ui/platform_services.h"
+#include "platform/ui/popup_menu.h"
 #include "platform/ui/scroll_box.h"
 #include "platform/ui/shapes.h"
 #include "platform/ui/string_grid.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/tree_view.h"
 #include "tests/designer/designer_test_support.h"
 
+#include <QMenu>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -455,17 +457,36 @@ TEST_F(DesignSurface_, EditingKeysAreIdleInTheCodeView) {
 }
 
 TEST_F(DesignSurface_, ZOrderBringsTheSelectionToTheFrontOrTheBackOfItsSiblings) {
+    // The image's menu as it pops up: "Z Sırası" with its two commands.
+    QMenu menu;
+    TPopupMenu::FillMenu(&menu, W->PopupMenu1);
+    ASSERT_EQ(menu.actions().size(), 1);
+    QMenu* zOrder = menu.actions()[0]->menu();
+    ASSERT_TRUE(zOrder);
+    EXPECT_EQ(menu.actions()[0]->text(), QStringLiteral("Z Sırası"));
+    ASSERT_EQ(zOrder->actions().size(), 2);
+    EXPECT_EQ(zOrder->actions()[0]->text(), QStringLiteral("Öne Taşı"));
+    EXPECT_EQ(zOrder->actions()[1]->text(), QStringLiteral("Geri Taşı"));
+
     Press(30, 210); // KvButton1, under KvButton2
     Release(30, 210);
-    W->MenuItem3Click(nullptr);
+    zOrder->actions()[0]->trigger();
     Press(110, 220);
     Release(110, 220);
     EXPECT_EQ(Selected(), QStringLiteral("KvButton1"));
-    W->MenuItem4Click(nullptr);
+    zOrder->actions()[1]->trigger();
     EXPECT_EQ(Form->ChildList().front(), Named("KvButton1"));
     Press(110, 220);
     Release(110, 220);
     EXPECT_EQ(Selected(), QStringLiteral("KvButton2"));
+
+    // With the form selected neither moves anything.
+    const std::vector<TFmxObject*> order = Form->ChildList();
+    Press(5, 5);
+    Release(5, 5);
+    W->MenuItem3->Click();
+    W->MenuItem4->Click();
+    EXPECT_EQ(Form->ChildList(), order);
 }
 
 TEST_F(DesignSurface_, AFormDesignedByMouseSavesItsSnappedPlacesAndItsHandler) {
