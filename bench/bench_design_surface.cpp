@@ -1,6 +1,7 @@
 // The design surface on a form of 200 buttons, at screen scale 1 and 2:
 //  - a drag step: one mouse move on the image, which redraws the form's
 //    snapshot and places the ghost, then the window's repaint;
+//  - the snapshot alone, the part of a step that grows with the scale;
 //  - a release: the control takes the ghost's place, the snapshot is
 //    redrawn and the structure tree rebuilt.
 // Target: a drag step within 16 ms (one frame at 60 Hz).
@@ -94,6 +95,13 @@ void BM_DragStep(benchmark::State& state) {
     bench.Mouse(2, 500 + dx, 220);
 }
 BENCHMARK(BM_DragStep)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// The snapshot alone: the form painted into the picture at the scale.
+void BM_Snapshot(benchmark::State& state) {
+    TSurfaceBench bench(float(state.range(0)));
+    for (auto _ : state) bench.W->Refresh_FFM(true);
+}
+BENCHMARK(BM_Snapshot)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 void BM_Release(benchmark::State& state) {
     TSurfaceBench bench(float(state.range(0)));
