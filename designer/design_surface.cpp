@@ -176,18 +176,25 @@ TPointF TForm_FFM_Main::ToParentPos(TControl* AControl, const TPointF& P) {
 TBitmap* TForm_FFM_Main::FormPicture(float AScale) const {
     TCommonCustomForm* form = FFacade->EditCtrl;
     const float width = form->CanvasWidth(), height = form->CanvasHeight();
-    // The form paints straight at the scale: the same picture as painting
-    // at 1 and scaling it up smoothly, sharper, and in one pass.
-    auto* picture = new TBitmap(int(width * AScale), int(height * AScale));
-    picture->Clear(TAlphaColors::Null);
-    if (picture->Canvas()->BeginScene()) {
-        picture->Canvas()->Painter()->scale(AScale, AScale);
-        form->PaintTo(picture->Canvas());
-        picture->Canvas()->EndScene();
+    auto plain = std::make_unique<TBitmap>(int(width), int(height));
+    plain->Clear(TAlphaColors::Null);
+    if (plain->Canvas()->BeginScene()) {
+        form->PaintTo(plain->Canvas());
+        plain->Canvas()->EndScene();
+    }
+    if (AScale == 1) return plain.release();
+    // Painted once at 1 and scaled up smoothly: cheaper than painting every
+    // control at the screen's scale.
+    auto* scaled = new TBitmap(int(width * AScale), int(height * AScale));
+    scaled->Clear(TAlphaColors::Null);
+    if (scaled->Canvas()->BeginScene()) {
+        scaled->Canvas()->DrawBitmap(plain.get(), TRectF(0, 0, width, height),
+                                     TRectF(0, 0, width * AScale, height * AScale), 1, false);
+        scaled->Canvas()->EndScene();
     }
     // Image coordinates stay form coordinates whatever the scale.
-    picture->SetBitmapScale(AScale);
-    return picture;
+    scaled->SetBitmapScale(AScale);
+    return scaled;
 }
 
 void TForm_FFM_Main::Refresh_FFM(bool AOnlyDraw) {
@@ -355,7 +362,7 @@ void TForm_FFM_Main::ImageMouseUp(TObject*, TMouseButton Button, TShiftState, fl
         control->Position()->SetPoint(ToParentPos(control, R_M->Position()->Point()));
         R_M->SetVisible(false);
         ShowHandles(true);
-        Refresh_FFM(false);
+        // Selecting again redraws the snapshot with the tree.
         SelectCtrl(fCatchedCtrl);
     } catch (const wFFM&) {
         throw;
@@ -445,7 +452,7 @@ void TForm_FFM_Main::HandleMouseUp(TObject*, TMouseButton Button, TShiftState, f
         }
         R_M->SetVisible(false);
         ShowHandles(true);
-        Refresh_FFM(false);
+        // Selecting again redraws the snapshot with the tree.
         SelectCtrl(fCatchedCtrl);
     } catch (const wFFM&) {
         throw;
