@@ -187,8 +187,10 @@ TEST_F(DesignSurface_, TheFormGetsOnlyItsThreeOuterHandlesAndAControlAllEightAro
     for (TRectangle* h : {W->R_L, W->R_T, W->R_R, W->R_B, W->R_LT, W->R_LB, W->R_RT, W->R_RB})
         EXPECT_TRUE(h->Visible());
 
-    // A click beside the picture selects nothing.
-    W->SelectCtrl(nullptr);
+    // A click on the scroll area beside the picture selects nothing.
+    Press(480, 100);
+    Release(480, 100);
+    EXPECT_EQ(W->fCatchedCtrl, nullptr);
     EXPECT_TRUE(W->Frame_Inspector->Text().endsWith(QStringLiteral(" =  Nil")));
     EXPECT_FALSE(W->R_RB->Visible());
 }
