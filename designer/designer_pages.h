@@ -9,11 +9,18 @@
 namespace kv {
 
 class TButton;
+class TEdit;
+class TListViewItem;
+class TTreeViewItem;
 class TForm_FFM_Main;
 class TListBox;
 class TListView;
 class TPanel;
+class TStringColumn;
+class TStringGrid;
+class TStringList;
 class TTabControl;
+class TTreeView;
 
 class TFFMPage : public TForm {
     KV_OBJECT(TFFMPage, TForm)
@@ -28,6 +35,14 @@ class TFormStructer : public TFFMPage {
     KV_OBJECT(TFormStructer, TFFMPage)
 public:
     explicit TFormStructer(TComponent* AOwner);
+
+    TTreeView* TreeViewStructer = nullptr; // the design form's named controls
+
+    // A click selects the item's object on the surface.
+    void TreeViewStructerClick(TObject* Sender);
+    // Dropping an item on another makes the target its object's parent.
+    void TreeViewStructerDragChange(TTreeViewItem* SourceItem, TTreeViewItem* DestItem, bool& Allow);
+    void TreeViewStructerKeyUp(TObject* Sender, std::uint16_t& Key, QChar& KeyChar, TShiftState Shift);
 };
 
 class TFormInspector : public TFFMPage {
@@ -36,6 +51,27 @@ public:
     explicit TFormInspector(TComponent* AOwner);
 
     TTabControl* TabControl1 = nullptr; // properties, events
+    TStringGrid* StringGrid1 = nullptr;  // the events: name, handler
+    TStringColumn* StringColumn1 = nullptr;
+    TStringColumn* StringColumn2 = nullptr;
+
+    // The object the inspector shows, or none.
+    TObject* Inspected() const { return FInspected; }
+    // Shows AObject: one events row per event property, each with the
+    // handler of the active unit's last line for it.
+    void ApplyInpector(TObject* AObject);
+    // Writes the edited handler of a row into the active unit's event list.
+    void StringGrid1EditingDone(TObject* Sender, int ACol, int ARow);
+
+private:
+    // "Self" for the design form itself, else the object's name.
+    QString EventObjectName() const;
+    TStringList* UnitEvents() const;
+    // The index of the first (or last) line of the list for Obj.Event, or -1.
+    int EventLine(const QString& AEvent, bool ALast) const;
+    QString LineValue(int ALine) const;
+
+    TObject* FInspected = nullptr;
 };
 
 class TFormObjects : public TFFMPage {
@@ -45,6 +81,11 @@ public:
 
     TListBox* ListBoxObjects = nullptr; // the palette's class names
     TButton* Button1 = nullptr;         // clears the choice
+    TEdit* Edit1 = nullptr;             // the filter
+
+    void Button1Click(TObject* Sender);
+    // Shows the classes whose names hold the filter, in any case.
+    void Edit1Change(TObject* Sender);
 };
 
 class TForm_FFM_Units : public TFFMPage {
@@ -53,6 +94,9 @@ public:
     explicit TForm_FFM_Units(TComponent* AOwner);
 
     TListView* ListView1 = nullptr; // one item per unit, its index under "FFM"
+
+    // Opens the unit when closed; the designer window comes forward.
+    void ListView1ItemClick(TObject* Sender, TListViewItem* AItem);
 };
 
 } // namespace kv

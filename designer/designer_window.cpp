@@ -58,6 +58,7 @@ TForm_FFM_Main::TForm_FFM_Main(cFFM* AFacade) : TForm(AFacade, 0), FFacade(AFaca
     Pano = std::make_unique<TMemoryStream>();
     Refresh_ComList();
     OnKeyDown = TKeyEvent::Bind<&TForm_FFM_Main::FormKeyDown>(this);
+    OnSurfaceKey = [this](std::uint16_t Key, TShiftState Shift) { SurfaceKey(Key, Shift); };
     ApplyTheme();
     SetCaptions();
 }
@@ -144,9 +145,7 @@ void TForm_FFM_Main::CreatePanes() {
     ScrollBox1 = NewNamedControl<TScrollBox>(this, this, u"ScrollBox1"_s);
     ScrollBox1->SetAlign(TAlignLayout::Client);
     ScrollBox1->SetVisible(false);
-    ImageDesign = NewNamedControl<TImage>(this, ScrollBox1, u"ImageDesign"_s);
-    ImageDesign->SetWrapMode(TImageWrapMode::Original);
-    ImageDesign->SetAutoCapture(true);
+    CreateSurface();
     Label1 = NewNamedControl<TLabel>(this, this, u"Label1"_s);
     Label1->SetAlign(TAlignLayout::Center);
     Label1->SetWidth(400);
@@ -229,12 +228,18 @@ void TForm_FFM_Main::Refresh_ComList() {
 void TForm_FFM_Main::SizeDesignImage() {
     TCommonCustomForm* form = FFacade->EditCtrl;
     if (!form) return;
-    ImageDesign->SetBounds(0, 0, form->CanvasWidth(), form->CanvasHeight());
+    ImageFFM->SetBounds(0, 0, form->CanvasWidth(), form->CanvasHeight());
+    ImageResize(ImageFFM);
+    ShowHandles(false);
+    R_M->SetVisible(false);
+    Refresh_FFM(false);
 }
 
 void TForm_FFM_Main::EditCtrlGone() {
     fCatchedCtrl = nullptr;
-    ImageDesign->Bitmap()->SetImage(QImage());
+    ShowHandles(false);
+    R_M->SetVisible(false);
+    ImageFFM->Bitmap()->SetImage(QImage());
     ScrollBox1->SetVisible(false);
 }
 
@@ -271,8 +276,10 @@ void TForm_FFM_Main::FormKeyDown(TObject*, std::uint16_t& Key, QChar& KeyChar, T
     }
     // Copy, paste and delete act on the design surface, and only while it
     // shows; the surface's editing commands serve them.
+    FDeleteServed = false;
     if (!ScrollBox1->Visible()) return;
     if ((ctrl && (Key == 'C' || Key == 'V')) || Key == vkDelete) {
+        FDeleteServed = Key == vkDelete;
         if (OnSurfaceKey) OnSurfaceKey(Key, Shift);
         Key = 0;
         KeyChar = QChar();

@@ -14,9 +14,12 @@
 #include "designer/unit_record.h"
 #include "platform/ui/form.h"
 #include "platform/ui/geometry.h"
+#include "platform/ui/ui_events.h"
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace kv {
@@ -35,7 +38,10 @@ class TLayout;
 class TLine;
 class TListBox;
 class TMemoryStream;
+class TMenuItem;
 class TPanel;
+class TPopupMenu;
+class TRectangle;
 class TScrollBox;
 class TSpeedButton;
 class TStringList;
@@ -83,12 +89,35 @@ public:
     void ReapplyTheme();
     void ShowOptions();
 
+    // The z-order menu's bring to front and send to back.
+    void MenuItem3Click(TObject* Sender);
+    void MenuItem4Click(TObject* Sender);
+
     // Serves the window, every editor and view and the structure tree.
     void FormKeyDown(TObject* Sender, std::uint16_t& Key, QChar& KeyChar, TShiftState Shift);
 
     // The design surface's copy (Ctrl+C), paste (Ctrl+V) and delete
     // commands, which the keys reach only while the surface shows.
     std::function<void(std::uint16_t Key, TShiftState Shift)> OnSurfaceKey;
+    // Whether the last Delete's key-down reached the surface (and the
+    // structure tree's key-up must not act on it again); asking clears it.
+    bool DeleteServedOnKeyDown() { return std::exchange(FDeleteServed, false); }
+
+    // ---------------------------------------------------------- surface
+    // Redraws the design form's snapshot and, unless only drawing, rebuilds
+    // the structure tree.
+    void Refresh_FFM(bool AOnlyDraw);
+    // Makes AObject (the design form, one of its controls, or none) the
+    // selection and places the handles around it.
+    void SelectCtrl(TObject* AObject);
+    enum class THitMode { Select, Insert };
+    // The object under P among the descendants of AObject (topmost first);
+    // P becomes local to the object found.
+    TObject* HitTestDesign(TObject* AObject, TPointF& P, THitMode AMode, bool ANested);
+    // A form, or an object of a container row of the palette.
+    static bool IsContainerControl(TObject* AObject);
+    // An image point as a position in the control's parent.
+    static TPointF ToParentPos(TControl* AControl, const TPointF& P);
 
     std::int32_t fOpenedTab = 0;
     TObject* fCatchedCtrl = nullptr;
@@ -116,7 +145,16 @@ public:
     TTabSet* TabSet1 = nullptr;
     TTabSet* TabSet2 = nullptr;
     TScrollBox* ScrollBox1 = nullptr;
-    TImage* ImageDesign = nullptr;
+    TRectangle* Rectangle2 = nullptr; // backdrop, one pixel larger
+    TRectangle* Rectangle1 = nullptr; // the form's drawing area, clips
+    TImage* ImageFFM = nullptr;       // the snapshot
+    TRectangle *R_L = nullptr, *R_T = nullptr, *R_R = nullptr, *R_B = nullptr;
+    TRectangle *R_LT = nullptr, *R_LB = nullptr, *R_RT = nullptr, *R_RB = nullptr;
+    TImage* R_M = nullptr; // the ghost of a move or resize
+    TPopupMenu* PopupMenu1 = nullptr; // the image's z-order menu
+    TMenuItem* MenuItem1 = nullptr;   // "Z Sırası"
+    TMenuItem* MenuItem3 = nullptr;   // bring to front
+    TMenuItem* MenuItem4 = nullptr;   // send to back
     TLabel* Label1 = nullptr;
     TLayout* PaneLeft = nullptr;
     TLayout* PaneRight = nullptr;
@@ -135,6 +173,30 @@ private:
     void CreateToolBar();
     void CreatePanes();
     void CreatePages();
+    void CreateSurface();
+    TRectangle* NewHandle(const QString& name, int tag, TCursor cursor);
+    std::array<TRectangle*, 8> Handles() const { return {R_L, R_T, R_R, R_B, R_LT, R_LB, R_RT, R_RB}; }
+    void ShowHandles(bool AVisible);
+    TControl* CatchedControl() const;
+    TBitmap* FormPicture(float AScale) const;
+    void ImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, float X, float Y);
+    void ImageMouseMove(TObject* Sender, TShiftState Shift, float X, float Y);
+    void ImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, float X, float Y);
+    void ImagePaint(TObject* Sender, TCanvas* Canvas, const TRectF& ARect);
+    void ImageResize(TObject* Sender);
+    void HandleMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, float X, float Y);
+    void HandleMouseMove(TObject* Sender, TShiftState Shift, float X, float Y);
+    void HandleMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, float X, float Y);
+    void ScrollBoxMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, float X, float Y);
+    void DrawGuides(TCanvas* Canvas, TControl* AControl);
+    // Insert of the palette's chosen class at the image point P.
+    void InsertControl(const TPointF& P);
+    // A name of the class's scheme that no component of the design form bears.
+    QString FreeDesignName(const QString& AClassName, int AFirst) const;
+    void SurfaceKey(std::uint16_t Key, TShiftState Shift);
+    void CopyCtrl();
+    void PasteCtrl();
+    void DeleteCtrl();
     void SetCaptions();
     TSpeedButton* NewToolButton(const QString& name, TAlignLayout align, int image, float x);
     TUxMemo* NewCodeEditor(bool readOnly);
@@ -158,6 +220,7 @@ private:
 
     cFFM* FFacade;
     bool FInUnitSwitch = false;
+    bool FDeleteServed = false;
     std::vector<std::unique_ptr<TStringList>> FEventLists;
 };
 

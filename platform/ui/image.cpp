@@ -88,8 +88,10 @@ void TImage::Paint() {
     if (!item || item->Bitmap()->IsEmpty()) return;
     TCanvas* canvas = TempCanvas();
     const TBitmap* bitmap = item->Bitmap();
-    const TSizeF picture(float(bitmap->Width()), float(bitmap->Height()));
-    const TRectF source(0, 0, picture.cx, picture.cy);
+    // A picture of bitmap scale s has s pixels per unit: it takes its size
+    // divided by s, so that a high-resolution picture stays sharp in place.
+    const TRectF source(0, 0, float(bitmap->Width()), float(bitmap->Height()));
+    const TSizeF picture(source.Width() / bitmap->BitmapScale(), source.Height() / bitmap->BitmapScale());
     const TRectF box = LocalRect();
     if (FWrapMode == TImageWrapMode::Tile) {
         QPainter* p = canvas->Painter();

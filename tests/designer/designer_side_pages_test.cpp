@@ -1,0 +1,175 @@
+// The side pages of the designer window: the palette's filter and reset,
+// the structure tree's click, drag and Delete, and the unit page.
+#include "designer/designer_pages.h"
+#include "designer/designer_window.h"
+#include "platform/rtl/exceptions.h"
+#include "platform/ui/buttons.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/key_codes.h"
+#include "platform/ui/list_box.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/screen.h"
+#include "platform/ui/scroll_box.h"
+#include "platform/ui/switch.h"
+#include "platform/ui/tab_set.h"
+#include "platform/ui/tree_view.h"
+#include "tests/designer/designer_test_support.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace kv;
+using namespace kv::test;
+
+namespace {
+
+const QStringList kDesign{"object Form1: TForm1",       "  ClientHeight = 300",   "  ClientWidth = 400",
+                          "  object KvPanel1: TKvPanel", "    Position.X = 40",    "    Position.Y = 40",
+                          "    object KvPanel2: TKvPanel", "    end",             "  end",
+                          "  object KvButton1: TKvButton", "    Position.X = 300", "  end",
+                          "end"};
+
+class DesignerSidePages_ : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Facade = std::make_unique<cFFM>(nullptr);
+        Facade->IDE(arFFM_File{Unit("F", kMainModule, {"unit F;"}, kDesign),
+                               Unit("A", kUnitModule, {"unit A;"}, {}, false)});
+        W = Facade->DesignForm;
+        W->TabSet1->SetTabIndex(0);
+        W->TabSet2->SetTabIndex(1);
+        Tree = W->FormStructer->TreeViewStructer;
+    }
+    void TearDown() override { Facade.reset(); }
+
+    TTreeViewItem* Item(const QString& name) const {
+        for (int i = 0; i < Tree->GlobalCount(); ++i)
+            if (Tree->ItemByGlobalIndex(i)->Text().startsWith(name + QStringLiteral(":")))
+                return Tree->ItemByGlobalIndex(i);
+        return nullptr;
+    }
+    TFmxObject* Object(const QString& name) const {
+        TTreeViewItem* item = Item(name);
+        return item ? ObjectAs<TFmxObject>(item->Data()) : nullptr;
+    }
+    // A press on one item of the tree and a release on another, as the mouse does.
+    void DragItem(const QString& from, const QString& to) {
+        const auto rowOf = [&](const QString& name) {
+            for (int row = 0;; ++row) {
+                TTreeViewItem* item = Tree->ItemAt(row * Tree->ItemHeight() + 1);
+                if (!item) return -1;
+                if (item->Text().startsWith(name + QStringLiteral(":"))) return row;
+            }
+        };
+        const TPointF a = Tree->LocalToAbsolute({20, rowOf(from) * Tree->ItemHeight() + 5});
+        const TPointF b = Tree->LocalToAbsolute({20, rowOf(to) * Tree->ItemHeight() + 5});
+        W->MouseDown(mbLeft, {}, a.X, a.Y);
+        W->MouseMove(TShiftState{ssLeft}, b.X, b.Y);
+        W->MouseUp(mbLeft, {}, b.X, b.Y);
+    }
+    QStringList VisibleClasses() const {
+        QStringList shown;
+        for (int i = 0; i < W->ListBoxObjects->Count(); ++i)
+            if (W->ListBoxObjects->ListItems(i)->Visible()) shown << W->ListBoxObjects->ListItems(i)->Text();
+        return shown;
+    }
+
+    std::unique_ptr<cFFM> Facade;
+    TForm_FFM_Main* W = nullptr;
+    TTreeView* Tree = nullptr;
+    TAnsweringDialogs Dialogs;
+};
+
+TEST_F(DesignerSidePages_, ThePaletteFiltersOnEveryKeystrokeInAnyCaseByTheLocalesRules) {
+    TEdit* filter = W->FormObjects->Edit1;
+    filter->SetText(QStringLiteral("BUT"));
+    EXPECT_EQ(VisibleClasses(), (QStringList{"TKvButton", "TKvRadioButton"}));
+    filter->SetText(QString());
+    EXPECT_EQ(VisibleClasses().size(), W->ListBoxObjects->Count());
+
+    // In Turkish the capital dotted I lower-cases to i and the plain I to
+    // the dotless one.
+    const QLocale kept;
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    filter->SetText(QStringLiteral("RADİO"));
+    EXPECT_EQ(VisibleClasses(), (QStringList{"TKvRadioButton", "TKvRadioGroup"}));
+    filter->SetText(QStringLiteral("RADIO"));
+    EXPECT_TRUE(VisibleClasses().isEmpty());
+    QLocale::setDefault(QLocale::c());
+    filter->SetText(QStringLiteral("RADI"));
+    filter->SetText(QStringLiteral("RADIO"));
+    EXPECT_EQ(VisibleClasses(), (QStringList{"TKvRadioButton", "TKvRadioGroup"}));
+    QLocale::setDefault(kept);
+
+    W->ListBoxObjects->SetItemIndex(2);
+    W->FormObjects->Button1->Click();
+    EXPECT_EQ(W->ListBoxObjects->ItemIndex(), -1);
+}
+
+TEST_F(DesignerSidePages_, AClickOnAnItemSelectsItsObjectAndAStaleLinkIsAnInternalError) {
+    Tree->SetSelected(Item(QStringLiteral("KvButton1")));
+    W->FormStructer->TreeViewStructerClick(Tree);
+    EXPECT_EQ(W->fCatchedCtrl, Object(QStringLiteral("KvButton1")));
+
+    Tree->Items(0)->Add(QStringLiteral("Gone: TKvButton"), nullptr)->SetIsSelected(true);
+    try {
+        W->FormStructer->TreeViewStructerClick(Tree);
+        ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Dahili hata: Nesne bulunamadı"));
+    }
+}
+
+TEST_F(DesignerSidePages_, DraggingAnItemReparentsItsObjectButNeverIntoItselfNorTheRoot) {
+    TFmxObject* panel = Object(QStringLiteral("KvPanel1"));
+    TFmxObject* inner = Object(QStringLiteral("KvPanel2"));
+    TFmxObject* button = Object(QStringLiteral("KvButton1"));
+
+    DragItem(QStringLiteral("KvPanel1"), QStringLiteral("KvPanel2"));
+    EXPECT_EQ(panel->Parent(), Facade->EditCtrl);
+    EXPECT_EQ(inner->Parent(), panel);
+
+    DragItem(QStringLiteral("KvButton1"), QStringLiteral("KvPanel2"));
+    EXPECT_EQ(button->Parent(), inner);
+    EXPECT_EQ(Item(QStringLiteral("KvButton1"))->ParentItem(), Item(QStringLiteral("KvPanel2")));
+
+    DragItem(QStringLiteral("Form1"), QStringLiteral("KvPanel1"));
+    EXPECT_EQ(Dialogs.Texts(), (QStringList{"Kök nesne değiştirilemez"}));
+}
+
+TEST_F(DesignerSidePages_, DeleteInTheTreeAsksOnceAndDeletesOnce) {
+    Tree->SetSelected(Item(QStringLiteral("KvPanel2")));
+    W->FormStructer->TreeViewStructerClick(Tree);
+    Tree->SetFocus();
+    Dialogs.Answer(mrOk);
+    std::uint16_t key = vkDelete;
+    QChar c;
+    W->KeyDown(key, c, {});
+    key = vkDelete;
+    W->KeyUp(key, c, {});
+    EXPECT_EQ(Dialogs.Texts(), (QStringList{"Nesne silinecek"}));
+    EXPECT_FALSE(Item(QStringLiteral("KvPanel2")));
+    EXPECT_TRUE(Item(QStringLiteral("KvPanel1")));
+}
+
+TEST_F(DesignerSidePages_, TheUnitPageOpensAClosedUnitAndAlwaysRaisesTheWindow) {
+    TListView* list = W->FormUnits->ListView1;
+    ASSERT_EQ(list->Items()->Count(), 2);
+    const bool dark = W->Switch1->IsChecked();
+    W->FormUnits->ListView1ItemClick(list, list->Items()->Item(1));
+    EXPECT_TRUE(Facade->Files[1].IsOpen);
+    EXPECT_EQ(W->TabSet1->TabCount(), 2);
+    EXPECT_EQ(W->Switch1->IsChecked(), dark);
+    EXPECT_EQ(Screen()->ActiveForm(), W);
+
+    list = W->FormUnits->ListView1;
+    W->FormUnits->ListView1ItemClick(list, list->Items()->Item(0));
+    EXPECT_EQ(W->TabSet1->TabCount(), 2);
+    EXPECT_EQ(Screen()->ActiveForm(), W);
+
+    list->Items()->Item(0)->SetData(QStringLiteral("FFM"), 5);
+    EXPECT_THROW(W->FormUnits->ListView1ItemClick(list, list->Items()->Item(0)), EArgumentOutOfRangeException);
+}
+
+} // namespace
