@@ -88,6 +88,7 @@ class TKvProListViewDesignerPanel;
 class TBindSourceDB;
 class TLinkGridToDataSource;
 class TBindingsList;
+class TStyleBook;
 class TDataSet;
 class TUxWaitingIndicator;
 class NXOScripter;
@@ -402,6 +403,7 @@ public:
     TTakePhotoFromCameraAction* TakePhotoFromCamera = nullptr;
     TBindSourceDB* FormBindSourceDB = nullptr;
     TBindingsList* FormBindingsList = nullptr;
+    TStyleBook* StyleBook1 = nullptr; // empty: the form's own looks are the platform's
     TUxWaitingIndicator* FormWaiting = nullptr;
     TOrientationSensor* FormOrientationSensor = nullptr;
 

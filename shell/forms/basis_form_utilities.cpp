@@ -19,6 +19,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/image.h"
+#include "platform/ui/style_book.h"
 #include "shell/picture_files.h"
 #include "wrappers/ui/named_colors.h"
 #include "wrappers/ui/plain_wrappers.h"
@@ -52,6 +53,8 @@ void TFrmKavrenaBasisForm::MakeDesignedUtilityParts() {
     FormBindSourceDB->SetName(QStringLiteral("FormBindSourceDB"));
     FormBindingsList = new TBindingsList(this);
     FormBindingsList->SetName(QStringLiteral("FormBindingsList"));
+    StyleBook1 = new TStyleBook(this);
+    StyleBook1->SetName(QStringLiteral("StyleBook1"));
 }
 
 void TFrmKavrenaBasisForm::MakeUtilityParts() {
@@ -397,6 +400,7 @@ void DescribeBasisFormUtilities(TClassBuilder<TFrmKavrenaBasisForm>& c) {
     c.Field("TakePhotoFromCamera", &F::TakePhotoFromCamera, mvPublished);
     c.Field("FormBindSourceDB", &F::FormBindSourceDB, mvPublished);
     c.Field("FormBindingsList", &F::FormBindingsList, mvPublished);
+    c.Field("StyleBook1", &F::StyleBook1, mvPublished);
     c.Field("FormWaiting", &F::FormWaiting);
     c.Field("FormOrientationSensor", &F::FormOrientationSensor);
     c.Method("kvHide", &F::kvHide, {}, mvPublished);
