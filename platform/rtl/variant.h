@@ -94,7 +94,7 @@ struct VarArrayData {
     // other, not from inside each other's destructors).
     VarArrayData* FNextToFree = nullptr;
 
-    std::size_t Count() const noexcept { return FPacked ? FTags.size() : FItems.size(); }
+    inline std::size_t Count() const noexcept;
     bool IsPacked() const noexcept { return FPacked; }
     // Sets the body to count copies of value (packed where value allows).
     void Assign(std::size_t count, const Variant& value);
@@ -107,22 +107,10 @@ struct VarArrayData {
     inline void Put(std::size_t i, const Variant& value);
     inline void Put(std::size_t i, Variant&& value);
     // The element at flat index i where it lies: the body becomes values.
-    Variant& Ref(std::size_t i) {
-        if (FPacked) [[unlikely]]
-            Unpack();
-        return FItems[i];
-    }
+    inline Variant& Ref(std::size_t i);
     // The elements as values, the body turned into values first.
-    const std::vector<Variant>& Items() const {
-        if (FPacked) [[unlikely]]
-            const_cast<VarArrayData*>(this)->Unpack();
-        return FItems;
-    }
-    std::vector<Variant>& MutableItems() {
-        if (FPacked) [[unlikely]]
-            Unpack();
-        return FItems;
-    }
+    inline const std::vector<Variant>& Items() const;
+    inline std::vector<Variant>& MutableItems();
     // The elements of the value body (empty while packed), for code that
     // only passes over values that may hold shared data.
     std::vector<Variant>& ValueItems() noexcept { return FItems; }
@@ -564,6 +552,30 @@ inline void VarArrayData::PutPacked(std::size_t i, const Variant& v) {
     if (FWords.empty()) FWords.resize(FTags.size());
     FWords[i] = bits;
     FTags[i] = static_cast<std::uint8_t>(v.FWord0 | kTagWord);
+}
+
+// Defined here, where the element type is complete (the body's vector of
+// values needs it).
+inline std::size_t VarArrayData::Count() const noexcept {
+    return FPacked ? FTags.size() : FItems.size();
+}
+
+inline Variant& VarArrayData::Ref(std::size_t i) {
+    if (FPacked) [[unlikely]]
+        Unpack();
+    return FItems[i];
+}
+
+inline const std::vector<Variant>& VarArrayData::Items() const {
+    if (FPacked) [[unlikely]]
+        const_cast<VarArrayData*>(this)->Unpack();
+    return FItems;
+}
+
+inline std::vector<Variant>& VarArrayData::MutableItems() {
+    if (FPacked) [[unlikely]]
+        Unpack();
+    return FItems;
 }
 
 inline void VarArrayData::Put(std::size_t i, const Variant& value) {
