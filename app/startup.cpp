@@ -7,6 +7,7 @@
 #include "app/script_classes.h"
 #include "app/script_dialogs.h"
 #include "app/script_run_watch.h"
+#include "business/entity_list_screens.h"
 #include "cloud/asset_downloader.h"
 #include "cloud/asset_folders.h"
 #include "cloud/cloud_settings.h"
@@ -140,6 +141,7 @@ void InstallClientServices() {
     InstallScriptRunWatch();
     InstallProjectOpening();
     InstallMenuRight();
+    InstallEntityListScreens();
     InstallLocationObject();
     InstallPictureSources();
 }
