@@ -19,6 +19,7 @@
 #include "environment/script_run_services.h"
 #include "languages/product_scripter.h"
 #include "platform/base/localization.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialog_answers.h"
 #include "platform/ui/screen.h"
@@ -60,6 +61,9 @@ protected:
         app->Project_GUID = QString::fromLatin1(kShopProject);
         app->FAppProjectName = QStringLiteral("Shop Project");
         app->Global_ProjectParamJSON = GetProjectParamsJson();
+        SetScriptExceptionReporter([this](const Exception* E, TObject*, const QString& text) {
+            ScriptErrors << (E ? E->Message() : text);
+        });
         // As the client's start-up reads project procedures.
         SetProjectParamTextReader(
             [](const QString& module, const QString& name) { return GetProjectParam(module, name).Value_Text; });
@@ -82,6 +86,7 @@ protected:
         ProjectListHost() = FSavedHost;
         FreeScriptEnvironment();
         SetProjectParamTextReader(nullptr);
+        SetScriptExceptionReporter(nullptr);
         SetProjectsPath(QString());
         SetPlatformLanguageOverride(QString());
         AuthService().SetToken(QString());
@@ -93,9 +98,12 @@ protected:
     // shows runs the next step (if any) and closes.
     void Run(const QString& source, std::vector<std::function<void(T_FrmBaseTemplateForm*)>> steps = {}) {
         std::size_t next = 0;
-        QTimer poll;
-        poll.setInterval(5);
-        QObject::connect(&poll, &QTimer::timeout, [&] {
+        // One-shot ticks, each armed before the step runs: a step that
+        // opens a nested screen is polled from inside its own tick (a
+        // repeating timer does not fire again while its slot runs).
+        QObject guard;
+        std::function<void()> tick = [&] {
+            QTimer::singleShot(5, &guard, tick);
             auto* screen = dynamic_cast<T_FrmBaseTemplateForm*>(Screen()->ActiveForm());
             // A new screen may take a freed one's address: the tag tells.
             if (!screen || screen->Tag() == kHandled || !screen->Visible()) return;
@@ -103,8 +111,8 @@ protected:
             Shown.push_back(screen->ClassName());
             if (next < steps.size()) steps[next++](screen);
             screen->Close();
-        });
-        poll.start();
+        };
+        QTimer::singleShot(5, &guard, tick);
         Scripter->Scripts(0)->SetSourceText(source);
         Scripter->Execute(TScriptValue());
     }
@@ -127,6 +135,8 @@ protected:
     TFrmProjectList* List = nullptr;
     NXOScripter* Scripter = nullptr;
     QStringList Boxes;
+    // The errors of scripts the screens ran.
+    QStringList ScriptErrors;
     QStringList Shown;
     TAnsweringDialogs Dialogs;
 
