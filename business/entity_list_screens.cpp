@@ -1,5 +1,6 @@
 #include "business/entity_list_screens.h"
 
+#include "cloud/forms/menu_right_frame.h"
 #include "environment/script_class_catalogue.h"
 #include "platform/rtl/reflection_builder.h"
 #include "platform/ui/form.h"
@@ -27,6 +28,9 @@ TTemplateScreen* CreateEntityListScreen(TFormTemplate ATemplate, TComponent* AOw
 
 void InstallEntityListScreens() {
     SetTemplateScreenFactory(&CreateEntityListScreen);
+    MenuRightHooks().ListViewToExcel = [](TComponent* AListScreen) {
+        if (auto* list = dynamic_cast<T_FrmBaseTemplateForm*>(AListScreen)) list->ListViewToExcel();
+    };
 }
 
 } // namespace kv

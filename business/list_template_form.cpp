@@ -97,6 +97,7 @@ void T_FrmBaseTemplateForm::BindDesignedControls() {
     CmbSortField->OnChange = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::CmbSortFieldChange>(this);
     ImgRefresh->OnClick = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::ImgRefreshClick>(this);
     BtnUserActions->OnClick = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::BtnUserActionsClick>(this);
+    BtnFormMenu->OnClick = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::BtnFormMenuClick>(this);
 }
 
 void T_FrmBaseTemplateForm::DoCreate() {
@@ -273,6 +274,10 @@ void T_FrmBaseTemplateForm::BtnUserActionsClick(TObject*) {
     if (!app) return;
     app->FResumeLocalEvent = true;
     if (!script.isEmpty() && !RunFormScript(script)) RzMes(app->LocalScripterLog);
+}
+
+void T_FrmBaseTemplateForm::BtnFormMenuClick(TObject*) {
+    ShowMenuRight(this);
 }
 
 void T_FrmBaseTemplateForm::BtnGoBackClick(TObject*) {

@@ -131,9 +131,16 @@ public:
     // The sort direction tag of CmbSortField: ":A" or ":D".
     QString SortDirectionTag = QStringLiteral(":A");
 
+    // ---- export (list_export.cpp)
+    // The listed records as CSV in the project's files folder, opened with
+    // the desktop's program; nothing for the Pro list or an empty list.
+    void ListViewToExcel();
+
     // ---- user actions, back and close
     void BtnUserActionsClick(TObject* Sender);
     void BtnGoBackClick(TObject* Sender);
+    // The side menu, whose export runs ListViewToExcel.
+    void BtnFormMenuClick(TObject* Sender);
     bool CloseQuery() override;
 
 protected:
@@ -157,6 +164,11 @@ private:
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
+// A CSV field: quoted, quotes doubled, when it holds ";", a quote or a
+// line break.
+QString ListCsvField(const QString& AText);
+// One file name inside the folder for a list's caption, ".csv" added.
+QString ListExportFileName(const QString& AName);
 // The index of a status colour name among the list's status pictures.
 int SymbolColorIndex(const QString& AColorName);
 // The picture link of a list item with the size suffix put in.
