@@ -97,6 +97,7 @@ void T_FrmBaseTemplateForm::BindDesignedControls() {
     CmbSortField->OnChange = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::CmbSortFieldChange>(this);
     ImgRefresh->OnClick = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::ImgRefreshClick>(this);
     BtnUserActions->OnClick = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::BtnUserActionsClick>(this);
+    FormListView->OnItemClick = TListViewItemEvent::Bind<&T_FrmBaseTemplateForm::FormListViewItemClick>(this);
     BtnFormMenu->OnClick = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::BtnFormMenuClick>(this);
 }
 

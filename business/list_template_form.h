@@ -31,6 +31,8 @@ class TSpeedButton;
 class TToolBar;
 class TUxComboBox;
 class TEdit;
+class TFrmProgressScreen;
+class TTimer;
 
 // What one record shows in a list.
 struct TPListViewInfo {
@@ -131,6 +133,16 @@ public:
     // The sort direction tag of CmbSortField: ":A" or ":D".
     QString SortDirectionTag = QStringLiteral(":A");
 
+    // ---- selection (list_selection.cpp)
+    // The standard list's click, after the click lock.
+    void FormListViewItemClick(TObject* Sender, TListViewItem* AItem);
+    void TimerForClickTimer(TObject* Sender);
+    void ListItemClicked(TListViewItem* AItem);
+    // Hands the pick back to the calling form (a pick list's choice).
+    void GuideValuesTransferToBackForm();
+    TTimer* timerForClick = nullptr;
+    TFrmProgressScreen* FrmProgressScreenBaseTemplate = nullptr;
+
     // ---- export (list_export.cpp)
     // The listed records as CSV in the project's files folder, opened with
     // the desktop's program; nothing for the Pro list or an empty list.
@@ -159,6 +171,9 @@ private:
     // under T + "Form"; false when it failed.
     bool RunFormScript(const QString& AScript);
     void AddStandardItem(const TPListViewInfo& AInfo);
+    void SetSelectedValues(const QString& AGuid, const QString& ACode, const QString& AName);
+    void SelectListRecord(const QString& AGuid, const QString& ACode, const QString& AName, const QString& AHook);
+    int FClickLockMs = 0;
     TNotifyEvent FListViewSearchFilter;
     // Pool tasks check it before they touch the form.
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
