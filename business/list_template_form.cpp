@@ -304,6 +304,14 @@ void T_FrmBaseTemplateForm::BtnGoBackClick(TObject*) {
     Close();
 }
 
+void T_FrmBaseTemplateForm::DoClose(TCloseAction& Action) {
+    if (CallDisplayType == fdtGuide) {
+        GuideValuesTransferToBackForm();
+        Hide();
+    }
+    TTemplateScreen::DoClose(Action);
+}
+
 bool T_FrmBaseTemplateForm::CloseQuery() {
     if (ThisFormIsFirst) return false;
     return TTemplateScreen::CloseQuery();

@@ -157,6 +157,8 @@ public:
 
 protected:
     void DoCreate() override;
+    // A pick list hands its current choice back when it closes.
+    void DoClose(TCloseAction& Action) override;
     // The kind an entity screen fixes before FormCreate; ftNone for a
     // screen whose opener sets it (the custom list).
     virtual TFormTemplate ClassTemplate() const { return ftNone; }

@@ -98,12 +98,14 @@ TEST_F(ListSelection, TheSelectionLeadsByDisplayTypeAndKind) {
     for (const auto& r : rows) {
         Routes.clear();
         bool hidden = false;
+        QStringList routes;
         Run(QStringLiteral("begin Kavrena.OpenForm(%1, froReadOnly, ffoNoFilter); end.").arg(QLatin1String(r.Open)),
             {[&](T_FrmBaseTemplateForm* f) {
                 TapFirst(f);
                 hidden = !f->Visible();
+                routes = Routes;
             }});
-        EXPECT_EQ(Routes, QStringList{QLatin1String(r.Route)}) << r.Open;
+        EXPECT_EQ(routes, QStringList{QLatin1String(r.Route)}) << r.Open;
         EXPECT_EQ(hidden, r.Hidden) << r.Open;
     }
 }
@@ -111,14 +113,18 @@ TEST_F(ListSelection, TheSelectionLeadsByDisplayTypeAndKind) {
 TEST_F(ListSelection, AHookThatCancelsKeepsAPickListOpen) {
     bool visible = false;
     QString filter;
+    QStringList routes;
     Run(QStringLiteral("begin Kavrena.OpenForm(ftTasks, fdtGuide, froReadOnly, ffoNoFilter); end."),
         {[&](T_FrmBaseTemplateForm* f) {
             TapFirst(f);
             visible = f->Visible();
             filter = f->FormSelectedFilter;
+            routes = Routes;
         }});
     EXPECT_TRUE(visible);
-    EXPECT_TRUE(Routes.isEmpty());
+    EXPECT_TRUE(routes.isEmpty());
+    // Closing a pick list hands the current choice back all the same.
+    EXPECT_EQ(Routes, QStringList{QStringLiteral("guide T1 Count stock")});
     EXPECT_EQ(filter, QStringLiteral("Task_GUID = 'T1'")) << "selected before the hook ran";
 }
 
