@@ -201,19 +201,21 @@ void T_FrmBaseTemplateForm::AddStandardItem(const TPListViewInfo& AInfo) {
     // The item text is what the list's own search looks at.
     item->SetText(AInfo.Rec_TEXT);
 
+    // Template changes reach every item: each is made only when it changes
+    // something, or a fill would visit every item once per record.
     TTextObjectAppearance* edit = look->Find(QStringLiteral("BTN_EDIT"));
-    edit->SetVisible(false);
+    if (edit->Visible() != ParamEditRecordIsActive) edit->SetVisible(ParamEditRecordIsActive);
     if (ParamEditRecordIsActive) {
         item->SetData(QStringLiteral("BTN_EDIT.TagString"), AInfo.Rec_GUID);
         edit->DefaultText = LocalizeText(QStringLiteral("Edit|Düzenle"));
-        edit->SetVisible(true);
     }
     if (ParamImageInListView && !AInfo.Rec_MetaFile_LINK.isEmpty()) {
         TTextObjectAppearance* picture = look->Find(QStringLiteral("IMG_CONTENT"));
         picture->Width = 50;
         picture->Height = 50;
         item->SetData(QStringLiteral("IMG_CONTENT.TagString"), AInfo.Rec_MetaFile_LINK);
-        look->Find(QStringLiteral("SIDE_TEXT_CENTER"))->SetVisible(false);
+        if (TTextObjectAppearance* centre = look->Find(QStringLiteral("SIDE_TEXT_CENTER")); centre->Visible())
+            centre->SetVisible(false);
         look->Find(QStringLiteral("MAIN_TEXT"))->PlaceOffsetX = 80;
         look->Find(QStringLiteral("SUB_TEXT"))->PlaceOffsetX = 80;
     }
