@@ -1,5 +1,6 @@
 #include "app/script_classes.h"
 
+#include "business/entity_list_screens.h"
 #include "environment/kavrena_library.h"
 #include "environment/script_environment.h"
 #include "shell/forms/basis_form_classes.h"
@@ -13,6 +14,7 @@ void AddClientScriptClasses() {
     AddShellScriptClasses();
     AddWrapperScriptClasses();
     AddBasisFormScriptClasses();
+    AddBusinessScriptClasses();
     // Last: its descriptions of the classes not built yet take the built
     // ones above as their ancestors.
     AddEnvironmentScriptClasses();

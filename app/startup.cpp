@@ -7,6 +7,7 @@
 #include "app/script_classes.h"
 #include "app/script_dialogs.h"
 #include "app/script_run_watch.h"
+#include "business/entity_list_screens.h"
 #include "business/surveys_screens.h"
 #include "cloud/asset_downloader.h"
 #include "cloud/asset_folders.h"
@@ -144,6 +145,7 @@ void InstallClientServices() {
     InstallProjectOpening();
     InstallMenuRight();
     InstallUserProfile();
+    InstallEntityListScreens();
     InstallLocationObject();
     InstallPictureSources();
     InstallQuickDesign();

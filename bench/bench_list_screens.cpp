@@ -1,0 +1,95 @@
+// The product list screen with 5,000 records from a local reply:
+//  - building the items from the loaded records;
+//  - one press of the sort button (local sort and the items rebuilt).
+// Targets: items under 300 ms, a sort under 200 ms.
+
+#include "business/entity_list_screens.h"
+#include "cloud/cloud_context.h"
+#include "cloud/cloud_settings.h"
+#include "environment/application_object.h"
+#include "environment/script_environment.h"
+#include "platform/data/json_query.h"
+#include "platform/ui/application.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QThreadPool>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace kv;
+
+namespace {
+
+TKvJSONQuery* FiveThousandProducts() {
+    QString json = QStringLiteral("[");
+    for (int i = 0; i < 5000; ++i) {
+        if (i) json += u',';
+        json += QStringLiteral(R"({"Product_GUID":"G%1","Product_Name":"Product %1","Product_Code":"C%1",)"
+                               R"("MAINVIEW_TEXT":"Product %1","MAINVIEW_SUBTEXT":"Sub %1","MAINVIEW_TOPTEXT":"%1,50",)"
+                               R"("MAINVIEW_IMAGE":"kvCGreen","MAINVIEW_FOOTERTEXT":"Footer %1"})")
+                    .arg((i * 7919) % 5000);
+    }
+    json += u']';
+    return JsonToQuery(json);
+}
+
+// A product screen with nobody to ask: its creation's structure call finds
+// no cloud at once.
+struct TOfflineProductScreen {
+    TOfflineProductScreen() {
+        TCloudSettings s;
+        s.InternetProbeHost = QStringLiteral("127.0.0.1");
+        s.InternetProbePort = 1;
+        Context.SetSettings(s);
+        Scope = std::make_unique<TCloudContextScope>(Context);
+        SetProjectsPath(Dir.filePath(QStringLiteral("Projects/")));
+        ResetScriptEnvironment();
+        Screen = CreateEntityListScreen(ftProducts, nullptr);
+        List = static_cast<T_FrmBaseTemplateForm*>(Screen);
+        List->CallDisplayType = fdtNone;
+        List->LoadFormDataQry = FiveThousandProducts();
+    }
+    ~TOfflineProductScreen() {
+        // The delayed counts hand over to this thread: it keeps serving
+        // them until the pool is idle.
+        while (!QThreadPool::globalInstance()->waitForDone(10)) QApplication::processEvents();
+        QApplication::processEvents();
+        TObject::Free(Screen);
+        FreeScriptEnvironment();
+        SetProjectsPath(QString());
+    }
+    QTemporaryDir Dir;
+    TCloudContext Context;
+    std::unique_ptr<TCloudContextScope> Scope;
+    TTemplateScreen* Screen = nullptr;
+    T_FrmBaseTemplateForm* List = nullptr;
+};
+
+void BM_ListItemsFromFiveThousandRecords(benchmark::State& state) {
+    TOfflineProductScreen s;
+    for (auto _ : state) {
+        s.List->LoadFormDataQry->First();
+        s.List->FillDataToLists();
+    }
+}
+BENCHMARK(BM_ListItemsFromFiveThousandRecords)->Unit(benchmark::kMillisecond);
+
+void BM_ListSortPress(benchmark::State& state) {
+    TOfflineProductScreen s;
+    s.List->FillDataToLists();
+    for (auto _ : state) s.List->BtnSortDataClick(nullptr);
+}
+BENCHMARK(BM_ListSortPress)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QApplication app(argc, argv);
+    Application();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,79 @@
+// The list's export: one CSV line per listed record, written into the
+// project's files folder and opened with the desktop's program.
+#include "business/list_template_form.h"
+
+#include "environment/application_object.h"
+#include "platform/ui/label.h"
+#include "platform/ui/list_view.h"
+#include "shell/shell_open.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+namespace kv {
+
+QString ListCsvField(const QString& AText) {
+    // A separator, quote or line break inside a text would shift the
+    // fields of the line: such a field is quoted, its quotes doubled.
+    static const QString special = QStringLiteral(";\"\r\n");
+    bool quote = false;
+    for (QChar c : AText)
+        if (special.contains(c)) quote = true;
+    if (!quote) return AText;
+    QString doubled = AText;
+    doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + doubled + QLatin1Char('"');
+}
+
+QString ListExportFileName(const QString& AName) {
+    // The breadcrumb holds record names: every character that could leave
+    // the folder or is not allowed in a file name becomes "_", and a name
+    // of dots only is no name; a leading dot (a hidden file) goes too.
+    QString name;
+    for (QChar c : AName.trimmed())
+        name += (c == QLatin1Char('/') || c == QLatin1Char('\\') || c.unicode() < 0x20 || c == QLatin1Char(':'))
+                    ? QLatin1Char('_')
+                    : c;
+    for (int i = 0; i < name.size() && name[i] == QLatin1Char('.'); ++i) name[i] = QLatin1Char('_');
+    bool dotsOnly = true;
+    for (QChar c : name)
+        if (c != QLatin1Char('.') && c != QLatin1Char('_')) dotsOnly = false;
+    if (name.isEmpty() || dotsOnly) name = QStringLiteral("List");
+    return name + QStringLiteral(".csv");
+}
+
+void T_FrmBaseTemplateForm::ListViewToExcel() {
+    QStringList lines;
+    if (FormListView->IsVisible()) {
+        static const char* const columns[] = {"MAIN_TEXT",   "SUB_TEXT",         "SIDE_TEXT_TOP",
+                                              "SIDE_TEXT_CENTER", "FOOTER_TEXT", "SIDE_TEXT_BOTTOM"};
+        for (int i = 0; i < FormListView->Items()->Count(); ++i) {
+            TListViewItem* item = FormListView->Items()->Item(i);
+            QStringList fields;
+            for (const char* column : columns)
+                fields << ListCsvField(item->Data(QString::fromLatin1(column)).AsString());
+            // The key: GUID and code, two fields.
+            const QString key = item->Detail();
+            const int cut = key.indexOf(QLatin1Char(';'));
+            fields << ListCsvField(cut < 0 ? key : key.left(cut));
+            fields << ListCsvField(cut < 0 ? QString() : key.mid(cut + 1));
+            lines << fields.join(QLatin1Char(';'));
+        }
+    }
+    if (lines.join(QString()).trimmed().isEmpty()) return;
+
+    TKvaApp* app = AppObject();
+    const QString folder = app ? app->FAppFilesPath : QString();
+    if (folder.isEmpty()) return;
+    const QString caption = LblBrowse ? LblBrowse->Text() : QString();
+    const QString path =
+        QDir(folder).filePath(ListExportFileName(caption.isEmpty() ? FormDisplayName : caption));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+    file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    file.close();
+    TShellOpen::Open(path);
+}
+
+} // namespace kv

@@ -1,0 +1,134 @@
+// A tapped record of a list screen: the click lock, the selection (the
+// form's values, the selected-record context, the record's filter), the
+// selection hook, and where the choice leads by display type and kind.
+#include "business/list_screen_routes.h"
+#include "business/list_template_form.h"
+
+#include "cloud/forms/template_screen.h"
+#include "cloud/main_thread.h"
+#include "cloud/project_params.h"
+#include "cloud/selected_info.h"
+#include "environment/application_object.h"
+#include "environment/selected_info.h"
+#include "platform/base/text_helpers.h"
+#include "platform/data/json_query.h"
+#include "platform/ui/list_view.h"
+#include "platform/ui/timer.h"
+#include "shell/progress_screen.h"
+
+#include <QThread>
+#include <QThreadPool>
+
+namespace kv {
+
+TListScreenRoutes& ListScreenRoutes() {
+    static TListScreenRoutes routes = [] {
+        TListScreenRoutes r;
+        r.ShowThreadForm = [](T_FrmBaseTemplateForm* AList) {
+            if (ThreadFormShower()) ThreadFormShower()(AList);
+        };
+        return r;
+    }();
+    return routes;
+}
+
+void T_FrmBaseTemplateForm::FormListViewItemClick(TObject*, TListViewItem* AItem) {
+    if (wasFormItemClicked) return;
+    wasFormItemClicked = true;
+    // A pick list takes one click: it hides after it.
+    if (CallDisplayType != fdtGuide) {
+        if (!timerForClick) {
+            timerForClick = new TTimer(this);
+            timerForClick->SetInterval(100);
+            timerForClick->SetOnTimer(TNotifyEvent::Bind<&T_FrmBaseTemplateForm::TimerForClickTimer>(this));
+        }
+        FClickLockMs = 0;
+        timerForClick->SetEnabled(true);
+    }
+    ListItemClicked(AItem);
+}
+
+void T_FrmBaseTemplateForm::TimerForClickTimer(TObject*) {
+    FClickLockMs += 100;
+    if (FClickLockMs < 1000) return;
+    wasFormItemClicked = false;
+    FClickLockMs = 0;
+    timerForClick->SetEnabled(false);
+}
+
+void T_FrmBaseTemplateForm::SetSelectedValues(const QString& AGuid, const QString& ACode, const QString& AName) {
+    FormGUIDFieldValue = AGuid;
+    FormCodeFieldValue = ACode;
+    FormNameFieldValue = AName;
+    if (TPSelectedInfo* info = GlobalSelectedInfo()) SetSelectedRecord(*info, CallTemplate, AGuid, AName, ACode);
+}
+
+void T_FrmBaseTemplateForm::ListItemClicked(TListViewItem* AItem) {
+    if (!AItem) return;
+    const QString key = AItem->Detail().trimmed();
+    const int cut = key.indexOf(QLatin1Char(';'));
+    const QString guid = cut < 0 ? key : key.left(cut);
+    const QString code = cut < 0 ? key : key.mid(cut + 1);
+    const QString name = AItem->Data(QStringLiteral("MAIN_TEXT")).AsString();
+    const QString hook =
+        GetProjectParam(fFormTemplateName() + QStringLiteral(".SCRIPT.ListView"), QStringLiteral("OnBeforeClick")).Value_Text;
+    TKvaApp* app = AppObject();
+
+    if (CallDisplayType == fdtNone) {
+        if (hook.isEmpty()) return;
+        SetSelectedValues(guid, code, name);
+        if (app) app->FResumeLocalEvent = true;
+        RunFormScript(hook);
+        return;
+    }
+
+    ShowProgressScreen(FrmProgressScreenBaseTemplate, this);
+    // The selection runs on the user-interface thread after a short pause
+    // that lets the overlay show; a screen closed meanwhile is left alone.
+    std::weak_ptr<bool> alive = FAlive;
+    QThreadPool::globalInstance()->start([this, alive, guid, code, name, hook] {
+        QThread::msleep(50);
+        RunOnMainThread([this, alive, guid, code, name, hook] {
+            if (alive.expired()) return;
+            try {
+                SelectListRecord(guid, code, name, hook);
+            } catch (...) {
+                if (!alive.expired()) HideProgressScreen(FrmProgressScreenBaseTemplate);
+                throw;
+            }
+            if (!alive.expired()) HideProgressScreen(FrmProgressScreenBaseTemplate);
+        });
+    });
+}
+
+void T_FrmBaseTemplateForm::SelectListRecord(const QString& AGuid, const QString& ACode, const QString& AName,
+                                             const QString& AHook) {
+    SetSelectedValues(AGuid, ACode, AName);
+    FormSelectedFilter = FormGUIDFieldName + QStringLiteral(" = ") + QuotedWide(AGuid);
+    TKvaApp* app = AppObject();
+    if (app && LoadFormDataQry) {
+        if (CallDisplayType == fdtSingle) app->RzAssignToSelectedItemDataSet(LoadFormDataQry, FormSelectedFilter);
+        if (CallDisplayType == fdtGuide) app->RzAssignToSelectedItemDataSetGuide(LoadFormDataQry, FormSelectedFilter);
+    }
+    if (!AHook.isEmpty()) {
+        if (app) app->FResumeLocalEvent = true;
+        RunFormScript(AHook);
+        if (app && !app->FResumeLocalEvent) return;
+    }
+    const TListScreenRoutes& routes = ListScreenRoutes();
+    if (CallTemplate == ftThreadsView || CallTemplate == ftPollquizs) {
+        if (routes.ShowPollquizAnswers) routes.ShowPollquizAnswers(this);
+    } else if (CallDisplayType == fdtSingle) {
+        if (routes.ShowThreadForm) routes.ShowThreadForm(this);
+    } else if (CallDisplayType == fdtGuide) {
+        GuideValuesTransferToBackForm();
+        Hide();
+    }
+}
+
+void T_FrmBaseTemplateForm::GuideValuesTransferToBackForm() {
+    if (!BackForm) return;
+    if (ListScreenRoutes().TransferGuideValues) ListScreenRoutes().TransferGuideValues(this);
+}
+
+} // namespace kv
