@@ -1,5 +1,5 @@
-// The application object's pictures: saving GlobalBitmap to a file and a
-// picture from an address into a bitmap.
+// The application object's pictures: saving GlobalBitmap to a file, a
+// picture from an address into a bitmap, the picture chooser.
 
 #include "environment/app_shell_hooks.h"
 #include "environment/application_object.h"
@@ -47,6 +47,12 @@ void TKvaApp::UrlImageDownLoad(const QString& LocalPath, const QString& AUrl, TB
     const auto& load = AppShellHooks().LoadImageFile;
     if (!load) throw Exception(QStringLiteral("Picture downloads are not available in this client"));
     load(ScriptPath(LocalPath), AUrl, OnImage);
+}
+
+void TKvaApp::ImageChooser(TComponent* Sender, TComponent* ImageViewer) {
+    const auto& choose = AppShellHooks().ImageChooser;
+    if (!choose) throw Exception(QStringLiteral("The picture chooser is not available in this client"));
+    choose(Sender, ImageViewer);
 }
 
 } // namespace kv

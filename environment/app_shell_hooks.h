@@ -1,8 +1,9 @@
 #pragma once
 // The shell's services that the application object hands scripts on to:
-// picture files from addresses, the clipboard and the system launcher. The
-// shell installs them when the client registers its classes; one not
-// installed makes the operation raise an error naming the service.
+// picture files from addresses, the clipboard, the system launcher and the
+// picture chooser. The shell (the chooser: the wrapper controls) installs
+// them when the client registers its classes; one not installed makes the
+// operation raise an error naming the service.
 
 #include "platform/rtl/variant.h"
 
@@ -12,6 +13,7 @@
 namespace kv {
 
 class TBitmap;
+class TComponent;
 
 struct TAppShellHooks {
     // The picture file of Url in Folder (downloaded when missing), loaded
@@ -23,6 +25,8 @@ struct TAppShellHooks {
     std::function<Variant()> GetClipboardText;
     // Runs a command or opens a document; returns at once.
     std::function<void(const QString& ACommand, const QString& AParams)> ShellExec;
+    // Opens the picture chooser over the form for the image control.
+    std::function<void(TComponent* Sender, TComponent* ImageViewer)> ImageChooser;
 };
 
 TAppShellHooks& AppShellHooks();

@@ -459,6 +459,7 @@ KV_REFLECT(TKvaApp) {
     c.Method("GlobalBitmapSaveToFile", &TKvaApp::GlobalBitmapSaveToFile, {"aFileName"});
     c.Method("UrlImageDownLoad", &TKvaApp::UrlImageDownLoad,
              {"LocalPath", "AUrl", "OnImage", "OnDownloadedEvent"});
+    c.Method("ImageChooser", &TKvaApp::ImageChooser, {"Sender", "ImageViewer"});
     c.Method("ProjectEncryptAES", &TKvaApp::ProjectEncryptAES, {"ValueStr"});
     c.Method("ProjectDecryptAES", &TKvaApp::ProjectDecryptAES, {"ValueStr"});
     c.Method("SetClipBoard", &TKvaApp::SetClipBoard, {"AValue"});

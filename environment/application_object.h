@@ -190,6 +190,8 @@ public:
     // folder when missing, loaded into OnImage. OnDownloadedEvent does nothing.
     void UrlImageDownLoad(const QString& LocalPath, const QString& AUrl, TBitmap* OnImage,
                           const QString& OnDownloadedEvent);
+    // The picture chooser over Sender for the image ImageViewer.
+    void ImageChooser(TComponent* Sender, TComponent* ImageViewer);
     // The request encoding's AES under the key derived from Project_GUID:
     // every member's device reads the texts of the project.
     QString ProjectEncryptAES(const QString& ValueStr);

@@ -17,10 +17,13 @@
 #include "platform/rtl/base64.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/bitmap.h"
+#include "platform/ui/form.h"
 #include "platform/ui/os_launcher.h"
 #include "shell/picture_files.h"
 #include "tests/support/cloudsim.h"
 #include "tests/support/test_paths.h"
+#include "wrappers/ui/image_chooser.h"
+#include "wrappers/ui/plain_wrappers.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -288,6 +291,20 @@ TEST_F(AppFiles_, Base64ToFileReplacesTheFileWithTheDecodedBytesAndSaveAsProject
     const QString json = FRoot.filePath("project.json");
     EXPECT_EQ(Run("begin Kavrena.SaveAsProject(" + Quoted(json) + ") end."), "");
     EXPECT_EQ(QString::fromUtf8(ReadFile(json)).trimmed(), AppObject()->Global_ProjectParamJSON);
+}
+
+TEST_F(AppFiles_, TheImageChooserOpensOverTheFormForAnImageOnly) {
+    std::unique_ptr<TForm> form(TCommonCustomForm::Create<TForm>(nullptr));
+    auto* image = new TKvImage(form.get());
+    AppObject()->MainScripter->AddObject(QStringLiteral("HostForm"), form.get());
+    AppObject()->MainScripter->AddObject(QStringLiteral("HostImage"), image);
+    EXPECT_EQ(Run("begin Kavrena.ImageChooser(HostForm, HostForm) end."), "error: ImageChooser needs a TKvImage");
+    EXPECT_EQ(ActiveImageChooser(), nullptr);
+    EXPECT_EQ(Run("begin Kavrena.ImageChooser(HostForm, HostImage) end."), "");
+    ASSERT_NE(ActiveImageChooser(), nullptr);
+    EXPECT_EQ(ActiveImageChooser()->Owner(), form.get());
+    ReleaseImageChooser();
+    EXPECT_EQ(ActiveImageChooser(), nullptr);
 }
 
 TEST_F(AppFiles_, ProjectTextsRoundTripInTheProjectOnlyAndMatchTheStandInsCipher) {

@@ -1,8 +1,10 @@
 #include "wrappers/ui/ui_script_classes.h"
 
+#include "environment/app_shell_hooks.h"
 #include "environment/script_class_catalogue.h"
 #include "platform/packs/pack_classes.h"
 #include "platform/rtl/class_list.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/control.h"
@@ -19,6 +21,7 @@
 #include "wrappers/ui/data_list_view.h"
 #include "wrappers/ui/data_string_grid.h"
 #include "wrappers/ui/http_requests.h"
+#include "wrappers/ui/image_chooser.h"
 #include "wrappers/ui/layout_wrappers.h"
 #include "wrappers/ui/menu_frame.h"
 #include "wrappers/ui/named_colors.h"
@@ -60,6 +63,11 @@ void AddWrapperControlClasses() {
                 AddScriptClass(cls);
             }
         pro::InstallProPictureLoader();
+        AppShellHooks().ImageChooser = [](TComponent* Sender, TComponent* ImageViewer) {
+            auto* image = ObjectAs<TKvImage>(ImageViewer);
+            if (!image) throw Exception(QStringLiteral("ImageChooser needs a TKvImage"));
+            ShowImageChooserForImage(ObjectAs<TFmxObject>(Sender), image);
+        };
         return true;
     }();
     (void)added;
