@@ -6,6 +6,7 @@
 //    redrawn and the structure tree rebuilt.
 // Target: a drag step within 16 ms (one frame at 60 Hz).
 
+#include "bench/qt_bench_main.h"
 #include "app/script_classes.h"
 #include "designer/designer_facade.h"
 #include "designer/designer_window.h"
@@ -120,14 +121,12 @@ BENCHMARK(BM_Release)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    Application();
-    AddClientScriptClasses();
-    ResetScriptEnvironment();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    FreeScriptEnvironment();
-    return 0;
+    return kv::RunQtBenchmarks(
+        argc, argv,
+        [] {
+            AddClientScriptClasses();
+            ResetScriptEnvironment();
+            return true;
+        },
+        [] { FreeScriptEnvironment(); });
 }

@@ -5,6 +5,7 @@
 // Needs a display with OpenGL (Mesa's llvmpipe will do):
 //   xvfb-run -a build/default/bench/bench_game_frame
 
+#include "bench/qt_bench_main.h"
 #include "platform/packs/runtime_shader_context.h"
 #include "platform/ui/application.h"
 #include "platform/ui/bitmap.h"
@@ -39,15 +40,9 @@ static void BM_GameDefaultFrame640x480(benchmark::State& state) {
 BENCHMARK(BM_GameDefaultFrame640x480)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Application();
-    if (!TSkGLContext::Instance().Ready()) {
+    return kv::RunQtBenchmarks(argc, argv, [] {
+        if (TSkGLContext::Instance().Ready()) return true;
         std::fprintf(stderr, "no OpenGL: %s\n", qPrintable(TSkGLContext::Instance().Problem()));
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+        return false;
+    });
 }

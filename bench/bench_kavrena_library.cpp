@@ -2,6 +2,7 @@
 // through its adapter against the same routine run directly, and typed-array
 // Add calls, which grow linearly with their count.
 
+#include "bench/qt_bench_main.h"
 #include "engine/event_broker.h"
 #include "engine/script.h"
 #include "environment/application_object.h"
@@ -69,10 +70,5 @@ BENCHMARK(BM_TypedArrayAdd)->RangeMultiplier(10)->Range(1000, 1000000)->Complexi
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kv::RunQtBenchmarks(argc, argv);
 }

@@ -3,6 +3,7 @@
 //  - one press of the sort button (local sort and the items rebuilt).
 // Targets: items under 300 ms, a sort under 200 ms.
 
+#include "bench/qt_bench_main.h"
 #include "business/entity_list_screens.h"
 #include "cloud/cloud_context.h"
 #include "cloud/cloud_settings.h"
@@ -85,11 +86,5 @@ BENCHMARK(BM_ListSortPress)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    Application();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kv::RunQtBenchmarks(argc, argv);
 }

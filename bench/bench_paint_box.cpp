@@ -5,6 +5,7 @@
 // after 10,000 segments. Compare the rows of each benchmark by their
 // argument.
 
+#include "bench/qt_bench_main.h"
 #include "platform/ui/application.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/canvas.h"
@@ -87,11 +88,5 @@ BENCHMARK(BM_PaintAfterSegments)->Arg(10)->Arg(10000)->Unit(benchmark::kMillisec
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    Application();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kv::RunQtBenchmarks(argc, argv);
 }

@@ -2,6 +2,7 @@
 // question of 30 choices, each from the datasets the screen loads on
 // start (made here from JSON, no cloud). Each shown under 50 ms.
 
+#include "bench/qt_bench_main.h"
 #include "business/pollquiz_answers_form.h"
 #include "platform/data/json_query.h"
 #include "platform/ui/application.h"
@@ -83,11 +84,5 @@ BENCHMARK(BM_PollquizQuestion30Choices)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    Application();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kv::RunQtBenchmarks(argc, argv);
 }

@@ -6,6 +6,7 @@
 //    as text.
 // Targets: each Pro figure at most twice its reference.
 
+#include "bench/qt_bench_main.h"
 #include "platform/data/field.h"
 #include "platform/data/json_query.h"
 #include "platform/ui/application.h"
@@ -147,11 +148,5 @@ BENCHMARK(BM_WalkHundredThousandRowsAsText)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    Application();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kv::RunQtBenchmarks(argc, argv);
 }

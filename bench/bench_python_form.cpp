@@ -2,6 +2,7 @@
 // queued flush that shows them. Target: one flush per call, whatever the
 // number of lines (the counter flushes_per_call).
 
+#include "bench/qt_bench_main.h"
 #include "platform/rtl/string_list.h"
 #include "platform/rtl/threads.h"
 #include "platform/ui/form.h"
@@ -38,15 +39,12 @@ BENCHMARK(BM_PythonFormTenThousandPrintedLines)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("offscreen")).toLocal8Bit());
-    QApplication app(argc, argv);
-    // The runtime plugin lies beside the client in the build.
-    if (!qEnvironmentVariableIsSet("KV_PYTHON_PLUGIN_DIR"))
-        qputenv("KV_PYTHON_PLUGIN_DIR", QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../app"))
-                                            .absolutePath()
-                                            .toLocal8Bit());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kv::RunQtBenchmarks(argc, argv, [] {
+        // The runtime plugin lies beside the client in the build.
+        if (!qEnvironmentVariableIsSet("KV_PYTHON_PLUGIN_DIR"))
+            qputenv("KV_PYTHON_PLUGIN_DIR", QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../app"))
+                                                .absolutePath()
+                                                .toLocal8Bit());
+        return true;
+    });
 }

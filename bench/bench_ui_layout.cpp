@@ -2,6 +2,7 @@
 // a resize (under 5 ms), and a form of 200 controls is made from form text
 // (under 20 ms), offscreen.
 
+#include "bench/qt_bench_main.h"
 #include "platform/rtl/form_text_parser.h"
 #include "platform/rtl/form_text_reader.h"
 #include "platform/ui/application.h"
@@ -120,11 +121,5 @@ BENCHMARK(BM_FormOfTwoHundredControlsFromFormText)->Unit(benchmark::kMillisecond
 } // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    Application();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return kv::RunQtBenchmarks(argc, argv);
 }
