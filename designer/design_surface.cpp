@@ -72,6 +72,32 @@ void StrokeDesignLine(TCanvas* canvas, const TPointF& from, const TPointF& to, T
     canvas->DrawLine(TPointF(from.X + 0.5f, from.Y + 0.5f), TPointF(to.X + 0.5f, to.Y + 0.5f), 1, &brush);
 }
 
+
+// Runs one step of a mouse gesture on the design image: an error that is
+// not the designer's own reaches the user as the gesture's failure text.
+template <class TStep> void RunDesignGestureStep(const QString& failure, TStep&& step) {
+    try {
+        step();
+    } catch (const wFFM&) {
+        throw;
+    } catch (...) {
+        throw wFFM(failure);
+    }
+}
+
+// The ghost's update bracket, closed on every way out (also when a step
+// before it fails, so no update is closed that was never opened).
+class TGhostUpdate {
+public:
+    explicit TGhostUpdate(TImage* ghost) : FGhost(ghost) { FGhost->BeginUpdate(); }
+    ~TGhostUpdate() { FGhost->EndUpdate(); }
+    TGhostUpdate(const TGhostUpdate&) = delete;
+    TGhostUpdate& operator=(const TGhostUpdate&) = delete;
+
+private:
+    TImage* FGhost;
+};
+
 } // namespace
 
 TRectangle* TForm_FFM_Main::NewHandle(const QString& name, int tag, TCursor cursor) {
@@ -306,7 +332,7 @@ void TForm_FFM_Main::ScrollBoxMouseDown(TObject*, TMouseButton, TShiftState, flo
 void TForm_FFM_Main::ImageMouseDown(TObject*, TMouseButton Button, TShiftState, float X, float Y) {
     MarkModified();
     if (Button != mbLeft) return;
-    try {
+    RunDesignGestureStep(u"Nesne eklenemedi"_s, [&] {
         if (ListBoxObjects->ItemIndex() != -1) {
             InsertControl({X, Y});
             return;
@@ -319,33 +345,24 @@ void TForm_FFM_Main::ImageMouseDown(TObject*, TMouseButton Button, TShiftState, 
             std::unique_ptr<TBitmap> shot(control->MakeScreenshot());
             R_M->Bitmap()->Assign(shot.get());
         }
-    } catch (const wFFM&) {
-        throw;
-    } catch (...) {
-        throw wFFM(u"Nesne eklenemedi"_s);
-    }
+    });
 }
 
 void TForm_FFM_Main::ImageMouseMove(TObject*, TShiftState Shift, float X, float Y) {
     TControl* control = CatchedControl();
     if (!Shift.Contains(ssLeft) || !control || !ImageFFM->Pressed()) return;
-    try {
+    RunDesignGestureStep(u"Nesne eklenemedi"_s, [&] {
         Refresh_FFM(true);
-        R_M->BeginUpdate();
-        R_M->SetBounds(R_M->Position()->X(), R_M->Position()->Y(), control->Width(), control->Height());
-        R_M->SetVisible(true);
-        ShowHandles(false);
-        const TPointF P = control->LocalToAbsolute({0, 0});
-        R_M->Position()->SetPoint({SnapToDesignGrid(P.X + X - SP.X), SnapToDesignGrid(P.Y + Y - SP.Y)});
-        R_M->EndUpdate();
+        {
+            const TGhostUpdate update(R_M);
+            R_M->SetBounds(R_M->Position()->X(), R_M->Position()->Y(), control->Width(), control->Height());
+            R_M->SetVisible(true);
+            ShowHandles(false);
+            const TPointF P = control->LocalToAbsolute({0, 0});
+            R_M->Position()->SetPoint({SnapToDesignGrid(P.X + X - SP.X), SnapToDesignGrid(P.Y + Y - SP.Y)});
+        }
         ImageFFM->Repaint();
-    } catch (const wFFM&) {
-        R_M->EndUpdate();
-        throw;
-    } catch (...) {
-        R_M->EndUpdate();
-        throw wFFM(u"Nesne eklenemedi"_s);
-    }
+    });
 }
 
 void TForm_FFM_Main::ImageMouseUp(TObject*, TMouseButton Button, TShiftState, float X, float Y) {
@@ -392,56 +409,51 @@ void TForm_FFM_Main::HandleMouseDown(TObject*, TMouseButton Button, TShiftState,
 void TForm_FFM_Main::HandleMouseMove(TObject* Sender, TShiftState Shift, float X, float Y) {
     auto* handle = ObjectAs<TRectangle>(Sender);
     if (!Shift.Contains(ssLeft) || !fCatchedCtrl || !handle || !handle->Pressed()) return;
-    try {
+    RunDesignGestureStep(u"Nesne boyutlandırılamadı"_s, [&] {
         Refresh_FFM(true);
         TControl* control = CatchedControl();
         TCommonCustomForm* form = FFacade->EditCtrl;
         const float W = control ? control->Width() : form->CanvasWidth();
         const float H = control ? control->Height() : form->CanvasHeight();
-        R_M->BeginUpdate();
-        R_M->SetBounds(R_M->Position()->X(), R_M->Position()->Y(), W, H);
-        R_M->SetVisible(true);
-        // The pressed handle keeps the mouse, so it only turns invisible.
-        for (TRectangle* other : Handles())
-            if (other != handle) other->SetVisible(false);
-        handle->SetOpacity(0);
-        const float dx = X - WP.X, dy = Y - WP.Y;
-        const int tag = int(handle->Tag());
-        const bool left = tag == 1 || tag == 5 || tag == 6;
-        const bool top = tag == 2 || tag == 5 || tag == 7;
-        const bool right = tag == 3 || tag == 7 || tag == 8;
-        const bool bottom = tag == 4 || tag == 6 || tag == 8;
-        float x = R_M->Position()->X(), y = R_M->Position()->Y(), w = W, h = H;
-        if (control) {
-            if (left) {
-                x = control->LocalToAbsolute({dx, 0}).X;
-                w = W - dx;
+        {
+            const TGhostUpdate update(R_M);
+            R_M->SetBounds(R_M->Position()->X(), R_M->Position()->Y(), W, H);
+            R_M->SetVisible(true);
+            // The pressed handle keeps the mouse, so it only turns invisible.
+            for (TRectangle* other : Handles())
+                if (other != handle) other->SetVisible(false);
+            handle->SetOpacity(0);
+            const float dx = X - WP.X, dy = Y - WP.Y;
+            const int tag = int(handle->Tag());
+            const bool left = tag == 1 || tag == 5 || tag == 6;
+            const bool top = tag == 2 || tag == 5 || tag == 7;
+            const bool right = tag == 3 || tag == 7 || tag == 8;
+            const bool bottom = tag == 4 || tag == 6 || tag == 8;
+            float x = R_M->Position()->X(), y = R_M->Position()->Y(), w = W, h = H;
+            if (control) {
+                if (left) {
+                    x = control->LocalToAbsolute({dx, 0}).X;
+                    w = W - dx;
+                }
+                if (top) {
+                    y = control->LocalToAbsolute({0, dy}).Y;
+                    h = H - dy;
+                }
             }
-            if (top) {
-                y = control->LocalToAbsolute({0, dy}).Y;
-                h = H - dy;
-            }
+            if (right) w = W + dx;
+            if (bottom) h = H + dy;
+            // No size below one grid step: a control or form of no size could
+            // neither be seen nor be taken by a handle again.
+            R_M->SetBounds(SnapToDesignGrid(x), SnapToDesignGrid(y), std::max(kDesignGrid, SnapToDesignGrid(w)),
+                           std::max(kDesignGrid, SnapToDesignGrid(h)));
         }
-        if (right) w = W + dx;
-        if (bottom) h = H + dy;
-        // No size below one grid step: a control or form of no size could
-        // neither be seen nor be taken by a handle again.
-        R_M->SetBounds(SnapToDesignGrid(x), SnapToDesignGrid(y), std::max(kDesignGrid, SnapToDesignGrid(w)),
-                       std::max(kDesignGrid, SnapToDesignGrid(h)));
-        R_M->EndUpdate();
         ImageFFM->Repaint();
-    } catch (const wFFM&) {
-        R_M->EndUpdate();
-        throw;
-    } catch (...) {
-        R_M->EndUpdate();
-        throw wFFM(u"Nesne boyutlandırılamadı"_s);
-    }
+    });
 }
 
 void TForm_FFM_Main::HandleMouseUp(TObject*, TMouseButton Button, TShiftState, float, float) {
     if (Button != mbLeft || !fCatchedCtrl || !R_M->Visible()) return;
-    try {
+    RunDesignGestureStep(u"Nesne boyutlandırılamadı"_s, [&] {
         if (TControl* control = CatchedControl()) {
             const TPointF P = ToParentPos(control, R_M->Position()->Point());
             control->SetBounds(P.X, P.Y, R_M->Width(), R_M->Height());
@@ -454,11 +466,7 @@ void TForm_FFM_Main::HandleMouseUp(TObject*, TMouseButton Button, TShiftState, f
         ShowHandles(true);
         // Selecting again redraws the snapshot with the tree.
         SelectCtrl(fCatchedCtrl);
-    } catch (const wFFM&) {
-        throw;
-    } catch (...) {
-        throw wFFM(u"Nesne boyutlandırılamadı"_s);
-    }
+    });
 }
 
 void TForm_FFM_Main::DrawGuides(TCanvas* Canvas, TControl* AControl) {
