@@ -7,6 +7,7 @@
 #include "app/script_classes.h"
 #include "app/script_dialogs.h"
 #include "app/script_run_watch.h"
+#include "business/add_new_record_panel.h"
 #include "business/entity_list_screens.h"
 #include "business/surveys_screens.h"
 #include "cloud/asset_downloader.h"
@@ -146,6 +147,7 @@ void InstallClientServices() {
     InstallMenuRight();
     InstallUserProfile();
     InstallEntityListScreens();
+    InstallAddNewRecordPanel(AppPaths().AssetsPath);
     InstallLocationObject();
     InstallPictureSources();
     InstallQuickDesign();

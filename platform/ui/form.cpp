@@ -657,9 +657,12 @@ void TCommonCustomForm::SetFocused(TControl* control) {
 }
 
 void TCommonCustomForm::ControlGone(TControl* control) {
-    if (FFocused == control) FFocused = nullptr;
-    if (FCaptured == control) FCaptured = nullptr;
-    if (FHovered == control) FHovered = nullptr;
+    // Its children go with it, after it has left the form: none of them may
+    // stay the focused, captured or hovered control.
+    const auto gone = [control](const TControl* c) { return c == control || control->IsChild(c); };
+    if (FFocused && gone(FFocused)) FFocused = nullptr;
+    if (FCaptured && gone(FCaptured)) FCaptured = nullptr;
+    if (FHovered && gone(FHovered)) FHovered = nullptr;
 }
 
 void TCommonCustomForm::ControlHidden(TControl* control) {

@@ -22,6 +22,7 @@
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialog_answers.h"
+#include "platform/ui/list_view.h"
 #include "platform/ui/screen.h"
 #include "tests/cloud/cloud_test_support.h"
 
@@ -37,6 +38,14 @@ inline const char* const kShopMail = "shop@kavrena.test";
 inline const char* const kShopPassword = "shop1234";
 inline const char* const kShopFirm = "F5000000-0000-4000-8000-000000000001";
 inline const char* const kShopProject = "C5000000-0000-4000-8000-000000000011";
+
+// The main texts of the standard list's items, in order.
+inline QStringList MainTexts(T_FrmBaseTemplateForm* f) {
+    QStringList out;
+    for (int i = 0; i < f->FormListView->Items()->Count(); ++i)
+        out << f->FormListView->Items()->Item(i)->Data(QStringLiteral("MAIN_TEXT")).AsString();
+    return out;
+}
 
 class ListScreenTest : public CloudWorldTest {
 protected:

@@ -350,6 +350,36 @@ class StandIn(unittest.TestCase):
         self.assertEqual((status, reply["value"]["Status"]), (200, True))
         self.assertTrue(reply["value"]["Message"])
 
+    def test_uploads_check_session_membership_and_file_and_never_log_the_token(self):
+        token, payload = self.login()
+        boundary = "kvsimboundary"
+
+        def upload(target, part="upload", data=b"\xff\xd8\xff\xe0 jpeg", session=payload["User"]):
+            body = ("--%s\r\nContent-Disposition: form-data; name=\"%s\"; filename=\"a1b2c3d.jpg\"\r\n"
+                    "Content-Type: image/jpeg\r\n\r\n" % (boundary, part)).encode() + data + \
+                ("\r\n--%s--\r\n" % boundary).encode()
+            path = "%s/upload/%s;%s;P;;;%s" % (self.base, session, token, target)
+            return self.request("POST", path, body, {"Content-Type": "multipart/form-data; boundary=" + boundary})
+
+        status, body, _ = upload("KAVRENA.TH:1.%s,2.%s,3.BOS" % (FIRM, HELLO))
+        self.assertEqual(status, 201, body)
+        stored, mark = body.decode().split(";", 1)
+        self.assertEqual(mark, "1")
+        status, picture, _ = self.request("GET", self.base + "/media/" + stored)
+        self.assertEqual((status, picture), (200, b"\xff\xd8\xff\xe0 jpeg"))
+        refusals = [
+            (upload("KAVRENA.TH:1.%s,2.%s,3.BOS" % (FIRM, "D0000000-0000-4000-8000-000000000099")), 403),
+            (upload("KAVRENA.TH:1.%s,3.BOS" % FIRM), 400),
+            (upload("KAVRENA.TH:1.%s,2.%s,3.BOS" % (FIRM, HELLO), part="file"), 400),
+            (upload("KAVRENA.TH:1.%s,2.%s,3.BOS" % (FIRM, HELLO), data=b"GIF89a"), 400),
+            (upload("KAVRENA.TH:1.%s,2.%s,3.BOS" % (FIRM, HELLO), session="other"), 401),
+        ]
+        self.assertEqual([status for (status, _, _), _ in refusals], [wanted for _, wanted in refusals])
+        log = self.admin("GET", self.base + "/admin/log")["calls"]
+        self.assertEqual([c["target"] for c in log if c["op"] == "upload"], ["KAVRENA.TH:1.%s,2.%s,3.BOS" % (FIRM, HELLO)])
+        self.assertEqual(len([c for c in log if c["op"] == "error" and c["path"].startswith("/upload/")]), 5)
+        self.assertNotIn(token, json.dumps(log))
+
 
 if __name__ == "__main__":
     unittest.main()
