@@ -21,6 +21,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThreadPool>
 
 using namespace kv;
 using namespace kv::test;
@@ -54,6 +55,8 @@ protected:
     }
     void TearDown() override {
         TObject::Free(Form);
+        // No fetch outlives the test; its answers find the map gone.
+        QThreadPool::globalInstance()->waitForDone();
         Pump([] { return !CheckSynchronize(); });
         SetMapSources(TMapSources());
         FreeScriptEnvironment();

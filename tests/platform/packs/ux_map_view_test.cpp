@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -93,7 +94,10 @@ protected:
     }
     void TearDown() override {
         if (Form) TObject::Free(Form);
-        // Answers still queued for maps of this test find them gone.
+        // No fetch outlives the test (a worker decoding while the program
+        // ends would meet Qt torn down); answers still queued for maps of
+        // this test find them gone.
+        QThreadPool::globalInstance()->waitForDone();
         PumpUntil([] { return !CheckSynchronize(); });
         SetMapSources(FSaved);
     }
