@@ -197,6 +197,7 @@ void TUxMapView::Paint() {
     painter->fillRect(QRectF(0, 0, Width(), Height()), QColor::fromRgba(kMapLand));
     const QPointF origin = WorldOrigin();
     PaintGraticule(*painter, origin);
+    // The tile server's credit stands over its tiles, not over the grid alone.
     const bool tiles = PaintTiles(*painter, origin);
     painter->setRenderHint(QPainter::Antialiasing, true);
     PaintMarkers(*painter, origin);
@@ -245,6 +246,7 @@ bool TUxMapView::PaintTiles(QPainter& painter, const QPointF& origin) {
     const int firstY = std::max(0, int(std::floor(origin.y() / kMapTileSize)));
     const int lastY = std::min(count - 1, int(std::floor((origin.y() + Height()) / kMapTileSize)));
     QSet<quint64> shown;
+    bool drawn = false;
     for (int ty = firstY; ty <= lastY; ++ty)
         for (int tx = firstX; tx <= lastX; ++tx) {
             // The world repeats east and west.
@@ -254,6 +256,7 @@ bool TUxMapView::PaintTiles(QPainter& painter, const QPointF& origin) {
             const QPointF at(tx * double(kMapTileSize) - origin.x(), ty * double(kMapTileSize) - origin.y());
             if (const auto tile = FTiles.constFind(key); tile != FTiles.cend()) {
                 painter.drawImage(QRectF(at, QSizeF(kMapTileSize, kMapTileSize)), *tile);
+                drawn = true;
                 continue;
             }
             if (FPending.contains(key) || FFailed.contains(key)) continue;
@@ -264,7 +267,7 @@ bool TUxMapView::PaintTiles(QPainter& painter, const QPointF& origin) {
     if (FTiles.size() > kMapTilesKept + shown.size())
         for (auto it = FTiles.begin(); it != FTiles.end();)
             it = shown.contains(it.key()) ? std::next(it) : FTiles.erase(it);
-    return true;
+    return drawn;
 }
 
 void TUxMapView::PaintMarkers(QPainter& painter, const QPointF& origin) const {

@@ -74,8 +74,7 @@ private:
     void ZoomAbout(const QPointF& anchor, int zoom);
     void ForgetPendingTiles();
     void PaintGraticule(QPainter& painter, const QPointF& origin) const;
-    // Draws the tiles it has and asks for the others; false when the
-    // sources have no tiles.
+    // Draws the tiles it has and asks for the others; whether it drew any.
     bool PaintTiles(QPainter& painter, const QPointF& origin);
     void PaintMarkers(QPainter& painter, const QPointF& origin) const;
     void IconArrived(const QString& url, const QImage& icon);

@@ -180,6 +180,7 @@ TEST_F(ThreadLocationMapTest, ShowsTheStandInsTilesWithItsPinInTheMiddle) {
                shot.pixel(160, 108) == kStandInPin;
     }));
     EXPECT_EQ(Shot().pixel(160, 124), kStandInTile) << "nothing below the place";
+    EXPECT_NE(Shot().pixel(318, 238), kStandInTile) << "the tile server's credit in the corner";
     const auto tiles = Requests("tile");
     ASSERT_FALSE(tiles.empty());
     for (const auto& t : tiles) {
@@ -199,6 +200,7 @@ TEST_F(ThreadLocationMapTest, WithTheServersAwayShowsTheGridAndADrawnPin) {
     Pump([] { return !CheckSynchronize(); });
     const QImage shot = Shot();
     EXPECT_EQ(shot.pixel(163, 107), kDrawnPin);
+    EXPECT_EQ(shot.pixel(318, 238), kLand) << "no credit without its tiles";
     // Meridians cross the top rows every 0.005 degrees (117 pixels), over
     // nothing but land.
     int grid = 0;
