@@ -3,6 +3,7 @@
 #include "app/app_main_form.h"
 #include "app/app_paths.h"
 #include "app/location_object.h"
+#include "app/map_sources.h"
 #include "app/project_open_host.h"
 #include "app/script_classes.h"
 #include "app/script_dialogs.h"
@@ -152,6 +153,7 @@ void InstallClientServices() {
     InstallPictureSources();
     InstallQuickDesign();
     InstallSurveyScreens();
+    InstallMapSources();
 }
 
 void ResetScripting() {

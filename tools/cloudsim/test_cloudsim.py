@@ -380,6 +380,21 @@ class StandIn(unittest.TestCase):
         self.assertEqual(len([c for c in log if c["op"] == "error" and c["path"].startswith("/upload/")]), 5)
         self.assertNotIn(token, json.dumps(log))
 
+    def test_map_tiles_and_pin_icon(self):
+        status, body, headers = self.request("GET", self.base + "/tiles/15/16384/16383.png",
+                                             headers={"User-Agent": "probe/1"})
+        self.assertEqual((status, headers["Content-Type"], body[:8]), (200, "image/png", b"\x89PNG\r\n\x1a\n"))
+        self.assertEqual(self.request("GET", self.base + "/tiles/1/2/0.png")[0], 404)
+        status, body, _ = self.request("GET", self.base + "/api/v1/pin?text=P&size=24&hoffset=1")
+        self.assertEqual((status, body[16:24]), (200, (24).to_bytes(4, "big") * 2))
+        calls = [c for c in self.admin("GET", self.base + "/admin/log")["calls"] if c["op"] in ("tile", "pin")]
+        self.assertEqual([(c["op"], c.get("z"), c.get("query")) for c in calls],
+                         [("tile", 15, None), ("tile", 1, None), ("pin", None, "text=P&size=24&hoffset=1")])
+        self.assertEqual(calls[0]["user_agent"], "probe/1")
+        self.admin("POST", self.base + "/admin/faults", {"rules": [{"match": "tile", "status": 503, "times": 1}]})
+        self.assertEqual(self.request("GET", self.base + "/tiles/0/0/0.png")[0], 503)
+        self.assertEqual(self.request("GET", self.base + "/tiles/0/0/0.png")[0], 200)
+
 
 if __name__ == "__main__":
     unittest.main()

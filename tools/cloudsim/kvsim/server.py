@@ -21,6 +21,7 @@ Paths (each also under /w/<world id> for a world of its own):
   any  /echo[/...]                                 the request back (kvsim/echo.py)
   POST /kvremote/<name>/soap/IKvRemoteService      a remote script service (soap_services.py)
   POST /ETrades/Provix/ProvixTR.asmx               the customer web service (soap_services.py)
+  GET  /tiles/<z>/<x>/<y>.png, /api/v1/pin         the map's tiles and pin icon (map_tiles.py)
   /admin/...                                       see handle_admin
 """
 
@@ -35,6 +36,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, unquote, urlsplit
 
 from . import accounts, echo, encoding, procedures, soap_services, statements, tokens
+from . import map_tiles
 from .world import World
 
 MODEL = {
@@ -244,6 +246,8 @@ class Handler(BaseHTTPRequestHandler):
                 return self.handle_upload(world, body, path)
             if soap_services.handles(path) and verb == "POST":
                 return soap_services.handle(self, world, path, body)
+            if map_tiles.matches(path):
+                return map_tiles.handle(self, world, verb, path)
             raise ContractError(404, "NotFound", "no such operation: %s %s" % (verb, path))
         except ContractError as e:
             world.record({"op": "error", "path": masked_upload_path(path), "status": e.status, "message": e.message})
