@@ -8,6 +8,7 @@
 #include "app/script_dialogs.h"
 #include "app/script_run_watch.h"
 #include "business/entity_list_screens.h"
+#include "business/record_detail_form.h"
 #include "business/surveys_screens.h"
 #include "cloud/asset_downloader.h"
 #include "cloud/asset_folders.h"
@@ -150,6 +151,7 @@ void InstallClientServices() {
     InstallPictureSources();
     InstallQuickDesign();
     InstallSurveyScreens();
+    InstallRecordDetailForm();
 }
 
 void ResetScripting() {
