@@ -10,6 +10,7 @@
 #include "app/script_run_watch.h"
 #include "business/add_new_record_panel.h"
 #include "business/entity_list_screens.h"
+#include "business/record_detail_form.h"
 #include "business/surveys_screens.h"
 #include "cloud/asset_downloader.h"
 #include "cloud/asset_folders.h"
@@ -154,6 +155,7 @@ void InstallClientServices() {
     InstallQuickDesign();
     InstallSurveyScreens();
     InstallMapSources();
+    InstallRecordDetailForm();
 }
 
 void ResetScripting() {

@@ -20,6 +20,7 @@ DEMO_MAIL, DEMO_PASSWORD = "demo@kavrena.test", "demo1234"
 FIRM = "F1A2B3C4-0000-4000-8000-000000000001"
 HELLO = "D1A2B3C4-0000-4000-8000-000000000011"
 DEMO_USER = "5E0C1A52-7D4B-4C1E-9A3F-2B6D8E4F1A01"
+SHOP_USER, BOSS_USER = "5E0C1A52-7D4B-4C1E-9A3F-2B6D8E4F3B01", "5E0C1A52-7D4B-4C1E-9A3F-2B6D8E4F3B02"
 
 
 class StandIn(unittest.TestCase):
@@ -394,6 +395,40 @@ class StandIn(unittest.TestCase):
         self.admin("POST", self.base + "/admin/faults", {"rules": [{"match": "tile", "status": 503, "times": 1}]})
         self.assertEqual(self.request("GET", self.base + "/tiles/0/0/0.png")[0], 503)
         self.assertEqual(self.request("GET", self.base + "/tiles/0/0/0.png")[0], 200)
+
+    def test_business_records_know_who_wrote_them(self):
+        self.admin("POST", self.base + "/admin/load", {"fixture": "business"})
+        token, payload = self.login("shop@kavrena.test", "shop1234")
+        std = ",".join(["''", statements.quote(payload["User"]), statements.quote("F5000000-0000-4000-8000-000000000001"),
+                        statements.quote("C5000000-0000-4000-8000-000000000011")])
+
+        def call(proc, *args):
+            status, reply = self.query(token, payload, "EXEC zbncloud..[%s] %s,%s" % (proc, std, ",".join(args)))
+            self.assertEqual(status, 200, reply)
+            return json.loads(reply)
+
+        flags = ("Rec_IsTopUserModified", "Rec_IsRecordModifier", "Rec_IsRecordOwner")
+        items = call("PrgProc_SG_Cloud_ListOfFirmProjectItems", "''", "''")
+        self.assertEqual([(r["Item_GUID"],) + tuple(r[f] for f in flags) for r in items],
+                         [("I1", 1, 0, 0), ("I2", 1, 1, 0), ("I3", 1, 1, 1)])
+        self.assertEqual(list(items[0])[:3], ["Item_GUID", "Firm_GUID", "Project_GUID"])
+        # The flags are answers only; the saver becomes the last writer.
+        call("PrgProc_SG_Cloud_InsertUpdatePItem", "N'[{\"Item_GUID\":\"I1\",\"Rec_IsRecordOwner\":1}]'")
+        rows = self.admin("GET", self.base + "/admin/table/t_Items")["rows"]
+        self.assertEqual((rows[0]["Rec_UpUserID"], rows[0]["Rec_UserID"]), (SHOP_USER, BOSS_USER))
+        self.assertNotIn("Rec_IsRecordOwner", rows[0])
+        # A record saved as deleted is gone from the lists, not from the table.
+        call("PrgProc_SG_Cloud_InsertUpdatePItem", "N'[{\"Item_GUID\":\"I3\",\"Rec_Deleted\":\"1\"}]'")
+        self.assertEqual([r["Item_GUID"] for r in call("PrgProc_SG_Cloud_ListOfFirmProjectItems", "''", "''")],
+                         ["I1", "I2"])
+        self.assertEqual(len(self.admin("GET", self.base + "/admin/table/t_Items")["rows"]), 3)
+        # Every member has a member record, and a new record has the service's columns.
+        members = call("PrgProc_SG_Cloud_ListOfFirmProjectMembers", "''", "''")
+        self.assertEqual([(m["PMember_Name"], m["PMember_EMail"]) for m in members],
+                         [("Shop Member", "shop@kavrena.test"), ("Shop Manager", "boss@kavrena.test")])
+        structure = call("PrgProc_SG_Cloud_ListOfFirmProjectCustomers", "'U02162678K'", "''")
+        for column in ("Rec_Reference_GUID", "Rec_Date", "Rec_UpDate", "Rec_Location", "Rec_UpLocation"):
+            self.assertIn(column, structure[0])
 
 
 if __name__ == "__main__":
