@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 namespace kv {
 
@@ -75,14 +76,27 @@ public:
         const int t = FCode.TargetIndex();
         if (t < 0 || t > FCount) Refuse("jump target", t);
     }
+    // A call passes at least the arguments its routine takes: with fewer,
+    // the routine's first ones would be slots of the caller.
     void CallTarget() const {
         const TSimplifiedCode* entry = FUnit.InstructionAt(FCode.TargetIndex());
         if (!entry || entry->OpCode != inPrepare) Refuse("call target", FCode.TargetIndex());
+        const TsxRoutineInfo* routine = FUnit.ScriptInfo()->RoutineByName(entry->Text());
+        if (routine && FCode.ArgCount() < routine->ArgCount) Refuse("argument count", FCode.ArgCount());
     }
     // The handler and the end of a protected block lie after its record.
     void ProtectedBlock() const {
         const int start = FCode.TargetIndex(), end = FCode.BlockEndIndex();
         if (!(FIndex < start && start <= end && end <= FCount)) Refuse("protected block", start);
+    }
+    // The record reads what the call right before it returned, and only
+    // that call leads to it: later pushes would have written over the slots
+    // it reads, or (in the execution form) not.
+    void AfterCall(bool jumpedTo) const {
+        const TSimplifiedCode* call = FUnit.InstructionAt(FIndex - 1);
+        if (jumpedTo || !call ||
+            (call->OpCode != inCall && call->OpCode != inCallProc && call->OpCode != inCallClassProc))
+            Refuse("output read", FCode.OutputIndex());
     }
     // The record hands its object to the host call right after it.
     void BeforeHostCall() const {
@@ -104,7 +118,7 @@ private:
 // What each opcode's operands must satisfy, in the terms of the opcode
 // table; opcodes not listed have no operand that names a slot, a record or
 // a count.
-void CheckOperands(const TRecordCheck& check, const TSimplifiedCode& c) {
+void CheckOperands(const TRecordCheck& check, const TSimplifiedCode& c, bool jumpedTo) {
     if (c.OpCode == inTryFinally || c.OpCode == inTryExcept)
         check.ProtectedBlock();
     else if (c.OpCode == inCall)
@@ -119,7 +133,10 @@ void CheckOperands(const TRecordCheck& check, const TSimplifiedCode& c) {
     case inSaveStackValue:
     case inLoadStackValue: check.Count(c.Count()); break;
     case inPushConst: check.Constant(c.ConstantIndex()); break;
-    case inPushOutput: check.Output(c.OutputIndex()); break;
+    case inPushOutput:
+        check.Output(c.OutputIndex());
+        check.AfterCall(jumpedTo);
+        break;
     case inPushClass:
     case inCastClass:
     case inCallClassProc: check.Class(c.vInteger); break;
@@ -182,6 +199,23 @@ void CheckOperands(const TRecordCheck& check, const TSimplifiedCode& c) {
     }
 }
 
+// The records some record names as where control goes: jump targets, the
+// handlers and ends of protected blocks.
+std::vector<bool> JumpedTo(const TsxScript& unit) {
+    const int count = unit.InstructionCount();
+    std::vector<bool> targets(static_cast<std::size_t>(count), false);
+    const auto mark = [&](int index) {
+        if (index >= 0 && index < count) targets[static_cast<std::size_t>(index)] = true;
+    };
+    for (int i = 0; i < count; ++i) {
+        const TSimplifiedCode& c = *unit.InstructionAt(i);
+        if (!HasRecordTarget(c.OpCode)) continue;
+        mark(c.TargetIndex());
+        if (c.OpCode == inTryFinally || c.OpCode == inTryExcept) mark(c.BlockEndIndex());
+    }
+    return targets;
+}
+
 } // namespace
 
 void VerifyLoadedClassRef(const TsxScript& unit, const TsxClassRef& ref, std::int64_t streamSize) {
@@ -204,6 +238,7 @@ void VerifyLoadedCode(const TsxScript& unit, std::int64_t streamSize) {
     const int globals = unit.ScriptInfo()->Globals().Count();
     if (globals > TsxVirtualMachine::kStackSize)
         throw EReadError(QStringLiteral("Invalid global count %1").arg(globals));
+    const std::vector<bool> jumpedTo = JumpedTo(unit);
     int firstLocal = 0, localLimit = 0;
     for (int i = 0; i < count; ++i) {
         const TSimplifiedCode& c = *unit.InstructionAt(i);
@@ -213,7 +248,8 @@ void VerifyLoadedCode(const TsxScript& unit, std::int64_t streamSize) {
             firstLocal = routine ? -routine->ArgCount : 0;
             localLimit = c.LocalCount();
         }
-        CheckOperands(TRecordCheck(unit, i, c, firstLocal, localLimit, indexLimit), c);
+        CheckOperands(TRecordCheck(unit, i, c, firstLocal, localLimit, indexLimit), c,
+                      jumpedTo[static_cast<std::size_t>(i)]);
     }
 }
 

@@ -428,7 +428,7 @@ struct TsxMachineOps::Fused {
         const int top = m.FRegs.StackTop;
         m.FRegs.CurrentOutputArgIndex = m.FRegs.OutputBase = top;
         m.FRegs.CurrentArrayIndexBase = m.FRegs.CurrentInputArgBase = top;
-        m.FRegs.OutputLimit = M::kStackSize;
+        m.FRegs.OutputLimit = top + 1;
         m.FRegs.CurrentObject = static_cast<TObject*>(c.BoundObject());
         m.FRegs.CurrentClass = nullptr;
         m.FRegs.CurrentInstruction = c.Canonical();

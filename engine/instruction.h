@@ -38,7 +38,7 @@ enum TReportField : std::uint8_t {
     X(PushDouble, rfValue)                 /* DoubleValue() */                                                 \
     X(PushString, rfString)                /* Text() */                                                        \
     X(PushConst, rfByte)                   /* ConstantIndex() into the script constants */                     \
-    X(PushOutput, rfInteger)               /* output slot OutputIndex() of the last call, not dereferenced */ \
+    X(PushOutput, rfInteger)               /* output slot OutputIndex() of the call right before it */        \
     X(PushClass, rfInteger | rfString)     /* ClassIndex(), Text() its name; BoundClass() */                   \
     X(Duplicate, rfNone)                                                                                       \
     X(Duplicate2, rfNone)                                                                                      \

@@ -96,6 +96,37 @@ static inline void PopN(M& m, int n) {
 static inline void Release(V& slot) {
     if (slot.OwnsData()) slot.Clear();
 }
+// References lead to variables of routines that run. A slot above the top
+// held a variable of a routine that returned; pushes write over it in the
+// emitted records and not always in the execution form. So a reference
+// that would outlive its routine (as one of its results, in a global, on
+// the temporary stack, in an array) is taken as the value it names.
+
+// Whether following v's references passes a slot of the stack from `slot` on.
+static bool LeadsAbove(const M& m, const V& v, int slot) {
+    const auto first = reinterpret_cast<std::uintptr_t>(m.FProcStack + slot);
+    const auto end = reinterpret_cast<std::uintptr_t>(m.FProcStack + M::kStackSize);
+    const V* p = &v;
+    for (int n = 0; n <= V::kMaxReferenceChain && p->IsRef(); ++n) {
+        p = p->RefTarget();
+        const auto at = reinterpret_cast<std::uintptr_t>(p);
+        if (at >= first && at < end) return true;
+    }
+    return false;
+}
+// Whether the reference names a global.
+static bool RefersToGlobal(const M& m, const V& ref) {
+    const auto first = reinterpret_cast<std::uintptr_t>(m.FProcStack);
+    const auto end = reinterpret_cast<std::uintptr_t>(m.FProcStack + (m.FHost ? m.FHost->GlobalCount() : 0));
+    const auto at = reinterpret_cast<std::uintptr_t>(ref.RefTarget());
+    return at >= first && at < end;
+}
+// The value to keep: a reference as the value it names.
+static inline V Lasting(V&& v) {
+    if (v.IsRef()) [[unlikely]]
+        return V(v.Deref());
+    return std::move(v);
+}
 static inline void ReleaseSlots(M& m, int from, int to) {
     for (int i = from; i < to; ++i) Release(m.FProcStack[i]);
 }
@@ -158,6 +189,9 @@ static C* opPushOutput(M& m, C& c) {
     const int at = m.FRegs.OutputBase + c.OutputIndex();
     const V& out = SLOT(at);
     V copy = at < m.FRegs.OutputLimit ? out : V::Null(); // the slot may be the one being pushed into
+    // A result that refers to the routine's own variables: what they hold
+    // as it returned.
+    if (copy.IsRef() && LeadsAbove(m, copy, TOP)) copy = V(copy.Deref());
     m.Push() = std::move(copy);
     return c.Next;
 }
@@ -193,8 +227,9 @@ static C* opSwap2(M& m, C& c) {
 static C* opArrayOf(M& m, C& c) {
     const int count = c.Count();
     if (count < 0 || count > TOP) M::StackUnderflow();
-    std::vector<V> items(std::make_move_iterator(m.FProcStack + TOP - count),
-                         std::make_move_iterator(m.FProcStack + TOP));
+    std::vector<V> items;
+    items.reserve(static_cast<std::size_t>(count));
+    for (int i = TOP - count; i < TOP; ++i) items.push_back(Lasting(std::move(m.FProcStack[i])));
     m.FRegs.StackTop -= count;
     m.Push() = V::ArrayOf(items);
     return c.Next;
@@ -217,7 +252,8 @@ static C* opSaveStackValue(M& m, C& c) {
     if (count < 0 || count > TOP) M::StackUnderflow();
     if (m.FTempStackTop + count > M::kTempStackSize)
         throw EsxRuntimeError(QStringLiteral("Temporary stack overflow"));
-    for (int i = 0; i < count; ++i) m.FTempStack[m.FTempStackTop++] = std::move(m.FProcStack[--m.FRegs.StackTop]);
+    for (int i = 0; i < count; ++i)
+        m.FTempStack[m.FTempStackTop++] = Lasting(std::move(m.FProcStack[--m.FRegs.StackTop]));
     return c.Next;
 }
 
@@ -281,7 +317,17 @@ static C* opStoreVar(M& m, C& c) {
 
 static C* opStoreGlobalVar(M& m, C& c) {
     if (TOP < 1) M::StackUnderflow();
-    StoreTop(m, GLOBAL(c.VarIndex()));
+    V& dst = GLOBAL(c.VarIndex());
+    // A global outlives every routine and run: it refers to globals only.
+    V& top = m.FProcStack[TOP - 1];
+    if (top.IsRef() && !RefersToGlobal(m, top)) {
+        V value = top.Deref();
+        top.Clear();
+        --TOP;
+        dst = std::move(value);
+        return c.Next;
+    }
+    StoreTop(m, dst);
     return c.Next;
 }
 
@@ -302,7 +348,10 @@ static C* opStoreVarRef(M& m, C& c) {
 }
 
 static C* opStoreInput(M& m, C& c) {
-    V value = SLOT(m.FRegs.InputBase + m.FRegs.InputOffset).Deref();
+    // Past the arguments lie the routine's own slots: an argument it was
+    // not passed reads as Null.
+    const int at = m.FRegs.InputBase + m.FRegs.InputOffset;
+    V value = at < m.FRegs.StackBase ? SLOT(at).Deref() : V::Null();
     LOCAL(c.VarIndex()) = std::move(value);
     ++m.FRegs.InputOffset;
     return c.Next;
@@ -766,16 +815,18 @@ static inline C* CallHostNotingMade(M& m, C& c) {
     const int output = m.FRegs.CurrentOutputArgIndex;
     const std::uint64_t before = LastLiveObjectSerial();
     C* next = CallHost(m, c);
-    // Most calls make no object: then nothing is looked up.
-    if (m.FScripter && LastLiveObjectSerial() != before && SLOT(output).VType() == varInt64)
+    // Most calls make no object: then nothing is looked up. An output the
+    // routine did not write is not its result.
+    if (m.FScripter && LastLiveObjectSerial() != before && output < m.FRegs.OutputLimit &&
+        SLOT(output).VType() == varInt64)
         if (TObject* made = LiveObject(SLOT(output).RawInt64()); made && LiveObjectSerial(made) > before)
             m.FScripter->NoteScriptObject(made);
     return next;
 }
 
 static C* opCallProc(M& m, C& c) {
-    m.FRegs.CurrentOutputArgIndex = m.FRegs.OutputBase = TOP;
-    m.FRegs.OutputLimit = M::kStackSize;
+    // The output reads as Null until the routine returns a value there.
+    m.FRegs.CurrentOutputArgIndex = m.FRegs.OutputBase = m.FRegs.OutputLimit = TOP;
     PopN(m, c.MemberIndexCount());
     m.FRegs.CurrentArrayIndexBase = TOP;
     if (c.ArgCount() == 255) {
@@ -792,8 +843,8 @@ static C* opCallProc(M& m, C& c) {
 }
 
 static C* opCallClassProc(M& m, C& c) {
-    m.FRegs.CurrentOutputArgIndex = m.FRegs.OutputBase = TOP;
-    m.FRegs.OutputLimit = M::kStackSize;
+    // The output reads as Null until the routine returns a value there.
+    m.FRegs.CurrentOutputArgIndex = m.FRegs.OutputBase = m.FRegs.OutputLimit = TOP;
     PopN(m, c.MemberIndexCount());
     m.FRegs.CurrentArrayIndexBase = TOP;
     m.FRegs.CurrentObject = nullptr;

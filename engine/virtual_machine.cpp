@@ -353,8 +353,8 @@ TScriptValue TsxVirtualMachine::RunFromEntry(const QString& label, const TScript
     auto finish = [&]() {
         const TRegisters ran = FRegs;
         FRegs = saved;
-        FRegs.OutputLimit = kStackSize;
         if (!nested) {
+            FRegs.OutputLimit = kStackSize;
             // A top-level run leaves the stack and the last record as it
             // ended, and nothing to run next.
             FRegs.StackTop = ran.StackTop;
@@ -541,9 +541,11 @@ inline TSimplifiedCode* TsxVirtualMachine::ReturnFromCall() {
     FRegs.PrepareInstruction = f.Prepare;
     UpdateLocalFloor();
     if (f.PushResult) {
-        // The push of the result, unless hooks now watch every record or
-        // the stack is full: then the push record runs itself.
-        if (FBaseSlow || FRegs.StackTop >= kStackSize || f.OutputBase >= kStackSize) {
+        // The push of the result, unless hooks now watch every record, the
+        // stack is full or the result is a reference: then the push record
+        // runs itself.
+        if (FBaseSlow || FRegs.StackTop >= kStackSize || f.OutputBase >= kStackSize ||
+            FProcStack[f.OutputBase].IsRef()) {
             to = f.Result;
         } else {
             if (f.OutputBase < FRegs.OutputLimit)
@@ -975,7 +977,10 @@ TScriptValue TsxVirtualMachine::GetArrayIndex(int dim) const {
 std::int32_t TsxVirtualMachine::GetArrayIndexAsInteger(int dim) const { return GetArrayIndex(dim).AsInteger(); }
 QString TsxVirtualMachine::GetArrayIndexAsString(int dim) const { return ScriptValueToString(GetArrayIndex(dim)); }
 
-void TsxVirtualMachine::ReturnOutputArg(const TScriptValue& value) { Slot(FRegs.OutputBase) = value; }
+void TsxVirtualMachine::ReturnOutputArg(const TScriptValue& value) {
+    Slot(FRegs.OutputBase) = value;
+    FRegs.OutputLimit = FRegs.OutputBase + 1;
+}
 
 void TsxVirtualMachine::SetInputArg(int index, const TScriptValue& value) {
     const int count = InputArgCount();
@@ -1008,7 +1013,8 @@ TScriptValue TsxVirtualMachine::CallHostRoutine(const TMachineProc& routine, TOb
     const int base = FRegs.StackTop;
     if (base + argc + k + 1 > kStackSize) StackOverflow();
     // Everything a host call changes, restored afterwards.
-    const int savedOutput = FRegs.OutputBase, savedInput = FRegs.CurrentInputArgBase, savedIndex = FRegs.CurrentArrayIndexBase;
+    const int savedOutput = FRegs.OutputBase, savedLimit = FRegs.OutputLimit,
+              savedInput = FRegs.CurrentInputArgBase, savedIndex = FRegs.CurrentArrayIndexBase;
     TSimplifiedCode* savedCurrent = FRegs.CurrentInstruction;
     TObject* savedObject = FRegs.CurrentObject;
     TsxClass* savedClass = FRegs.CurrentClass;
@@ -1029,6 +1035,7 @@ TScriptValue TsxVirtualMachine::CallHostRoutine(const TMachineProc& routine, TOb
     auto restore = [&]() {
         FRegs.StackTop = base;
         FRegs.OutputBase = savedOutput;
+        FRegs.OutputLimit = savedLimit;
         FRegs.CurrentInputArgBase = savedInput;
         FRegs.CurrentArrayIndexBase = savedIndex;
         FRegs.CurrentInstruction = savedCurrent;

@@ -361,7 +361,8 @@ private:
         int InputBase = 0;
         int OutputBase = 0;
         // Output slots from here on were not pushed by the routine that
-        // returned last: they read as Null, not as what an earlier push left.
+        // returned last, nor written by the host routine called last: they
+        // read as Null, not as what an earlier push left.
         int OutputLimit = kStackSize;
         int InputOffset = 0;
         int OutputOffset = 0;

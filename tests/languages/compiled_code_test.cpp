@@ -11,10 +11,11 @@
 #include "platform/rtl/form_text_writer.h"
 
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <climits>
 #include <functional>
-#include <QtEndian>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace kv;
 using kv::test::TBaseScripter;
@@ -402,38 +403,100 @@ TEST(CompiledCode, CraftedIndexesAreRefusedOrFailAtRunTime) {
     }
 }
 
-// Streams one opcode away from valid ones that pop what they never pushed,
-// so that their routine's locals are taken for pushed values and pushes
-// land on them: both forms of execution end the same.
-TEST(CompiledCode, StreamsThatPopTheirLocalsEndTheSameInBothForms) {
+// One record of a saved unit changed: its opcode and, where given, its
+// integer operand (a slot, a count or an index) or its argument count.
+struct TRecordEdit {
+    int Record;
+    TInstruction From, To;
+    std::optional<std::int32_t> Operand = std::nullopt;
+    std::optional<std::uint8_t> ArgCount = std::nullopt;
+};
+
+// Streams a few records away from valid ones, where pushes land on slots
+// that the emitted records write and the fused records of the execution
+// form do not, and something reads those slots afterwards: both forms of
+// execution end the same, or the stream is refused.
+TEST(CompiledCode, CraftedStreamsEndTheSameInBothForms) {
+    const char* const fib =
+        "function Fib(n); begin if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - 2) end;\r\n"
+        "begin Result := Fib(10) end";
     const char* const loop = "var a: array[0..4]; i; begin for i := 0 to 4 do a[i] := i * i; Result := a[3] + a[4] end";
+    // P's locals lie where the main block's pushes go once P has returned;
+    // 1 + (x + 7) pushes three deep in the emitted records, two in the fused ones.
+    const char* const kept =
+        "var g, x; procedure P; var a, b, c; begin a := 5; c := 6; g := a end; begin P; x := 1; "
+        "x := 1 + (x + 7); Result := g end";
     const struct {
         const char* Source;
-        int Record;
-        TInstruction From, To;
+        std::vector<TRecordEdit> Edits;
+        const char* Outcome = ""; // part of the outcome, where it matters
     } rows[] = {
         // The compare of n pops the local the copy wrote; the result read is one nothing pushed.
-        {"function Fib(n); begin if n < 2 then Result := n else Result := Fib(n - 1) + Fib(n - 2) end;\r\n"
-         "begin Result := Fib(10) end",
-         2, inPushVar, inCopyVarRef},
+        {fib, {{2, inPushVar, inCopyVarRef}}},
         // The loop pops its locals, then pushes its bound onto the bound's own slot.
-        {"var s, i; begin s := ''; for i := 1 to 3 do s := s + 'ab'; Result := s end", 4, inPushInteger, inOperNE},
+        {"var s, i; begin s := ''; for i := 1 to 3 do s := s + 'ab'; Result := s end",
+         {{4, inPushInteger, inOperNE}}},
         // The multiplication pops the loop's bound, whose slot the step's pushes then write.
-        {loop, 14, inPushGlobalVar, inJumpIfTrue},
+        {loop, {{14, inPushGlobalVar, inJumpIfTrue}}},
         // A reference to the array stored into its own element: a copy goes in, not the array itself.
-        {loop, 15, inOperMul, inPushGlobalVarByRef},
+        {loop, {{15, inOperMul, inPushGlobalVarByRef}}},
+        // The second call gone, its result is read after pushes that wrote the callee's output slot
+        // in the emitted records only: a result is read right after its call or not at all.
+        {fib, {{16, inCall, inOperGreater}}, "Invalid output read 0 in instruction 17 (PushOutput)"},
+        // The output of a property write, which writes none, reads as Null, not as a push's leftover.
+        {"var x; begin x := 5; x := 1 + (x + 7); Counter1.Value := 3; Result := x end",
+         {{14, inPushGlobalVar, inPushOutput, 0}},
+         "1:"},
+        // F returns a reference to its local b, which G keeps: G sees what b held as F returned.
+        {"function F; var a, b; begin a := 5; b := 6; Result := a end;\r\n"
+         "function G; var y, x; begin y := F; x := 1; x := 1 + (x + 7); Result := y end;\r\n"
+         "begin Result := G end",
+         {{5, inPushVar, inPushVarByRef, 2}},
+         "6"},
+        // A global keeps a reference to P's local c as c's value; so do the temporary stack and an array.
+        {kept, {{5, inPushVar, inPushVarByRef, 2}}, "6"},
+        {kept,
+         {{5, inPushVar, inPushVarByRef, 2},
+          {6, inStoreGlobalVar, inSaveStackValue, 1},
+          {18, inPushGlobalVar, inLoadStackValue, 1}},
+         "6"},
+        {"var g, x; procedure P; var a, b, c; begin a := 5; c := 6; g := [a] end; begin P; x := 1; "
+         "x := 1 + (x + 7); Result := g[0] end",
+         {{5, inPushVar, inPushVarByRef, 2}},
+         "6"},
+        // Inputs read past F's arguments (it has none) are Null, not what lies above F's locals.
+        {"var x; function F; var a; begin a := 1; a := 2; a := 3; Result := a end;\r\n"
+         "begin x := 5; x := 1 + (x + 7); Result := F end",
+         {{3, inStoreVarInteger, inStoreInput},
+          {4, inStoreVarInteger, inStoreInput},
+          {5, inStoreVarInteger, inStoreInput}},
+         "1:"},
+        // F called with one argument of its two would take the caller's 3 for its a, and keep a
+        // reference to its local c there: a call passes at least the arguments its routine takes.
+        {"var y; function F(a, b); var c; begin c := 9; a := c + 0; Result := 1 end;\r\n"
+         "begin y := 2 + (F(3, 4) + (5 + 6)); Result := y end",
+         {{4, inPushVar, inPushVarByRef},
+          {5, inPushInteger, inDrop},
+          {6, inOperAdd, inDrop},
+          {15, inCall, inCall, std::nullopt, 1}},
+         "Invalid argument count 1 in instruction 15 (Call)"},
     };
     for (const auto& r : rows) {
         QByteArray b = Compiled(r.Source);
-        const int record = RecordOffsets(b)[std::size_t(r.Record)];
-        ASSERT_EQ(b[record + 8], char(r.From)) << r.Source;
-        b[record + 8] = char(r.To);
+        const std::vector<int> records = RecordOffsets(b);
+        for (const TRecordEdit& e : r.Edits) {
+            const int record = records[std::size_t(e.Record)];
+            ASSERT_EQ(b[record + 8], char(e.From)) << r.Source << " record " << e.Record;
+            b[record + 8] = char(e.To);
+            if (e.Operand) qToLittleEndian(*e.Operand, b.data() + record + 16);
+            if (e.ArgCount) b[record + 9] = char(*e.ArgCount);
+        }
         QString outcome[2];
         for (const bool executionForm : {false, true}) {
             TStreamScripter s;
-            Load(s, b);
-            s.CurrentScript()->VirtualMachine()->SetUseExecutionForm(executionForm);
             try {
+                Load(s, b);
+                s.CurrentScript()->VirtualMachine()->SetUseExecutionForm(executionForm);
                 const TScriptValue v = s.Execute();
                 outcome[executionForm] = QStringLiteral("%1:%2").arg(v.VType()).arg(v.AsString());
             } catch (const Exception& e) {
@@ -441,6 +504,8 @@ TEST(CompiledCode, StreamsThatPopTheirLocalsEndTheSameInBothForms) {
             }
         }
         EXPECT_EQ(outcome[1], outcome[0]) << r.Source;
+        EXPECT_TRUE(outcome[0].contains(QLatin1String(r.Outcome)))
+            << r.Source << "\n got: " << outcome[0].toStdString();
     }
 }
 

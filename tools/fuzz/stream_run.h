@@ -14,6 +14,7 @@
 #include <QByteArray>
 #include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
@@ -31,6 +32,17 @@ struct TStreamOutcome {
     QString Text; // the result, or the error's class and message
 };
 
+// A result as text; an array as its elements, which both forms must give
+// alike as well.
+inline QString OutcomeText(const TScriptValue& v, int depth = 0) {
+    if (!v.IsArray()) return v.AsString();
+    if (depth > 2 || v.ArrayDimCount() != 1) return QStringLiteral("(array)");
+    QStringList items;
+    for (int i = v.ArrayLowBound(1); i <= v.ArrayHighBound(1) && items.size() < 64; ++i)
+        items << OutcomeText(v.ArrayGet(i), depth + 1);
+    return u'[' + items.join(u',') + u']';
+}
+
 // counted: under the instruction budget, which runs the emitted records.
 inline TStreamOutcome RunStream(const QByteArray& bytes, bool counted) {
     TStreamOutcome o;
@@ -43,7 +55,7 @@ inline TStreamOutcome RunStream(const QByteArray& bytes, bool counted) {
         o.Loaded = true;
         if (counted) budget.emplace(*unit->VirtualMachine(), kStreamInstructionBudget);
         const TScriptValue r = scripter.Execute();
-        o.Text = r.IsArray() ? QStringLiteral("(array)") : r.AsString();
+        o.Text = OutcomeText(r);
     } catch (const Exception& e) {
         o.Text = e.ClassName() + u':' + e.Message();
     }
