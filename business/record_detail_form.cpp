@@ -20,6 +20,7 @@
 #include "environment/script_run_services.h"
 #include "platform/base/app_log.h"
 #include "platform/base/localization.h"
+#include "platform/base/number_helpers.h"
 #include "platform/base/template_forms.h"
 #include "platform/base/text_helpers.h"
 #include "platform/data/field.h"
