@@ -1,7 +1,8 @@
 // The design surface on a form of 200 buttons, at screen scale 1 and 2:
 //  - a drag step: one mouse move on the image, which redraws the form's
 //    snapshot and places the ghost, then the window's repaint;
-//  - the snapshot alone, the part of a step that grows with the scale;
+//  - the snapshot alone of a form that did not change (as in a drag): the
+//    form paints itself, and the picture at the scale is kept;
 //  - a release: the control takes the ghost's place, the snapshot is
 //    redrawn and the structure tree rebuilt.
 // Target: a drag step within 16 ms (one frame at 60 Hz).

@@ -16,6 +16,7 @@
 #include "platform/ui/geometry.h"
 #include "platform/ui/ui_events.h"
 
+#include <QImage>
 #include <array>
 #include <functional>
 #include <memory>
@@ -178,7 +179,10 @@ private:
     std::array<TRectangle*, 8> Handles() const { return {R_L, R_T, R_R, R_B, R_LT, R_LB, R_RT, R_RB}; }
     void ShowHandles(bool AVisible);
     TControl* CatchedControl() const;
-    TBitmap* FormPicture(float AScale) const;
+    // The design form painted into a new bitmap of its drawing area.
+    TBitmap* FormPicture() const;
+    // The snapshot from the form's picture at the screen's scale.
+    void ShowSnapshot(std::unique_ptr<TBitmap> APlain, float AScale);
     void ImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, float X, float Y);
     void ImageMouseMove(TObject* Sender, TShiftState Shift, float X, float Y);
     void ImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, float X, float Y);
@@ -222,6 +226,11 @@ private:
     bool FInUnitSwitch = false;
     bool FDeleteServed = false;
     std::vector<std::unique_ptr<TStringList>> FEventLists;
+    // What the image shows: the plain picture it was made from, its scale,
+    // and the key of the image's own picture.
+    QImage FSnapshotPlain;
+    float FSnapshotScale = 0;
+    qint64 FSnapshotShown = 0;
 };
 
 } // namespace kv

@@ -113,7 +113,7 @@ TEST_F(DesignerEventsGrid_, EditsReplaceDeleteOrAppendOneLineAndNeverAnEmptyOne)
 TEST_F(DesignerEventsGrid_, AHandlerThatIsNoRoutineNameRevertsWithTheNamingError) {
     Select("B1");
     const QStringList before = Lines();
-    for (const QString bad : {QStringLiteral("B1 Click"), QStringLiteral("A=B"), QStringLiteral("X\nY"),
+    for (const QString& bad : {QStringLiteral("B1 Click"), QStringLiteral("A=B"), QStringLiteral("X\nY"),
                               QStringLiteral("1Click")}) {
         Edit("OnClick", bad);
         EXPECT_EQ(Value("OnClick"), QStringLiteral("B1Click")) << bad.toStdString();
