@@ -9,6 +9,7 @@
 #include "designer/designer_palette.h"
 #include "designer/designer_dictionary.h"
 #include "designer/designer_window.h"
+#include "platform/packs/ux_object_inspector.h"
 #include "platform/rtl/class_list.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/brush.h"
@@ -276,7 +277,12 @@ void TForm_FFM_Main::Refresh_FFM(bool AOnlyDraw) {
 
 void TForm_FFM_Main::SelectCtrl(TObject* AObject) {
     ShowHandles(AObject != nullptr);
-    if (AObject != FormInspector->Inspected()) FormInspector->ApplyInpector(AObject);
+    // The same object again shows its values as they are now (after a move
+    // or a resize).
+    if (AObject != FormInspector->Inspected())
+        FormInspector->ApplyInpector(AObject);
+    else
+        UxInspector->RefreshValues();
     const QString caption = Dictionary().Res_Com_Form3 +
                             (AObject ? u" =  %1"_s.arg(DesignItemText(AObject)) : u" =  Nil"_s);
     FormInspector->SetCaption(caption);

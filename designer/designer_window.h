@@ -51,6 +51,7 @@ class TSwitch;
 class TTabSet;
 class TToolBar;
 class TUxMemo;
+class TUxObjectInspector;
 
 class TForm_FFM_Main : public TForm {
     KV_OBJECT(TForm_FFM_Main, TForm)
@@ -119,6 +120,9 @@ public:
     static bool IsContainerControl(TObject* AObject);
     // An image point as a position in the control's parent.
     static TPointF ToParentPos(TControl* AControl, const TPointF& P);
+    // Whether a component of the design form other than AExcept bears the
+    // name (in any letter case).
+    bool DesignNameTaken(const QString& AName, const TComponent* AExcept) const;
 
     std::int32_t fOpenedTab = 0;
     TObject* fCatchedCtrl = nullptr;
@@ -130,6 +134,7 @@ public:
     TListBox* ListBoxObjects = nullptr;
     TFormStructer* FormStructer = nullptr;
     TFormInspector* FormInspector = nullptr;
+    TUxObjectInspector* UxInspector = nullptr;
     TForm_FFM_Units* FormUnits = nullptr;
     TFormDfm* FormDfm = nullptr;
     TUxMemo* MemoDfm = nullptr;
