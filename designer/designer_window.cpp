@@ -153,6 +153,8 @@ void TForm_FFM_Main::CreatePanes() {
     Label1->SetHeight(60);
     Label1->TextSettings()->Font()->SetSize(30);
     Label1->TextSettings()->SetHorzAlign(TTextAlign::Center);
+    // Under the views of the client area: it shows only while none does.
+    Label1->SendToBack();
 }
 
 void TForm_FFM_Main::Resize() {
