@@ -212,6 +212,11 @@ TBitmap* TForm_FFM_Main::FormPicture() const {
 }
 
 void TForm_FFM_Main::ShowSnapshot(std::unique_ptr<TBitmap> APlain, float AScale) {
+    if (AScale == 1) {
+        ImageFFM->Bitmap()->Assign(APlain.get());
+        FSnapshotPlain = QImage();
+        return;
+    }
     // Painted once at 1 and scaled up smoothly: cheaper than painting every
     // control at the screen's scale. The image keeps its picture while the
     // form paints the same pixels again (as on every step of a drag): the
@@ -220,23 +225,19 @@ void TForm_FFM_Main::ShowSnapshot(std::unique_ptr<TBitmap> APlain, float AScale)
     if (AScale == FSnapshotScale && plain == FSnapshotPlain &&
         ImageFFM->Bitmap()->Image().cacheKey() == FSnapshotShown)
         return;
+    const float width = float(APlain->Width()), height = float(APlain->Height());
+    TBitmap scaled(int(width * AScale), int(height * AScale));
+    scaled.Clear(TAlphaColors::Null);
+    if (scaled.Canvas()->BeginScene()) {
+        scaled.Canvas()->DrawBitmap(APlain.get(), TRectF(0, 0, width, height),
+                                    TRectF(0, 0, width * AScale, height * AScale), 1, false);
+        scaled.Canvas()->EndScene();
+    }
+    // Image coordinates stay form coordinates whatever the scale.
+    scaled.SetBitmapScale(AScale);
+    ImageFFM->Bitmap()->Assign(&scaled);
     FSnapshotPlain = plain;
     FSnapshotScale = AScale;
-    if (AScale == 1) {
-        ImageFFM->Bitmap()->Assign(APlain.get());
-    } else {
-        const float width = float(APlain->Width()), height = float(APlain->Height());
-        TBitmap scaled(int(width * AScale), int(height * AScale));
-        scaled.Clear(TAlphaColors::Null);
-        if (scaled.Canvas()->BeginScene()) {
-            scaled.Canvas()->DrawBitmap(APlain.get(), TRectF(0, 0, width, height),
-                                        TRectF(0, 0, width * AScale, height * AScale), 1, false);
-            scaled.Canvas()->EndScene();
-        }
-        // Image coordinates stay form coordinates whatever the scale.
-        scaled.SetBitmapScale(AScale);
-        ImageFFM->Bitmap()->Assign(&scaled);
-    }
     FSnapshotShown = ImageFFM->Bitmap()->Image().cacheKey();
 }
 

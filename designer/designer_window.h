@@ -231,8 +231,8 @@ private:
     bool FInUnitSwitch = false;
     bool FDeleteServed = false;
     std::vector<std::unique_ptr<TStringList>> FEventLists;
-    // What the image shows: the plain picture it was made from, its scale,
-    // and the key of the image's own picture.
+    // A scaled snapshot: the plain picture it was made from, its scale, and
+    // the key of the image's own picture.
     QImage FSnapshotPlain;
     float FSnapshotScale = 0;
     qint64 FSnapshotShown = 0;
