@@ -30,11 +30,7 @@ const QStringList kDesign{"object Form1: TForm1",
 class DesignerEventsGrid_ : public ::testing::Test {
 protected:
     void SetUp() override {
-        Facade = std::make_unique<cFFM>(nullptr);
-        Facade->IDE(arFFM_File{Unit("F", kMainModule, {"unit F;"}, kDesign)});
-        W = Facade->DesignForm;
-        W->TabSet1->SetTabIndex(0);
-        W->TabSet2->SetTabIndex(1);
+        W = OpenFormUnit(Facade, kDesign);
         Grid = W->FormInspector->StringGrid1;
         Events = Facade->Files[0].Events;
         ASSERT_TRUE(Events);

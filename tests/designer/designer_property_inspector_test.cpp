@@ -50,11 +50,7 @@ const QStringList kDesign{"object Form1: TForm1",
 class DesignerPropertyInspector_ : public ::testing::Test {
 protected:
     void SetUp() override {
-        Facade = std::make_unique<cFFM>(nullptr);
-        Facade->IDE(arFFM_File{Unit("F", kMainModule, {"unit F;"}, kDesign)});
-        W = Facade->DesignForm;
-        W->TabSet1->SetTabIndex(0);
-        W->TabSet2->SetTabIndex(1);
+        W = OpenFormUnit(Facade, kDesign);
         Form = Facade->EditCtrl;
         ASSERT_TRUE(Form);
         Inspector = W->FormInspector->UxObjectInspector1;

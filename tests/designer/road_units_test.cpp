@@ -78,6 +78,19 @@ protected:
         }
         return array.ToJSON();
     }
+    // Runs a main script in the application's main scripter: its error, or none.
+    static QString RunMainScript(const QString& source) {
+        TsxScript* main = AppObject()->MainScripter->AddScript();
+        main->SetUnitName(QStringLiteral("RoadMain"));
+        main->SetSourceText(source);
+        try {
+            main->Compile();
+            main->VirtualMachine()->Execute();
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return QString();
+    }
     // A new form unit through the window's New button and its wizard.
     static void AddFormUnit(TForm_FFM_Main* w, const QString& name) {
         TThread::ForceQueue(nullptr, [name] {
@@ -185,15 +198,8 @@ TEST_F(RoadUnits_, TheProjectsUnitsKeepTheirTextsAndGuidsAndANewFormUnitLoadsInT
     app->SetActiveScripter(app->MainScripter);
     app->FGlobalVariableInteger = 0;
     AddProjectUnit(UnitLinesText(back.back().Content_Cod), QStringLiteral("Main2"), QStringLiteral("NXFORMCODE"));
-    TsxScript* main = app->MainScripter->AddScript();
-    main->SetUnitName(QStringLiteral("RoadMain"));
-    main->SetSourceText(QStringLiteral("uses Main2;\r\nvar F;\r\nbegin\r\n  F := TMain2.Create(nil);\r\n  F.Free;\r\nend."));
-    try {
-        main->Compile();
-        main->VirtualMachine()->Execute();
-    } catch (const Exception& e) {
-        ADD_FAILURE() << e.Message().toStdString();
-    }
+    EXPECT_EQ(RunMainScript(QStringLiteral("uses Main2;\r\nvar F;\r\nbegin\r\n  F := TMain2.Create(nil);\r\n  F.Free;\r\nend.")),
+              QString());
     EXPECT_EQ(app->FGlobalVariableInteger, 52) << "the form's OnCreate ran its handler";
 }
 
@@ -271,15 +277,8 @@ TEST_F(RoadUnits_, AFormDesignedByMouseIsSavedAsDrawnAndItsButtonRunsItsHandlerI
     app->SetActiveScripter(app->MainScripter);
     app->FGlobalVariableInteger = 0;
     LoadProjectScriptUnits();
-    TsxScript* main = app->MainScripter->AddScript();
-    main->SetUnitName(QStringLiteral("RoadMain"));
-    main->SetSourceText(QStringLiteral("uses Orders;\r\nvar F;\r\nbegin\r\n  F := TOrders.Create(nil);\r\n  F.Show;\r\nend."));
-    try {
-        main->Compile();
-        main->VirtualMachine()->Execute();
-    } catch (const Exception& e) {
-        FAIL() << e.Message().toStdString();
-    }
+    ASSERT_EQ(RunMainScript(QStringLiteral("uses Orders;\r\nvar F;\r\nbegin\r\n  F := TOrders.Create(nil);\r\n  F.Show;\r\nend.")),
+              QString());
     TCommonCustomForm* shown = nullptr;
     for (int i = 0; i < Screen()->FormCount(); ++i)
         if (Screen()->Forms(i)->Visible() && ControlNamed(Screen()->Forms(i), QStringLiteral("KvButton1")))
