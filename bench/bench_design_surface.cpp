@@ -88,6 +88,8 @@ struct TSurfaceBench {
 void BM_DragStep(benchmark::State& state) {
     TSurfaceBench bench(float(state.range(0)));
     bench.Mouse(0, 500, 220);
+    // The press selects: the inspector lays out its rows before the first step.
+    Application()->ProcessMessages();
     float dx = 0;
     for (auto _ : state) {
         dx = dx >= 64 ? 0 : dx + 3;
