@@ -111,13 +111,13 @@ public:
     TUxInspectorNodeEvent OnNodeChanged;
 
     TWidgetHost* WidgetHost() const override;
-    QTreeView* View() const;
 
 protected:
     void Notification(TComponent* component, TOperation operation) override;
 
 private:
     friend class TUxInspectorModel;
+    QTreeView* View() const;
     void Rebuild();
     bool RowsStale() const;
 

@@ -211,7 +211,7 @@ protected:
     }
     // A single click into the value of the row, where the form shows it.
     QWidget* ClickValue(const QString& path) {
-        QTreeView* tree = Inspector->View();
+        auto* tree = static_cast<QTreeView*>(Inspector->EmbeddedWidget());
         QModelIndex index;
         for (const QString& part : path.split(u'.')) {
             const QAbstractItemModel* model = tree->model();
