@@ -120,6 +120,11 @@ void InstallPictureSources() {
     SetPublicIpInfoSource({settings.PublicAddressUrl, settings.PublicAddressTimeout});
 }
 
+void InstallProjectParamReader() {
+    SetProjectParamTextReader(
+        [](const QString& module, const QString& name) { return GetProjectParam(module, name).Value_Text; });
+}
+
 void InstallClientServices() {
     // Downloads and cloud calls run on pool threads: the transfer library is
     // set up here, on the main thread, first.
@@ -129,8 +134,7 @@ void InstallClientServices() {
     InstallAppMainFormFactory();
     InstallScriptErrorReport();
     SetProjectsPath(AppPaths().ProjectsPath);
-    SetProjectParamTextReader(
-        [](const QString& module, const QString& name) { return GetProjectParam(module, name).Value_Text; });
+    InstallProjectParamReader();
     SetQueryTraceWriter([](const QString& text) { TraceQueryW(text); });
     SetQueryTraceSink([](const QString& text) {
         if (TkvConsole* console = ConsoleObject()) console->Text(text);

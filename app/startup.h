@@ -52,6 +52,10 @@ void InstallClientServices();
 // media folder and default picture, the address-info service (settings and
 // the client's folders). Part of InstallClientServices.
 void InstallPictureSources();
+// Running code reads the open project's parameters (a form unit's design
+// among them) from the application object's parameter text. Part of
+// InstallClientServices.
+void InstallProjectParamReader();
 void InstallExceptionHandler();
 void InitCache();
 void ResetScripting();

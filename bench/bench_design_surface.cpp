@@ -1,7 +1,8 @@
 // The design surface on a form of 200 buttons, at screen scale 1 and 2:
 //  - a drag step: one mouse move on the image, which redraws the form's
 //    snapshot and places the ghost, then the window's repaint;
-//  - the snapshot alone, the part of a step that grows with the scale;
+//  - the snapshot alone of a form that did not change (as in a drag): the
+//    form paints itself, and the picture at the scale is kept;
 //  - a release: the control takes the ghost's place, the snapshot is
 //    redrawn and the structure tree rebuilt.
 // Target: a drag step within 16 ms (one frame at 60 Hz).
@@ -87,6 +88,8 @@ struct TSurfaceBench {
 void BM_DragStep(benchmark::State& state) {
     TSurfaceBench bench(float(state.range(0)));
     bench.Mouse(0, 500, 220);
+    // The press selects: the inspector lays out its rows before the first step.
+    Application()->ProcessMessages();
     float dx = 0;
     for (auto _ : state) {
         dx = dx >= 64 ? 0 : dx + 3;

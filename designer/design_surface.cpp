@@ -9,6 +9,7 @@
 #include "designer/designer_palette.h"
 #include "designer/designer_dictionary.h"
 #include "designer/designer_window.h"
+#include "platform/packs/ux_object_inspector.h"
 #include "platform/rtl/class_list.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/brush.h"
@@ -199,28 +200,45 @@ TPointF TForm_FFM_Main::ToParentPos(TControl* AControl, const TPointF& P) {
     return result;
 }
 
-TBitmap* TForm_FFM_Main::FormPicture(float AScale) const {
+TBitmap* TForm_FFM_Main::FormPicture() const {
     TCommonCustomForm* form = FFacade->EditCtrl;
-    const float width = form->CanvasWidth(), height = form->CanvasHeight();
-    auto plain = std::make_unique<TBitmap>(int(width), int(height));
+    auto* plain = new TBitmap(int(form->CanvasWidth()), int(form->CanvasHeight()));
     plain->Clear(TAlphaColors::Null);
     if (plain->Canvas()->BeginScene()) {
         form->PaintTo(plain->Canvas());
         plain->Canvas()->EndScene();
     }
-    if (AScale == 1) return plain.release();
+    return plain;
+}
+
+void TForm_FFM_Main::ShowSnapshot(std::unique_ptr<TBitmap> APlain, float AScale) {
+    if (AScale == 1) {
+        ImageFFM->Bitmap()->Assign(APlain.get());
+        FSnapshotPlain = QImage();
+        return;
+    }
     // Painted once at 1 and scaled up smoothly: cheaper than painting every
-    // control at the screen's scale.
-    auto* scaled = new TBitmap(int(width * AScale), int(height * AScale));
-    scaled->Clear(TAlphaColors::Null);
-    if (scaled->Canvas()->BeginScene()) {
-        scaled->Canvas()->DrawBitmap(plain.get(), TRectF(0, 0, width, height),
-                                     TRectF(0, 0, width * AScale, height * AScale), 1, false);
-        scaled->Canvas()->EndScene();
+    // control at the screen's scale. The image keeps its picture while the
+    // form paints the same pixels again (as on every step of a drag): the
+    // scaling would give the same picture once more.
+    const QImage& plain = APlain->Image();
+    if (AScale == FSnapshotScale && plain == FSnapshotPlain &&
+        ImageFFM->Bitmap()->Image().cacheKey() == FSnapshotShown)
+        return;
+    const float width = float(APlain->Width()), height = float(APlain->Height());
+    TBitmap scaled(int(width * AScale), int(height * AScale));
+    scaled.Clear(TAlphaColors::Null);
+    if (scaled.Canvas()->BeginScene()) {
+        scaled.Canvas()->DrawBitmap(APlain.get(), TRectF(0, 0, width, height),
+                                    TRectF(0, 0, width * AScale, height * AScale), 1, false);
+        scaled.Canvas()->EndScene();
     }
     // Image coordinates stay form coordinates whatever the scale.
-    scaled->SetBitmapScale(AScale);
-    return scaled;
+    scaled.SetBitmapScale(AScale);
+    ImageFFM->Bitmap()->Assign(&scaled);
+    FSnapshotPlain = plain;
+    FSnapshotScale = AScale;
+    FSnapshotShown = ImageFFM->Bitmap()->Image().cacheKey();
 }
 
 void TForm_FFM_Main::Refresh_FFM(bool AOnlyDraw) {
@@ -230,9 +248,9 @@ void TForm_FFM_Main::Refresh_FFM(bool AOnlyDraw) {
         // A form resized to nothing has no picture.
         if (form->CanvasWidth() < 1 || form->CanvasHeight() < 1) {
             ImageFFM->Bitmap()->Assign(nullptr);
+            FSnapshotPlain = QImage();
         } else {
-            std::unique_ptr<TBitmap> picture(FormPicture(DesignScreenScale()));
-            ImageFFM->Bitmap()->Assign(picture.get());
+            ShowSnapshot(std::unique_ptr<TBitmap>(FormPicture()), DesignScreenScale());
         }
         ImageFFM->Repaint();
         if (AOnlyDraw) return;
@@ -260,7 +278,12 @@ void TForm_FFM_Main::Refresh_FFM(bool AOnlyDraw) {
 
 void TForm_FFM_Main::SelectCtrl(TObject* AObject) {
     ShowHandles(AObject != nullptr);
-    if (AObject != FormInspector->Inspected()) FormInspector->ApplyInpector(AObject);
+    // The same object again shows its values as they are now (after a move
+    // or a resize).
+    if (AObject != FormInspector->Inspected())
+        FormInspector->ApplyInpector(AObject);
+    else
+        UxInspector->RefreshValues();
     const QString caption = Dictionary().Res_Com_Form3 +
                             (AObject ? u" =  %1"_s.arg(DesignItemText(AObject)) : u" =  Nil"_s);
     FormInspector->SetCaption(caption);
@@ -401,7 +424,7 @@ void TForm_FFM_Main::HandleMouseDown(TObject*, TMouseButton Button, TShiftState,
     } else {
         R_M->Position()->SetPoint({0, 0});
         R_M->Scale()->SetPoint({1, 1});
-        std::unique_ptr<TBitmap> picture(FormPicture(1));
+        std::unique_ptr<TBitmap> picture(FormPicture());
         R_M->Bitmap()->Assign(picture.get());
     }
 }

@@ -30,24 +30,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Every component of the design form: the form's own and, through the
-// child tree, the controls that have no owner.
-void VisitDesignComponents(TComponent* component, const std::function<void(TComponent*)>& visit) {
-    visit(component);
-    for (int i = 0; i < component->ComponentCount(); ++i) VisitDesignComponents(component->Components(i), visit);
-    if (auto* object = ObjectAs<TFmxObject>(component))
-        for (TFmxObject* child : object->ChildList())
-            if (child->Owner() != component) VisitDesignComponents(child, visit);
-}
-
-bool DesignNameTaken(TComponent* form, const QString& name, const TComponent* except) {
-    bool taken = false;
-    VisitDesignComponents(form, [&](TComponent* c) {
-        if (c != except && c->Name().compare(name, Qt::CaseInsensitive) == 0) taken = true;
-    });
-    return taken;
-}
-
 int DirectChildrenOfClass(TCommonCustomForm* form, const QString& className) {
     int count = 0;
     for (TFmxObject* child : form->ChildList())
@@ -57,11 +39,19 @@ int DirectChildrenOfClass(TCommonCustomForm* form, const QString& className) {
 
 } // namespace
 
+bool TForm_FFM_Main::DesignNameTaken(const QString& AName, const TComponent* AExcept) const {
+    bool taken = false;
+    if (TCommonCustomForm* form = FFacade->EditCtrl)
+        VisitComponentTree(form, [&](TComponent* c) {
+            if (c != AExcept && c->Name().compare(AName, Qt::CaseInsensitive) == 0) taken = true;
+        });
+    return taken;
+}
+
 QString TForm_FFM_Main::FreeDesignName(const QString& AClassName, int AFirst) const {
-    TCommonCustomForm* form = FFacade->EditCtrl;
     // The class name without its T, numbered: KvButton1, KvButton2...
     int n = AFirst;
-    while (DesignNameTaken(form, AClassName.mid(1) + QString::number(n), nullptr)) ++n;
+    while (DesignNameTaken(AClassName.mid(1) + QString::number(n), nullptr)) ++n;
     return AClassName.mid(1) + QString::number(n);
 }
 
@@ -173,8 +163,8 @@ void TForm_FFM_Main::PasteCtrl() {
     try {
         // A copy and its children keep their names unless the form has them
         // already: names repeat nowhere in a form.
-        VisitDesignComponents(copy, [&](TComponent* c) {
-            if (!c->Name().isEmpty() && DesignNameTaken(form, c->Name(), nullptr))
+        VisitComponentTree(copy, [&](TComponent* c) {
+            if (!c->Name().isEmpty() && DesignNameTaken(c->Name(), nullptr))
                 c->SetName(FreeDesignName(c->ClassName(), 1 + DirectChildrenOfClass(form, c->ClassName())));
         });
         copy->SetParent(static_cast<TFmxObject*>(fCatchedCtrl));

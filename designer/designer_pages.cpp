@@ -8,6 +8,7 @@
 #include "platform/rtl/string_list.h"
 #include "platform/rtl/variant.h"
 #include "platform/rtl/form_text_writer.h"
+#include "platform/packs/ux_object_inspector.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/key_codes.h"
@@ -37,6 +38,14 @@ TFFMPage::TFFMPage(TComponent* AOwner) : TForm(AOwner, 0) {
     PanelMain->SetParent(this);
 }
 
+void TFFMPage::FormClose(TObject*, TCloseAction& Action) { Action = caHide; }
+
+void TFFMPage::PlaceBesideMainForm(bool ARight, bool ABottom) {
+    if (!MainForm) return;
+    SetLeft(ARight ? MainForm->Left() + MainForm->Width() : MainForm->Left() - Width());
+    SetTop(ABottom ? MainForm->Top() + MainForm->Height() - Height() : MainForm->Top());
+}
+
 TFormStructer::TFormStructer(TComponent* AOwner) : TFFMPage(AOwner) {
     TreeViewStructer = new TTreeView(this);
     TreeViewStructer->SetName(u"TreeViewStructer"_s);
@@ -46,7 +55,11 @@ TFormStructer::TFormStructer(TComponent* AOwner) : TFFMPage(AOwner) {
     TreeViewStructer->OnClick = TNotifyEvent::Bind<&TFormStructer::TreeViewStructerClick>(this);
     TreeViewStructer->OnDragChange = TOnDragChange::Bind<&TFormStructer::TreeViewStructerDragChange>(this);
     TreeViewStructer->OnKeyUp = TKeyEvent::Bind<&TFormStructer::TreeViewStructerKeyUp>(this);
+    OnShow = TNotifyEvent::Bind<&TFormStructer::FormShow>(this);
+    OnClose = TCloseEvent::Bind<&TFormStructer::FormClose>(this);
 }
+
+void TFormStructer::FormShow(TObject*) { PlaceBesideMainForm(false, false); }
 
 void TFormStructer::TreeViewStructerClick(TObject*) {
     TTreeViewItem* item = TreeViewStructer->Selected();
@@ -86,6 +99,12 @@ TFormInspector::TFormInspector(TComponent* AOwner) : TFFMPage(AOwner) {
     TabControl1->SetParent(PanelMain);
     TabControl1->Add(QString());
     TabControl1->Add(QString());
+    UxObjectInspector1 = new TUxObjectInspector(this);
+    UxObjectInspector1->SetName(u"UxObjectInspector1"_s);
+    UxObjectInspector1->SetAlign(TAlignLayout::Client);
+    UxObjectInspector1->SetParent(TabControl1->Tabs(0));
+    UxObjectInspector1->OnNodeChanged =
+        TUxInspectorNodeEvent::Bind<&TFormInspector::UxObjectInspector1NodeChanged>(this);
     StringGrid1 = new TStringGrid(this);
     StringGrid1->SetName(u"StringGrid1"_s);
     StringGrid1->SetAlign(TAlignLayout::Client);
@@ -101,7 +120,11 @@ TFormInspector::TFormInspector(TComponent* AOwner) : TFFMPage(AOwner) {
     StringColumn2->SetParent(StringGrid1);
     StringGrid1->SetRowCount(0);
     StringGrid1->OnEditingDone = TOnEditingDone::Bind<&TFormInspector::StringGrid1EditingDone>(this);
+    OnShow = TNotifyEvent::Bind<&TFormInspector::FormShow>(this);
+    OnClose = TCloseEvent::Bind<&TFormInspector::FormClose>(this);
 }
+
+void TFormInspector::FormShow(TObject*) { PlaceBesideMainForm(false, true); }
 
 QString TFormInspector::EventObjectName() const {
     if (FInspected == MainForm->Facade()->EditCtrl) return u"Self"_s;
@@ -137,6 +160,9 @@ QString TFormInspector::LineValue(int ALine) const {
 
 void TFormInspector::ApplyInpector(TObject* AObject) {
     FInspected = AObject;
+    auto* component = ObjectAs<TComponent>(AObject);
+    FInspectedName = component ? component->Name() : QString();
+    UxObjectInspector1->SetInspectedObject(AObject);
     StringGrid1->BeginUpdate();
     StringGrid1->SetRowCount(0);
     // A live form of quick design has no unit and so no event lines.
@@ -180,6 +206,36 @@ void TFormInspector::StringGrid1EditingDone(TObject*, int, int ARow) {
     }
 }
 
+void TFormInspector::UxObjectInspector1NodeChanged(TObject*, TUxInspectorNode*) {
+    if (auto* component = ObjectAs<TComponent>(FInspected); component && component->Name() != FInspectedName)
+        Renamed(component);
+    MainForm->Refresh_FFM(false);
+    MainForm->SelectCtrl(MainForm->fCatchedCtrl);
+}
+
+void TFormInspector::Renamed(TComponent* AObject) {
+    const QString name = AObject->Name();
+    // Names repeat nowhere in a design form (the reader refuses a saved
+    // text that repeats one), and an object of no name drops out of the
+    // surface and the tree with its handlers.
+    if (name.isEmpty() || MainForm->DesignNameTaken(name, AObject)) {
+        AObject->SetName(FInspectedName);
+        UxObjectInspector1->RefreshValues();
+        if (name.isEmpty()) throw EComponentError(u"Component name \"\" is not valid"_s);
+        throw EComponentError(u"A component named %1 already exists"_s.arg(name));
+    }
+    // The design form's own lines stand under Self whatever its name; a
+    // control's lines go under its new name, or the next save drops them.
+    TStringList* events = UnitEvents();
+    if (events && AObject != MainForm->Facade()->EditCtrl && !FInspectedName.isEmpty()) {
+        const QString before = FInspectedName + u'.';
+        for (int i = 0; i < events->Count(); ++i)
+            if (events->Strings(i).startsWith(before))
+                events->SetStrings(i, name + u'.' + events->Strings(i).mid(before.size()));
+    }
+    FInspectedName = name;
+}
+
 TFormObjects::TFormObjects(TComponent* AOwner) : TFFMPage(AOwner) {
     Button1 = new TButton(this);
     Button1->SetName(u"Button1"_s);
@@ -196,7 +252,11 @@ TFormObjects::TFormObjects(TComponent* AOwner) : TFFMPage(AOwner) {
     Edit1->SetParent(PanelMain);
     Button1->OnClick = TNotifyEvent::Bind<&TFormObjects::Button1Click>(this);
     Edit1->OnChangeTracking = TNotifyEvent::Bind<&TFormObjects::Edit1Change>(this);
+    OnShow = TNotifyEvent::Bind<&TFormObjects::FormShow>(this);
+    OnClose = TCloseEvent::Bind<&TFormObjects::FormClose>(this);
 }
+
+void TFormObjects::FormShow(TObject*) { PlaceBesideMainForm(true, false); }
 
 void TFormObjects::Button1Click(TObject*) { ListBoxObjects->SetItemIndex(-1); }
 
@@ -217,7 +277,10 @@ TForm_FFM_Units::TForm_FFM_Units(TComponent* AOwner) : TFFMPage(AOwner) {
     ListView1->SetAlign(TAlignLayout::Client);
     ListView1->SetParent(PanelMain);
     ListView1->OnItemClick = TListViewItemEvent::Bind<&TForm_FFM_Units::ListView1ItemClick>(this);
+    OnShow = TNotifyEvent::Bind<&TForm_FFM_Units::FormShow>(this);
 }
+
+void TForm_FFM_Units::FormShow(TObject*) { PlaceBesideMainForm(true, true); }
 
 void TForm_FFM_Units::ListView1ItemClick(TObject*, TListViewItem* AItem) {
     arFFM_File& files = MainForm->Facade()->Files;
@@ -232,6 +295,5 @@ void TForm_FFM_Units::ListView1ItemClick(TObject*, TListViewItem* AItem) {
     MainForm->Show();
     MainForm->BringToFront();
 }
-
 
 } // namespace kv

@@ -21,6 +21,8 @@ class TStringGrid;
 class TStringList;
 class TTabControl;
 class TTreeView;
+class TUxInspectorNode;
+class TUxObjectInspector;
 
 class TFFMPage : public TForm {
     KV_OBJECT(TFFMPage, TForm)
@@ -29,6 +31,14 @@ public:
 
     TPanel* PanelMain = nullptr;
     TForm_FFM_Main* MainForm = nullptr;
+
+    // Closing a page that stands as a window of its own hides it.
+    void FormClose(TObject* Sender, TCloseAction& Action);
+
+protected:
+    // Places the page beside the designer window: to its right or its
+    // left, top-aligned or bottom-aligned with it.
+    void PlaceBesideMainForm(bool ARight, bool ABottom);
 };
 
 class TFormStructer : public TFFMPage {
@@ -43,6 +53,8 @@ public:
     // Dropping an item on another makes the target its object's parent.
     void TreeViewStructerDragChange(TTreeViewItem* SourceItem, TTreeViewItem* DestItem, bool& Allow);
     void TreeViewStructerKeyUp(TObject* Sender, std::uint16_t& Key, QChar& KeyChar, TShiftState Shift);
+    // To the left of the designer window, top-aligned.
+    void FormShow(TObject* Sender);
 };
 
 class TFormInspector : public TFFMPage {
@@ -51,6 +63,7 @@ public:
     explicit TFormInspector(TComponent* AOwner);
 
     TTabControl* TabControl1 = nullptr; // properties, events
+    TUxObjectInspector* UxObjectInspector1 = nullptr;
     TStringGrid* StringGrid1 = nullptr;  // the events: name, handler
     TStringColumn* StringColumn1 = nullptr;
     TStringColumn* StringColumn2 = nullptr;
@@ -62,6 +75,12 @@ public:
     void ApplyInpector(TObject* AObject);
     // Writes the edited handler of a row into the active unit's event list.
     void StringGrid1EditingDone(TObject* Sender, int ACol, int ARow);
+    // A property was edited: the design view is drawn again with its tree
+    // and the selection taken again. A renamed control takes its event
+    // lines along; a name another design object bears is refused.
+    void UxObjectInspector1NodeChanged(TObject* Sender, TUxInspectorNode* Node);
+    // To the left of the designer window, bottom-aligned.
+    void FormShow(TObject* Sender);
 
 private:
     // "Self" for the design form itself, else the object's name.
@@ -70,8 +89,12 @@ private:
     // The index of the first (or last) line of the list for Obj.Event, or -1.
     int EventLine(const QString& AEvent, bool ALast) const;
     QString LineValue(int ALine) const;
+    // The inspected object took another name: refused when another design
+    // object bears it (or it is empty), else its event lines follow it.
+    void Renamed(TComponent* AObject);
 
     TObject* FInspected = nullptr;
+    QString FInspectedName; // the name its event lines are under
 };
 
 class TFormObjects : public TFFMPage {
@@ -86,6 +109,8 @@ public:
     void Button1Click(TObject* Sender);
     // Shows the classes whose names hold the filter, in any case.
     void Edit1Change(TObject* Sender);
+    // To the right of the designer window, top-aligned.
+    void FormShow(TObject* Sender);
 };
 
 class TForm_FFM_Units : public TFFMPage {
@@ -97,6 +122,8 @@ public:
 
     // Opens the unit when closed; the designer window comes forward.
     void ListView1ItemClick(TObject* Sender, TListViewItem* AItem);
+    // To the right of the designer window, bottom-aligned.
+    void FormShow(TObject* Sender);
 };
 
 } // namespace kv

@@ -9,6 +9,7 @@
 #include "designer/form_text_page.h"
 #include "designer/options_page.h"
 #include "platform/packs/ux_memo.h"
+#include "platform/packs/ux_object_inspector.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/string_list.h"
 #include "platform/ui/buttons.h"
@@ -152,6 +153,8 @@ void TForm_FFM_Main::CreatePanes() {
     Label1->SetHeight(60);
     Label1->TextSettings()->Font()->SetSize(30);
     Label1->TextSettings()->SetHorzAlign(TTextAlign::Center);
+    // Under the views of the client area: it shows only while none does.
+    Label1->SendToBack();
 }
 
 void TForm_FFM_Main::Resize() {
@@ -170,6 +173,7 @@ void TForm_FFM_Main::CreatePages() {
     host(FormStructer, Frame_Structer);
     FormInspector = new TFormInspector(this);
     host(FormInspector, Frame_Inspector);
+    UxInspector = FormInspector->UxObjectInspector1;
     FormObjects = new TFormObjects(this);
     host(FormObjects, Frame_Objects);
     ListBoxObjects = FormObjects->ListBoxObjects;
@@ -198,6 +202,8 @@ void TForm_FFM_Main::SetCaptions() {
     FormObjects->Button1->SetText(texts.Res_Com_Form1_But1);
     FormInspector->TabControl1->Tabs(0)->SetText(texts.Res_Com_Form3_Tab1_1);
     FormInspector->TabControl1->Tabs(1)->SetText(texts.Res_Com_Form3_Tab1_2);
+    UxInspector->SetColumnCaption(0, texts.Res_Com_Form3_ObjIns_1);
+    UxInspector->SetColumnCaption(1, texts.Res_Com_Form3_ObjIns_2);
 }
 
 void TForm_FFM_Main::SetQuickMode() {

@@ -16,6 +16,7 @@
 #include "platform/ui/geometry.h"
 #include "platform/ui/ui_events.h"
 
+#include <QImage>
 #include <array>
 #include <functional>
 #include <memory>
@@ -50,6 +51,7 @@ class TSwitch;
 class TTabSet;
 class TToolBar;
 class TUxMemo;
+class TUxObjectInspector;
 
 class TForm_FFM_Main : public TForm {
     KV_OBJECT(TForm_FFM_Main, TForm)
@@ -118,6 +120,9 @@ public:
     static bool IsContainerControl(TObject* AObject);
     // An image point as a position in the control's parent.
     static TPointF ToParentPos(TControl* AControl, const TPointF& P);
+    // Whether a component of the design form other than AExcept bears the
+    // name (in any letter case).
+    bool DesignNameTaken(const QString& AName, const TComponent* AExcept) const;
 
     std::int32_t fOpenedTab = 0;
     TObject* fCatchedCtrl = nullptr;
@@ -129,6 +134,7 @@ public:
     TListBox* ListBoxObjects = nullptr;
     TFormStructer* FormStructer = nullptr;
     TFormInspector* FormInspector = nullptr;
+    TUxObjectInspector* UxInspector = nullptr;
     TForm_FFM_Units* FormUnits = nullptr;
     TFormDfm* FormDfm = nullptr;
     TUxMemo* MemoDfm = nullptr;
@@ -178,7 +184,10 @@ private:
     std::array<TRectangle*, 8> Handles() const { return {R_L, R_T, R_R, R_B, R_LT, R_LB, R_RT, R_RB}; }
     void ShowHandles(bool AVisible);
     TControl* CatchedControl() const;
-    TBitmap* FormPicture(float AScale) const;
+    // The design form painted into a new bitmap of its drawing area.
+    TBitmap* FormPicture() const;
+    // The snapshot from the form's picture at the screen's scale.
+    void ShowSnapshot(std::unique_ptr<TBitmap> APlain, float AScale);
     void ImageMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, float X, float Y);
     void ImageMouseMove(TObject* Sender, TShiftState Shift, float X, float Y);
     void ImageMouseUp(TObject* Sender, TMouseButton Button, TShiftState Shift, float X, float Y);
@@ -222,6 +231,11 @@ private:
     bool FInUnitSwitch = false;
     bool FDeleteServed = false;
     std::vector<std::unique_ptr<TStringList>> FEventLists;
+    // A scaled snapshot: the plain picture it was made from, its scale, and
+    // the key of the image's own picture.
+    QImage FSnapshotPlain;
+    float FSnapshotScale = 0;
+    qint64 FSnapshotShown = 0;
 };
 
 } // namespace kv

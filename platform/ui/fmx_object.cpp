@@ -58,6 +58,14 @@ void TFmxObject::SetParentComponent(TComponent* value) {
     SetParent(ObjectAs<TFmxObject>(value));
 }
 
+void VisitComponentTree(TComponent* root, const std::function<void(TComponent*)>& visit) {
+    visit(root);
+    for (int i = 0; i < root->ComponentCount(); ++i) VisitComponentTree(root->Components(i), visit);
+    if (auto* object = ObjectAs<TFmxObject>(root))
+        for (TFmxObject* child : object->ChildList())
+            if (child->Owner() != root) VisitComponentTree(child, visit);
+}
+
 bool TFmxObject::IsChild(const TFmxObject* object) const {
     for (const TFmxObject* p = object ? object->FParent : nullptr; p; p = p->FParent)
         if (p == this) return true;

@@ -7,6 +7,7 @@
 #include "platform/rtl/component.h"
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 namespace kv {
@@ -117,5 +118,11 @@ private:
     QString FStyleName;
     bool FStored = true;
 };
+
+// Visits a component and everything under it: the components it owns and,
+// through the child tree, the objects placed in it that have no owner or
+// another one (a control made at design time without an owner). A
+// component owned here and placed deeper may come twice.
+void VisitComponentTree(TComponent* root, const std::function<void(TComponent*)>& visit);
 
 } // namespace kv

@@ -83,11 +83,7 @@ protected:
     void TearDown() override { Facade.reset(); }
 
     void Open(const QStringList& design) {
-        Facade = std::make_unique<cFFM>(nullptr);
-        Facade->IDE(arFFM_File{Unit("F", kMainModule, {"unit F;"}, design)});
-        W = Facade->DesignForm;
-        W->TabSet1->SetTabIndex(0);
-        W->TabSet2->SetTabIndex(1);
+        W = OpenFormUnit(Facade, design);
         Form = Facade->EditCtrl;
         ASSERT_TRUE(Form);
         ASSERT_TRUE(W->ScrollBox1->Visible());

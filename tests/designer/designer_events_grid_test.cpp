@@ -30,11 +30,7 @@ const QStringList kDesign{"object Form1: TForm1",
 class DesignerEventsGrid_ : public ::testing::Test {
 protected:
     void SetUp() override {
-        Facade = std::make_unique<cFFM>(nullptr);
-        Facade->IDE(arFFM_File{Unit("F", kMainModule, {"unit F;"}, kDesign)});
-        W = Facade->DesignForm;
-        W->TabSet1->SetTabIndex(0);
-        W->TabSet2->SetTabIndex(1);
+        W = OpenFormUnit(Facade, kDesign);
         Grid = W->FormInspector->StringGrid1;
         Events = Facade->Files[0].Events;
         ASSERT_TRUE(Events);
@@ -113,7 +109,7 @@ TEST_F(DesignerEventsGrid_, EditsReplaceDeleteOrAppendOneLineAndNeverAnEmptyOne)
 TEST_F(DesignerEventsGrid_, AHandlerThatIsNoRoutineNameRevertsWithTheNamingError) {
     Select("B1");
     const QStringList before = Lines();
-    for (const QString bad : {QStringLiteral("B1 Click"), QStringLiteral("A=B"), QStringLiteral("X\nY"),
+    for (const QString& bad : {QStringLiteral("B1 Click"), QStringLiteral("A=B"), QStringLiteral("X\nY"),
                               QStringLiteral("1Click")}) {
         Edit("OnClick", bad);
         EXPECT_EQ(Value("OnClick"), QStringLiteral("B1Click")) << bad.toStdString();

@@ -3,6 +3,7 @@
 #include "designer/designer_pages.h"
 #include "designer/designer_window.h"
 #include "platform/rtl/exceptions.h"
+#include "platform/ui/application.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/key_codes.h"
@@ -170,6 +171,36 @@ TEST_F(DesignerSidePages_, TheUnitPageOpensAClosedUnitAndAlwaysRaisesTheWindow) 
 
     list->Items()->Item(0)->SetData(QStringLiteral("FFM"), 5);
     EXPECT_THROW(W->FormUnits->ListView1ItemClick(list, list->Items()->Item(0)), EArgumentOutOfRangeException);
+}
+
+TEST_F(DesignerSidePages_, APageShownAsAWindowStandsBesideTheDesignerAndHidesWhenClosed) {
+    W->SetLeft(300);
+    W->SetTop(200);
+    struct TCase {
+        TFFMPage* Page;
+        bool Right, Bottom; // beside the designer: its right or left, bottom- or top-aligned
+        bool ClosingHides;
+    };
+    const TCase cases[] = {
+        {W->FormObjects, true, false, true},
+        {W->FormStructer, false, false, true},
+        {W->FormInspector, false, true, true},
+        {W->FormUnits, true, true, false},
+    };
+    for (const TCase& c : cases) {
+        // The page's size as it stands when it shows (its frame comes after).
+        const int width = c.Page->Width(), height = c.Page->Height();
+        c.Page->Show();
+        const QString what = c.Page->ClassName();
+        EXPECT_EQ(c.Page->Left(), c.Right ? W->Left() + W->Width() : W->Left() - width) << what.toStdString();
+        EXPECT_EQ(c.Page->Top(), c.Bottom ? W->Top() + W->Height() - height : W->Top()) << what.toStdString();
+        if (!c.ClosingHides) continue;
+        // Closed, the page hides and stays the window's.
+        c.Page->Close();
+        Application()->ProcessMessages();
+        ASSERT_TRUE(IsLiveObject(c.Page)) << what.toStdString();
+        EXPECT_FALSE(c.Page->Visible()) << what.toStdString();
+    }
 }
 
 } // namespace

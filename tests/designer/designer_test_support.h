@@ -5,13 +5,16 @@
 
 #include "app/script_classes.h"
 #include "designer/designer_facade.h"
+#include "designer/designer_window.h"
 #include "designer/unit_record.h"
 #include "environment/script_environment.h"
 #include "platform/ui/dialog_answers.h"
+#include "platform/ui/tab_set.h"
 #include "tests/support/ui_environment.h"
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace kv::test {
 
@@ -50,5 +53,16 @@ inline rFFM_File Unit(const QString& name, const QString& module, const QStringL
 
 inline const QString kMainModule = QStringLiteral("PROJECT.SCRIPT");
 inline const QString kUnitModule = QStringLiteral("PROJECT.SCRIPT.UNIT");
+
+// A new facade in full design on the one form unit "F" of that design, its
+// design view shown; the designer window.
+inline TForm_FFM_Main* OpenFormUnit(std::unique_ptr<cFFM>& facade, const QStringList& design) {
+    facade = std::make_unique<cFFM>(nullptr);
+    facade->IDE(arFFM_File{Unit(QStringLiteral("F"), kMainModule, {QStringLiteral("unit F;")}, design)});
+    TForm_FFM_Main* w = facade->DesignForm;
+    w->TabSet1->SetTabIndex(0);
+    w->TabSet2->SetTabIndex(1);
+    return w;
+}
 
 } // namespace kv::test
