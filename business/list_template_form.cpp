@@ -99,6 +99,7 @@ void T_FrmBaseTemplateForm::BindDesignedControls() {
     BtnUserActions->OnClick = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::BtnUserActionsClick>(this);
     FormListView->OnItemClick = TListViewItemEvent::Bind<&T_FrmBaseTemplateForm::FormListViewItemClick>(this);
     BtnFormMenu->OnClick = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::BtnFormMenuClick>(this);
+    BtnAddNewRecord->OnClick = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::BtnAddNewRecordClick>(this);
 }
 
 void T_FrmBaseTemplateForm::DoCreate() {

@@ -143,6 +143,13 @@ public:
     TTimer* timerForClick = nullptr;
     TFrmProgressScreen* FrmProgressScreenBaseTemplate = nullptr;
 
+    // ---- adding and editing (list_record_editing.cpp)
+    // The add button: the quick add panel (froAddNew) or the detail form
+    // for a new record (froAddNewDetail).
+    void BtnAddNewRecordClick(TObject* Sender);
+    // The detail form for the record of that GUID, built afresh.
+    void OpenRecordForEdit(const QString& AGuid);
+
     // ---- export (list_export.cpp)
     // The listed records as CSV in the project's files folder, opened with
     // the desktop's program; nothing for the Pro list or an empty list.
