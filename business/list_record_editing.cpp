@@ -6,6 +6,8 @@
 #include "business/list_template_form.h"
 
 #include "environment/selected_info.h"
+#include "platform/base/text_helpers.h"
+#include "platform/ui/list_view.h"
 
 namespace kv {
 
@@ -34,6 +36,13 @@ void T_FrmBaseTemplateForm::OpenRecordForEdit(const QString& AGuid) {
     const TListScreenRoutes& routes = ListScreenRoutes();
     if (routes.ForgetTemplateDetail) routes.ForgetTemplateDetail();
     if (routes.ShowTemplateDetail) routes.ShowTemplateDetail(this, false);
+}
+
+void T_FrmBaseTemplateForm::FormListViewDeletingItem(TObject*, int AIndex, bool& ACanDelete) {
+    ACanDelete = false;
+    if (AIndex < 0 || AIndex >= FormListView->Items()->Count()) return;
+    const QString key = FormListView->Items()->Item(AIndex)->Detail().trimmed();
+    OpenRecordForEdit(TextBefore(key, QStringLiteral(";")));
 }
 
 } // namespace kv

@@ -1,6 +1,7 @@
-// A tapped record of a list screen: the click lock, the selection (the
-// form's values, the selected-record context, the record's filter), the
-// selection hook, and where the choice leads by display type and kind.
+// A tapped record of a list screen: the click lock, what the click landed
+// on (the edit button, the picture, the record), the selection (the form's
+// values, the selected-record context, the record's filter), the selection
+// hook, and where the choice leads by display type and kind.
 #include "business/list_screen_routes.h"
 #include "business/list_template_form.h"
 
@@ -32,8 +33,10 @@ TListScreenRoutes& ListScreenRoutes() {
     return routes;
 }
 
-void T_FrmBaseTemplateForm::FormListViewItemClick(TObject*, TListViewItem* AItem) {
+void T_FrmBaseTemplateForm::FormListViewItemClickEx(TObject*, int ItemIndex, const TPointF&,
+                                                    TListItemText* ItemObject) {
     if (wasFormItemClicked) return;
+    if (ItemIndex < 0 || ItemIndex >= FormListView->Items()->Count()) return;
     wasFormItemClicked = true;
     // A pick list takes one click: it hides after it.
     if (CallDisplayType != fdtGuide) {
@@ -45,7 +48,16 @@ void T_FrmBaseTemplateForm::FormListViewItemClick(TObject*, TListViewItem* AItem
         FClickLockMs = 0;
         timerForClick->SetEnabled(true);
     }
-    ListItemClicked(AItem);
+    TListViewItem* item = FormListView->Items()->Item(ItemIndex);
+    const QString object = ItemObject ? ItemObject->Name() : QString();
+    if (object == QLatin1String("BTN_EDIT")) {
+        OpenRecordForEdit(item->Data(QStringLiteral("BTN_EDIT.TagString")).AsString());
+    } else if (object == QLatin1String("IMG_CONTENT")) {
+        const QString link = item->Data(QStringLiteral("IMG_CONTENT.TagString")).AsString();
+        if (ParamImageInListView && !link.isEmpty()) OpenListPicture(link);
+    } else {
+        ListItemClicked(item);
+    }
 }
 
 void T_FrmBaseTemplateForm::TimerForClickTimer(TObject*) {

@@ -11,11 +11,14 @@
 
 #include "cloud/forms/template_screen.h"
 
+#include <QSet>
 #include <QString>
+#include <exception>
 #include <memory>
 
 namespace kv {
 
+class TBitmap;
 class TButton;
 class TImage;
 class TKvJSONQuery;
@@ -32,7 +35,10 @@ class TToolBar;
 class TUxComboBox;
 class TEdit;
 class TFrmProgressScreen;
+class TImageList;
+class TListItemText;
 class TTimer;
+struct TPointF;
 
 // What one record shows in a list.
 struct TPListViewInfo {
@@ -111,6 +117,8 @@ public:
     TToolBar* RecBottomBar = nullptr;
     TLabel* LblTotal = nullptr;
     TButton* BtnPost = nullptr;
+    // The status circles of the standard list and the basket.
+    TImageList* ImgList = nullptr;
     // The picture of the sort button: 0 ascending, 1 descending.
     int SortButtonImageIndex = 0;
 
@@ -120,6 +128,9 @@ public:
     // The module prefix of every option and hook.
     QString fFormTemplateName() const;
     void FormCreate(TObject* Sender);
+    // The general theme's picture behind the form and its main colour on
+    // the add and edit buttons; without a theme the form keeps its look.
+    void SetupFormTemplate();
 
     // ---- loading (list_template_loading.cpp)
     void LoadFormOnStyle(TFormDisplayType ADisplayType) override;
@@ -130,12 +141,24 @@ public:
     void CmbSortFieldChange(TObject* Sender);
     void ImgRefreshClick(TObject* Sender);
     void OnSearchBoxChangeTracking(TObject* Sender);
+    // The standard list's search: the item's text holds the search text,
+    // both upper-cased.
+    void FormListViewFilter(TObject* Sender, const QString& AFilter, const QString& AValue, bool& Accept);
+    // A footer longer than 50 characters gets its measured height, the item
+    // that height + 90.
+    void FormListViewUpdateObjects(TObject* Sender, TListViewItem* AItem);
+    float MeasureFooterHeight(const QString& AText) const;
     // The sort direction tag of CmbSortField: ":A" or ":D".
     QString SortDirectionTag = QStringLiteral(":A");
 
     // ---- selection (list_selection.cpp)
-    // The standard list's click, after the click lock.
-    void FormListViewItemClick(TObject* Sender, TListViewItem* AItem);
+    // The standard list's click, after the click lock: the edit button,
+    // the picture, or the record.
+    void FormListViewItemClickEx(TObject* Sender, int ItemIndex, const TPointF& LocalClickPos,
+                                 TListItemText* ItemObject);
+    // Opens the picture of a kept link (its size suffix dropped) with the
+    // desktop's program, saved as "imageTemp.jpg" in the assets folder.
+    void OpenListPicture(const QString& ALink);
     void TimerForClickTimer(TObject* Sender);
     void ListItemClicked(TListViewItem* AItem);
     // Hands the pick back to the calling form (a pick list's choice).
@@ -149,6 +172,8 @@ public:
     void BtnAddNewRecordClick(TObject* Sender);
     // The detail form for the record of that GUID, built afresh.
     void OpenRecordForEdit(const QString& AGuid);
+    // The standard list's swipe button edits the record; nothing is deleted.
+    void FormListViewDeletingItem(TObject* Sender, int AIndex, bool& ACanDelete);
 
     // ---- export (list_export.cpp)
     // The listed records as CSV in the project's files folder, opened with
@@ -180,6 +205,13 @@ private:
     // under T + "Form"; false when it failed.
     bool RunFormScript(const QString& AScript);
     void AddStandardItem(const TPListViewInfo& AInfo);
+    // The picture of an item's link (a new bitmap), or the placeholder when
+    // it cannot be had: a fill goes on past a missing picture and reports
+    // the first failure once it is done, and tries each link once.
+    TBitmap* ItemPicture(const QString& ALink);
+    void ReportPictureFailure();
+    QSet<QString> FFailedPictureLinks;
+    std::exception_ptr FPictureFailure;
     void SetSelectedValues(const QString& AGuid, const QString& ACode, const QString& AName);
     void SelectListRecord(const QString& AGuid, const QString& ACode, const QString& AName, const QString& AHook);
     int FClickLockMs = 0;
@@ -197,5 +229,11 @@ QString ListExportFileName(const QString& AName);
 int SymbolColorIndex(const QString& AColorName);
 // The picture link of a list item with the size suffix put in.
 QString ListPictureLink(const QString& ALink, const QString& ASizeSuffix);
+// The link a picture opens from: the part before the first "_" + ".jpg"
+// (the size suffix dropped), the link itself without "_".
+QString ListPictureOpenLink(const QString& AKeptLink);
+// The folder "imageTemp.jpg" is written into (the client's assets folder).
+void SetListScreenAssetsPath(const QString& APath);
+QString ListScreenAssetsPath();
 
 } // namespace kv
