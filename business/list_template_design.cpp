@@ -8,6 +8,7 @@
 #include "platform/ui/form_resource.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/list_view.h"
+#include "wrappers/ui/pro_controls.h"
 
 #include <QPainter>
 
@@ -103,7 +104,7 @@ const char* const kListTemplateDesign = R"(object _FrmBaseTemplateForm: T_FrmBas
     object LytProListView: TLayout
       Align = Client
       Visible = False
-      object EdtSearch: TEdit
+      object EdtSearch: TKvProSearchEdit
         Align = Top
         TextPrompt = 'Type something...'
       end
@@ -201,7 +202,7 @@ const QImage& ListPicturePlaceholder() {
 
 void RegisterListTemplateDesign() {
     static const bool registered = [] {
-        RegisterClasses({TUxComboBox::StaticClass()});
+        RegisterClasses({TUxComboBox::StaticClass(), TKvProSearchEdit::StaticClass()});
         RegisterFormResource(T_FrmBaseTemplateForm::StaticClass(), QString::fromUtf8(kListTemplateDesign));
         return true;
     }();

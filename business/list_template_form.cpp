@@ -34,6 +34,7 @@
 #include "platform/ui/panels.h"
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/shapes.h"
+#include "wrappers/ui/pro_controls.h"
 
 namespace kv {
 
@@ -81,7 +82,7 @@ void T_FrmBaseTemplateForm::BindDesignedControls() {
     RecBody = DesignedControl<TRectangle>(this, "RecBody");
     FormListView = DesignedControl<TListView>(this, "FormListView");
     LytProListView = DesignedControl<TLayout>(this, "LytProListView");
-    EdtSearch = DesignedControl<TEdit>(this, "EdtSearch");
+    EdtSearch = DesignedControl<TKvProSearchEdit>(this, "EdtSearch");
     FormListBasket = DesignedControl<TListBox>(this, "FormListBasket");
     FormSearchBox = DesignedControl<TSearchBox>(this, "FormSearchBox");
     BtnAddNewRecord = DesignedControl<TButton>(this, "BtnAddNewRecord");
@@ -97,6 +98,7 @@ void T_FrmBaseTemplateForm::BindDesignedControls() {
     FormListView->SetImages(ImgList);
     FormListView->SetSearchVisible(true);
     FormListView->PullToRefresh = true;
+    BuildProList();
     FormListView->DeleteButtonText = QStringLiteral("Edit");
     BtnGoBack->OnClick = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::BtnGoBackClick>(this);
     BtnSortData->OnClick = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::BtnSortDataClick>(this);

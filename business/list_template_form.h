@@ -15,6 +15,7 @@
 #include <QString>
 #include <exception>
 #include <memory>
+#include <vector>
 
 namespace kv {
 
@@ -35,8 +36,14 @@ class TToolBar;
 class TUxComboBox;
 class TEdit;
 class TFrmProgressScreen;
+class TControl;
 class TImageList;
+class TKvProListView;
+class TKvProListViewDesignerPanel;
+class TKvProSearchEdit;
 class TListItemText;
+class TSkinItem;
+class TSkinItemDesignerPanel;
 class TTimer;
 struct TPointF;
 
@@ -109,7 +116,11 @@ public:
     TRectangle* RecBody = nullptr;
     TListView* FormListView = nullptr;
     TLayout* LytProListView = nullptr;
-    TEdit* EdtSearch = nullptr;
+    TKvProSearchEdit* EdtSearch = nullptr;
+    // The Pro list, its item template and its status circles.
+    TKvProListView* FormProlistView = nullptr;
+    TKvProListViewDesignerPanel* ProLVDesignerPanel = nullptr;
+    TImageList* FormProImageList = nullptr;
     TListBox* FormListBasket = nullptr;
     TSearchBox* FormSearchBox = nullptr;
     TSearchBox* ListViewSearchBox = nullptr;
@@ -151,6 +162,16 @@ public:
     // The sort direction tag of CmbSortField: ":A" or ":D".
     QString SortDirectionTag = QStringLiteral(":A");
 
+    // ---- the Pro list (list_pro_list.cpp)
+    // Shows the items whose caption or details (not the footer) hold the
+    // trimmed search text.
+    void ProSearchEditChange(TObject* Sender);
+    // A click on a Pro item: its edit button, its picture or the record.
+    void FormProlistViewClickItemDesignerPanelChild(TObject* Sender, TSkinItem* AItem,
+                                                    TSkinItemDesignerPanel* AItemDesignerPanel, TControl* AChild);
+    // The template part of that style name ("MAIN_TEXT", ...), or nil.
+    TControl* ProItemPart(const QString& AStyleName) const;
+
     // ---- selection (list_selection.cpp)
     // The standard list's click, after the click lock: the edit button,
     // the picture, or the record.
@@ -161,6 +182,7 @@ public:
     void OpenListPicture(const QString& ALink);
     void TimerForClickTimer(TObject* Sender);
     void ListItemClicked(TListViewItem* AItem);
+    void ListItemClicked(TSkinItem* AItem);
     // Hands the pick back to the calling form (a pick list's choice).
     void GuideValuesTransferToBackForm();
     TTimer* timerForClick = nullptr;
@@ -205,6 +227,13 @@ private:
     // under T + "Form"; false when it failed.
     bool RunFormScript(const QString& AScript);
     void AddStandardItem(const TPListViewInfo& AInfo);
+    void BuildProList();
+    // The Pro list's part of a load: its layout and its search edit.
+    void PrepareProList();
+    void AddProItem(const TPListViewInfo& AInfo);
+    // The picture link of each Pro item, by item index.
+    std::vector<QString> FProPictureLinks;
+    void RecordClicked(const QString& AGuid, const QString& ACode, const QString& AName);
     // The picture of an item's link (a new bitmap), or the placeholder when
     // it cannot be had: a fill goes on past a missing picture and reports
     // the first failure once it is done, and tries each link once.

@@ -25,6 +25,7 @@
 #include "platform/ui/list_view.h"
 #include "platform/ui/panels.h"
 #include "platform/ui/text.h"
+#include "wrappers/ui/pro_list_view.h"
 
 #include <QThread>
 #include <QThreadPool>
@@ -89,6 +90,7 @@ void T_FrmBaseTemplateForm::LoadFormOnStyle(TFormDisplayType ADisplayType) {
         RecBottomBar->SetVisible(false);
         FormListView->SetVisible(false);
         ImgRefresh->SetVisible(false);
+        PrepareProList();
     }
     CallDisplayType = ADisplayType;
 
@@ -158,6 +160,8 @@ void T_FrmBaseTemplateForm::ClearLists() {
         FormListView->SetItemIndex(-1);
         FormListView->SetScrollViewPos(0);
     }
+    if (FormProlistView->Items()->Count() > 0) FormProlistView->ClearList();
+    FProPictureLinks.clear();
 }
 
 void T_FrmBaseTemplateForm::FillDataToLists() {
@@ -183,9 +187,9 @@ void T_FrmBaseTemplateForm::FillDataToLists() {
         if (withPictures) info.Rec_MetaFile_LINK = ListRecordText(data, QStringLiteral("MetaFile_LINK"));
         info.Rec_MetaFile_LINK = ListPictureLink(info.Rec_MetaFile_LINK, ParamImageSizeInListView);
 
-        if (CallListObject == loDefault &&
-            (CallDisplayType == fdtNone || CallDisplayType == fdtSingle || CallDisplayType == fdtGuide))
-            AddStandardItem(info);
+        const bool lists = CallDisplayType == fdtNone || CallDisplayType == fdtSingle || CallDisplayType == fdtGuide;
+        if (lists && CallListObject == loDefault) AddStandardItem(info);
+        if (lists && CallListObject == loProListView) AddProItem(info);
         LblRecordCount->SetTag(LblRecordCount->Tag() + 1);
         LblRecordCount->SetText(QString::number(LblRecordCount->Tag()));
     }
