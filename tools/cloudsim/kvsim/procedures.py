@@ -283,7 +283,8 @@ def _scoped_connection(ctx, firm, project):
     views = set()
     scope = "WHERE Firm_GUID=%s AND Project_GUID=%s" % (_quote(firm), _quote(project))
     for entity in ENTITIES:
-        conn.execute('CREATE TEMP VIEW "%s" AS SELECT * FROM main."t_%s" %s' % (entity, entity, scope))
+        columns = "*" if entity != "Threads" else _thread_columns(ctx.world)
+        conn.execute('CREATE TEMP VIEW "%s" AS SELECT %s FROM main."t_%s" t %s' % (entity, columns, entity, scope))
         views.add(entity.lower())
     # The thread view: each thread with its pollquiz and the member who saved it.
     columns = ctx.world.entity_columns("Threads")
@@ -317,6 +318,53 @@ def _scoped_connection(ctx, firm, project):
     return conn
 
 
+# A thread names its linked records in columns Thread_<Kind>_GUID. The
+# service answers each link also as <Kind>_GUID (so that a list's selected
+# record, "Customer_GUID = '...'", selects its threads) and with the linked
+# record's name as Thread_<Kind>_Name.
+def _thread_links(world):
+    """(link column, alias, name column, entity, entity's name column) of
+    every link the threads table has."""
+    stored = world.entity_columns("Threads")
+    links = []
+    for entity, guid_column in ENTITIES.items():
+        link = "Thread_" + guid_column
+        if entity == "Threads" or link not in stored:
+            continue
+        name = guid_column[:-len("_GUID")] + "_Name"
+        has_name = name in world.entity_columns(entity)
+        links.append((link, guid_column, "Thread_" + name, entity, name if has_name else None))
+    return links
+
+
+def _thread_columns(world):
+    stored = world.entity_columns("Threads")
+    computed = {}
+    for link, alias, name_column, entity, entity_name in _thread_links(world):
+        if alias not in stored:
+            computed[alias] = 't."%s"' % link
+        if entity_name:
+            looked_up = ('(SELECT e."%s" FROM main."t_%s" e WHERE e."%s" = t."%s" AND e.Project_GUID = t.Project_GUID)'
+                         % (entity_name, entity, alias, link))
+            computed[name_column] = ('COALESCE(%s, t."%s")' % (looked_up, name_column)
+                                     if name_column in stored else looked_up)
+        elif name_column not in stored:
+            computed[name_column] = "NULL"
+    parts = ['t."%s"' % c for c in stored if c not in computed]
+    parts += ['%s AS "%s"' % (expr, c) for c, expr in computed.items()]
+    return ", ".join(parts)
+
+
+def _without_thread_aliases(world, record):
+    """A saved thread keeps its links; the <Kind>_GUID columns the service
+    answers beside them are not stored."""
+    stored = world.entity_columns("Threads")
+    for link, alias, _name, _entity, _entity_name in _thread_links(world):
+        if alias not in stored:
+            record.pop(alias, None)
+    return record
+
+
 def _structure_row(ctx, entity):
     types = ctx.world.entity_column_types(entity)
     return {c: (0 if t in ("INTEGER", "REAL") else "") for c, t in types.items() if c != "_pos"}
@@ -346,6 +394,13 @@ def _select(ctx, firm, project, sql, params=()):
         conn.close()
 
 
+def _live_condition(ctx, entity):
+    """A record saved with Rec_Deleted 1 is no longer listed."""
+    if "Rec_Deleted" not in ctx.world.entity_columns(entity):
+        return None
+    return "IFNULL(Rec_Deleted, 0) + 0 <> 1"
+
+
 def list_entity(entity, source=None):
     """The list procedure of an entity, reading the view source (the
     entity's own by default)."""
@@ -360,7 +415,10 @@ def list_entity(entity, source=None):
         if key == STRUCTURE_KEY:
             return [_structure_row(ctx, entity)]
         if key in ("FIRST_REC", "LAST_REC"):
-            where = " WHERE " + filter_text if filter_text.strip() else ""
+            live = _live_condition(ctx, entity)
+            where = " WHERE " + " AND ".join(c for c in (live, "(%s)" % filter_text if filter_text.strip() else "")
+                                             if c)
+            where = where if where != " WHERE " else ""
             order = "ASC" if key == "FIRST_REC" else "DESC"
             return _select(ctx, firm, project,
                            'SELECT * FROM "%s"%s ORDER BY _pos %s LIMIT 1' % (view, where, order))
@@ -375,6 +433,9 @@ def list_entity(entity, source=None):
                        'ORDER BY _pos {o} LIMIT 1').format(e=view, c=cmp, g=guid_column, o=order)
             return _select(ctx, firm, project, sql, (filter_text, filter_text))
         conditions = []
+        live = _live_condition(ctx, entity)
+        if live:
+            conditions.append(live)
         if key:
             conditions.append('"%s"=%s' % (guid_column, _quote(key)))
         # A filter may end in an ORDER BY: keep it after the conditions.
@@ -437,6 +498,38 @@ def save_entity(entity):
         return ok(Result_GUID=guid)
 
     return handler
+
+
+def save_threads(ctx, args):
+    """One thread or an array of them in one transaction: a known
+    Thread_GUID updates its row, an empty one inserts a new thread."""
+    std = _std(ctx, args, 1)
+    if isinstance(std, list):
+        return std
+    firm, project, (text,) = std
+    try:
+        rows = json.loads(text)
+    except ValueError as e:
+        return failure("threads are not JSON: %s" % e)
+    if isinstance(rows, dict):
+        rows = [rows]
+    if not isinstance(rows, list) or not rows or not all(isinstance(r, dict) for r in rows):
+        return failure("threads must be a JSON object or a non-empty array of objects")
+    world = ctx.world
+    guid = ""
+    with world.lock:
+        world.db.execute("BEGIN")
+        try:
+            for row in rows:
+                record = _without_thread_aliases(world, dict(row))
+                record["Firm_GUID"], record["Project_GUID"] = firm, project
+                record["Saved_By_Member_GUID"] = ctx.user
+                guid = world.insert_record("Threads", record)
+            world.db.execute("COMMIT")
+        except Exception as e:  # noqa: BLE001  (any failure undoes the whole array)
+            world.db.execute("ROLLBACK")
+            return failure("threads not stored: %s" % e)
+    return ok(Result_GUID=guid)
 
 
 def _answer_row_problem(db, project, row):
@@ -531,6 +624,7 @@ _SAVES = {"Item": "Items", "Product": "Products", "Customer": "Customers", "Task
 for _word, _entity in _SAVES.items():
     HANDLERS["PrgProc_SG_Cloud_InsertUpdateP" + _word] = save_entity(_entity)
 HANDLERS["PrgProc_SG_Cloud_InsertUpdatePPollquizAnswer"] = save_pollquiz_answers
+HANDLERS["PrgProc_SG_Cloud_InsertUpdatePThread"] = save_threads
 
 # The view of threads is a list procedure of its own over the same table.
 HANDLERS["PrgProc_SG_Cloud_ListOfFirmProjectThreadsView"] = list_entity("Threads", "ThreadsView")
