@@ -99,6 +99,7 @@ void T_FrmBaseTemplateForm::BindDesignedControls() {
     FormListView->SetSearchVisible(true);
     FormListView->PullToRefresh = true;
     BuildProList();
+    BuildBasketStyles();
     FormListView->DeleteButtonText = QStringLiteral("Edit");
     BtnGoBack->OnClick = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::BtnGoBackClick>(this);
     BtnSortData->OnClick = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::BtnSortDataClick>(this);
@@ -114,6 +115,7 @@ void T_FrmBaseTemplateForm::BindDesignedControls() {
     FormListView->OnFilter = TListViewFilterEvent::Bind<&T_FrmBaseTemplateForm::FormListViewFilter>(this);
     BtnFormMenu->OnClick = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::BtnFormMenuClick>(this);
     BtnAddNewRecord->OnClick = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::BtnAddNewRecordClick>(this);
+    BtnPost->OnClick = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::BtnPostClick>(this);
 }
 
 void T_FrmBaseTemplateForm::DoCreate() {

@@ -37,6 +37,9 @@ class TUxComboBox;
 class TEdit;
 class TFrmProgressScreen;
 class TControl;
+class TDataSet;
+class TFrameKavrenaSuccessful;
+class TStyleBook;
 class TImageList;
 class TKvProListView;
 class TKvProListViewDesignerPanel;
@@ -130,6 +133,9 @@ public:
     TButton* BtnPost = nullptr;
     // The status circles of the standard list and the basket.
     TImageList* ImgList = nullptr;
+    // The basket rows' style "LytItemBasket".
+    TStyleBook* StyleBook1 = nullptr;
+    TFrameKavrenaSuccessful* TemplateSuccessScreen = nullptr;
     // The picture of the sort button: 0 ascending, 1 descending.
     int SortButtonImageIndex = 0;
 
@@ -197,6 +203,17 @@ public:
     // The standard list's swipe button edits the record; nothing is deleted.
     void FormListViewDeletingItem(TObject* Sender, int AIndex, bool& ACanDelete);
 
+    // ---- the basket (list_basket.cpp)
+    // Typing into a row's EdtAmount shows the total of every row's amount.
+    void BasketEditTyping(TObject* Sender);
+    // Runs the post hook, then saves the rows as thread rows: the calling
+    // record's thread rows reload after a success, an error keeps the rows.
+    void BtnPostClick(TObject* Sender);
+    // The rows written into their thread rows (or new ones), as JSON.
+    QString BuildBasketJson();
+    // Writes the basket row's columns into the current row of AThreads.
+    void FillThreadRowFromBasket(int ARow, TDataSet* AThreads);
+
     // ---- export (list_export.cpp)
     // The listed records as CSV in the project's files folder, opened with
     // the desktop's program; nothing for the Pro list or an empty list.
@@ -234,6 +251,11 @@ private:
     // The picture link of each Pro item, by item index.
     std::vector<QString> FProPictureLinks;
     void RecordClicked(const QString& AGuid, const QString& ACode, const QString& AName);
+    void BuildBasketStyles();
+    void AddBasketRow(const TPListViewInfo& AInfo);
+    // Moves FormThreadDataQry to the thread row of the record: its GUID
+    // exactly, letter case aside; false when there is none.
+    bool LocateThreadRow(const QString& AGuid);
     // The picture of an item's link (a new bitmap), or the placeholder when
     // it cannot be had: a fill goes on past a missing picture and reports
     // the first failure once it is done, and tries each link once.
@@ -254,6 +276,9 @@ private:
 QString ListCsvField(const QString& AText);
 // One file name inside the folder for a list's caption, ".csv" added.
 QString ListExportFileName(const QString& AName);
+// A basket edit's number: blank or "NULL" (any case) and what is no
+// number in the application's format count as 0.
+double BasketNumber(const QString& AText);
 // The index of a status colour name among the list's status pictures.
 int SymbolColorIndex(const QString& AColorName);
 // The picture link of a list item with the size suffix put in.

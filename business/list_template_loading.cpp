@@ -190,6 +190,7 @@ void T_FrmBaseTemplateForm::FillDataToLists() {
         const bool lists = CallDisplayType == fdtNone || CallDisplayType == fdtSingle || CallDisplayType == fdtGuide;
         if (lists && CallListObject == loDefault) AddStandardItem(info);
         if (lists && CallListObject == loProListView) AddProItem(info);
+        if (CallDisplayType == fdtBasket) AddBasketRow(info);
         LblRecordCount->SetTag(LblRecordCount->Tag() + 1);
         LblRecordCount->SetText(QString::number(LblRecordCount->Tag()));
     }

@@ -57,6 +57,19 @@ inline void PlaceShopPictures(const QString& AFolder) {
     }
 }
 
+// A script opening the products list as the basket of a customer's threads.
+inline QString BasketScript(const char* ACustomerGuid) {
+    return QStringLiteral("begin\r\n"
+                          "  Kavrena.OpenFormParams.OpenFormTemplate := ftProducts;\r\n"
+                          "  Kavrena.OpenFormParams.OpenDisplayType := fdtBasket;\r\n"
+                          "  Kavrena.OpenFormParams.OpenListObject := loAlListView;\r\n"
+                          "  Kavrena.OpenFormParams.CustomBackFormValuesOverWrite := True;\r\n"
+                          "  Kavrena.OpenFormParams.CustomBackFormSelectedFilter := 'Customer_GUID = ''%1''';\r\n"
+                          "  Kavrena.RunOpenForm(Kavrena.OpenFormParams);\r\n"
+                          "end.")
+        .arg(QLatin1String(ACustomerGuid));
+}
+
 class ListScreenTest : public CloudWorldTest {
 protected:
     QString Fixture() const override { return QStringLiteral("business"); }
