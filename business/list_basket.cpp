@@ -49,13 +49,15 @@ const TBasketEdit kBasketEdits[] = {
     {"EdtAmount", "Amount", "Thread_Amount", 0},
 };
 
+// Controls stacked at the top keep their order by where they stood: each
+// starts below the last (at AIndex x its height).
 TLabel* NewBasketLabel(TControl* row, TControl* parent, const char* styleName, TAlignLayout align, float height,
-                       float fontSize, TTextAlign textAlign) {
+                       float fontSize, TTextAlign textAlign, int AIndex = 0) {
     auto* label = new TLabel(row);
     label->SetParent(parent);
     label->SetStyleName(QLatin1String(styleName));
+    if (height > 0) label->SetBounds(0, AIndex * height, label->Width(), height);
     label->SetAlign(align);
-    if (height > 0) label->SetHeight(height);
     label->SetStyledSettings(label->StyledSettings() - TStyledSettings{TStyledSetting::Size});
     label->Font()->SetSize(fontSize);
     label->SetTextAlign(textAlign);
@@ -86,21 +88,23 @@ void BuildBasketRowStyle(TControl* row) {
     TLayout* edits = NewBasketLayout(row, "LytEdits", TAlignLayout::Right, 80);
     edits->Margins()->SetLeft(10);
     edits->Margins()->SetRight(10);
+    int index = 0;
     for (const TBasketEdit& e : kBasketEdits) {
         auto* edit = new TEdit(row);
         edit->SetParent(edits);
         edit->SetName(QLatin1String(e.Name));
         edit->SetStyleName(QLatin1String(e.Name));
+        edit->SetBounds(0, float(index++) * 22, 80, 22);
         edit->SetAlign(TAlignLayout::Top);
-        edit->SetHeight(22);
         edit->SetKeyboardType(TVirtualKeyboardType::DecimalNumberPad);
         edit->SetFilterChar(QStringLiteral("0123456789,"));
         edit->SetTextAlign(TTextAlign::Trailing);
         edit->SetTabOrder(e.TabOrder);
     }
     TLayout* side = NewBasketLayout(row, "LytSideLabels", TAlignLayout::Right, 150);
+    index = 0;
     for (const char* name : {"SIDE_TEXT_TOP", "SIDE_TEXT_CENTER", "SIDE_TEXT_BOTTOM"})
-        NewBasketLabel(row, side, name, TAlignLayout::Top, 30, 12, TTextAlign::Trailing);
+        NewBasketLabel(row, side, name, TAlignLayout::Top, 30, 12, TTextAlign::Trailing, index++);
     TLayout* centre = NewBasketLayout(row, "LytCenter", TAlignLayout::Client, 0);
     centre->Margins()->SetLeft(60);
     NewBasketLabel(row, centre, "SUB_TEXT", TAlignLayout::Bottom, 30, 13, TTextAlign::Leading);

@@ -151,6 +151,10 @@ void DesignStandardListItems(TListView* AList) {
         {"BTN_EDIT", K::TextButton, 65, 25, 0, 0, A::Trailing, A::Trailing, A::Center, A::Center, 12, false},
     };
     TItemAppearanceObjects* look = AList->ItemAppearanceObjects();
+    // A dynamic appearance draws only its own objects: the item's text and
+    // detail (the record's key) are data only.
+    for (const char* name : {"Text", "Detail"})
+        if (TTextObjectAppearance* own = look->Find(QLatin1String(name))) own->SetVisible(false);
     for (const TObjectDesign& d : objects) {
         TTextObjectAppearance* o = look->Add(QString::fromLatin1(d.Name));
         o->Kind = d.Kind;

@@ -404,7 +404,12 @@ void TCustomListBox::KeyDown(std::uint16_t& key, QChar& keyChar, TShiftState shi
 void TCustomListBox::DoRealign() {
     FLayingOut = true;
     SyncStrings();
+    // The items start below what the list holds at its top (a search box).
     float y = Padding()->Top();
+    for (TFmxObject* child : Content()->ChildList())
+        if (auto* c = ObjectAs<TControl>(child); c && !c->Is<TListBoxItem>() && c->Visible() &&
+                                                 (c->Align() == TAlignLayout::Top || c->Align() == TAlignLayout::MostTop))
+            y += c->Height() + c->Margins()->Top() + c->Margins()->Bottom();
     const float width = Width() - Padding()->Left() - Padding()->Right();
     for (TListBoxItem* item : ItemList()) {
         if (!item->Visible()) continue;

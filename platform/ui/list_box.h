@@ -140,6 +140,8 @@ public:
 protected:
     void DoRealign() override;
     void Paint() override;
+    // A control at the list's top (a search box) moved the items' start.
+    void ContentRealigned() override { ItemLayoutChanged(); }
 
 private:
     friend class TListBoxItem;
