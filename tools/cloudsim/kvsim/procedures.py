@@ -500,6 +500,19 @@ def save_entity(entity):
     return handler
 
 
+def _json_rows(text, what):
+    """The rows of a JSON array (or of one object), or why there are none."""
+    try:
+        rows = json.loads(text)
+    except ValueError as e:
+        return "%s are not JSON: %s" % (what, e)
+    if isinstance(rows, dict):
+        rows = [rows]
+    if not isinstance(rows, list) or not rows:
+        return "%s must be a non-empty JSON array" % what
+    return rows
+
+
 def save_threads(ctx, args):
     """One thread or an array of them in one transaction: a known
     Thread_GUID updates its row, an empty one inserts a new thread."""
@@ -507,13 +520,10 @@ def save_threads(ctx, args):
     if isinstance(std, list):
         return std
     firm, project, (text,) = std
-    try:
-        rows = json.loads(text)
-    except ValueError as e:
-        return failure("threads are not JSON: %s" % e)
-    if isinstance(rows, dict):
-        rows = [rows]
-    if not isinstance(rows, list) or not rows or not all(isinstance(r, dict) for r in rows):
+    rows = _json_rows(text, "threads")
+    if isinstance(rows, str):
+        return failure(rows)
+    if not all(isinstance(r, dict) for r in rows):
         return failure("threads must be a JSON object or a non-empty array of objects")
     world = ctx.world
     guid = ""
@@ -556,14 +566,9 @@ def save_pollquiz_answers(ctx, args):
     if isinstance(std, list):
         return std
     firm, project, (text,) = std
-    try:
-        rows = json.loads(text)
-    except ValueError as e:
-        return failure("answers are not JSON: %s" % e)
-    if isinstance(rows, dict):
-        rows = [rows]
-    if not isinstance(rows, list) or not rows:
-        return failure("answers must be a non-empty JSON array")
+    rows = _json_rows(text, "answers")
+    if isinstance(rows, str):
+        return failure(rows)
     world = ctx.world
     with world.lock:
         db = world.db
