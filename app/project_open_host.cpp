@@ -1,5 +1,6 @@
 #include "app/project_open_host.h"
 
+#include "business/list_screen_routes.h"
 #include "cloud/forms/menu_right_frame.h"
 #include "cloud/forms/project_list_form.h"
 #include "platform/ui/brush.h"
@@ -107,8 +108,9 @@ void TClientProjectScreens::HideProjectList() {
 }
 
 void TClientProjectScreens::ReleaseProjectForms() {
-    // The thread form and the detail form are not part of this client yet.
+    // The thread form is not part of this client yet.
     FreeMenuRight();
+    if (ListScreenRoutes().ForgetTemplateDetail) ListScreenRoutes().ForgetTemplateDetail();
 }
 
 void TClientProjectScreens::InstallOpenFormHandlers() {

@@ -1,6 +1,7 @@
 #include "app/script_classes.h"
 
 #include "business/entity_list_screens.h"
+#include "business/record_detail_form.h"
 #include "environment/kavrena_library.h"
 #include "environment/script_environment.h"
 #include "shell/forms/basis_form_classes.h"
@@ -15,6 +16,7 @@ void AddClientScriptClasses() {
     AddWrapperScriptClasses();
     AddBasisFormScriptClasses();
     AddBusinessScriptClasses();
+    AddRecordDetailScriptClasses();
     // Last: its descriptions of the classes not built yet take the built
     // ones above as their ancestors.
     AddEnvironmentScriptClasses();

@@ -3,11 +3,14 @@
 #include "app/app_main_form.h"
 #include "app/app_paths.h"
 #include "app/location_object.h"
+#include "app/map_sources.h"
 #include "app/project_open_host.h"
 #include "app/script_classes.h"
 #include "app/script_dialogs.h"
 #include "app/script_run_watch.h"
+#include "business/add_new_record_panel.h"
 #include "business/entity_list_screens.h"
+#include "business/record_detail_form.h"
 #include "business/surveys_screens.h"
 #include "cloud/asset_downloader.h"
 #include "cloud/asset_folders.h"
@@ -147,10 +150,13 @@ void InstallClientServices() {
     InstallMenuRight();
     InstallUserProfile();
     InstallEntityListScreens();
+    InstallAddNewRecordPanel(AppPaths().AssetsPath);
     InstallLocationObject();
     InstallPictureSources();
     InstallQuickDesign();
     InstallSurveyScreens();
+    InstallMapSources();
+    InstallRecordDetailForm();
 }
 
 void ResetScripting() {

@@ -210,11 +210,6 @@ const char* const kPollquizAnswersDesign = R"(object FrmPollquizAnswers: TFrmPol
 end
 )";
 
-template <class T> void BindDesigned(TFrmPollquizAnswers* form, T*& field, const char* name) {
-    field = ObjectAs<T>(form->FindComponent(QString::fromLatin1(name)));
-    if (!field) throw Exception(QStringLiteral("The answering screen's design has no %1").arg(QLatin1String(name)));
-}
-
 } // namespace
 
 void RegisterPollquizAnswersDesign() {

@@ -92,6 +92,9 @@ TCloudSettings LoadCloudSettings(const QString& settingsFile) {
     Text(s.RegisterMailHint, f, "RegisterMailHint", "KV_REGISTER_MAIL_HINT");
     Text(s.TermsPageUrl, f, "TermsPageUrl", "KV_TERMS_PAGE_URL");
     Text(s.SupportPhone, f, "SupportPhone", "KV_SUPPORT_PHONE");
+    Text(s.MapTileUrlTemplate, f, "MapTileUrlTemplate", "KV_MAP_TILE_URL_TEMPLATE");
+    Text(s.MapTileAttribution, f, "MapTileAttribution", "KV_MAP_TILE_ATTRIBUTION");
+    Text(s.MapPinIconHost, f, "MapPinIconHost", "KV_MAP_PIN_ICON_HOST");
     return s;
 }
 

@@ -84,6 +84,14 @@ struct TCloudSettings {
     QString TermsPageUrl = QStringLiteral("https://www.kavrena.com/terms-of-use");
     // The support line under the registration; empty: none shown.
     QString SupportPhone;
+
+    // The maps: the tile address ("{z}", "{x}" and "{y}" stand for the
+    // tile's zoom, column and row), the credit shown over those tiles, and
+    // the host of the pins' icons (spoken https unless it is written with a
+    // scheme of its own).
+    QString MapTileUrlTemplate = QStringLiteral("https://tile.openstreetmap.org/{z}/{x}/{y}.png");
+    QString MapTileAttribution = QStringLiteral("\u00A9 OpenStreetMap contributors");
+    QString MapPinIconHost = QStringLiteral("maps.kavrena.com");
 };
 
 // The settings of the installed cloud context (cloud_context.h), as a copy,

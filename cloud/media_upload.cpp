@@ -44,16 +44,17 @@ QString MediaUploadAddress(const QString& ASuffix) {
            QStringLiteral(",3.") + ASuffix;
 }
 
-QString UploadBitmap(const TBitmap* ABitmap) {
+QString UploadBitmap(const TBitmap* ABitmap, const QString& ATemporaryFolder, const QString& ASuffix) {
     if (!ABitmap) return QString();
-    const QString folder = TemporaryFolder();
+    QString folder = ATemporaryFolder.isEmpty() ? TemporaryFolder() : ATemporaryFolder;
+    if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
     QDir().mkpath(folder);
     TTemporaryFile file;
     const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).remove(QLatin1Char('-')).left(7);
     file.Path = folder + name + QStringLiteral(".jpg");
     ABitmap->SaveToFile(file.Path);
 
-    const QString address = MediaUploadAddress();
+    const QString address = MediaUploadAddress(ASuffix);
     const QUrl url(address);
     if (!IsHttpsOrLoopback(address))
         throw ECloudUploadError(QStringLiteral("The media host is not reached over https: ") + url.host());
@@ -62,6 +63,8 @@ QString UploadBitmap(const TBitmap* ABitmap) {
     THTTPResponse reply;
     try {
         THTTPClient http;
+        // Another host must not receive the token.
+        http.Redirects = TRedirectPolicy::SameOriginHttps;
         reply = http.Post(address, form);
     } catch (const ENetHTTPClientException& e) {
         // The transport's message names the address, and so the token.

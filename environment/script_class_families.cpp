@@ -19,18 +19,12 @@ constexpr TClassDescriptor kPacks[] = {
     {"TUxRadioGroupTitle", "TControl", "Text:s Items:o ItemIndex:i OnChange:e"},
 };
 
-// The service wrappers.
-constexpr TClassDescriptor kServiceWrappers[] = {
-    {"TkvOpenAIEngine", "TComponent", "ChatId:s Ask(Text)"},
-};
-
 } // namespace
 
 void AddDescribedScriptClassFamilies() {
     // Ancestors first: a row's ancestor is a real class or an earlier row.
     AddDescribedScriptClasses(kUserInterface);
     AddDescribedScriptClasses(kPacks);
-    AddDescribedScriptClasses(kServiceWrappers);
 }
 
 } // namespace kv

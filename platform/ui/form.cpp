@@ -21,6 +21,7 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 #include <algorithm>
 
 namespace kv {
@@ -154,6 +155,7 @@ void TCommonCustomForm::SetVisible(bool value) {
         DoShow();
         // OnShow may hide, close or free the form again.
         if (!*alive || !FVisible) return;
+        KeepAboveModalForm();
         switch (FWindowState) {
         case wsMinimized: FWindow->showMinimized(); break;
         case wsMaximized: FWindow->showMaximized(); break;
@@ -168,6 +170,16 @@ void TCommonCustomForm::SetVisible(bool value) {
         FWindow->hide();
         Screen()->FormHidden(this);
     }
+}
+
+void TCommonCustomForm::KeepAboveModalForm() {
+    // A form shown while another runs modally is usable, as a form made
+    // after a modal one is on the platforms the client follows: Qt blocks
+    // every window but the modal one's own transient children.
+    FWindow->winId();
+    QWindow* window = FWindow->windowHandle();
+    QWindow* modal = QGuiApplication::modalWindow();
+    if (window) window->setTransientParent(modal != window ? modal : nullptr);
 }
 
 void TCommonCustomForm::Show() {
@@ -657,9 +669,12 @@ void TCommonCustomForm::SetFocused(TControl* control) {
 }
 
 void TCommonCustomForm::ControlGone(TControl* control) {
-    if (FFocused == control) FFocused = nullptr;
-    if (FCaptured == control) FCaptured = nullptr;
-    if (FHovered == control) FHovered = nullptr;
+    // Its children go with it, after it has left the form: none of them may
+    // stay the focused, captured or hovered control.
+    const auto gone = [control](const TControl* c) { return c == control || control->IsChild(c); };
+    if (FFocused && gone(FFocused)) FFocused = nullptr;
+    if (FCaptured && gone(FCaptured)) FCaptured = nullptr;
+    if (FHovered && gone(FHovered)) FHovered = nullptr;
 }
 
 void TCommonCustomForm::ControlHidden(TControl* control) {

@@ -274,6 +274,8 @@ private:
     void ApplyBorder();
     void ApplyClientSize();
     void CloseModal();
+    // Makes the window a transient child of the modal form's, if one runs.
+    void KeepAboveModalForm();
     void UpdateHover(const TPointF& point);
 
     std::unique_ptr<TFormScene> FScene;

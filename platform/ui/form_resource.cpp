@@ -1,5 +1,6 @@
 #include "platform/ui/form_resource.h"
 
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/form_text_parser.h"
 #include "platform/rtl/form_text_reader.h"
 
@@ -57,6 +58,10 @@ bool InitInheritedComponent(TComponent* instance, TClass rootAncestor) {
         any = true;
     }
     return any;
+}
+
+void RaiseDesignedComponentMissing(const TComponent* root, const char* name) {
+    throw Exception(QStringLiteral("The design of %1 has no %2").arg(root->ClassName(), QLatin1String(name)));
 }
 
 } // namespace kv

@@ -18,4 +18,13 @@ QString FormResourceOf(TClass cls);
 // including) rootAncestor into instance; whether there was any.
 bool InitInheritedComponent(TComponent* instance, TClass rootAncestor);
 
+// Raises that root's design has no component of that name (and class).
+[[noreturn]] void RaiseDesignedComponentMissing(const TComponent* root, const char* name);
+// Points field at the component of that name and class that root's design
+// made; a design without it raises, naming both.
+template <class T> void BindDesigned(TComponent* root, T*& field, const char* name) {
+    field = ObjectAs<T>(root->FindComponent(QString::fromLatin1(name)));
+    if (!field) RaiseDesignedComponentMissing(root, name);
+}
+
 } // namespace kv

@@ -39,20 +39,10 @@ TControl* LayoutParent(TControl* control) {
     return dynamic_cast<TControl*>(parent);
 }
 
-// The upper-cased whole names of a list written with any separator.
-QSet<QString> NameSet(const QString& names) {
-    QSet<QString> set;
-    QString current;
-    for (const QChar c : names.toUpper()) {
-        if (c.isLetterOrNumber() || c == u'_') {
-            current += c;
-        } else if (!current.isEmpty()) {
-            set.insert(current);
-            current.clear();
-        }
-    }
-    if (!current.isEmpty()) set.insert(current);
-    return set;
+// Whether an input's name occurs in a list of names written with any
+// separator, letter case aside: "Product_Price1" names Product_Price too.
+bool NamedIn(const QString& names, const QString& name) {
+    return !name.isEmpty() && names.contains(name, Qt::CaseInsensitive);
 }
 
 template <class F> void ForEachBoundField(TComponent* form, TDataSet* query, F visit) {
@@ -159,7 +149,6 @@ void QueryToDetailPrompts(TComponent* Form, TDataSet* Query) {
 }
 
 void SetComponentsByName(TComponent* Form, const QString& Names, bool EnableMode, bool Value) {
-    const QSet<QString> names = NameSet(Names);
     const auto act = [EnableMode, Value](TControl* control) {
         if (!control) return;
         if (EnableMode)
@@ -170,7 +159,7 @@ void SetComponentsByName(TComponent* Form, const QString& Names, bool EnableMode
     for (int i = 0; i < Form->ComponentCount(); ++i) {
         auto* control = dynamic_cast<TControl*>(Form->Components(i));
         if (!control) continue;
-        const bool named = names.contains(control->Name().toUpper());
+        const bool named = NamedIn(Names, control->Name());
         if (EnableMode != named) continue;
         if (ClassIs(control, "TKvSkinFMXEdit")) {
             act(LayoutParent(control));

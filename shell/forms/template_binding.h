@@ -10,8 +10,9 @@
 // REC_CHANGED and ID, as whole names) are never written from a form. A
 // numeric edit (its filter characters hold "0123456789") shows its number
 // with thousands separators and reads it back without them, so an
-// unchanged record keeps its value. Name lists may use any separator;
-// names compare whole, so "EDIT1" never selects "EDIT10".
+// unchanged record keeps its value. Name lists may use any separator: an
+// input is named when its name occurs in the list's text, letter case
+// aside, so "Product_Price1" also names Product_Price.
 
 #include "environment/open_form_params.h"
 

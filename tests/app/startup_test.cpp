@@ -13,6 +13,7 @@
 #include "environment/script_environment.h"
 #include "engine/script.h"
 #include "languages/product_scripter.h"
+#include "platform/packs/map_image_loader.h"
 #include "platform/base/lifecycle.h"
 #include "platform/base/localization.h"
 #include "platform/rtl/exceptions.h"
@@ -157,6 +158,21 @@ TEST_F(StartupTest, EachRunLogsFromApplicationStartingToLoggingClosed) {
             EXPECT_EQ(sandboxLines, 0);
         }
     }
+}
+
+TEST_F(StartupTest, MapsLoadFromTheSettingsTileServerAndKeepTilesInTheAssetsFolder) {
+    const QString tiles = World->Url(QStringLiteral("/tiles/{z}/{x}/{y}.png"));
+    Adjust([&](TCloudSettings& s) { s.MapTileUrlTemplate = tiles; });
+    StartClient();
+    const TMapSources sources = MapSources();
+    EXPECT_EQ(sources.TileUrlTemplate, tiles);
+    EXPECT_EQ(sources.CacheFolder, AppDir() + QStringLiteral("Assets/MapTiles/"));
+    EXPECT_EQ(sources.Attribution, QStringLiteral("\u00A9 OpenStreetMap contributors"));
+    ASSERT_TRUE(sources.Fetch);
+    EXPECT_TRUE(sources.Fetch(MapTileUrl(sources, 0, 0, 0)).startsWith("\x89PNG"));
+    Main->MnuKavrenaCloseClick(nullptr);
+    StopClient();
+    SetMapSources(TMapSources());
 }
 
 TEST_F(StartupTest, AnExceptionInAnEventIsLoggedAsFatalAndReportedAndTheProgramGoesOn) {

@@ -16,13 +16,6 @@ namespace {
 
 using Step = std::function<void(T_FrmBaseTemplateForm*)>;
 
-QStringList MainTexts(T_FrmBaseTemplateForm* f) {
-    QStringList out;
-    for (int i = 0; i < f->FormListView->Items()->Count(); ++i)
-        out << f->FormListView->Items()->Item(i)->Data(QStringLiteral("MAIN_TEXT")).AsString();
-    return out;
-}
-
 class ListLoading : public ListScreenTest {};
 
 TEST_F(ListLoading, TheDefaultSortGoesToTheListProcedureAndASortAsksNothing) {

@@ -70,6 +70,14 @@ inline QString BasketScript(const char* ACustomerGuid) {
         .arg(QLatin1String(ACustomerGuid));
 }
 
+// The main texts of the standard list's items, in order.
+inline QStringList MainTexts(T_FrmBaseTemplateForm* f) {
+    QStringList out;
+    for (int i = 0; i < f->FormListView->Items()->Count(); ++i)
+        out << f->FormListView->Items()->Item(i)->Data(QStringLiteral("MAIN_TEXT")).AsString();
+    return out;
+}
+
 class ListScreenTest : public CloudWorldTest {
 protected:
     QString Fixture() const override { return QStringLiteral("business"); }

@@ -16,6 +16,7 @@
 #include "languages/product_scripter.h"
 #include "platform/rtl/threads.h"
 #include "platform/ui/dialog_answers.h"
+#include "tests/business/spin_until.h"
 #include "tests/cloud/cloud_test_support.h"
 
 #include <QCoreApplication>
@@ -101,18 +102,6 @@ protected:
                            "end.")
                 .arg(thread, pollquiz));
         return FrmPollquizAnswers();
-    }
-    // Runs the event loop (and the hand-overs of pool tasks) until done holds.
-    static bool SpinUntil(const std::function<bool()>& done, int ms = 20000) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.elapsed() > ms) return false;
-            CheckSynchronize();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            QThread::msleep(2);
-        }
-        return true;
     }
     // The statements of the procedure the world received, oldest first.
     QStringList StatementsOf(const char* proc) const {

@@ -70,6 +70,37 @@ TEST_F(MediaUploadTest, TheReplyUpToItsFirstMarkAndNothingForAFailingStatus) {
     EXPECT_TRUE(TemporaryFiles().isEmpty());
 }
 
+TEST_F(MediaUploadTest, ACallerNamesTheTemporaryFolderAndTheTargetsSuffix) {
+    const QString folder = FBase.filePath("Assets/Temp");
+    EXPECT_FALSE(UploadBitmap(&Picture, folder, QStringLiteral("BOS")).isEmpty());
+    const auto uploads = Uploads();
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_EQ(uploads[0]["target"], std::string("KAVRENA.TH:1.") + kDemoFirm + ",2." + kHelloProject + ",3.BOS");
+    EXPECT_TRUE(QDir(folder).exists()) << "made when missing";
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files).isEmpty());
+    EXPECT_FALSE(QDir(FBase.filePath("Temporary")).exists());
+}
+
+TEST_F(MediaUploadTest, ARedirectToAnotherHostIsRefusedBeforeTheTokenTravels) {
+    const QString token = AuthService().GetToken();
+    // The same stand-in under another host name: a followed redirect would reach it.
+    const QString elsewhere = World->Url(QStringLiteral("/echo/elsewhere")).replace(
+        QStringLiteral("127.0.0.1"), QStringLiteral("localhost"));
+    World->Faults(QStringLiteral(R"([{"match":"upload","times":1,"status":307,"body":"",)"
+                                 R"("headers":{"Location":"%1"}}])")
+                      .arg(elsewhere)
+                      .toUtf8());
+    try {
+        UploadBitmap(&Picture);
+        ADD_FAILURE() << "no error";
+    } catch (const ECloudUploadError& e) {
+        EXPECT_FALSE(e.Message().contains(token)) << e.Message().toStdString();
+        EXPECT_FALSE(e.Message().contains(QStringLiteral("elsewhere"))) << e.Message().toStdString();
+    }
+    EXPECT_TRUE(CallsOf("echo").empty()) << "nothing went to the other host";
+    EXPECT_TRUE(TemporaryFiles().isEmpty());
+}
+
 TEST_F(MediaUploadTest, TheAddressHoldsTheSessionWithoutApostrophesAndNeverReachesALogOrAnError) {
     const QString token = AuthService().GetToken();
     const QString address = MediaUploadAddress(QStringLiteral("BOS"));

@@ -137,11 +137,15 @@ TEST_F(TemplateBinding, PromptsLabelsAndClearing) {
     EXPECT_GT(Due->DateTime(), 45000) << "now";
 }
 
-TEST_F(TemplateBinding, InputsByNameCompareWholeNames) {
+TEST_F(TemplateBinding, InputsByNameAreFoundInsideTheNamesText) {
     EnableInputsByName(Form.get(), QString());
     EXPECT_TRUE(Edit10->Enabled()) << "an empty list changes nothing";
+    DisableInputsByName(Form.get(), QStringLiteral("NAME2"));
+    EXPECT_FALSE(NameEdit->Enabled()) << "NAME occurs inside NAME2";
+    EnableInputsByName(Form.get(), QStringLiteral("name"));
+    EXPECT_TRUE(NameEdit->Enabled());
     DisableInputsByName(Form.get(), QStringLiteral("edit1;Amount"));
-    EXPECT_TRUE(Edit10->Enabled()) << "EDIT1 does not select EDIT10";
+    EXPECT_TRUE(Edit10->Enabled()) << "EDIT10 does not occur in EDIT1";
     EXPECT_FALSE(Amount->Enabled());
     EXPECT_FALSE(Guide->Enabled()) << "the guide button follows";
     EXPECT_FALSE(Amount->ParentControl()->Enabled()) << "and the layout";

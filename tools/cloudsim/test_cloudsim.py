@@ -21,6 +21,7 @@ FIRM = "F1A2B3C4-0000-4000-8000-000000000001"
 HELLO = "D1A2B3C4-0000-4000-8000-000000000011"
 DEMO_USER = "5E0C1A52-7D4B-4C1E-9A3F-2B6D8E4F1A01"
 SHOP_FIRM, SHOP_PROJECT = "F5000000-0000-4000-8000-000000000001", "C5000000-0000-4000-8000-000000000011"
+SHOP_USER, BOSS_USER = "5E0C1A52-7D4B-4C1E-9A3F-2B6D8E4F3B01", "5E0C1A52-7D4B-4C1E-9A3F-2B6D8E4F3B02"
 
 
 class StandIn(unittest.TestCase):
@@ -390,6 +391,85 @@ class StandIn(unittest.TestCase):
                                        "ProjectGuid": HELLO, "NotificationTitle": "Hi", "NotificationBody": "Body"})
         self.assertEqual((status, reply["value"]["Status"]), (200, True))
         self.assertTrue(reply["value"]["Message"])
+
+    def test_uploads_check_session_membership_and_file_and_never_log_the_token(self):
+        token, payload = self.login()
+        boundary = "kvsimboundary"
+
+        def upload(target, part="upload", data=b"\xff\xd8\xff\xe0 jpeg", session=payload["User"]):
+            body = ("--%s\r\nContent-Disposition: form-data; name=\"%s\"; filename=\"a1b2c3d.jpg\"\r\n"
+                    "Content-Type: image/jpeg\r\n\r\n" % (boundary, part)).encode() + data + \
+                ("\r\n--%s--\r\n" % boundary).encode()
+            path = "%s/upload/%s;%s;P;;;%s" % (self.base, session, token, target)
+            return self.request("POST", path, body, {"Content-Type": "multipart/form-data; boundary=" + boundary})
+
+        status, body, _ = upload("KAVRENA.TH:1.%s,2.%s,3.BOS" % (FIRM, HELLO))
+        self.assertEqual(status, 201, body)
+        stored, mark = body.decode().split(";", 1)
+        self.assertEqual(mark, "1")
+        status, picture, _ = self.request("GET", self.base + "/media/" + stored)
+        self.assertEqual((status, picture), (200, b"\xff\xd8\xff\xe0 jpeg"))
+        refusals = [
+            (upload("KAVRENA.TH:1.%s,2.%s,3.BOS" % (FIRM, "D0000000-0000-4000-8000-000000000099")), 403),
+            (upload("KAVRENA.TH:1.%s,3.BOS" % FIRM), 400),
+            (upload("KAVRENA.TH:1.%s,2.%s,3.BOS" % (FIRM, HELLO), part="file"), 400),
+            (upload("KAVRENA.TH:1.%s,2.%s,3.BOS" % (FIRM, HELLO), data=b"GIF89a"), 400),
+            (upload("KAVRENA.TH:1.%s,2.%s,3.BOS" % (FIRM, HELLO), session="other"), 401),
+        ]
+        self.assertEqual([status for (status, _, _), _ in refusals], [wanted for _, wanted in refusals])
+        log = self.admin("GET", self.base + "/admin/log")["calls"]
+        self.assertEqual([c["target"] for c in log if c["op"] == "upload"], ["KAVRENA.TH:1.%s,2.%s,3.BOS" % (FIRM, HELLO)])
+        self.assertEqual(len([c for c in log if c["op"] == "error" and c["path"].startswith("/upload/")]), 5)
+        self.assertNotIn(token, json.dumps(log))
+
+    def test_map_tiles_and_pin_icon(self):
+        status, body, headers = self.request("GET", self.base + "/tiles/15/16384/16383.png",
+                                             headers={"User-Agent": "probe/1"})
+        self.assertEqual((status, headers["Content-Type"], body[:8]), (200, "image/png", b"\x89PNG\r\n\x1a\n"))
+        self.assertEqual(self.request("GET", self.base + "/tiles/1/2/0.png")[0], 404)
+        status, body, _ = self.request("GET", self.base + "/api/v1/pin?text=P&size=24&hoffset=1")
+        self.assertEqual((status, body[16:24]), (200, (24).to_bytes(4, "big") * 2))
+        calls = [c for c in self.admin("GET", self.base + "/admin/log")["calls"] if c["op"] in ("tile", "pin")]
+        self.assertEqual([(c["op"], c.get("z"), c.get("query")) for c in calls],
+                         [("tile", 15, None), ("tile", 1, None), ("pin", None, "text=P&size=24&hoffset=1")])
+        self.assertEqual(calls[0]["user_agent"], "probe/1")
+        self.admin("POST", self.base + "/admin/faults", {"rules": [{"match": "tile", "status": 503, "times": 1}]})
+        self.assertEqual(self.request("GET", self.base + "/tiles/0/0/0.png")[0], 503)
+        self.assertEqual(self.request("GET", self.base + "/tiles/0/0/0.png")[0], 200)
+
+    def test_business_records_know_who_wrote_them(self):
+        self.admin("POST", self.base + "/admin/load", {"fixture": "business"})
+        token, payload = self.login("shop@kavrena.test", "shop1234")
+        std = ",".join(["''", statements.quote(payload["User"]), statements.quote("F5000000-0000-4000-8000-000000000001"),
+                        statements.quote("C5000000-0000-4000-8000-000000000011")])
+
+        def call(proc, *args):
+            status, reply = self.query(token, payload, "EXEC zbncloud..[%s] %s,%s" % (proc, std, ",".join(args)))
+            self.assertEqual(status, 200, reply)
+            return json.loads(reply)
+
+        flags = ("Rec_IsTopUserModified", "Rec_IsRecordModifier", "Rec_IsRecordOwner")
+        items = call("PrgProc_SG_Cloud_ListOfFirmProjectItems", "''", "''")
+        self.assertEqual([(r["Item_GUID"],) + tuple(r[f] for f in flags) for r in items],
+                         [("I1", 1, 0, 0), ("I2", 1, 1, 0), ("I3", 1, 1, 1)])
+        self.assertEqual(list(items[0])[:3], ["Item_GUID", "Firm_GUID", "Project_GUID"])
+        # The flags are answers only; the saver becomes the last writer.
+        call("PrgProc_SG_Cloud_InsertUpdatePItem", "N'[{\"Item_GUID\":\"I1\",\"Rec_IsRecordOwner\":1}]'")
+        rows = self.admin("GET", self.base + "/admin/table/t_Items")["rows"]
+        self.assertEqual((rows[0]["Rec_UpUserID"], rows[0]["Rec_UserID"]), (SHOP_USER, BOSS_USER))
+        self.assertNotIn("Rec_IsRecordOwner", rows[0])
+        # A record saved as deleted is gone from the lists, not from the table.
+        call("PrgProc_SG_Cloud_InsertUpdatePItem", "N'[{\"Item_GUID\":\"I3\",\"Rec_Deleted\":\"1\"}]'")
+        self.assertEqual([r["Item_GUID"] for r in call("PrgProc_SG_Cloud_ListOfFirmProjectItems", "''", "''")],
+                         ["I1", "I2"])
+        self.assertEqual(len(self.admin("GET", self.base + "/admin/table/t_Items")["rows"]), 3)
+        # Every member has a member record, and a new record has the service's columns.
+        members = call("PrgProc_SG_Cloud_ListOfFirmProjectMembers", "''", "''")
+        self.assertEqual([(m["PMember_Name"], m["PMember_EMail"]) for m in members],
+                         [("Shop Member", "shop@kavrena.test"), ("Shop Manager", "boss@kavrena.test")])
+        structure = call("PrgProc_SG_Cloud_ListOfFirmProjectCustomers", "'U02162678K'", "''")
+        for column in ("Rec_Reference_GUID", "Rec_Date", "Rec_UpDate", "Rec_Location", "Rec_UpLocation"):
+            self.assertIn(column, structure[0])
 
 
 if __name__ == "__main__":

@@ -350,6 +350,8 @@ void TFrameImageChooser::ImgOkayClick(TObject*) {
         if (BtnAfterOkey->OnClick) BtnAfterOkey->OnClick(ImgOkay);
     } else if (ThreadImg) {
         ThreadImg->Bitmap()->Assign(ImgContainer->Bitmap());
+        // Tells the image's form that it holds a new picture to send.
+        if (!ImgContainer->Bitmap()->IsEmpty()) ThreadImg->SetTag(1);
     }
     SetVisible(false);
 }

@@ -10,6 +10,10 @@
 #include "tests/support/ui_environment.h"
 #include "ui_test_support.h"
 
+#include <QCoreApplication>
+#include <QHash>
+#include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace kv;
@@ -163,6 +167,47 @@ TEST(Form, ShowModalReturnsTheModalResultSetByAHandler) {
     TThread::ForceQueue(nullptr, tryClose);
     EXPECT_EQ(form->ShowModal(), mrYes);
     EXPECT_EQ(asked, 2);
+}
+
+// Counts the windows Qt tells they are blocked by a modal window.
+class TBlockWatch : public QObject {
+public:
+    TBlockWatch() { qApp->installEventFilter(this); }
+    bool Blocked(const TCommonCustomForm* form) const {
+        QWidget* window = form->Window();
+        return FBlocked.value(window) + FBlocked.value(window->windowHandle()) > 0;
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowBlocked) ++FBlocked[watched];
+        if (event->type() == QEvent::WindowUnblocked) --FBlocked[watched];
+        return false;
+    }
+
+private:
+    QHash<QObject*, int> FBlocked;
+};
+
+TEST(Form, AFormShownDuringAModalRunIsUsableAndTheFormsBeforeAreNot) {
+    std::unique_ptr<TLoggingForm> modal(MakeForm()), before(MakeForm()), during(MakeForm());
+    TBlockWatch watch;
+    before->Show();
+    bool beforeBlocked = false, duringBlocked = true;
+    TThread::ForceQueue(nullptr, [&] {
+        during->Show();
+        QCoreApplication::processEvents();
+        beforeBlocked = watch.Blocked(before.get());
+        duringBlocked = watch.Blocked(during.get());
+        during->Hide();
+        modal->SetModalResult(mrOk);
+    });
+    EXPECT_EQ(modal->ShowModal(), mrOk);
+    EXPECT_TRUE(beforeBlocked);
+    EXPECT_FALSE(duringBlocked);
+    // Shown again without a modal run, it belongs to no other form.
+    during->Show();
+    EXPECT_EQ(during->Window()->windowHandle()->transientParent(), nullptr);
+    during->Hide();
+    before->Hide();
 }
 
 TEST(Form, AHiddenModalFormEndsItsRunWithItsCurrentResult) {

@@ -154,6 +154,19 @@ TEST_F(Controls, TabWalksTheTabOrderAndSkipsWhatCannotTakeTheFocus) {
     Form->Hide();
 }
 
+TEST_F(Controls, AFreedContainerTakesTheFocusOfItsChildrenWithIt) {
+    // The edit is the panel's own, freed after the panel has left the form.
+    auto* panel = Make<TLayout>(Form.get(), Form.get(), 10, 10, 200, 100);
+    auto* edit = Make<TEdit>(panel, panel, 0, 0, 100, 22);
+    Form->Show();
+    edit->SetFocus();
+    ASSERT_TRUE(edit->IsFocused());
+    TObject::Free(panel);
+    EXPECT_EQ(Form->Focused(), nullptr);
+    Press(Qt::Key_A, Qt::NoModifier, QStringLiteral("a")); // reaches no freed control
+    Form->Hide();
+}
+
 TEST_F(Controls, TypingIntoAnEditRaisesItsEventsInOrder) {
     auto* edit = Make<TEdit>(Form.get(), Form.get(), 10, 10, 150, 22);
     auto key = [&](TObject*, std::uint16_t& k, QChar& ch, TShiftState) {

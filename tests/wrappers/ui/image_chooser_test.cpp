@@ -111,6 +111,7 @@ TEST_F(ImageChooser, PhotosWiderThan1024AreScaledAndNamedByTheirIndex) {
     EXPECT_FALSE(chooser->Visible());
     EXPECT_EQ(Target->Bitmap()->Width(), 1024);
     EXPECT_EQ(Target->Bitmap()->Height(), 999) << "1000 / (1025 / 1024), rounded";
+    EXPECT_EQ(Target->Tag(), 1) << "the image holds a new picture";
 }
 
 TEST_F(ImageChooser, TheOSVersionDecidesHowManyPermissionsTheCameraAsksFor) {

@@ -394,13 +394,6 @@ def _select(ctx, firm, project, sql, params=()):
         conn.close()
 
 
-def _live_condition(ctx, entity):
-    """A record saved with Rec_Deleted 1 is no longer listed."""
-    if "Rec_Deleted" not in ctx.world.entity_columns(entity):
-        return None
-    return "IFNULL(Rec_Deleted, 0) + 0 <> 1"
-
-
 def list_entity(entity, source=None):
     """The list procedure of an entity, reading the view source (the
     entity's own by default)."""
@@ -415,10 +408,8 @@ def list_entity(entity, source=None):
         if key == STRUCTURE_KEY:
             return [_structure_row(ctx, entity)]
         if key in ("FIRST_REC", "LAST_REC"):
-            live = _live_condition(ctx, entity)
-            where = " WHERE " + " AND ".join(c for c in (live, "(%s)" % filter_text if filter_text.strip() else "")
-                                             if c)
-            where = where if where != " WHERE " else ""
+            conditions = _shown_records(ctx, entity) + (["(%s)" % filter_text] if filter_text.strip() else [])
+            where = " WHERE " + " AND ".join(conditions) if conditions else ""
             order = "ASC" if key == "FIRST_REC" else "DESC"
             return _select(ctx, firm, project,
                            'SELECT * FROM "%s"%s ORDER BY _pos %s LIMIT 1' % (view, where, order))
@@ -432,10 +423,7 @@ def list_entity(entity, source=None):
                 sql = ('SELECT * FROM "{e}" WHERE _pos {c} (SELECT _pos FROM "{e}" WHERE "{g}"=?) AND ?=? '
                        'ORDER BY _pos {o} LIMIT 1').format(e=view, c=cmp, g=guid_column, o=order)
             return _select(ctx, firm, project, sql, (filter_text, filter_text))
-        conditions = []
-        live = _live_condition(ctx, entity)
-        if live:
-            conditions.append(live)
+        conditions = _shown_records(ctx, entity)
         if key:
             conditions.append('"%s"=%s' % (guid_column, _quote(key)))
         # A filter may end in an ORDER BY: keep it after the conditions.
@@ -450,7 +438,7 @@ def list_entity(entity, source=None):
             sql += " WHERE " + " AND ".join(conditions)
         if order:
             sql += " " + order
-        return _select(ctx, firm, project, sql)
+        return _with_top_user_flags(ctx, project, _select(ctx, firm, project, sql))
 
     return handler
 
@@ -494,6 +482,7 @@ def save_entity(entity):
         record["Firm_GUID"], record["Project_GUID"] = firm, project
         if entity == "Threads":
             record["Saved_By_Member_GUID"] = ctx.user
+        _stamp_saver(ctx, entity, project, record)
         guid = ctx.world.insert_record(entity, record)
         return ok(Result_GUID=guid)
 
@@ -534,6 +523,7 @@ def save_threads(ctx, args):
                 record = _without_thread_aliases(world, dict(row))
                 record["Firm_GUID"], record["Project_GUID"] = firm, project
                 record["Saved_By_Member_GUID"] = ctx.user
+                _stamp_saver(ctx, "Threads", project, record)
                 guid = world.insert_record("Threads", record)
             world.db.execute("COMMIT")
         except Exception as e:  # noqa: BLE001  (any failure undoes the whole array)
@@ -593,6 +583,55 @@ def save_pollquiz_answers(ctx, args):
             db.execute("ROLLBACK")
             return failure("answers not stored: %s" % e)
     return ok()
+
+
+# ------------------------------------------------------------ who wrote a record
+
+# The member profile of a project manager, the project's top users.
+TOP_USER_PROFILE = 1
+TOP_USER_FLAGS = ("Rec_IsTopUserModified", "Rec_IsRecordModifier", "Rec_IsRecordOwner")
+
+
+def _shown_records(ctx, entity):
+    """The conditions every list of the entity keeps to: a record saved with
+    Rec_Deleted 1 is gone from the lists."""
+    if "Rec_Deleted" not in ctx.world.entity_columns(entity):
+        return []
+    return ["CAST(IFNULL(Rec_Deleted, 0) AS INTEGER) <> 1"]
+
+
+def _with_top_user_flags(ctx, project, rows):
+    """Records that know who wrote them (Rec_UserID, the member who made the
+    record, and Rec_UpUserID, the last one to save it) tell the caller
+    whether a top user saved it last, whether the caller did, and whether
+    the caller made it."""
+    if isinstance(rows, list) and rows and "Result_Message" in rows[0]:
+        return rows
+    db = ctx.world.db
+    for row in rows:
+        if "Rec_UpUserID" not in row:
+            continue
+        modifier, owner = row.get("Rec_UpUserID") or "", row.get("Rec_UserID") or ""
+        profile = db.execute("SELECT Member_Profile FROM memberships WHERE Project_GUID=? AND UserGUID=?",
+                             (project, modifier)).fetchone()
+        row["Rec_IsTopUserModified"] = 1 if profile and profile[0] == TOP_USER_PROFILE else 0
+        row["Rec_IsRecordModifier"] = 1 if modifier == ctx.user else 0
+        row["Rec_IsRecordOwner"] = 1 if owner == ctx.user else 0
+    return rows
+
+
+def _stamp_saver(ctx, entity, project, record):
+    """The saver becomes the record's last writer, and its maker when the
+    record is new; the flags a list answered are not stored."""
+    for flag in TOP_USER_FLAGS:
+        record.pop(flag, None)
+    guid_column = ENTITIES[entity]
+    guid = str(record.get(guid_column) or "")
+    known = guid and ctx.world.db.execute('SELECT 1 FROM "t_%s" WHERE "%s"=? AND Project_GUID=?'
+                                          % (entity, guid_column), (guid, project)).fetchone()
+    record["Rec_UpUserID"] = ctx.user
+    if not known:
+        record["Rec_UserID"] = ctx.user
 
 
 # ------------------------------------------------------------ dispatch

@@ -21,12 +21,14 @@ Paths (each also under /w/<world id> for a world of its own):
   any  /echo[/...]                                 the request back (kvsim/echo.py)
   POST /kvremote/<name>/soap/IKvRemoteService      a remote script service (soap_services.py)
   POST /ETrades/Provix/ProvixTR.asmx               the customer web service (soap_services.py)
+  GET  /tiles/<z>/<x>/<y>.png, /api/v1/pin         the map's tiles and pin icon (map_tiles.py)
   /admin/...                                       see handle_admin
 """
 
 import json
 import mimetypes
 import os
+import re
 import threading
 import time
 import uuid
@@ -34,6 +36,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, unquote, urlsplit
 
 from . import accounts, echo, encoding, procedures, soap_services, statements, tokens
+from . import map_tiles
 from .world import World
 
 MODEL = {
@@ -243,9 +246,11 @@ class Handler(BaseHTTPRequestHandler):
                 return self.handle_upload(world, body, path)
             if soap_services.handles(path) and verb == "POST":
                 return soap_services.handle(self, world, path, body)
+            if map_tiles.matches(path):
+                return map_tiles.handle(self, world, verb, path)
             raise ContractError(404, "NotFound", "no such operation: %s %s" % (verb, path))
         except ContractError as e:
-            world.record({"op": "error", "path": path, "status": e.status, "message": e.message})
+            world.record({"op": "error", "path": masked_upload_path(path), "status": e.status, "message": e.message})
             self._send_json(e.status, {"error": {"code": e.code, "message": e.message}})
 
     # ------------------------------------------------------------ services
@@ -384,8 +389,10 @@ class Handler(BaseHTTPRequestHandler):
 
     def handle_upload(self, world, body, path):
         """The media host's upload: the path names the session, the bearer
-        token and the target; the body is multipart form data whose part
-        "upload" holds a JPEG file. Stored under /media/, answered "name;1"."""
+        token and the target (KAVRENA.TH:1.<firm>,2.<project>,3.<kind>, a
+        project the session's user is a member of); the body is multipart
+        form data whose part "upload" holds a JPEG file. Stored under
+        /media/, answered 201 "name;1". The log never holds the token."""
         fault = world.take_fault(path, "upload")
         fields = path[len("/upload/"):].split(";")
         if len(fields) < 6 or fields[2] != "P":
@@ -397,6 +404,7 @@ class Handler(BaseHTTPRequestHandler):
         row = world.session_user(session)
         if not row or world.session_expired(row[1]):
             raise ContractError(401, "Unauthorized", "no such session")
+        upload_member_check(world, row[0], target)
         from email.parser import BytesParser
         from email.policy import HTTP
         content_type = self.headers.get("Content-Type") or ""
@@ -420,7 +428,7 @@ class Handler(BaseHTTPRequestHandler):
             f.write(data)
         world.record({"op": "upload", "part": "upload", "file": file_name, "target": target, "stored": stored,
                       "bytes": len(data)})
-        self._send(200, stored + ";1", "text/plain; charset=utf-8", fault=fault)
+        self._send(201, stored + ";1", "text/plain; charset=utf-8", fault=fault)
 
     def handle_static(self, world, verb, path):
         fault = world.take_fault(path)
@@ -552,3 +560,32 @@ class Server(ThreadingHTTPServer):
         self.worlds = Worlds(fixtures_root, default_fixture)
         self.default_fixture = default_fixture
         super().__init__(("127.0.0.1", port), Handler)
+
+
+# ------------------------------------------------------------ upload helpers
+
+UPLOAD_TARGET = re.compile(r"^KAVRENA\.TH:1\.([^,;]+),2\.([^,;]+),3\.[^;]*$")
+
+
+def upload_member_check(world, user, target):
+    """An upload names its firm and project; the session's user must be a
+    member of that project of that firm."""
+    m = UPLOAD_TARGET.match(target)
+    if not m:
+        raise ContractError(400, "BadRequest", "not an upload target: KAVRENA.TH:1.<firm>,2.<project>,3.<kind>")
+    firm, project = m.group(1), m.group(2)
+    with world.lock:
+        member = world.db.execute("SELECT 1 FROM memberships WHERE Firm_GUID=? AND Project_GUID=? AND UserGUID=?",
+                                  (firm, project, user)).fetchone()
+    if not member:
+        raise ContractError(403, "Forbidden", "not a member of the project the upload names")
+
+
+def masked_upload_path(path):
+    """An upload's path with its token (the second field) masked, for the log."""
+    if not path.startswith("/upload/"):
+        return path
+    fields = path[len("/upload/"):].split(";")
+    if len(fields) > 1:
+        fields[1] = "<token>"
+    return "/upload/" + ";".join(fields)

@@ -61,6 +61,12 @@ CREATE TABLE notifications (Operation TEXT, SessionGuid TEXT, Users TEXT, FirmGu
 
 BRACKET_OPEN, BRACKET_CLOSE = "&(&", "&)&"
 
+# The columns the service keeps on every business record besides its key and
+# its firm and project: a record's structure (a list by the structure key)
+# always has them, whether a fixture's rows give them or not.
+RECORD_COLUMNS = ("Rec_Reference_GUID", "Rec_Date", "Rec_UpDate", "Rec_Location", "Rec_UpLocation",
+                  "Rec_Deleted")
+
 
 def escape_brackets(text):
     return text.replace("[", BRACKET_OPEN).replace("]", BRACKET_CLOSE)
@@ -164,13 +170,17 @@ class World:
         records = spec.get("records", {})
         for entity, guid_column in ENTITIES.items():
             self._create_entity_table(entity, guid_column, records.get(entity, []))
+        self._add_member_records()
 
     def _create_entity_table(self, entity, guid_column, rows):
-        columns = ["Firm_GUID", "Project_GUID", guid_column]
+        # The key comes first, as the service answers it.
+        columns = [guid_column, "Firm_GUID", "Project_GUID"]
         for row in rows:
             for key in row:
                 if key not in columns and key != "_pos":
                     columns.append(key)
+        if entity != "MetaFiles":
+            columns += [c for c in RECORD_COLUMNS if c not in columns]
         types = {}
         for row in rows:
             for key, value in row.items():
@@ -184,6 +194,20 @@ class World:
         self.db.execute('CREATE TABLE "t_%s" (%s, _pos INTEGER)' % (entity, decl))
         for row in rows:
             self.insert_record(entity, dict(row))
+
+    def _add_member_records(self):
+        """Every member of a project has a member record there (the Members
+        table, keyed by the user's GUID), unless the fixture gives one."""
+        members = self.db.execute(
+            "SELECT m.Firm_GUID, m.Project_GUID, u.UserGUID, u.DisplayName, u.Email FROM memberships m "
+            "JOIN users u ON u.UserGUID=m.UserGUID ORDER BY m.rowid").fetchall()
+        for firm, project, user, name, mail in members:
+            if self.db.execute('SELECT 1 FROM "t_Members" WHERE PMember_GUID=? AND Project_GUID=?',
+                               (user, project)).fetchone():
+                continue
+            self.insert_record("Members", {"PMember_GUID": user, "Firm_GUID": firm, "Project_GUID": project,
+                                           "PMember_Code": "", "PMember_Name": name, "PMember_EMail": mail,
+                                           "PMember_Phone": "", "PMember_Group_GUID": ""})
 
     def _firm_of(self, project):
         row = self.db.execute("SELECT Firm_GUID FROM projects WHERE Project_GUID=?", (project,)).fetchone()
