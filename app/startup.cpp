@@ -115,6 +115,7 @@ void InstallPictureSources() {
     theme.MediaPath = AppPaths().MediaPath;
     theme.AssetsPath = AppPaths().AssetsPath;
     SetThemeSources(theme);
+    SetListScreenAssetsPath(AppPaths().AssetsPath);
     ProjectListHost().MediaPath = AppPaths().MediaPath;
     ProjectListHost().DefaultPictureUrl = join(settings.MediaBaseUrl, QStringLiteral("/media/project_default_icon.png"));
     SetPublicIpInfoSource({settings.PublicAddressUrl, settings.PublicAddressTimeout});

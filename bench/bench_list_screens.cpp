@@ -1,7 +1,9 @@
 // The product list screen with 5,000 records from a local reply:
 //  - building the items from the loaded records;
-//  - one press of the sort button (local sort and the items rebuilt).
-// Targets: items under 300 ms, a sort under 200 ms.
+//  - one press of the sort button (local sort and the items rebuilt);
+//  - one keystroke in the standard list's search box and in the Pro list's
+//    search edit (the items filtered, laid out and the list drawn).
+// Targets: items under 300 ms, a sort under 200 ms, a keystroke under 15 ms.
 
 #include "bench/qt_bench_main.h"
 #include "business/entity_list_screens.h"
@@ -11,6 +13,11 @@
 #include "environment/script_environment.h"
 #include "platform/data/json_query.h"
 #include "platform/ui/application.h"
+#include "platform/ui/bitmap.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/list_view.h"
+#include "wrappers/ui/pro_controls.h"
+#include "wrappers/ui/pro_list_view.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -50,6 +57,7 @@ struct TOfflineProductScreen {
         List = static_cast<T_FrmBaseTemplateForm*>(Screen);
         List->CallDisplayType = fdtNone;
         List->LoadFormDataQry = FiveThousandProducts();
+        List->SetBounds(0, 0, 600, 900);
     }
     ~TOfflineProductScreen() {
         // The delayed counts hand over to this thread: it keeps serving
@@ -82,6 +90,40 @@ void BM_ListSortPress(benchmark::State& state) {
     for (auto _ : state) s.List->BtnSortDataClick(nullptr);
 }
 BENCHMARK(BM_ListSortPress)->Unit(benchmark::kMillisecond);
+
+// Alternates the text between a narrow and a wide search, as typing and
+// deleting a character does; the list is drawn after each.
+template <class TTextEdit>
+void TypeKeystrokes(benchmark::State& state, TTextEdit* edit, TControl* list) {
+    const QString texts[] = {QStringLiteral("Product 42"), QStringLiteral("Product 4")};
+    int next = 0;
+    for (auto _ : state) {
+        edit->SetText(texts[next]);
+        next = 1 - next;
+        std::unique_ptr<TBitmap> drawn(list->MakeScreenshot());
+        benchmark::DoNotOptimize(drawn.get());
+    }
+}
+
+void BM_ListSearchKeystroke(benchmark::State& state) {
+    TOfflineProductScreen s;
+    s.List->FillDataToLists();
+    TSearchBox* search = nullptr;
+    for (TFmxObject* child : s.List->FormListView->ChildList())
+        if (auto* box = ObjectAs<TSearchBox>(child)) search = box;
+    TypeKeystrokes(state, search, s.List->FormListView);
+}
+BENCHMARK(BM_ListSearchKeystroke)->Unit(benchmark::kMillisecond);
+
+void BM_ProListSearchKeystroke(benchmark::State& state) {
+    TOfflineProductScreen s;
+    s.List->CallListObject = loProListView;
+    s.List->LoadFormOnStyle(fdtNone); // the Pro list shown; offline, nothing loaded
+    s.List->LoadFormDataQry = FiveThousandProducts();
+    s.List->FillDataToLists();
+    TypeKeystrokes(state, s.List->EdtSearch, s.List->FormProlistView);
+}
+BENCHMARK(BM_ProListSearchKeystroke)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,9 +1,11 @@
-// The list's export: one CSV line per listed record, written into the
-// project's files folder and opened with the desktop's program.
+// The list's export: one CSV line per listed record (or basket row),
+// written into the project's files folder and opened with the desktop's
+// program.
 #include "business/list_template_form.h"
 
 #include "environment/application_object.h"
 #include "platform/ui/label.h"
+#include "platform/ui/list_box.h"
 #include "platform/ui/list_view.h"
 #include "shell/shell_open.h"
 
@@ -58,6 +60,18 @@ void T_FrmBaseTemplateForm::ListViewToExcel() {
             const int cut = key.indexOf(QLatin1Char(';'));
             fields << ListCsvField(cut < 0 ? key : key.left(cut));
             fields << ListCsvField(cut < 0 ? QString() : key.mid(cut + 1));
+            lines << fields.join(QLatin1Char(';'));
+        }
+    } else if (FormListBasket->IsVisible()) {
+        // A basket row: its texts and the amount typed into it.
+        static const char* const columns[] = {"MAIN_TEXT",        "SUB_TEXT",    "SIDE_TEXT_TOP",
+                                              "SIDE_TEXT_CENTER", "FOOTER_TEXT", "SIDE_TEXT_BOTTOM",
+                                              "EdtAmount"};
+        for (int i = 0; i < FormListBasket->Count(); ++i) {
+            TListBoxItem* row = FormListBasket->ListItems(i);
+            QStringList fields;
+            for (const char* column : columns)
+                fields << ListCsvField(row->StylesData(QString::fromLatin1(column)).AsString());
             lines << fields.join(QLatin1Char(';'));
         }
     }

@@ -1,6 +1,7 @@
-// A tapped record of a list screen: the click lock, the selection (the
-// form's values, the selected-record context, the record's filter), the
-// selection hook, and where the choice leads by display type and kind.
+// A tapped record of a list screen: the click lock, what the click landed
+// on (the edit button, the picture, the record), the selection (the form's
+// values, the selected-record context, the record's filter), the selection
+// hook, and where the choice leads by display type and kind.
 #include "business/list_screen_routes.h"
 #include "business/list_template_form.h"
 
@@ -12,6 +13,7 @@
 #include "environment/selected_info.h"
 #include "platform/base/text_helpers.h"
 #include "platform/data/json_query.h"
+#include "platform/packs/skin_list_view.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/timer.h"
 #include "shell/progress_screen.h"
@@ -32,8 +34,10 @@ TListScreenRoutes& ListScreenRoutes() {
     return routes;
 }
 
-void T_FrmBaseTemplateForm::FormListViewItemClick(TObject*, TListViewItem* AItem) {
+void T_FrmBaseTemplateForm::FormListViewItemClickEx(TObject*, int ItemIndex, const TPointF&,
+                                                    TListItemText* ItemObject) {
     if (wasFormItemClicked) return;
+    if (ItemIndex < 0 || ItemIndex >= FormListView->Items()->Count()) return;
     wasFormItemClicked = true;
     // A pick list takes one click: it hides after it.
     if (CallDisplayType != fdtGuide) {
@@ -45,7 +49,16 @@ void T_FrmBaseTemplateForm::FormListViewItemClick(TObject*, TListViewItem* AItem
         FClickLockMs = 0;
         timerForClick->SetEnabled(true);
     }
-    ListItemClicked(AItem);
+    TListViewItem* item = FormListView->Items()->Item(ItemIndex);
+    const QString object = ItemObject ? ItemObject->Name() : QString();
+    if (object == QLatin1String("BTN_EDIT")) {
+        OpenRecordForEdit(item->Data(QStringLiteral("BTN_EDIT.TagString")).AsString());
+    } else if (object == QLatin1String("IMG_CONTENT")) {
+        const QString link = item->Data(QStringLiteral("IMG_CONTENT.TagString")).AsString();
+        if (ParamImageInListView && !link.isEmpty()) OpenListPicture(link);
+    } else {
+        ListItemClicked(item);
+    }
 }
 
 void T_FrmBaseTemplateForm::TimerForClickTimer(TObject*) {
@@ -66,17 +79,24 @@ void T_FrmBaseTemplateForm::SetSelectedValues(const QString& AGuid, const QStrin
 void T_FrmBaseTemplateForm::ListItemClicked(TListViewItem* AItem) {
     if (!AItem) return;
     const QString key = AItem->Detail().trimmed();
-    const int cut = key.indexOf(QLatin1Char(';'));
-    const QString guid = cut < 0 ? key : key.left(cut);
-    const QString code = cut < 0 ? key : key.mid(cut + 1);
-    const QString name = AItem->Data(QStringLiteral("MAIN_TEXT")).AsString();
+    RecordClicked(TextBefore(key, QStringLiteral(";")), TextAfter(key, QStringLiteral(";")),
+                  AItem->Data(QStringLiteral("MAIN_TEXT")).AsString());
+}
+
+void T_FrmBaseTemplateForm::ListItemClicked(TSkinItem* AItem) {
+    if (!AItem) return;
+    const QString key = AItem->DataJsonStr.trimmed();
+    RecordClicked(TextBefore(key, QStringLiteral(";")), TextAfter(key, QStringLiteral(";")), AItem->Caption.trimmed());
+}
+
+void T_FrmBaseTemplateForm::RecordClicked(const QString& AGuid, const QString& ACode, const QString& AName) {
     const QString hook =
         GetProjectParam(fFormTemplateName() + QStringLiteral(".SCRIPT.ListView"), QStringLiteral("OnBeforeClick")).Value_Text;
     TKvaApp* app = AppObject();
 
     if (CallDisplayType == fdtNone) {
         if (hook.isEmpty()) return;
-        SetSelectedValues(guid, code, name);
+        SetSelectedValues(AGuid, ACode, AName);
         if (app) app->FResumeLocalEvent = true;
         RunFormScript(hook);
         return;
@@ -86,12 +106,12 @@ void T_FrmBaseTemplateForm::ListItemClicked(TListViewItem* AItem) {
     // The selection runs on the user-interface thread after a short pause
     // that lets the overlay show; a screen closed meanwhile is left alone.
     std::weak_ptr<bool> alive = FAlive;
-    QThreadPool::globalInstance()->start([this, alive, guid, code, name, hook] {
+    QThreadPool::globalInstance()->start([this, alive, AGuid, ACode, AName, hook] {
         QThread::msleep(50);
-        RunOnMainThread([this, alive, guid, code, name, hook] {
+        RunOnMainThread([this, alive, AGuid, ACode, AName, hook] {
             if (alive.expired()) return;
             try {
-                SelectListRecord(guid, code, name, hook);
+                SelectListRecord(AGuid, ACode, AName, hook);
             } catch (...) {
                 if (!alive.expired()) HideProgressScreen(FrmProgressScreenBaseTemplate);
                 throw;

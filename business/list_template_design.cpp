@@ -6,6 +6,11 @@
 #include "platform/packs/ux_controls.h"
 #include "platform/rtl/class_list.h"
 #include "platform/ui/form_resource.h"
+#include "platform/ui/image_list.h"
+#include "platform/ui/list_view.h"
+#include "wrappers/ui/pro_controls.h"
+
+#include <QPainter>
 
 namespace kv {
 
@@ -99,7 +104,7 @@ const char* const kListTemplateDesign = R"(object _FrmBaseTemplateForm: T_FrmBas
     object LytProListView: TLayout
       Align = Client
       Visible = False
-      object EdtSearch: TEdit
+      object EdtSearch: TKvProSearchEdit
         Align = Top
         TextPrompt = 'Type something...'
       end
@@ -123,9 +128,85 @@ end
 
 } // namespace
 
+void DesignStandardListItems(TListView* AList) {
+    struct TObjectDesign {
+        const char* Name;
+        TListItemObjectKind Kind;
+        float Width, Height, X, Y;
+        TTextAlign Place, VertPlace, Text, VertText;
+        float FontSize;
+        bool WordWrap;
+    };
+    using A = TTextAlign;
+    using K = TListItemObjectKind;
+    static const TObjectDesign objects[] = {
+        {"IMG_SYMBOL", K::Image, 16, 16, 2, 30, A::Leading, A::Leading, A::Leading, A::Center, 12, false},
+        {"MAIN_TEXT", K::Text, 379, 30, 28, 22, A::Leading, A::Leading, A::Leading, A::Center, 19, true},
+        {"SUB_TEXT", K::Text, 379, 32, 28, 51, A::Leading, A::Leading, A::Leading, A::Center, 12, false},
+        {"SIDE_TEXT_TOP", K::Text, 460, 25, -3, 1, A::Trailing, A::Leading, A::Trailing, A::Center, 12, false},
+        {"SIDE_TEXT_CENTER", K::Text, 172, 25, -3, 22, A::Trailing, A::Leading, A::Trailing, A::Center, 12, false},
+        {"SIDE_TEXT_BOTTOM", K::Text, 172, 25, -3, 50, A::Trailing, A::Leading, A::Trailing, A::Trailing, 12, false},
+        {"IMG_CONTENT", K::Image, 1, 50, 25, 25, A::Leading, A::Leading, A::Leading, A::Center, 12, false},
+        {"FOOTER_TEXT", K::Text, 547, 25, 0, 0, A::Leading, A::Trailing, A::Leading, A::Leading, 12, true},
+        {"BTN_EDIT", K::TextButton, 65, 25, 0, 0, A::Trailing, A::Trailing, A::Center, A::Center, 12, false},
+    };
+    TItemAppearanceObjects* look = AList->ItemAppearanceObjects();
+    // A dynamic appearance draws only its own objects: the item's text and
+    // detail (the record's key) are data only.
+    for (const char* name : {"Text", "Detail"})
+        if (TTextObjectAppearance* own = look->Find(QLatin1String(name))) own->SetVisible(false);
+    for (const TObjectDesign& d : objects) {
+        TTextObjectAppearance* o = look->Add(QString::fromLatin1(d.Name));
+        o->Kind = d.Kind;
+        o->Stretch = d.Kind == K::Image;
+        o->Width = d.Width;
+        o->Height = d.Height;
+        o->PlaceOffsetX = d.X;
+        o->PlaceOffsetY = d.Y;
+        o->PlaceAlign = d.Place;
+        o->PlaceVertAlign = d.VertPlace;
+        o->TextAlign = d.Text;
+        o->TextVertAlign = d.VertText;
+        o->FontSize = d.FontSize;
+        o->WordWrap = d.WordWrap;
+    }
+    TTextObjectAppearance* edit = look->Find(QStringLiteral("BTN_EDIT"));
+    edit->DefaultText = QStringLiteral("Edit");
+    edit->TextColor = 0xFF00BFFF; // deep sky blue
+}
+
+void AddStatusSymbols(TImageList* AImages) {
+    for (const QColor& colour : {QColor(0x1E, 0x88, 0xE5), QColor(0x43, 0xA0, 0x47), QColor(0xE5, 0x39, 0x35),
+                                 QColor(0xFD, 0xD8, 0x35)}) {
+        QImage circle(16, 16, QImage::Format_ARGB32_Premultiplied);
+        circle.fill(Qt::transparent);
+        QPainter painter(&circle);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.drawEllipse(QRectF(1, 1, 14, 14));
+        painter.end();
+        AImages->Add(circle);
+    }
+}
+
+const QImage& ListPicturePlaceholder() {
+    static const QImage placeholder = [] {
+        QImage image(50, 50, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(0xE0, 0xE0, 0xE0));
+        QPainter painter(&image);
+        painter.setPen(QPen(QColor(0x9E, 0x9E, 0x9E), 2));
+        painter.drawLine(12, 12, 38, 38);
+        painter.drawLine(38, 12, 12, 38);
+        painter.end();
+        return image;
+    }();
+    return placeholder;
+}
+
 void RegisterListTemplateDesign() {
     static const bool registered = [] {
-        RegisterClasses({TUxComboBox::StaticClass()});
+        RegisterClasses({TUxComboBox::StaticClass(), TKvProSearchEdit::StaticClass()});
         RegisterFormResource(T_FrmBaseTemplateForm::StaticClass(), QString::fromUtf8(kListTemplateDesign));
         return true;
     }();

@@ -13,6 +13,8 @@
 #include "cloud/rz_mes.h"
 #include "environment/application_object.h"
 #include "environment/script_environment.h"
+#include "shell/forms/theme_style.h"
+#include "platform/base/app_log.h"
 #include "platform/base/localization.h"
 #include "platform/data/field.h"
 #include "platform/data/fields.h"
@@ -20,9 +22,11 @@
 #include "platform/rtl/json.h"
 #include "platform/packs/ux_controls.h"
 #include "platform/rtl/strings.h"
+#include "platform/ui/brush.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/image.h"
+#include "platform/ui/image_list.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layouts.h"
 #include "platform/ui/list_box.h"
@@ -30,6 +34,7 @@
 #include "platform/ui/panels.h"
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/shapes.h"
+#include "wrappers/ui/pro_controls.h"
 
 namespace kv {
 
@@ -77,7 +82,7 @@ void T_FrmBaseTemplateForm::BindDesignedControls() {
     RecBody = DesignedControl<TRectangle>(this, "RecBody");
     FormListView = DesignedControl<TListView>(this, "FormListView");
     LytProListView = DesignedControl<TLayout>(this, "LytProListView");
-    EdtSearch = DesignedControl<TEdit>(this, "EdtSearch");
+    EdtSearch = DesignedControl<TKvProSearchEdit>(this, "EdtSearch");
     FormListBasket = DesignedControl<TListBox>(this, "FormListBasket");
     FormSearchBox = DesignedControl<TSearchBox>(this, "FormSearchBox");
     BtnAddNewRecord = DesignedControl<TButton>(this, "BtnAddNewRecord");
@@ -86,19 +91,31 @@ void T_FrmBaseTemplateForm::BindDesignedControls() {
     BtnPost = DesignedControl<TButton>(this, "BtnPost");
 
     FormListView->SetItemHeight(115);
-    // The item template's objects, in drawing order.
-    for (const char* object : {"IMG_SYMBOL", "MAIN_TEXT", "SUB_TEXT", "SIDE_TEXT_TOP", "SIDE_TEXT_CENTER",
-                               "SIDE_TEXT_BOTTOM", "IMG_CONTENT", "FOOTER_TEXT", "BTN_EDIT"})
-        FormListView->ItemAppearanceObjects()->Add(QString::fromLatin1(object));
-    FormListView->ItemAppearanceObjects()->Find(QStringLiteral("BTN_EDIT"))->DefaultText = QStringLiteral("Edit");
+    DesignStandardListItems(FormListView);
+    ImgList = new TImageList(this);
+    ImgList->SetName(QStringLiteral("ImgList"));
+    AddStatusSymbols(ImgList);
+    FormListView->SetImages(ImgList);
     FormListView->SetSearchVisible(true);
+    FormListView->PullToRefresh = true;
+    BuildProList();
+    BuildBasketStyles();
+    FormListView->DeleteButtonText = QStringLiteral("Edit");
     BtnGoBack->OnClick = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::BtnGoBackClick>(this);
     BtnSortData->OnClick = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::BtnSortDataClick>(this);
     CmbSortField->OnChange = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::CmbSortFieldChange>(this);
     ImgRefresh->OnClick = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::ImgRefreshClick>(this);
     BtnUserActions->OnClick = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::BtnUserActionsClick>(this);
-    FormListView->OnItemClick = TListViewItemEvent::Bind<&T_FrmBaseTemplateForm::FormListViewItemClick>(this);
+    FormListView->OnItemClickEx =
+        TListViewItemClickEx::Bind<&T_FrmBaseTemplateForm::FormListViewItemClickEx>(this);
+    FormListView->OnUpdateObjects =
+        TListViewItemEvent::Bind<&T_FrmBaseTemplateForm::FormListViewUpdateObjects>(this);
+    FormListView->OnDeletingItem =
+        TListViewDeletingItem::Bind<&T_FrmBaseTemplateForm::FormListViewDeletingItem>(this);
+    FormListView->OnFilter = TListViewFilterEvent::Bind<&T_FrmBaseTemplateForm::FormListViewFilter>(this);
     BtnFormMenu->OnClick = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::BtnFormMenuClick>(this);
+    BtnAddNewRecord->OnClick = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::BtnAddNewRecordClick>(this);
+    BtnPost->OnClick = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::BtnPostClick>(this);
 }
 
 void T_FrmBaseTemplateForm::DoCreate() {
@@ -239,6 +256,27 @@ void T_FrmBaseTemplateForm::FormCreate(TObject*) {
     SaveFormDataQry = ListProjectThreads(QStringLiteral("U02162678K"), QString());
 
     ImgRefresh->SetVisible(true);
+    FormListView->DeleteButtonText = LocalizeText(QStringLiteral("Edit|Düzenle"));
+    SetupFormTemplate();
+}
+
+void T_FrmBaseTemplateForm::SetupFormTemplate() {
+    try {
+        LoadThemeStyle(kvGeneralTheme);
+    } catch (const Exception& e) {
+        // A theme that cannot be fetched leaves the list in its own colours.
+        LogInfo(QStringLiteral("Lists"), QStringLiteral("List theme not applied: ") + e.Message());
+        return;
+    }
+    TKvThemeStyle* style = ThemeStyle(kvGeneralTheme);
+    if (!style) return;
+    if (style->kvThemeBitmap()) {
+        Fill()->SetKind(TBrushKind::Bitmap);
+        Fill()->Bitmap()->SetBitmap(style->kvThemeBitmap());
+        Fill()->Bitmap()->SetWrapMode(TWrapMode::TileStretch);
+    }
+    BtnAddNewRecord->SetTintColor(AlphaColor(style->kvThemeMainColor));
+    FormListView->ItemAppearanceObjects()->Find(QStringLiteral("BTN_EDIT"))->TintColor = style->kvThemeMainColor;
 }
 
 void T_FrmBaseTemplateForm::SetFormOptions() {

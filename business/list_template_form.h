@@ -11,11 +11,15 @@
 
 #include "cloud/forms/template_screen.h"
 
+#include <QSet>
 #include <QString>
+#include <exception>
 #include <memory>
+#include <vector>
 
 namespace kv {
 
+class TBitmap;
 class TButton;
 class TImage;
 class TKvJSONQuery;
@@ -32,7 +36,19 @@ class TToolBar;
 class TUxComboBox;
 class TEdit;
 class TFrmProgressScreen;
+class TControl;
+class TDataSet;
+class TFrameKavrenaSuccessful;
+class TStyleBook;
+class TImageList;
+class TKvProListView;
+class TKvProListViewDesignerPanel;
+class TKvProSearchEdit;
+class TListItemText;
+class TSkinItem;
+class TSkinItemDesignerPanel;
 class TTimer;
+struct TPointF;
 
 // What one record shows in a list.
 struct TPListViewInfo {
@@ -103,7 +119,11 @@ public:
     TRectangle* RecBody = nullptr;
     TListView* FormListView = nullptr;
     TLayout* LytProListView = nullptr;
-    TEdit* EdtSearch = nullptr;
+    TKvProSearchEdit* EdtSearch = nullptr;
+    // The Pro list, its item template and its status circles.
+    TKvProListView* FormProlistView = nullptr;
+    TKvProListViewDesignerPanel* ProLVDesignerPanel = nullptr;
+    TImageList* FormProImageList = nullptr;
     TListBox* FormListBasket = nullptr;
     TSearchBox* FormSearchBox = nullptr;
     TSearchBox* ListViewSearchBox = nullptr;
@@ -111,6 +131,11 @@ public:
     TToolBar* RecBottomBar = nullptr;
     TLabel* LblTotal = nullptr;
     TButton* BtnPost = nullptr;
+    // The status circles of the standard list and the basket.
+    TImageList* ImgList = nullptr;
+    // The basket rows' style "LytItemBasket".
+    TStyleBook* StyleBook1 = nullptr;
+    TFrameKavrenaSuccessful* TemplateSuccessScreen = nullptr;
     // The picture of the sort button: 0 ascending, 1 descending.
     int SortButtonImageIndex = 0;
 
@@ -120,6 +145,9 @@ public:
     // The module prefix of every option and hook.
     QString fFormTemplateName() const;
     void FormCreate(TObject* Sender);
+    // The general theme's picture behind the form and its main colour on
+    // the add and edit buttons; without a theme the form keeps its look.
+    void SetupFormTemplate();
 
     // ---- loading (list_template_loading.cpp)
     void LoadFormOnStyle(TFormDisplayType ADisplayType) override;
@@ -130,18 +158,61 @@ public:
     void CmbSortFieldChange(TObject* Sender);
     void ImgRefreshClick(TObject* Sender);
     void OnSearchBoxChangeTracking(TObject* Sender);
+    // The standard list's search: the item's text holds the search text,
+    // both upper-cased.
+    void FormListViewFilter(TObject* Sender, const QString& AFilter, const QString& AValue, bool& Accept);
+    // A footer longer than 50 characters gets its measured height, the item
+    // that height + 90.
+    void FormListViewUpdateObjects(TObject* Sender, TListViewItem* AItem);
+    float MeasureFooterHeight(const QString& AText) const;
     // The sort direction tag of CmbSortField: ":A" or ":D".
     QString SortDirectionTag = QStringLiteral(":A");
 
+    // ---- the Pro list (list_pro_list.cpp)
+    // Shows the items whose caption or details (not the footer) hold the
+    // trimmed search text.
+    void ProSearchEditChange(TObject* Sender);
+    // A click on a Pro item: its edit button, its picture or the record.
+    void FormProlistViewClickItemDesignerPanelChild(TObject* Sender, TSkinItem* AItem,
+                                                    TSkinItemDesignerPanel* AItemDesignerPanel, TControl* AChild);
+    // The template part of that style name ("MAIN_TEXT", ...), or nil.
+    TControl* ProItemPart(const QString& AStyleName) const;
+
     // ---- selection (list_selection.cpp)
-    // The standard list's click, after the click lock.
-    void FormListViewItemClick(TObject* Sender, TListViewItem* AItem);
+    // The standard list's click, after the click lock: the edit button,
+    // the picture, or the record.
+    void FormListViewItemClickEx(TObject* Sender, int ItemIndex, const TPointF& LocalClickPos,
+                                 TListItemText* ItemObject);
+    // Opens the picture of a kept link (its size suffix dropped) with the
+    // desktop's program, saved as "imageTemp.jpg" in the assets folder.
+    void OpenListPicture(const QString& ALink);
     void TimerForClickTimer(TObject* Sender);
     void ListItemClicked(TListViewItem* AItem);
+    void ListItemClicked(TSkinItem* AItem);
     // Hands the pick back to the calling form (a pick list's choice).
     void GuideValuesTransferToBackForm();
     TTimer* timerForClick = nullptr;
     TFrmProgressScreen* FrmProgressScreenBaseTemplate = nullptr;
+
+    // ---- adding and editing (list_record_editing.cpp)
+    // The add button: the quick add panel (froAddNew) or the detail form
+    // for a new record (froAddNewDetail).
+    void BtnAddNewRecordClick(TObject* Sender);
+    // The detail form for the record of that GUID, built afresh.
+    void OpenRecordForEdit(const QString& AGuid);
+    // The standard list's swipe button edits the record; nothing is deleted.
+    void FormListViewDeletingItem(TObject* Sender, int AIndex, bool& ACanDelete);
+
+    // ---- the basket (list_basket.cpp)
+    // Typing into a row's EdtAmount shows the total of every row's amount.
+    void BasketEditTyping(TObject* Sender);
+    // Runs the post hook, then saves the rows as thread rows: the calling
+    // record's thread rows reload after a success, an error keeps the rows.
+    void BtnPostClick(TObject* Sender);
+    // The rows written into their thread rows (or new ones), as JSON.
+    QString BuildBasketJson();
+    // Writes the basket row's columns into the current row of AThreads.
+    void FillThreadRowFromBasket(int ARow, TDataSet* AThreads);
 
     // ---- export (list_export.cpp)
     // The listed records as CSV in the project's files folder, opened with
@@ -173,6 +244,25 @@ private:
     // under T + "Form"; false when it failed.
     bool RunFormScript(const QString& AScript);
     void AddStandardItem(const TPListViewInfo& AInfo);
+    void BuildProList();
+    // The Pro list's part of a load: its layout and its search edit.
+    void PrepareProList();
+    void AddProItem(const TPListViewInfo& AInfo);
+    // The picture link of each Pro item, by item index.
+    std::vector<QString> FProPictureLinks;
+    void RecordClicked(const QString& AGuid, const QString& ACode, const QString& AName);
+    void BuildBasketStyles();
+    void AddBasketRow(const TPListViewInfo& AInfo);
+    // Moves FormThreadDataQry to the thread row of the record: its GUID
+    // exactly, letter case aside; false when there is none.
+    bool LocateThreadRow(const QString& AGuid);
+    // The picture of an item's link (a new bitmap), or the placeholder when
+    // it cannot be had: a fill goes on past a missing picture and reports
+    // the first failure once it is done, and tries each link once.
+    TBitmap* ItemPicture(const QString& ALink);
+    void ReportPictureFailure();
+    QSet<QString> FFailedPictureLinks;
+    std::exception_ptr FPictureFailure;
     void SetSelectedValues(const QString& AGuid, const QString& ACode, const QString& AName);
     void SelectListRecord(const QString& AGuid, const QString& ACode, const QString& AName, const QString& AHook);
     int FClickLockMs = 0;
@@ -186,9 +276,18 @@ private:
 QString ListCsvField(const QString& AText);
 // One file name inside the folder for a list's caption, ".csv" added.
 QString ListExportFileName(const QString& AName);
+// A basket edit's number: blank or "NULL" (any case) and what is no
+// number in the application's format count as 0.
+double BasketNumber(const QString& AText);
 // The index of a status colour name among the list's status pictures.
 int SymbolColorIndex(const QString& AColorName);
 // The picture link of a list item with the size suffix put in.
 QString ListPictureLink(const QString& ALink, const QString& ASizeSuffix);
+// The link a picture opens from: the part before the first "_" + ".jpg"
+// (the size suffix dropped), the link itself without "_".
+QString ListPictureOpenLink(const QString& AKeptLink);
+// The folder "imageTemp.jpg" is written into (the client's assets folder).
+void SetListScreenAssetsPath(const QString& APath);
+QString ListScreenAssetsPath();
 
 } // namespace kv

@@ -1,7 +1,8 @@
 // Loading a list screen: the panels of the display type and list object,
 // the filter and order sent to the kind's list procedure (or a custom
 // list's own source), the calling record's local filter, the items built
-// from the records, the local sort and the search count.
+// from the records (a long footer making its item higher), the local sort,
+// the search and its count.
 #include "business/list_template_form.h"
 
 #include "business/list_template_kinds.h"
@@ -14,6 +15,7 @@
 #include "platform/data/fields.h"
 #include "platform/data/json_query.h"
 #include "platform/packs/ux_controls.h"
+#include "platform/rtl/strings.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/image.h"
@@ -22,9 +24,12 @@
 #include "platform/ui/list_box.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/panels.h"
+#include "platform/ui/text.h"
+#include "wrappers/ui/pro_list_view.h"
 
 #include <QThread>
 #include <QThreadPool>
+#include <cmath>
 
 namespace kv {
 
@@ -85,6 +90,7 @@ void T_FrmBaseTemplateForm::LoadFormOnStyle(TFormDisplayType ADisplayType) {
         RecBottomBar->SetVisible(false);
         FormListView->SetVisible(false);
         ImgRefresh->SetVisible(false);
+        PrepareProList();
     }
     CallDisplayType = ADisplayType;
 
@@ -154,11 +160,14 @@ void T_FrmBaseTemplateForm::ClearLists() {
         FormListView->SetItemIndex(-1);
         FormListView->SetScrollViewPos(0);
     }
+    if (FormProlistView->Items()->Count() > 0) FormProlistView->ClearList();
+    FProPictureLinks.clear();
 }
 
 void T_FrmBaseTemplateForm::FillDataToLists() {
     ClearLists();
     LblRecordCount->SetTag(0);
+    FormListView->CanSwipeDelete = ParamEditRecordIsActive;
     TKvJSONQuery* data = LoadFormDataQry;
     if (!data || !data->Active()) return;
     const bool withPictures = ParamImageInListView && data->IfFieldExists(QStringLiteral("MetaFile_LINK"));
@@ -178,12 +187,14 @@ void T_FrmBaseTemplateForm::FillDataToLists() {
         if (withPictures) info.Rec_MetaFile_LINK = ListRecordText(data, QStringLiteral("MetaFile_LINK"));
         info.Rec_MetaFile_LINK = ListPictureLink(info.Rec_MetaFile_LINK, ParamImageSizeInListView);
 
-        if (CallListObject == loDefault &&
-            (CallDisplayType == fdtNone || CallDisplayType == fdtSingle || CallDisplayType == fdtGuide))
-            AddStandardItem(info);
+        const bool lists = CallDisplayType == fdtNone || CallDisplayType == fdtSingle || CallDisplayType == fdtGuide;
+        if (lists && CallListObject == loDefault) AddStandardItem(info);
+        if (lists && CallListObject == loProListView) AddProItem(info);
+        if (CallDisplayType == fdtBasket) AddBasketRow(info);
         LblRecordCount->SetTag(LblRecordCount->Tag() + 1);
         LblRecordCount->SetText(QString::number(LblRecordCount->Tag()));
     }
+    ReportPictureFailure();
 }
 
 void T_FrmBaseTemplateForm::AddStandardItem(const TPListViewInfo& AInfo) {
@@ -214,6 +225,7 @@ void T_FrmBaseTemplateForm::AddStandardItem(const TPListViewInfo& AInfo) {
         picture->Width = 50;
         picture->Height = 50;
         item->SetData(QStringLiteral("IMG_CONTENT.TagString"), AInfo.Rec_MetaFile_LINK);
+        item->Objects()->FindDrawable(QStringLiteral("IMG_CONTENT"))->SetBitmap(ItemPicture(AInfo.Rec_MetaFile_LINK));
         if (TTextObjectAppearance* centre = look->Find(QStringLiteral("SIDE_TEXT_CENTER")); centre->Visible())
             centre->SetVisible(false);
         look->Find(QStringLiteral("MAIN_TEXT"))->PlaceOffsetX = 80;
@@ -246,6 +258,33 @@ void T_FrmBaseTemplateForm::CmbSortFieldChange(TObject*) {
 
 void T_FrmBaseTemplateForm::ImgRefreshClick(TObject*) {
     LoadFormOnStyle(CallDisplayType);
+}
+
+void T_FrmBaseTemplateForm::FormListViewFilter(TObject*, const QString& AFilter, const QString& AValue,
+                                               bool& Accept) {
+    Accept = AFilter.isEmpty() || UpperCase(AValue).contains(UpperCase(AFilter));
+}
+
+float T_FrmBaseTemplateForm::MeasureFooterHeight(const QString& AText) const {
+    const TTextObjectAppearance* look = FormListView->ItemAppearanceObjects()->Find(QStringLiteral("FOOTER_TEXT"));
+    TFont font;
+    font.SetSize(look ? look->FontSize : 12);
+    const float width = FormListView->ItemContentWidth();
+    const TSizeF text = MeasureTextSize(AText, font, true, width);
+    const TSizeF line = MeasureTextSize(QStringLiteral("m"), font, false, width);
+    return std::round(text.cy) + std::round(line.cy);
+}
+
+void T_FrmBaseTemplateForm::FormListViewUpdateObjects(TObject*, TListViewItem* AItem) {
+    TListItemText* footer = AItem->Objects()->FindDrawable(QStringLiteral("FOOTER_TEXT"));
+    if (!footer) return;
+    if (footer->Text.size() > 50) {
+        footer->Height = MeasureFooterHeight(footer->Text);
+        AItem->SetHeight(std::round(footer->Height) + 90);
+    } else {
+        footer->Height = 0;
+        AItem->SetHeight(0);
+    }
 }
 
 void T_FrmBaseTemplateForm::OnSearchBoxChangeTracking(TObject* Sender) {

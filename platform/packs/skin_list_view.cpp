@@ -258,13 +258,53 @@ void TSkinFMXListView::Paint() {
     }
 }
 
+namespace {
+
+// The deepest shown child of parent that takes clicks at a point of the
+// parent, the last drawn first.
+TControl* ClickableChildAt(TControl* parent, const TPointF& at) {
+    const std::vector<TFmxObject*> children = parent->ChildList();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        auto* child = ObjectAs<TControl>(*it);
+        if (!child || !child->Visible()) continue;
+        const TRectF place(child->Position()->X(), child->Position()->Y(), child->Position()->X() + child->Width(),
+                           child->Position()->Y() + child->Height());
+        if (!place.Contains(at)) continue;
+        const TPointF inside(at.X - place.Left, at.Y - place.Top);
+        if (TControl* deeper = ClickableChildAt(child, inside)) return deeper;
+        if (child->HitTest()) return child;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+TControl* TSkinFMXListView::DesignerPanelChildAt(float x, float y) {
+    if (!FDesignerPanel) return nullptr;
+    for (const auto& [item, rect] : ItemRects()) {
+        if (!rect.Contains(TPointF(x, y))) continue;
+        if (FDesignerPanel->Width() != rect.Width() || FDesignerPanel->Height() != rect.Height())
+            FDesignerPanel->SetBounds(0, 0, rect.Width(), rect.Height());
+        FDesignerPanel->FillFrom(*item);
+        return ClickableChildAt(FDesignerPanel, TPointF(x - rect.Left, y - rect.Top));
+    }
+    return nullptr;
+}
+
 void TSkinFMXListView::MouseClick(TMouseButton button, TShiftState shift, float x, float y) {
     TSkinFMXControl::MouseClick(button, shift, x, y);
     if (button != mbLeft) return;
-    if (TSkinItem* item = ItemAt(x, y)) {
-        SetSelectedItem(item);
-        OnClickItem(this, item);
-    }
+    TSkinItem* item = ItemAt(x, y);
+    if (!item) return;
+    TControl* child = DesignerPanelChildAt(x, y);
+    SetSelectedItem(item);
+    OnClickItem(this, item);
+    // The item may be gone after the first handler.
+    for (int i = 0; i < FItems->Count(); ++i)
+        if (FItems->Items(i) == item) {
+            OnClickItemDesignerPanelChild(this, item, FDesignerPanel, child);
+            return;
+        }
 }
 
 void TSkinFMXListView::MouseWheel(TShiftState shift, int wheelDelta, bool& handled) {
@@ -278,6 +318,7 @@ KV_REFLECT_ENUM(TListViewType, "lvtList", "lvtIcon", "lvtWaterfall")
 KV_REFLECT_ENUM(TListItemLayoutType, "ilotVertical", "ilotHorizontal")
 KV_REFLECT_ENUM(TScrollBarShowType, "sbstNone", "sbstAlwaysShow", "sbstAutoCoverShow", "sbstAutoShow")
 KV_REFLECT_EVENT(TSkinItemEvent, "Sender", "AItem")
+KV_REFLECT_EVENT(TSkinItemDesignerPanelChildEvent, "Sender", "AItem", "AItemDesignerPanel", "AChild")
 
 KV_REFLECT(TSkinItem) {
     c.Published("Caption", &TSkinItem::GetCaption, &TSkinItem::SetCaption);
@@ -312,6 +353,7 @@ KV_REFLECT(TSkinFMXListView) {
     c.Published("ItemWidth", &TSkinFMXListView::ItemWidth, &TSkinFMXListView::SetItemWidth);
     c.Published("ItemHeight", &TSkinFMXListView::ItemHeight, &TSkinFMXListView::SetItemHeight);
     c.Event("OnClickItem", &TSkinFMXListView::OnClickItem);
+    c.Event("OnClickItemDesignerPanelChild", &TSkinFMXListView::OnClickItemDesignerPanelChild);
 }
 
 } // namespace kv

@@ -8,7 +8,9 @@
 // (ColCount columns, or as many ItemWidth columns as fit) and a waterfall
 // (each item into the shortest column); the item layout type runs the
 // rows downwards or the items across. A click selects the item under the
-// pointer and raises OnClickItem.
+// pointer and raises OnClickItem, then OnClickItemDesignerPanelChild with
+// the designer panel's child under the pointer that takes clicks (its
+// HitTest on), or nil.
 
 #include "platform/packs/skin_controls.h"
 
@@ -117,6 +119,9 @@ const TTypeInfo* KvTypeInfo(const TScrollBarShowType*);
 
 using TSkinItemEvent = Event<void(TObject* Sender, TSkinItem* AItem)>;
 const TTypeInfo* KvTypeInfo(const TSkinItemEvent*);
+using TSkinItemDesignerPanelChildEvent =
+    Event<void(TObject* Sender, TSkinItem* AItem, TSkinItemDesignerPanel* AItemDesignerPanel, TControl* AChild)>;
+const TTypeInfo* KvTypeInfo(const TSkinItemDesignerPanelChildEvent*);
 
 // What a scroll bar of the list is set to.
 struct TSkinScrollBarSettings {
@@ -156,12 +161,16 @@ public:
     // applied), in item order.
     std::vector<std::pair<TSkinItem*, TRectF>> ItemRects() const;
     TSkinItem* ItemAt(float x, float y) const;
+    // The designer panel's child that takes a click at a point of the
+    // list inside an item (the panel laid out for that item), or nil.
+    TControl* DesignerPanelChildAt(float x, float y);
     float ScrollOffset() const { return FScroll; }
     void SetScrollOffset(float value);
     // How many items the last paint drew.
     int PaintedItemCount() const { return FPainted; }
 
     TSkinItemEvent OnClickItem;
+    TSkinItemDesignerPanelChildEvent OnClickItemDesignerPanelChild;
 
     void MouseClick(TMouseButton button, TShiftState shift, float x, float y) override;
     void MouseWheel(TShiftState shift, int wheelDelta, bool& handled) override;

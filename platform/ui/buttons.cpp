@@ -76,6 +76,12 @@ void TCustomButton::DoMouseLeave() {
     Repaint();
 }
 
+void TCustomButton::SetTintColor(TAlphaColor value) {
+    if (FTintColor == value) return;
+    FTintColor = value;
+    Repaint();
+}
+
 void TCustomButton::Paint() {
     QPainter* painter = PaintingPainter(*this);
     if (!painter) return;
@@ -93,6 +99,13 @@ void TCustomButton::Paint() {
             TempCanvas()->DrawRect(LocalRect(), 3, 3, kAllCorners, opacity, &stroke);
         }
         PaintStyleGlyph(painter, look->Glyph, LocalRect(), look->Text ? look->Text : TAlphaColors::Black);
+        PaintOwnText(LocalRect());
+        return;
+    }
+    if (FTintColor != TAlphaColors::Null) {
+        TBrush tint(TBrushKind::Solid, FTintColor);
+        TempCanvas()->FillRect(LocalRect(), 3, 3, kAllCorners, AbsoluteOpacity() * (FIsPressed ? 0.7f : 1.0f),
+                               &tint);
         PaintOwnText(LocalRect());
         return;
     }
@@ -117,6 +130,7 @@ KV_REFLECT(TCustomButton) {
     c.Published("Cancel", &TCustomButton::Cancel, &TCustomButton::SetCancel).Default(false);
     c.Published("StaysPressed", &TCustomButton::StaysPressed, &TCustomButton::SetStaysPressed).Default(false);
     c.Published("IsPressed", &TCustomButton::IsPressed, &TCustomButton::SetIsPressed).Default(false);
+    c.Published("TintColor", &TCustomButton::TintColor, &TCustomButton::SetTintColor).Default(TAlphaColors::Null);
     c.Published("CanFocus", &TControl::CanFocus, &TControl::SetCanFocus).Default(true);
 }
 

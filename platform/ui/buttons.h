@@ -2,7 +2,8 @@
 // Buttons: a click (mouse, Space or Return while focused) raises OnClick,
 // then hands ModalResult to the form, which ends its modal run. A Default
 // button takes Return and a Cancel button Escape from anywhere on the
-// form. With StaysPressed every click flips IsPressed.
+// form. With StaysPressed every click flips IsPressed. A TintColor other
+// than null paints the button in that colour in place of the desktop's.
 
 #include "platform/ui/styled_control.h"
 
@@ -23,6 +24,8 @@ public:
     void SetStaysPressed(bool value);
     bool IsPressed() const { return FIsPressed; }
     void SetIsPressed(bool value);
+    TAlphaColor TintColor() const { return FTintColor; }
+    void SetTintColor(TAlphaColor value);
 
     void Click() override;
     void KeyDown(std::uint16_t& key, QChar& keyChar, TShiftState shift) override;
@@ -41,6 +44,7 @@ private:
     bool FCancel = false;
     bool FStaysPressed = false;
     bool FIsPressed = false;
+    TAlphaColor FTintColor = TAlphaColors::Null;
 };
 
 class TButton : public TCustomButton {

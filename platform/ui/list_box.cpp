@@ -1,6 +1,9 @@
 #include "platform/ui/list_box.h"
 
 #include "platform/rtl/reflection_builder.h"
+#include "platform/rtl/reflection_published.h"
+#include "platform/rtl/reflection_values.h"
+#include "platform/ui/image.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/key_codes.h"
 #include "platform/ui/native_style.h"
@@ -10,6 +13,7 @@
 #include <QPainter>
 #include <QPalette>
 #include <QStyleOptionButton>
+#include <algorithm>
 
 namespace kv {
 
@@ -117,7 +121,76 @@ void TListBoxItem::VisibleChanged() {
 
 void TListBoxItem::ParentChanged() {
     TTextControl::ParentChanged();
+    if (FBuiltStyle.isEmpty() && !StyleLookup().isEmpty()) BuildStyleObjects();
     if (TCustomListBox* box = ListBox()) box->ItemLayoutChanged();
+}
+
+void TListBoxItem::ApplyStyleLookup() {
+    BuildStyleObjects();
+    TTextControl::ApplyStyleLookup();
+}
+
+void TListBoxItem::BuildStyleObjects() {
+    if (FBuiltStyle.compare(StyleLookup(), Qt::CaseInsensitive) == 0 && !FBuiltStyle.isEmpty()) return;
+    // Off a form the book is not known yet: the item builds on arrival.
+    if (!Form()) return;
+    const TStyleBook::TObjectStyle* style = FindObjectStyle(*this, StyleLookup());
+    for (TFmxObject* object : FStyleObjects) TObject::Free(object);
+    FStyleObjects.clear();
+    FBuiltStyle.clear();
+    if (!style) return;
+    const std::vector<TFmxObject*> before = ChildList();
+    (*style)(this);
+    for (TFmxObject* child : ChildList())
+        if (std::find(before.begin(), before.end(), child) == before.end()) FStyleObjects.push_back(child);
+    FBuiltStyle = StyleLookup();
+}
+
+TFmxObject* TListBoxItem::FindStyleResource(const QString& AStyleName) const {
+    std::vector<TFmxObject*> pending = FStyleObjects;
+    while (!pending.empty()) {
+        TFmxObject* object = pending.back();
+        pending.pop_back();
+        if (object->StyleName().compare(AStyleName, Qt::CaseInsensitive) == 0) return object;
+        for (TFmxObject* child : object->ChildList()) pending.push_back(child);
+    }
+    return nullptr;
+}
+
+namespace {
+
+// The object of a style data name and the property it names ("" for the
+// object's value).
+std::pair<TFmxObject*, QString> StyleDataTarget(const TListBoxItem& item, const QString& name) {
+    const int dot = name.indexOf(QLatin1Char('.'));
+    return {item.FindStyleResource(dot < 0 ? name : name.left(dot)), dot < 0 ? QString() : name.mid(dot + 1)};
+}
+
+} // namespace
+
+Variant TListBoxItem::StylesData(const QString& AName) const {
+    const auto [object, property] = StyleDataTarget(*this, AName);
+    if (!object) return Variant();
+    if (!property.isEmpty()) {
+        const TPropertyInfo* prop = GetPropInfo(object->ClassType(), property);
+        return prop ? GetVariantProp(object, prop) : Variant();
+    }
+    if (auto* text = ObjectAs<TTextControl>(object)) return Variant(text->Text());
+    return Variant();
+}
+
+void TListBoxItem::SetStylesData(const QString& AName, const Variant& AValue) {
+    const auto [object, property] = StyleDataTarget(*this, AName);
+    if (!object) return;
+    if (!property.isEmpty()) {
+        if (const TPropertyInfo* prop = GetPropInfo(object->ClassType(), property)) SetVariantProp(object, prop, AValue);
+        return;
+    }
+    if (auto* image = ObjectAs<TImage>(object)) {
+        image->Bitmap()->Assign(ObjectAs<TBitmap>(VariantToObject(AValue)));
+        return;
+    }
+    if (auto* text = ObjectAs<TTextControl>(object)) text->SetText(AValue.AsString());
 }
 
 void TListBoxItem::BoundsChanged() {
@@ -141,6 +214,8 @@ void TListBoxItem::Paint() {
         TBrush alternate(TBrushKind::Solid, colour);
         if (colour) canvas->FillRect(LocalRect(), 0, 0, kAllCorners, opacity, &alternate);
     }
+    // A style's objects show what the item holds.
+    if (!FBuiltStyle.isEmpty()) return;
     float left = 4;
     if (box && box->ShowCheckboxes()) {
         if (QPainter* painter = PaintingPainter(*this)) {
@@ -329,7 +404,12 @@ void TCustomListBox::KeyDown(std::uint16_t& key, QChar& keyChar, TShiftState shi
 void TCustomListBox::DoRealign() {
     FLayingOut = true;
     SyncStrings();
+    // The items start below what the list holds at its top (a search box).
     float y = Padding()->Top();
+    for (TFmxObject* child : Content()->ChildList())
+        if (auto* c = ObjectAs<TControl>(child); c && !c->Is<TListBoxItem>() && c->Visible() &&
+                                                 (c->Align() == TAlignLayout::Top || c->Align() == TAlignLayout::MostTop))
+            y += c->Height() + c->Margins()->Top() + c->Margins()->Bottom();
     const float width = Width() - Padding()->Left() - Padding()->Right();
     for (TListBoxItem* item : ItemList()) {
         if (!item->Visible()) continue;

@@ -6,16 +6,23 @@
 // width, each ItemHeight high (0: the item's own height); hidden items
 // take no room, which is how lists are filtered.
 //
+// An item whose StyleLookup names an object style of its form's style book
+// shows that style's objects instead of its own text; StylesData reads and
+// writes them by style name: "NAME" is an object's text (a picture for an
+// image), "NAME.Property" one of its properties.
+//
 // A click on an item selects it (OnChange when ItemIndex moves), then
 // raises OnItemClick; with ShowCheckboxes a click on the box ticks the
 // item (OnChangeCheck). Up and Down move the selection while the list
 // has the focus.
 
 #include "platform/rtl/string_list.h"
+#include "platform/rtl/variant.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/scroll_box.h"
 
 #include <memory>
+#include <vector>
 
 namespace kv {
 
@@ -60,6 +67,12 @@ public:
     void SetIsChecked(bool value);
     TListBoxItemData* ItemData() const { return FItemData.get(); }
     void SetItemData(TListBoxItemData* value) { FItemData->Assign(value); }
+    // The object of the item's style with that style name, or none.
+    TFmxObject* FindStyleResource(const QString& AStyleName) const;
+    Variant StylesData(const QString& AName) const;
+    // A bitmap (as an object value) for an image; a text for anything with
+    // a text; a value for a property.
+    void SetStylesData(const QString& AName, const Variant& AValue);
 
     void SetText(const QString& value) override;
     void MouseClick(TMouseButton button, TShiftState shift, float x, float y) override;
@@ -70,10 +83,16 @@ protected:
     void BoundsChanged() override;
     // An item placed into a list by code takes its row at once.
     void ParentChanged() override;
+    void ApplyStyleLookup() override;
 
 private:
+    // Builds the objects of the item's style once the item is on a form.
+    void BuildStyleObjects();
     std::unique_ptr<TListBoxItemData> FItemData;
     bool FIsChecked = false;
+    // The style the objects are built from ("" without objects).
+    QString FBuiltStyle;
+    std::vector<TFmxObject*> FStyleObjects;
 };
 
 using TListBoxItemClick = Event<void(TCustomListBox* Sender, TListBoxItem* Item)>;
@@ -121,6 +140,8 @@ public:
 protected:
     void DoRealign() override;
     void Paint() override;
+    // A control at the list's top (a search box) moved the items' start.
+    void ContentRealigned() override { ItemLayoutChanged(); }
 
 private:
     friend class TListBoxItem;

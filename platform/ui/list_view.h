@@ -6,7 +6,15 @@
 // that object shows), a detail text, a check mark and a tag. Items stack
 // top to bottom, ItemHeight high each; a click selects one and raises
 // OnItemClick. The list's search box (a child TSearchBox, shown with
-// SearchVisible) filters the items by their text, ignoring case.
+// SearchVisible) filters the items by their text, ignoring case, or by
+// OnFilter when it is set.
+//
+// An item may be higher than ItemHeight (its Height); OnUpdateObjects
+// lets the owner size an item's objects and the item before the item is
+// laid out, once after each change of the item or of the list's width.
+// OnItemClickEx names the object under a click; with CanSwipeDelete a drag
+// to the left over an item shows its delete button, whose press raises
+// OnDeletingItem (the item goes when the handler leaves ACanDelete true).
 
 #include "platform/rtl/variant.h"
 #include "platform/ui/styled_control.h"
@@ -17,6 +25,8 @@
 
 namespace kv {
 
+class TBitmap;
+class TImageList;
 class TListView;
 class TListViewItem;
 class TSearchBox;
@@ -53,6 +63,8 @@ public:
     TTextAlign TextVertAlign = TTextAlign::Center;
     bool WordWrap = false;
     bool Bold = false;
+    // A text button's background (0: none).
+    std::uint32_t TintColor = 0;
     TListItemObjectKind Kind = TListItemObjectKind::Text;
     // A picture fills its place.
     bool Stretch = false;
@@ -67,14 +79,23 @@ private:
 class TListItemText : public TObject {
     KV_OBJECT(TListItemText, TObject)
 public:
-    explicit TListItemText(TTextObjectAppearance* appearance) : FAppearance(appearance) {}
+    explicit TListItemText(TTextObjectAppearance* appearance);
+    ~TListItemText() override;
     const QString& Name() const { return FAppearance->Name(); }
     TTextObjectAppearance* Appearance() const { return FAppearance; }
     QString Text;
     bool Visible = true;
+    // This item's size of the object; 0: the appearance's.
+    float Width = 0;
+    float Height = 0;
+    // The picture an image object shows (the drawable owns it), or none.
+    TBitmap* Bitmap() const { return FBitmap.get(); }
+    void SetBitmap(TBitmap* ABitmap);
 
 private:
+    friend class TListViewItem;
     TTextObjectAppearance* FAppearance;
+    std::unique_ptr<TBitmap> FBitmap;
 };
 
 class TListViewItemObjects : public TObject {
@@ -109,12 +130,18 @@ public:
     bool Checked() const { return FChecked; }
     void SetChecked(bool value);
     TListViewItemObjects* Objects() const { return FObjects.get(); }
+    // Its own height; 0: the list's ItemHeight.
+    float Height() const { return FHeight; }
+    void SetHeight(float value);
     std::int64_t Tag = 0;
     QString TagString;
 
 private:
     friend class TListView;
     void RebuildObjects();
+    void Changed();
+    float FHeight = 0;
+    bool FLayoutDue = true;
     TListView* FList;
     std::unique_ptr<TListViewItemObjects> FObjects;
     QHash<QString, Variant> FData;
@@ -159,6 +186,15 @@ private:
 
 using TListViewItemEvent = Event<void(TObject* Sender, TListViewItem* AItem)>;
 const TTypeInfo* KvTypeInfo(const TListViewItemEvent*);
+// The object under the click is none when the click hit no object.
+using TListViewItemClickEx =
+    Event<void(TObject* Sender, int ItemIndex, const TPointF& LocalClickPos, TListItemText* ItemObject)>;
+const TTypeInfo* KvTypeInfo(const TListViewItemClickEx*);
+using TListViewDeletingItem = Event<void(TObject* Sender, int AIndex, bool& ACanDelete)>;
+const TTypeInfo* KvTypeInfo(const TListViewDeletingItem*);
+using TListViewFilterEvent =
+    Event<void(TObject* Sender, const QString& AFilter, const QString& AValue, bool& Accept)>;
+const TTypeInfo* KvTypeInfo(const TListViewFilterEvent*);
 
 class TListView : public TStyledControl {
     KV_OBJECT(TListView, TStyledControl)
@@ -187,22 +223,44 @@ public:
     // The items the search leaves, in order.
     std::vector<TListViewItem*> ShownItems() const;
     // The item at a point of the control, or none.
-    TListViewItem* ItemAt(float x, float y) const;
+    TListViewItem* ItemAt(float x, float y);
+    // Where a shown item is in the control, laid out (empty for an item
+    // the search hides).
+    TRectF ItemRect(const TListViewItem* AItem);
+    // The object of the item drawn at a point of the control, or none.
+    TListItemText* ObjectAt(const TListViewItem* AItem, float x, float y);
+    // The width an item's objects share: the list's less the items' inner
+    // margins.
+    float ItemContentWidth() const;
+    // The pictures that image objects show by index (not owned).
+    TImageList* Images() const { return FImages; }
+    void SetImages(TImageList* value);
 
-    // Settings a touch screen acts on (pulling the list down to refresh,
-    // the caption of an item's delete button); a desktop only keeps them.
+    // Pulling the list down to refresh is a touch screen's; a desktop only
+    // keeps the setting.
     bool PullToRefresh = false;
+    bool CanSwipeDelete = false;
     QString DeleteButtonText = QStringLiteral("Delete");
+    // The item whose delete button shows, or none.
+    TListViewItem* SwipedItem() const { return FSwiped; }
+    void SetSwipedItem(TListViewItem* AItem);
 
     TListViewItemEvent OnItemClick;
+    TListViewItemClickEx OnItemClickEx;
+    TListViewItemEvent OnUpdateObjects;
+    TListViewDeletingItem OnDeletingItem;
+    TListViewFilterEvent OnFilter;
     TNotifyEvent OnChange;
 
+    void MouseDown(TMouseButton button, TShiftState shift, float x, float y) override;
+    void MouseMove(TShiftState shift, float x, float y) override;
     void MouseClick(TMouseButton button, TShiftState shift, float x, float y) override;
     void MouseWheel(TShiftState shift, int wheelDelta, bool& handled) override;
 
 protected:
     void Paint() override;
     void BoundsChanged() override;
+    void Notification(TComponent* AComponent, TOperation AOperation) override;
 
 private:
     friend class TAppearanceListViewItems;
@@ -213,6 +271,15 @@ private:
     void AppearanceChanged();
     void SearchChanged(TObject*);
     float ListTop() const;
+    bool Passes(const TListViewItem* item, const QString& filter) const;
+    float HeightOf(const TListViewItem* item) const;
+    // Runs OnUpdateObjects for the items changed since their last layout.
+    void LayOutItems();
+    float ContentHeight() const;
+    TRectF ObjectRect(const TListItemText* object, const TRectF& row) const;
+    TRectF DeleteButtonRect(const TRectF& row) const;
+    void PaintObjects(TCanvas* canvas, TListViewItem* item, const TRectF& row, float opacity);
+    const TBitmap* ImageOf(int index);
     std::unique_ptr<TAppearanceListViewItems> FItems;
     std::unique_ptr<TItemAppearanceObjects> FAppearance;
     TSearchBox* FSearch = nullptr;
@@ -221,6 +288,15 @@ private:
     float FScrollPos = 0;
     int FUpdating = 0;
     bool FEditMode = false;
+    bool FLayingOut = false;
+    float FLaidOutWidth = -1;
+    TImageList* FImages = nullptr;
+    std::vector<std::unique_ptr<TBitmap>> FImageBitmaps;
+    TListViewItem* FSwiped = nullptr;
+    // The press a drag to the left starts from.
+    bool FPressing = false;
+    bool FDragged = false;
+    TPointF FPressAt;
 };
 
 } // namespace kv

@@ -65,6 +65,11 @@ TSizeF TScrollContent::AlignArea() const {
             box->CanScrollVertically() && !box->CanScrollHorizontally() ? Height() : v.cy};
 }
 
+void TScrollContent::DoRealign() {
+    TControl::DoRealign();
+    if (TCustomScrollBox* box = ScrollBox()) box->ContentRealigned();
+}
+
 void TScrollContent::ChildrenChanged() {
     TControl::ChildrenChanged();
     if (TCustomScrollBox* box = ScrollBox()) box->ContentChanged();

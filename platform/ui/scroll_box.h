@@ -20,6 +20,7 @@ public:
 protected:
     TSizeF AlignArea() const override;
     void ChildrenChanged() override;
+    void DoRealign() override;
 };
 
 class TCustomScrollBox : public TStyledControl {
@@ -53,6 +54,8 @@ protected:
     void DoAddObject(TFmxObject* object) override;
     void DoRealign() override;
     void Paint() override;
+    // The content's own controls were aligned anew.
+    virtual void ContentRealigned() {}
 
 private:
     friend class TScrollContent;

@@ -44,6 +44,21 @@ const TStyleLook* TStyleSet::Find(const QString& name) const {
 
 TStyleBook::TStyleBook(TComponent* AOwner) : TFmxObject(AOwner) {}
 
+void TStyleBook::SetObjectStyle(const QString& name, TObjectStyle builder) {
+    for (auto& [present, style] : FObjectStyles)
+        if (present.compare(name, Qt::CaseInsensitive) == 0) {
+            style = std::move(builder);
+            return;
+        }
+    FObjectStyles.emplace_back(name, std::move(builder));
+}
+
+const TStyleBook::TObjectStyle* TStyleBook::ObjectStyle(const QString& name) const {
+    for (const auto& [present, style] : FObjectStyles)
+        if (present.compare(name, Qt::CaseInsensitive) == 0) return &style;
+    return nullptr;
+}
+
 void TStyleBook::Changed() {
     OnChange(this);
 }
@@ -106,6 +121,13 @@ const TStyleLook* FindStyleLook(const TControl& control, const QString& name) {
     const TCommonCustomForm* form = control.Form();
     const auto* book = form ? ObjectAs<TStyleBook>(form->StyleBook()) : nullptr;
     return book ? book->Look(name) : nullptr;
+}
+
+const TStyleBook::TObjectStyle* FindObjectStyle(const TControl& control, const QString& name) {
+    if (name.isEmpty()) return nullptr;
+    const TCommonCustomForm* form = control.Form();
+    const auto* book = form ? ObjectAs<TStyleBook>(form->StyleBook()) : nullptr;
+    return book ? book->ObjectStyle(name) : nullptr;
 }
 
 void PaintStyleGlyph(QPainter* painter, TStyleGlyph glyph, const TRectF& rect, TAlphaColor colour) {

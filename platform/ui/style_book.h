@@ -11,12 +11,17 @@
 // "listboxstyle", "toolbarstyle" and "panelstyle". A look whose fill is 0
 // paints no background (a transparent list box).
 //
+// A book may also hold object styles: a named builder that gives a styled
+// control objects of its own (list box items of that StyleLookup get them
+// as children, each named by its StyleName).
+//
 // A book can also be read from a file of our own, JSON:
 //   {"Default": [{"Name": "text", "Text": "#FFFFFFFF"}, ...], "Android": [...]}
 
 #include "platform/ui/alpha_color.h"
 #include "platform/ui/fmx_object.h"
 
+#include <functional>
 #include <vector>
 
 class QPainter;
@@ -58,6 +63,12 @@ public:
     const std::vector<TStyleSet>& StyleSets() const { return FSets; }
     const TStyleLook* Look(const QString& name) const;
 
+    // Makes the objects of a style inside the styled control.
+    using TObjectStyle = std::function<void(TControl* AStyled)>;
+    void SetObjectStyle(const QString& name, TObjectStyle builder);
+    // The builder of that name (ignoring case), or none.
+    const TObjectStyle* ObjectStyle(const QString& name) const;
+
     const QString& FileName() const { return FFileName; }
     void SetFileName(const QString& value);
     bool UseStyleManager() const { return FUseStyleManager; }
@@ -72,12 +83,15 @@ public:
 private:
     void Changed();
     std::vector<TStyleSet> FSets;
+    std::vector<std::pair<QString, TObjectStyle>> FObjectStyles;
     QString FFileName;
     bool FUseStyleManager = false;
 };
 
 // The look named name in the book of control's form, or none.
 const TStyleLook* FindStyleLook(const TControl& control, const QString& name);
+// The object style named name in the book of control's form, or none.
+const TStyleBook::TObjectStyle* FindObjectStyle(const TControl& control, const QString& name);
 
 // Paints a look's glyph into rect in colour.
 void PaintStyleGlyph(QPainter* painter, TStyleGlyph glyph, const TRectF& rect, TAlphaColor colour);

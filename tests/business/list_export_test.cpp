@@ -56,6 +56,19 @@ TEST_F(ListExport, EachItemIsOneLineOfEightFieldsInAFileNamedAfterTheBreadcrumb)
     EXPECT_EQ(lines[2], QStringLiteral("\"W; \"\"flat\"\"\";;;;;;P3;W-1"));
 }
 
+TEST_F(ListExport, ABasketRowIsOneLineOfItsSixTextsAndItsAmount) {
+    Run(BasketScript("C1"), {[&](T_FrmBaseTemplateForm* f) {
+            f->LblBrowse->SetText(QStringLiteral("Basket"));
+            f->ListViewToExcel();
+        }});
+    QFile file(QDir(Files.path()).filePath(QStringLiteral("Basket.csv")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0], QStringLiteral("Bolt M6;steel;12,50;box;%1;in stock;25").arg(QString(50, QLatin1Char('x'))));
+    EXPECT_EQ(lines[2], QStringLiteral("Washer;;;;;;"));
+}
+
 TEST_F(ListExport, TheProListAndAnEmptyListWriteNothing) {
     Run(QStringLiteral("begin\r\n"
                        "  Kavrena.OpenFormParams.OpenFormTemplate := ftProducts;\r\n"

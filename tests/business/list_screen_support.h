@@ -24,9 +24,12 @@
 #include "platform/ui/dialog_answers.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/screen.h"
+#include "shell/picture_files.h"
 #include "tests/cloud/cloud_test_support.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QImage>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -38,6 +41,34 @@ inline const char* const kShopMail = "shop@kavrena.test";
 inline const char* const kShopPassword = "shop1234";
 inline const char* const kShopFirm = "F5000000-0000-4000-8000-000000000001";
 inline const char* const kShopProject = "C5000000-0000-4000-8000-000000000011";
+
+// The shop's product pictures as the client keeps them once downloaded
+// (the list's size and the full one), each a plain colour.
+inline void PlaceShopPictures(const QString& AFolder) {
+    QDir().mkpath(AFolder);
+    const struct {
+        const char* File;
+        Qt::GlobalColor Colour;
+    } pictures[] = {{"bolt_200.JPG", Qt::red}, {"nut.JPG", Qt::blue}, {"bolt.jpg", Qt::green}};
+    for (const auto& p : pictures) {
+        QImage image(40, 40, QImage::Format_RGB32);
+        image.fill(p.Colour);
+        image.save(QDir(AFolder).filePath(QLatin1String(p.File)), "JPG");
+    }
+}
+
+// A script opening the products list as the basket of a customer's threads.
+inline QString BasketScript(const char* ACustomerGuid) {
+    return QStringLiteral("begin\r\n"
+                          "  Kavrena.OpenFormParams.OpenFormTemplate := ftProducts;\r\n"
+                          "  Kavrena.OpenFormParams.OpenDisplayType := fdtBasket;\r\n"
+                          "  Kavrena.OpenFormParams.OpenListObject := loAlListView;\r\n"
+                          "  Kavrena.OpenFormParams.CustomBackFormValuesOverWrite := True;\r\n"
+                          "  Kavrena.OpenFormParams.CustomBackFormSelectedFilter := 'Customer_GUID = ''%1''';\r\n"
+                          "  Kavrena.RunOpenForm(Kavrena.OpenFormParams);\r\n"
+                          "end.")
+        .arg(QLatin1String(ACustomerGuid));
+}
 
 // The main texts of the standard list's items, in order.
 inline QStringList MainTexts(T_FrmBaseTemplateForm* f) {
@@ -70,6 +101,13 @@ protected:
         app->Project_GUID = QString::fromLatin1(kShopProject);
         app->FAppProjectName = QStringLiteral("Shop Project");
         app->Global_ProjectParamJSON = GetProjectParamsJson();
+        // The project's files folder, as opening the project sets it; a
+        // picture missing there fails at once.
+        app->FAppFilesPath = FDir.filePath(QStringLiteral("Files/"));
+        PlaceShopPictures(app->FAppFilesPath);
+        FSavedPolicy = PictureDownloadPolicy();
+        PictureDownloadPolicy().Attempts = 1;
+        PictureDownloadPolicy().PauseMs = 0;
         SetScriptExceptionReporter([this](const Exception* E, TObject*, const QString& text) {
             ScriptErrors << (E ? E->Message() : text);
         });
@@ -100,6 +138,7 @@ protected:
         SetPlatformLanguageOverride(QString());
         AuthService().SetToken(QString());
         SetRzMesPresenter(FPrevious);
+        PictureDownloadPolicy() = FSavedPolicy;
         CloudWorldTest::TearDown();
     }
 
@@ -138,6 +177,15 @@ protected:
         t.start();
         while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
+    // Presses the standard list's item at a point of the item, as a user's
+    // mouse does.
+    static void PressItem(T_FrmBaseTemplateForm* f, int index, float x, float y) {
+        TListView* list = f->FormListView;
+        const TRectF row = list->ItemRect(list->Items()->Item(index));
+        const TPointF at = list->LocalToAbsolute(TPointF(row.Left + x, row.Top + y));
+        f->MouseDown(mbLeft, {ssLeft}, at.X, at.Y);
+        f->MouseUp(mbLeft, {}, at.X, at.Y);
+    }
     static constexpr std::intptr_t kHandled = 0x5eed;
     QString Caught() const { return AppObject()->FGlobalVariableString; }
 
@@ -154,6 +202,7 @@ private:
     TProjectListHost FSavedHost;
     TTemplateScreenFactory FSavedFactory;
     TMessagePresenter FPrevious;
+    TDownloadPolicy FSavedPolicy;
 };
 
 } // namespace kv::test

@@ -29,10 +29,10 @@ protected:
         ListScreenRoutes() = FSaved;
         ListScreenTest::TearDown();
     }
-    // Taps the list's first item as the list reports a click, and lets the
+    // Taps the list's first item beside its objects, and lets the
     // selection run.
     static void TapFirst(T_FrmBaseTemplateForm* f) {
-        f->FormListView->OnItemClick(f->FormListView, f->FormListView->Items()->Item(0));
+        PressItem(f, 0, 300, 80);
         Pump(200);
     }
     int HookRuns() const { return int(Caught().count(QStringLiteral("customer hook;"))); }

@@ -1,14 +1,16 @@
 // The list screens' set-up as scripts open them against the stand-in: the
 // entity classes and their kinds, columns and module prefixes, the options
 // from the project parameters, the creation hook, user actions, and the
-// back and close rules.
+// back and close rules, the theme.
 #include "tests/business/list_screen_support.h"
 
 #include "platform/packs/ux_controls.h"
 #include "platform/ui/buttons.h"
 #include "platform/base/template_forms.h"
 #include "platform/ui/list_view.h"
+#include "platform/ui/brush.h"
 #include "platform/ui/panels.h"
+#include "shell/forms/theme_style.h"
 
 namespace kv::test {
 namespace {
@@ -200,6 +202,31 @@ TEST_F(ListTemplate, BackLeavesForTheListOrForTheCallingScreen) {
     EXPECT_EQ(nestedBack, products);
     EXPECT_TRUE(nestedHidden);
     EXPECT_EQ(nestedItems, 0);
+}
+
+TEST_F(ListTemplate, TheGeneralThemeFillsTheBackgroundAndColoursTheAddAndEditButtons) {
+    QTemporaryDir media;
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::yellow);
+    ASSERT_TRUE(picture.save(QDir(media.path()).filePath(QStringLiteral("ThemeStyle5.png"))));
+    const TThemeSources saved = ThemeSources();
+    SetThemeSources({QString(), QStringLiteral("ThemeStyle5.png"), media.path() + QLatin1Char('/'), QString()});
+    bool bitmapFill = false;
+    TAlphaColor addTint = TAlphaColors::Null;
+    std::uint32_t editTint = 0;
+    Run(QStringLiteral("begin Kavrena.OpenForm(ftProducts, fdtNone, froAddNew, ffoNoFilter); end."),
+        {[&](T_FrmBaseTemplateForm* f) {
+            bitmapFill = f->Fill()->Kind() == TBrushKind::Bitmap;
+            addTint = f->BtnAddNewRecord->TintColor();
+            editTint = f->FormListView->ItemAppearanceObjects()->Find(QStringLiteral("BTN_EDIT"))->TintColor;
+        }});
+    SetThemeSources(saved);
+    ASSERT_NE(ThemeStyle(kvGeneralTheme), nullptr);
+    const std::uint32_t main = ThemeStyle(kvGeneralTheme)->kvThemeMainColor;
+    EXPECT_NE(main, 0u);
+    EXPECT_TRUE(bitmapFill);
+    EXPECT_EQ(std::uint32_t(addTint), main);
+    EXPECT_EQ(editTint, main);
 }
 
 } // namespace

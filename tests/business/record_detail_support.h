@@ -40,6 +40,7 @@ protected:
         TKvaApp* app = AppObject();
         app->FAppFilesPath = FFiles.path() + QLatin1Char('/');
         app->FAppBasePath = app->FAppFilesPath;
+        PlaceShopPictures(app->FAppFilesPath);
         app->FAppUserGUID = QString::fromLatin1(kShopUser);
         app->FLocationValue = QString::fromLatin1(kShopPlace);
         Adjust([this](TCloudSettings& s) { s.MediaBaseUrl = World->Url(QString()); });
@@ -87,8 +88,9 @@ protected:
     }
     // Taps an item of the list as the list reports a click, and lets the
     // selection run.
+    // Presses a list item beside its objects, as a user's mouse does.
     static void Tap(T_FrmBaseTemplateForm* list, int index) {
-        list->FormListView->OnItemClick(list->FormListView, list->FormListView->Items()->Item(index));
+        PressItem(list, index, 300, 80);
         Pump(200);
     }
     static void Spin(int ms) {

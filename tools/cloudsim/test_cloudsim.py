@@ -20,6 +20,7 @@ DEMO_MAIL, DEMO_PASSWORD = "demo@kavrena.test", "demo1234"
 FIRM = "F1A2B3C4-0000-4000-8000-000000000001"
 HELLO = "D1A2B3C4-0000-4000-8000-000000000011"
 DEMO_USER = "5E0C1A52-7D4B-4C1E-9A3F-2B6D8E4F1A01"
+SHOP_FIRM, SHOP_PROJECT = "F5000000-0000-4000-8000-000000000001", "C5000000-0000-4000-8000-000000000011"
 SHOP_USER, BOSS_USER = "5E0C1A52-7D4B-4C1E-9A3F-2B6D8E4F3B01", "5E0C1A52-7D4B-4C1E-9A3F-2B6D8E4F3B02"
 
 
@@ -203,6 +204,46 @@ class StandIn(unittest.TestCase):
                                         "Pollquiz_GUID='PQ-EXAM' AND Member_GUID='%s' AND Thread_Value_Integer=1 "
                                         "AND ISNULL(Rec_Deleted,0)=0" % DEMO_USER))
         self.assertEqual([r["Thread_GUID"] for r in json.loads(listed)], ["T-EXAM-DONE"])
+
+    def test_threads_are_saved_as_an_array_and_answer_their_links(self):
+        self.admin("POST", self.base + "/admin/load", {"fixture": "business"})
+        token, payload = self.login("shop@kavrena.test", "shop1234")
+        std = ",".join(["''", statements.quote(payload["User"]), statements.quote(SHOP_FIRM),
+                        statements.quote(SHOP_PROJECT)])
+
+        def threads(filter_text):
+            status, reply = self.query(token, payload, "EXEC zbncloud..[PrgProc_SG_Cloud_ListOfFirmProjectThreads] "
+                                       + std + ",''," + statements.quote(filter_text))
+            self.assertEqual(status, 200, reply)
+            return json.loads(reply)
+
+        def save(rows):
+            status, reply = self.query(token, payload, "EXEC zbncloud..[PrgProc_SG_Cloud_InsertUpdatePThread] "
+                                       + std + ",N" + statements.quote(json.dumps(rows)))
+            self.assertEqual(status, 200, reply)
+            return json.loads(reply)[0]
+
+        # A link is answered as <Kind>_GUID and with the linked record's name; a deleted thread is not listed.
+        listed = threads("Customer_GUID = 'C1' AND ISNULL(Thread_Discount, 5) = 0")
+        self.assertEqual([r["Thread_GUID"] for r in listed], ["H1", "HB1", "HB2"])
+        self.assertEqual((listed[1]["Product_GUID"], listed[1]["Thread_Customer_Name"],
+                          listed[0]["Thread_Product_Name"], listed[1]["Thread_Task_Name"]), ("p2", "Acme", "Bolt", None))
+        # An array saves in one go: the answered columns are not stored, a new row gets its GUID.
+        changed = dict(listed[0], Thread_Amount=0)
+        new = {"Thread_GUID": "", "Thread_Customer_GUID": "C2", "Thread_Product_GUID": "P3", "Thread_Amount": 4.5}
+        self.assertEqual(save([changed, new])["Result_ID"], 1)
+        table = self.admin("GET", self.base + "/admin/table/t_Threads")["rows"]
+        self.assertNotIn("Customer_GUID", table[0])
+        self.assertEqual([(r["Thread_Customer_GUID"], r["Thread_Amount"]) for r in table if r["Thread_GUID"] == "H1"],
+                         [("C1", 0)])
+        self.assertEqual([r["Thread_Amount"] for r in threads("Customer_GUID = 'C2'")], [4.5])
+        # A row that cannot be stored keeps the whole array out; a single object is one row.
+        self.assertEqual(save([dict(new, Thread_Amount=1), {"Thread_GUID": "X", "bad\"": 1}])["Result_ID"], 0)
+        self.assertEqual(save([])["Result_ID"], 0)
+        self.assertEqual(len(threads("Customer_GUID = 'C2'")), 1)
+        self.assertEqual(save({"Thread_GUID": "H1", "Rec_Deleted": 1})["Result_ID"], 1)
+        self.assertEqual([r["Thread_GUID"] for r in threads("")], ["HB1", "HB2", threads("Customer_GUID = 'C2'")[0]
+                                                                   ["Thread_GUID"]])
 
     def test_sql_texts_cannot_leave_the_project(self):
         token, payload = self.login()

@@ -49,3 +49,43 @@ TEST(SkinListView, ItemsGoInRowsColumnsOrAcross) {
     EXPECT_EQ(list->ItemAt(5, 5)->Caption, QStringLiteral("2"));
     TObject::Free(form);
 }
+
+TEST(SkinListView, AClickNamesTheDesignerPanelsChildThatTakesIt) {
+    auto* form = TCommonCustomForm::Create<TForm>(nullptr);
+    form->SetClientWidth(200);
+    form->SetClientHeight(200);
+    auto* list = new TSkinFMXListView(form);
+    list->SetParent(form);
+    list->SetBounds(0, 0, 200, 200);
+    list->SetItemHeight(100);
+    auto* panel = new TSkinItemDesignerPanel(form);
+    panel->SetParent(list);
+    panel->SetVisible(false);
+    list->SetItemDesignerPanel(panel);
+    // A button at the right, inside a layout; a label that lets clicks through.
+    auto* side = new TSkinFMXPanel(form);
+    side->SetParent(panel);
+    side->SetBounds(100, 0, 100, 100);
+    side->SetHitTest(false);
+    auto* button = new TSkinFMXButton(form);
+    button->SetParent(side);
+    button->SetBounds(20, 50, 60, 30);
+    auto* label = new TSkinFMXLabel(form);
+    label->SetParent(panel);
+    label->SetBounds(0, 0, 100, 100);
+    label->SetHitTest(false);
+    for (const char* caption : {"a", "b"}) list->Items()->Add()->Caption = QLatin1String(caption);
+    QStringList clicks;
+    auto clicked = [&](TObject*, TSkinItem* item, TSkinItemDesignerPanel* p, TControl* child) {
+        clicks << item->Caption + QLatin1Char(' ') +
+                      (child == button ? QStringLiteral("button") : child ? QStringLiteral("?") : QStringLiteral("-"));
+        EXPECT_EQ(p, panel);
+    };
+    list->OnClickItemDesignerPanelChild = TSkinItemDesignerPanelChildEvent::Callable(&clicked);
+    for (const TPointF& at : {TPointF(150, 160), TPointF(50, 160), TPointF(150, 20)}) {
+        form->MouseDown(mbLeft, {ssLeft}, at.X, at.Y);
+        form->MouseUp(mbLeft, {}, at.X, at.Y);
+    }
+    EXPECT_EQ(clicks, (QStringList{"b button", "b -", "a -"}));
+    TObject::Free(form);
+}

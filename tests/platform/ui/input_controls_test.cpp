@@ -423,6 +423,15 @@ TEST_F(Controls, AListBoxKeepsItsItemsInStepWithItsStringsAndSelectsByClickAndKe
     EXPECT_EQ(list->ListItems(2)->Position()->Y(), 20);
     list->ListItems(2)->SetText(QStringLiteral("yellowcircle"));
     EXPECT_EQ(list->Items()->Strings(2), QStringLiteral("yellowcircle"));
+    // A search box the list holds at its top pushes the items below it.
+    auto* search = new TSearchBox(list);
+    search->SetParent(list);
+    search->SetAlign(TAlignLayout::Top);
+    search->SetHeight(24);
+    EXPECT_EQ(list->ListItems(0)->Position()->Y(), 24);
+    search->SetVisible(false);
+    EXPECT_EQ(list->ListItems(0)->Position()->Y(), 0);
+    TObject::Free(search);
 
     Form->Show();
     Click(80, 35); // the second visible row: the third item

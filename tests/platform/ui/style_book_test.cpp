@@ -2,8 +2,12 @@
 // setting of their own, seen in rendered pixels, and books read from a
 // file.
 
+#include "platform/rtl/reflection_values.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/image.h"
 #include "platform/ui/label.h"
+#include "platform/ui/layouts.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/style_book.h"
 #include "tests/platform/ui/ui_test_support.h"
@@ -84,3 +88,50 @@ TEST(StyleBook, ReadsItsSetsFromAFileOrRefusesIt) {
 }
 
 } // namespace
+
+namespace kv::test {
+namespace {
+
+TEST(StyleBookObjects, AListBoxItemOfAnObjectStyleGetsItsObjectsAddressedByStyleName) {
+    TFormFixture form(300, 200);
+    auto* book = new TStyleBook(form.get());
+    book->SetObjectStyle(QStringLiteral("RowStyle"), [](TControl* item) {
+        auto* label = new TLabel(item);
+        label->SetParent(item);
+        label->SetStyleName(QStringLiteral("MAIN_TEXT"));
+        label->SetBounds(0, 0, 100, 20);
+        auto* side = new TLayout(item);
+        side->SetParent(item);
+        auto* edit = new TEdit(item);
+        edit->SetParent(side);
+        edit->SetStyleName(QStringLiteral("EdtAmount"));
+        auto* image = new TImage(item);
+        image->SetParent(item);
+        image->SetStyleName(QStringLiteral("IMG_SYMBOL"));
+    });
+    form->SetStyleBook(book);
+    auto* box = new TListBox(form.get());
+    box->SetParent(form.get());
+    box->SetBounds(0, 0, 300, 200);
+    auto* item = new TListBoxItem(form.get());
+    item->SetParent(box);
+    item->SetStyleLookup(QStringLiteral("rowstyle"));
+    ASSERT_NE(item->FindStyleResource(QStringLiteral("EdtAmount")), nullptr) << "nested objects too";
+    item->SetStylesData(QStringLiteral("MAIN_TEXT"), QStringLiteral("Bolt"));
+    item->SetStylesData(QStringLiteral("IMG_SYMBOL.Height"), 16);
+    TBitmap picture(4, 4);
+    item->SetStylesData(QStringLiteral("IMG_SYMBOL"), ObjectToVariant(&picture));
+    static_cast<TEdit*>(item->FindStyleResource(QStringLiteral("EdtAmount")))->SetText(QStringLiteral("2,5"));
+    EXPECT_EQ(item->StylesData(QStringLiteral("MAIN_TEXT")).AsString(), QStringLiteral("Bolt"));
+    EXPECT_EQ(item->StylesData(QStringLiteral("EdtAmount")).AsString(), QStringLiteral("2,5"));
+    auto* image = static_cast<TImage*>(item->FindStyleResource(QStringLiteral("IMG_SYMBOL")));
+    EXPECT_EQ(image->Height(), 16);
+    EXPECT_EQ(image->Bitmap()->Width(), 4);
+    EXPECT_EQ(item->FindStyleResource(QStringLiteral("nothing")), nullptr);
+    // A style the book lacks takes the objects away.
+    item->SetStyleLookup(QStringLiteral("unknown"));
+    EXPECT_EQ(item->FindStyleResource(QStringLiteral("MAIN_TEXT")), nullptr);
+}
+
+} // namespace
+} // namespace kv::test

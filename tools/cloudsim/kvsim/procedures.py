@@ -283,7 +283,8 @@ def _scoped_connection(ctx, firm, project):
     views = set()
     scope = "WHERE Firm_GUID=%s AND Project_GUID=%s" % (_quote(firm), _quote(project))
     for entity in ENTITIES:
-        conn.execute('CREATE TEMP VIEW "%s" AS SELECT * FROM main."t_%s" %s' % (entity, entity, scope))
+        columns = "*" if entity != "Threads" else _thread_columns(ctx.world)
+        conn.execute('CREATE TEMP VIEW "%s" AS SELECT %s FROM main."t_%s" t %s' % (entity, columns, entity, scope))
         views.add(entity.lower())
     # The thread view: each thread with its pollquiz and the member who saved it.
     columns = ctx.world.entity_columns("Threads")
@@ -315,6 +316,53 @@ def _scoped_connection(ctx, firm, project):
 
     conn.set_progress_handler(progress, 100)
     return conn
+
+
+# A thread names its linked records in columns Thread_<Kind>_GUID. The
+# service answers each link also as <Kind>_GUID (so that a list's selected
+# record, "Customer_GUID = '...'", selects its threads) and with the linked
+# record's name as Thread_<Kind>_Name.
+def _thread_links(world):
+    """(link column, alias, name column, entity, entity's name column) of
+    every link the threads table has."""
+    stored = world.entity_columns("Threads")
+    links = []
+    for entity, guid_column in ENTITIES.items():
+        link = "Thread_" + guid_column
+        if entity == "Threads" or link not in stored:
+            continue
+        name = guid_column[:-len("_GUID")] + "_Name"
+        has_name = name in world.entity_columns(entity)
+        links.append((link, guid_column, "Thread_" + name, entity, name if has_name else None))
+    return links
+
+
+def _thread_columns(world):
+    stored = world.entity_columns("Threads")
+    computed = {}
+    for link, alias, name_column, entity, entity_name in _thread_links(world):
+        if alias not in stored:
+            computed[alias] = 't."%s"' % link
+        if entity_name:
+            looked_up = ('(SELECT e."%s" FROM main."t_%s" e WHERE e."%s" = t."%s" AND e.Project_GUID = t.Project_GUID)'
+                         % (entity_name, entity, alias, link))
+            computed[name_column] = ('COALESCE(%s, t."%s")' % (looked_up, name_column)
+                                     if name_column in stored else looked_up)
+        elif name_column not in stored:
+            computed[name_column] = "NULL"
+    parts = ['t."%s"' % c for c in stored if c not in computed]
+    parts += ['%s AS "%s"' % (expr, c) for c, expr in computed.items()]
+    return ", ".join(parts)
+
+
+def _without_thread_aliases(world, record):
+    """A saved thread keeps its links; the <Kind>_GUID columns the service
+    answers beside them are not stored."""
+    stored = world.entity_columns("Threads")
+    for link, alias, _name, _entity, _entity_name in _thread_links(world):
+        if alias not in stored:
+            record.pop(alias, None)
+    return record
 
 
 def _structure_row(ctx, entity):
@@ -360,7 +408,8 @@ def list_entity(entity, source=None):
         if key == STRUCTURE_KEY:
             return [_structure_row(ctx, entity)]
         if key in ("FIRST_REC", "LAST_REC"):
-            where = " WHERE " + filter_text if filter_text.strip() else ""
+            conditions = _shown_records(ctx, entity) + (["(%s)" % filter_text] if filter_text.strip() else [])
+            where = " WHERE " + " AND ".join(conditions) if conditions else ""
             order = "ASC" if key == "FIRST_REC" else "DESC"
             return _select(ctx, firm, project,
                            'SELECT * FROM "%s"%s ORDER BY _pos %s LIMIT 1' % (view, where, order))
@@ -440,6 +489,49 @@ def save_entity(entity):
     return handler
 
 
+def _json_rows(text, what):
+    """The rows of a JSON array (or of one object), or why there are none."""
+    try:
+        rows = json.loads(text)
+    except ValueError as e:
+        return "%s are not JSON: %s" % (what, e)
+    if isinstance(rows, dict):
+        rows = [rows]
+    if not isinstance(rows, list) or not rows:
+        return "%s must be a non-empty JSON array" % what
+    return rows
+
+
+def save_threads(ctx, args):
+    """One thread or an array of them in one transaction: a known
+    Thread_GUID updates its row, an empty one inserts a new thread."""
+    std = _std(ctx, args, 1)
+    if isinstance(std, list):
+        return std
+    firm, project, (text,) = std
+    rows = _json_rows(text, "threads")
+    if isinstance(rows, str):
+        return failure(rows)
+    if not all(isinstance(r, dict) for r in rows):
+        return failure("threads must be a JSON object or a non-empty array of objects")
+    world = ctx.world
+    guid = ""
+    with world.lock:
+        world.db.execute("BEGIN")
+        try:
+            for row in rows:
+                record = _without_thread_aliases(world, dict(row))
+                record["Firm_GUID"], record["Project_GUID"] = firm, project
+                record["Saved_By_Member_GUID"] = ctx.user
+                _stamp_saver(ctx, "Threads", project, record)
+                guid = world.insert_record("Threads", record)
+            world.db.execute("COMMIT")
+        except Exception as e:  # noqa: BLE001  (any failure undoes the whole array)
+            world.db.execute("ROLLBACK")
+            return failure("threads not stored: %s" % e)
+    return ok(Result_GUID=guid)
+
+
 def _answer_row_problem(db, project, row):
     """Why an answer row cannot be stored, or None."""
     if not isinstance(row, dict):
@@ -464,14 +556,9 @@ def save_pollquiz_answers(ctx, args):
     if isinstance(std, list):
         return std
     firm, project, (text,) = std
-    try:
-        rows = json.loads(text)
-    except ValueError as e:
-        return failure("answers are not JSON: %s" % e)
-    if isinstance(rows, dict):
-        rows = [rows]
-    if not isinstance(rows, list) or not rows:
-        return failure("answers must be a non-empty JSON array")
+    rows = _json_rows(text, "answers")
+    if isinstance(rows, str):
+        return failure(rows)
     world = ctx.world
     with world.lock:
         db = world.db
@@ -581,6 +668,7 @@ _SAVES = {"Item": "Items", "Product": "Products", "Customer": "Customers", "Task
 for _word, _entity in _SAVES.items():
     HANDLERS["PrgProc_SG_Cloud_InsertUpdateP" + _word] = save_entity(_entity)
 HANDLERS["PrgProc_SG_Cloud_InsertUpdatePPollquizAnswer"] = save_pollquiz_answers
+HANDLERS["PrgProc_SG_Cloud_InsertUpdatePThread"] = save_threads
 
 # The view of threads is a list procedure of its own over the same table.
 HANDLERS["PrgProc_SG_Cloud_ListOfFirmProjectThreadsView"] = list_entity("Threads", "ThreadsView")

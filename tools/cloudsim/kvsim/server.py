@@ -330,15 +330,16 @@ class Handler(BaseHTTPRequestHandler):
                 world.record(entry)
                 raise ContractError(401, "Unauthorized", "the session has expired")
             handler = procedures.HANDLERS.get(stmt.proc)
-            if handler is None:
+            if fault and "result_id" in fault:
+                # A result marked as failed: the procedure did nothing.
+                rows = [{"Result_ID": fault["result_id"], "Result_Message": "fault on demand"}]
+            elif handler is None:
                 rows = procedures.failure("unknown procedure " + stmt.proc)
             elif expired:
                 rows = [{"RESULT_ID": 0}]
             else:
                 ctx = procedures.Context(world, session[0], claims["User"], self._base_url(prefix))
                 rows = handler(ctx, stmt.args)
-            if fault and "result_id" in fault:
-                rows = [{"Result_ID": fault["result_id"], "Result_Message": "fault on demand"}]
         entry["reply"] = rows
         world.record(entry)
         self._send(200, json.dumps(rows, ensure_ascii=False, separators=(",", ":")), fault=fault)
