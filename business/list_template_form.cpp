@@ -97,7 +97,7 @@ void T_FrmBaseTemplateForm::BindDesignedControls() {
     AddStatusSymbols(ImgList);
     FormListView->SetImages(ImgList);
     FormListView->SetSearchVisible(true);
-    FormListView->PullToRefresh = true;
+    FormListView->SetPullToRefresh(true);
     BuildProList();
     BuildBasketStyles();
     FormListView->DeleteButtonText = QStringLiteral("Edit");
