@@ -113,6 +113,7 @@ void T_FrmBaseTemplateForm::BindDesignedControls() {
     FormListView->OnDeletingItem =
         TListViewDeletingItem::Bind<&T_FrmBaseTemplateForm::FormListViewDeletingItem>(this);
     FormListView->OnFilter = TListViewFilterEvent::Bind<&T_FrmBaseTemplateForm::FormListViewFilter>(this);
+    FormListView->OnPullRefresh = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::FormListViewPullRefresh>(this);
     BtnFormMenu->OnClick = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::BtnFormMenuClick>(this);
     BtnAddNewRecord->OnClick = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::BtnAddNewRecordClick>(this);
     BtnPost->OnClick = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::BtnPostClick>(this);

@@ -27,6 +27,7 @@
 #include "platform/ui/text.h"
 #include "wrappers/ui/pro_list_view.h"
 
+#include <QScopeGuard>
 #include <QThread>
 #include <QThreadPool>
 #include <cmath>
@@ -257,6 +258,16 @@ void T_FrmBaseTemplateForm::CmbSortFieldChange(TObject*) {
 }
 
 void T_FrmBaseTemplateForm::ImgRefreshClick(TObject*) {
+    LoadFormOnStyle(CallDisplayType);
+}
+
+void T_FrmBaseTemplateForm::FormListViewPullRefresh(TObject*) {
+    if (FormListView->ScrollViewPos() <= 0) LoadFormOnStyle(CallDisplayType);
+}
+
+void T_FrmBaseTemplateForm::FormProlistViewPullDownRefresh(TObject*) {
+    // Closed also when the load fails: the Pro list has no other refresh.
+    const auto stop = qScopeGuard([this] { FormProlistView->StopPullDownRefresh(); });
     LoadFormOnStyle(CallDisplayType);
 }
 
