@@ -181,8 +181,7 @@ void TFrmThread::FormCreate(TObject*) {
 
     const bool actions = FillUserActionCombo(CmbUserActionList, QStringLiteral("THREADS.SCRIPT.USERDEFINED"));
     if (actions) CmbUserActionList->SetItemIndex(0);
-    CmbUserActionList->SetVisible(actions);
-    BtnUserActions->SetVisible(actions);
+    ShowUserActions(actions);
 
     const QString captions = GetProjectParam(QStringLiteral("THREADS"), QStringLiteral("FIELDCAPTIONS")).Value_Text;
     if (!captions.isEmpty()) {
@@ -198,8 +197,16 @@ void TFrmThread::FormCreate(TObject*) {
     BtnPostThread->SetVisible(!inputs.trimmed().isEmpty());
     // Without INPUTFIELDS every input hides: the form only browses.
     SetComponentsByName(this, inputs, false, false);
+    // The action list is no field of the record: the input list leaves it.
+    ShowUserActions(actions);
     BtnAddNewRecord->SetVisible(Thread_GUID->Visible());
     Thread_Img_GUID->SetVisible(false);
+}
+
+void TFrmThread::ShowUserActions(bool AVisible) {
+    if (TControl* row = CmbUserActionList->ParentControl()) row->SetVisible(AVisible);
+    CmbUserActionList->SetVisible(AVisible);
+    BtnUserActions->SetVisible(AVisible);
 }
 
 void TFrmThread::FormShow(TObject*) {

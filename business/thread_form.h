@@ -187,6 +187,7 @@ private:
     // The design's controls into the fields above, and their events.
     void BindDesignedControls();
     void ResetPictures();
+    void ShowUserActions(bool AVisible);
     // The thread shown is a stored one the navigation fetched.
     bool EditsNavigatedThread() const;
     void Navigate(const QString& AKey, const QString& AFilter);

@@ -107,12 +107,19 @@ QString InputObject(const TThreadInputRow& row, int depth) {
     return out;
 }
 
+// Top-aligned layouts stack by their vertical position: each takes the
+// next one, so the rows keep the table's order.
+QString TopPosition(int depth, int& AOrder) {
+    return Line(depth, QStringLiteral("Position.Y = %1.000000000000000000").arg(++AOrder * 100));
+}
+
 // The layout of one input: its caption on top, what sits beside it on the
 // right, the input filling the rest.
-QString InputLayout(const TThreadInputRow& row, int depth, const QString& beside = QString()) {
+QString InputLayout(const TThreadInputRow& row, int depth, int& AOrder, const QString& beside = QString()) {
     const bool memo = row.Kind == TInputKind::Memo;
     QString out = Line(depth, QStringLiteral("object Lyt%1: TKvLayout").arg(QLatin1String(row.Name)));
     out += Line(depth + 1, QStringLiteral("Align = Top"));
+    out += TopPosition(depth + 1, AOrder);
     out += Line(depth + 1, QStringLiteral("Size.Height = %1.000000000000000000").arg(memo ? 110 : 56));
     out += Line(depth + 1, QStringLiteral("Margins.Left = 10.000000000000000000"));
     out += Line(depth + 1, QStringLiteral("Margins.Right = 10.000000000000000000"));
@@ -136,17 +143,21 @@ QString InputLayout(const TThreadInputRow& row, int depth, const QString& beside
     return out;
 }
 
-QString SideButton(int depth, const char* name, const char* text, const char* hint) {
+// Right-aligned buttons stack from the right by their position: the last
+// in order sits rightmost.
+QString SideButton(int depth, const char* name, const char* text, const char* hint, int order) {
     return Line(depth, QStringLiteral("object %1: TButton").arg(QLatin1String(name))) +
            Line(depth + 1, QStringLiteral("Align = Right")) +
+           Line(depth + 1, QStringLiteral("Position.X = %1.000000000000000000").arg(order * 100)) +
            Line(depth + 1, QStringLiteral("Size.Width = 40.000000000000000000")) +
            Line(depth + 1, QStringLiteral("Text = ") + Quoted(text)) +
            Line(depth + 1, QStringLiteral("Hint = ") + Quoted(hint)) + Line(depth, QStringLiteral("end"));
 }
 
-QString TopButton(const char* name, const char* text, bool enabled, const char* align = "Left") {
+QString TopButton(const char* name, const char* text, bool enabled, int order) {
     QString out = Line(2, QStringLiteral("object %1: TButton").arg(QLatin1String(name)));
-    out += Line(3, QStringLiteral("Align = ") + QLatin1String(align));
+    out += Line(3, QStringLiteral("Align = Left"));
+    out += Line(3, QStringLiteral("Position.X = %1.000000000000000000").arg(order * 100));
     out += Line(3, QStringLiteral("Size.Width = 86.000000000000000000"));
     out += Line(3, QStringLiteral("Text = ") + Quoted(text));
     if (!enabled) out += Line(3, QStringLiteral("Enabled = False"));
@@ -163,12 +174,12 @@ QString ThreadFormDesign() {
                                  "    Align = MostTop\n"
                                  "    Size.Height = 44.000000000000000000\n"
                                  "    Stroke.Kind = None\n");
-    out += TopButton("BtnGoBack", "Back", true);
-    out += TopButton("BtnAddNewRecord", "Add New", true);
-    out += TopButton("BtnDeleteRecord", "Delete", false);
-    out += TopButton("BtnExportPDF", "Export PDF", false);
-    out += TopButton("BtnThreadDetails", "Thread Details", false);
-    out += TopButton("BtnPostThread", "Post Record", true, "Right");
+    out += TopButton("BtnAddNewRecord", "Add New", true, 1);
+    out += TopButton("BtnDeleteRecord", "Delete", false, 2);
+    out += TopButton("BtnExportPDF", "Export PDF", false, 3);
+    out += TopButton("BtnPostThread", "Post Record", true, 4);
+    out += TopButton("BtnThreadDetails", "Thread Details", false, 5);
+    out += TopButton("BtnGoBack", "Back", true, 6);
     out += QStringLiteral("  end\n"
                           "  object LblBrowse: TLabel\n"
                           "    Align = Top\n"
@@ -190,11 +201,12 @@ QString ThreadFormDesign() {
                           "  object VertScrollFields: TVertScrollBox\n"
                           "    Align = Client\n");
     const TThreadInputRow guid{"Thread_GUID", "Thread", TInputKind::ReadOnlyEdit};
-    QString navigation = SideButton(2, "BtnLastThread", ">>", "Last Record") +
-                         SideButton(2, "BtnNextThread", ">", "Next Record") +
-                         SideButton(2, "BtnPriorThread", "<", "Prior Record") +
-                         SideButton(2, "BtnFirstThread", "<<", "First Record");
-    out += InputLayout(guid, 2, navigation);
+    QString navigation = SideButton(2, "BtnFirstThread", "<<", "First Record", 1) +
+                         SideButton(2, "BtnPriorThread", "<", "Prior Record", 2) +
+                         SideButton(2, "BtnNextThread", ">", "Next Record", 3) +
+                         SideButton(2, "BtnLastThread", ">>", "Last Record", 4);
+    int order = 0;
+    out += InputLayout(guid, 2, order, navigation);
     for (const TThreadInputRow& row : kInputRows) {
         QString beside;
         if (QLatin1String(row.Name) == QLatin1String("Thread_Amount")) {
@@ -212,11 +224,12 @@ QString ThreadFormDesign() {
                      Line(4, QStringLiteral("Size.Width = 160.000000000000000000")) +
                      Line(4, QStringLiteral("Text = '00|00'")) + Line(3, QStringLiteral("end"));
         }
-        out += InputLayout(row, 2, beside);
+        out += InputLayout(row, 2, order, beside);
     }
     out += QStringLiteral("    object LytThread_Img: TKvLayout\n"
-                          "      Align = Top\n"
-                          "      Size.Height = 220.000000000000000000\n"
+                          "      Align = Top\n");
+    out += TopPosition(3, order);
+    out += QStringLiteral("      Size.Height = 220.000000000000000000\n"
                           "      Margins.Left = 10.000000000000000000\n"
                           "      Margins.Right = 10.000000000000000000\n"
                           "      Margins.Top = 4.000000000000000000\n"

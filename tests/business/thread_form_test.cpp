@@ -53,7 +53,8 @@ TEST_F(ThreadForm_, AListRecordOpensTheFormAsTheProjectsParametersSetItUp) {
         codePrompt = form->Thread_Code->TextPrompt();
         for (const char* name : {"Thread_GUID", "Thread_Customer_GUID", "Thread_Master_GUID", "Thread_Code",
                                  "Thread_Piece", "Thread_Total_Factor", "Thread_Value_Text", "Thread_Value_Date",
-                                 "Rec_Location", "BtnCustomer", "BtnMaster", "LytThread_Img", "Thread_Img_GUID"})
+                                 "Rec_Location", "BtnCustomer", "BtnMaster", "LytThread_Img", "Thread_Img_GUID",
+                                 "LytUserActions"})
             shown[name] = Control(form, name)->Visible();
         postShown = form->BtnPostThread->Visible();
         amountEnabled = form->Thread_Amount->Enabled();
@@ -78,8 +79,9 @@ TEST_F(ThreadForm_, AListRecordOpensTheFormAsTheProjectsParametersSetItUp) {
         {"Thread_Code", true},        {"Thread_Piece", false},        {"Thread_Total_Factor", false},
         {"Thread_Value_Text", true},  {"Thread_Value_Date", false},   {"Rec_Location", true},
         {"BtnCustomer", true},        {"BtnMaster", false},           {"LytThread_Img", true},
-        {"Thread_Img_GUID", false}};
-    EXPECT_EQ(shown, expected) << "INPUTFIELDS, with the guide buttons; the picture edit always hidden";
+        {"Thread_Img_GUID", false},   {"LytUserActions", true}};
+    EXPECT_EQ(shown, expected)
+        << "INPUTFIELDS, with the guide buttons; the picture edit always hidden; the user actions kept";
     EXPECT_TRUE(postShown);
     EXPECT_FALSE(amountEnabled) << "DISABLEINPUTS";
     EXPECT_TRUE(deleteShown && detailsShown && addShown);
