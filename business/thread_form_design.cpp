@@ -8,7 +8,6 @@
 #include "platform/packs/skin_inputs.h"
 #include "platform/packs/ux_controls.h"
 #include "platform/rtl/class_list.h"
-#include "platform/rtl/exceptions.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/form_resource.h"
 #include "platform/ui/label.h"
@@ -252,11 +251,6 @@ QString ThreadFormDesign() {
                           "  end\n"
                           "end\n");
     return out;
-}
-
-template <class T> void BindDesigned(TFrmThread* form, T*& field, const char* name) {
-    field = ObjectAs<T>(form->FindComponent(QString::fromLatin1(name)));
-    if (!field) throw Exception(QStringLiteral("The thread form's design has no %1").arg(QLatin1String(name)));
 }
 
 } // namespace

@@ -12,12 +12,15 @@
 #include "cloud/forms/template_screen.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/buttons.h"
+#include "platform/ui/image.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/os_launcher.h"
 #include "platform/rtl/threads.h"
 #include "shell/result_frames.h"
 #include "tests/business/list_screen_support.h"
+#include "tests/business/spin_until.h"
 #include "wrappers/ui/image_chooser.h"
+#include "wrappers/ui/pro_family.h"
 #include "wrappers/ui/skin_edit_wrapper.h"
 
 #include <QImage>
@@ -69,17 +72,6 @@ protected:
         ListScreenTest::TearDown();
     }
 
-    // Runs the event loop and the pool tasks' hand-overs until done holds.
-    static bool SpinUntil(const std::function<bool()>& done, int ms = 20000) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.elapsed() > ms) return false;
-            CheckSynchronize();
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        return true;
-    }
     // The script opens the products list, Bolt is tapped, and the step runs
     // on the thread form; later steps serve the lists the step opens.
     void OnThreadForm(const std::function<void(TFrmThread*)>& step,
@@ -126,6 +118,15 @@ protected:
         const QString path = FFiles.filePath(QLatin1String(name));
         image.save(path, "JPG");
         return path;
+    }
+    // A tap on the pictures, the file from the gallery, OK.
+    void ChoosePicture(TFrmThread* form, const QString& file) {
+        form->ImgPlayer->Click();
+        TFrameImageChooser* chooser = ActiveImageChooser();
+        ASSERT_NE(chooser, nullptr);
+        Dialogs.AnswerFiles(true, {file});
+        chooser->ImgSelectFromGalleryClick(chooser->ImgSelectFromGallery);
+        chooser->ImgOkayClick(chooser->ImgOkay);
     }
     // Which hooks of the project ran (their marks), and clears them.
     QString TakeMarks() {

@@ -87,12 +87,7 @@ TEST_F(ThreadPosting, StoredPicturesAndANewOneArePostedInListOrderAndTheNewOneIs
     QStringList names;
     OnThreadForm([&](TFrmThread* form) {
         form->BtnFirstThread->Click();
-        form->ImgPlayer->Click();
-        TFrameImageChooser* chooser = ActiveImageChooser();
-        ASSERT_NE(chooser, nullptr);
-        Dialogs.AnswerFiles(true, {file});
-        chooser->ImgSelectFromGalleryClick(chooser->ImgSelectFromGallery);
-        chooser->ImgOkayClick(chooser->ImgOkay);
+        ChoosePicture(form, file);
         for (int i = 0; i < form->FImageList->Count(); ++i) names << form->FImageList->Strings(i).section(';', 0, 0);
         Dialogs.Answer(mrNo);
         Post(form);
@@ -200,12 +195,7 @@ TEST_F(ThreadPosting, AFailedUploadStopsThePostAndKeepsThePictures) {
     bool failure = false, postEnabled = false;
     OnThreadForm([&](TFrmThread* form) {
         TypeNewThread(form);
-        form->ImgPlayer->Click();
-        TFrameImageChooser* chooser = ActiveImageChooser();
-        ASSERT_NE(chooser, nullptr);
-        Dialogs.AnswerFiles(true, {file});
-        chooser->ImgSelectFromGalleryClick(chooser->ImgSelectFromGallery);
-        chooser->ImgOkayClick(chooser->ImgOkay);
+        ChoosePicture(form, file);
         Post(form);
         for (int i = 0; i < form->FImageList->Count(); ++i) names << form->FImageList->Strings(i);
         failure = form->ThreadFailedScreen != nullptr;
