@@ -9,6 +9,7 @@
 #include "business/list_screen_routes.h"
 #include "business/list_template_form.h"
 #include "business/screen_hand_over.h"
+#include "business/thread_location_map.h"
 #include "business/thread_picture_placeholder.h"
 #include "business/user_actions.h"
 #include "cloud/business_procedures.h"
@@ -375,6 +376,27 @@ void TFrmThread::Rec_LocationChange(TObject*) {
     TKvaApp* app = AppObject();
     if (!Rec_Location->Visible() || !app || !app->FLocationIsActive) return;
     LblCoordinate->SetText(Rec_Location->Text());
+    if (!ParamFormMapViewIsActive) return;
+    TControl* layout = Rec_Location->ParentControl();
+    if (!FormUxMapView) MakeRoomForMap(layout);
+    try {
+        ShowRecordLocationOnMap(this, FormUxMapView, layout, Rec_Location->Text());
+    } catch (const Exception& e) {
+        // A stored text that is no place leaves the map as it was.
+        LogError(QStringLiteral("Thread"), e.Message());
+    }
+}
+
+void TFrmThread::MakeRoomForMap(TControl* ALayout) {
+    // The map fills the place's layout: the input and its coordinates stack
+    // on top of it, and the layout grows by the map's height.
+    constexpr float kMapHeight = 240;
+    constexpr float kCoordinateHeight = 20;
+    Rec_Location->SetAlign(TAlignLayout::Top);
+    LblCoordinate->Position()->SetY(Rec_Location->Position()->Y() + Rec_Location->Height());
+    LblCoordinate->SetAlign(TAlignLayout::Top);
+    LblCoordinate->SetHeight(kCoordinateHeight);
+    ALayout->SetHeight(ALayout->Height() + kCoordinateHeight + kMapHeight);
 }
 
 // ------------------------------------------------------------ pictures and inputs

@@ -188,6 +188,7 @@ private:
     void BindDesignedControls();
     void ResetPictures();
     void ShowUserActions(bool AVisible);
+    void MakeRoomForMap(TControl* ALayout);
     // The thread shown is a stored one the navigation fetched.
     bool EditsNavigatedThread() const;
     void Navigate(const QString& AKey, const QString& AFilter);

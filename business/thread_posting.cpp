@@ -31,6 +31,7 @@
 #include "platform/rtl/threads.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/image.h"
+#include "platform/ui/layouts.h"
 #include "shell/forms/template_binding.h"
 #include "shell/result_frames.h"
 #include "wrappers/ui/pro_family.h"

@@ -7,9 +7,11 @@
 // detail form's route is a recorder, the task's sleep, the dialogs, the
 // picture file and the desktop's opener are answered and recorded.
 
+#include "app/map_sources.h"
 #include "business/list_screen_routes.h"
 #include "business/thread_form.h"
 #include "cloud/forms/template_screen.h"
+#include "platform/packs/map_image_loader.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/image.h"
@@ -48,7 +50,13 @@ class ThreadFormTest : public ListScreenTest {
 protected:
     void SetUp() override {
         ListScreenTest::SetUp();
-        Adjust([this](TCloudSettings& s) { s.MediaBaseUrl = World->Url(QString()); });
+        Adjust([this](TCloudSettings& s) {
+            s.MediaBaseUrl = World->Url(QString());
+            // The place's map draws the stand-in's tiles and pin.
+            s.MapTileUrlTemplate = World->Url(QStringLiteral("/tiles/{z}/{x}/{y}.png"));
+            s.MapPinIconHost = World->Url(QString());
+        });
+        InstallMapSources();
         TKvaApp* app = AppObject();
         app->FAppFilesPath = FFiles.path() + QLatin1Char('/');
         app->FAppBasePath = FFiles.path() + QLatin1Char('/');
@@ -66,7 +74,11 @@ protected:
         SpinUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; });
         ReleaseImageChooser();
         FreeThreadForm();
+        // The map's fetches answer a map that is gone.
+        QThreadPool::globalInstance()->waitForDone();
+        SpinUntil([] { return !CheckSynchronize(); });
         SetSleepProc(FPreviousSleep);
+        SetMapSources(TMapSources());
         ListScreenRoutes() = FSavedRoutes;
         SetThreadFormShower(FSavedShower);
         ListScreenTest::TearDown();

@@ -7,6 +7,7 @@
 
 #include "platform/data/json_query.h"
 #include "platform/packs/skin_inputs.h"
+#include "platform/packs/ux_map_view.h"
 #include "platform/packs/skin_picture.h"
 #include "platform/packs/ux_controls.h"
 #include "platform/rtl/string_list.h"
@@ -17,6 +18,7 @@
 #include "wrappers/ui/pro_family.h"
 
 #include <QProcess>
+#include <tuple>
 
 namespace kv::test {
 namespace {
@@ -130,21 +132,29 @@ TEST_F(ThreadForm_, NavigationMovesThroughTheBackRecordsThreadsWithTheirPictures
         int Pictures;
         QRgb FirstPixel;
         bool DeleteEnabled;
+        std::vector<TMapCoordinate> Pins;
     };
     std::vector<TStop> stops;
+    bool mapOverInput = false;
     OnThreadForm([&](TFrmThread* form) {
         AppObject()->FLocationIsActive = true;
         const auto stop = [&] {
             TBitmap* first = form->ImgListThread->Items(0)->Bitmap();
             QStringList names;
             for (int i = 0; i < form->FImageList->Count(); ++i) names << form->FImageList->Strings(i);
+            std::vector<TMapCoordinate> pins;
+            for (int i = 0; form->FormUxMapView && i < form->FormUxMapView->MarkerCount(); ++i)
+                pins.push_back(form->FormUxMapView->Markers(i).Position);
             stops.push_back({form->Thread_Code->Text(), form->Thread_Customer_GUID->Text(),
                              form->Thread_Customer_GUID->TagString(), form->LblCoordinate->Text(), names,
                              form->ImgListThread->Count(), first->Image().pixel(2, 2),
-                             form->BtnDeleteRecord->Enabled()});
+                             form->BtnDeleteRecord->Enabled(), pins});
         };
+        // The project's map option, off for the first stop.
+        form->ParamFormMapViewIsActive = false;
         form->BtnFirstThread->Click();
         stop();
+        form->ParamFormMapViewIsActive = true;
         form->BtnNextThread->Click();
         stop();
         form->BtnNextThread->Click();
@@ -153,6 +163,9 @@ TEST_F(ThreadForm_, NavigationMovesThroughTheBackRecordsThreadsWithTheirPictures
         stop();
         form->BtnLastThread->Click();
         stop();
+        TUxMapView* map = form->FormUxMapView;
+        mapOverInput = map && map->ParentControl() == form->Rec_Location->ParentControl() &&
+                       map->Position()->Y() >= form->Rec_Location->Position()->Y() + form->Rec_Location->Height();
     });
     ASSERT_EQ(stops.size(), 5u);
     const QString red = World->Url(QStringLiteral("/static/media/thread-red.jpg"));
@@ -161,12 +174,21 @@ TEST_F(ThreadForm_, NavigationMovesThroughTheBackRecordsThreadsWithTheirPictures
     EXPECT_EQ(stops[0].Customer, QStringLiteral("Zenith")) << "a GUID input shows the record's name";
     EXPECT_EQ(stops[0].CustomerGuid, QStringLiteral("C2"));
     EXPECT_EQ(stops[0].Coordinate, QStringLiteral("41,0082|28,9784")) << "map off: the place in the label only";
+    EXPECT_TRUE(stops[0].Pins.empty());
     EXPECT_EQ(stops[0].Names, (QStringList{QStringLiteral("7;FROMCLOUD:") + red, QStringLiteral("8;FROMCLOUD:") + blue}));
     EXPECT_EQ(stops[0].Pictures, 2);
     EXPECT_GT(qRed(stops[0].FirstPixel), 150) << "the stored picture itself";
     EXPECT_TRUE(stops[0].DeleteEnabled);
     EXPECT_EQ(stops[1].Code, QStringLiteral("O-3"));
     EXPECT_EQ(stops[1].Coordinate, QStringLiteral("41.0151|28.9795"));
+    // Both decimal forms of a stored place reach the map.
+    for (const auto& [index, latitude, longitude] :
+         {std::tuple{1, 41.0151, 28.9795}, std::tuple{3, 41.0082, 28.9784}, std::tuple{4, 41.0151, 28.9795}}) {
+        ASSERT_EQ(stops[index].Pins.size(), 1u) << index;
+        EXPECT_NEAR(stops[index].Pins[0].Latitude, latitude, 1e-9) << index;
+        EXPECT_NEAR(stops[index].Pins[0].Longitude, longitude, 1e-9) << index;
+    }
+    EXPECT_TRUE(mapOverInput) << "the map fills the place's layout below its input";
     EXPECT_EQ(stops[1].Names, QStringList()) << "a thread without pictures";
     EXPECT_EQ(stops[1].Pictures, 1) << "the placeholder";
     EXPECT_EQ(stops[2].Code, QStringLiteral("O-3")) << "nothing after the last: the form stays";
@@ -249,7 +271,7 @@ TEST_F(ThreadForm_, ThePdfHoldsTheBreadcrumbAndTheShownInputsUnderASafeName) {
     ASSERT_TRUE(text.waitForFinished(20000));
     const QString pdf = QString::fromUtf8(text.readAllStandardOutput());
     // pdftotext joins the blanks between a prompt and its text.
-    for (const char* line : {">>Bolt M6", "Thread GUID Order 2", "Order No O-2", "Zenith", "of Bolt", "Thread Footer"})
+    for (const char* line : {">>Bolt M6", "Thread GUID Order 2 of Bolt", "Order No O-2", "Zenith", "of Bolt", "Thread Footer"})
         EXPECT_TRUE(pdf.contains(QLatin1String(line))) << line << "\n" << pdf.toStdString();
     EXPECT_FALSE(pdf.contains(QStringLiteral("Piece"))) << "hidden inputs stay out";
 
