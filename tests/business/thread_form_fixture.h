@@ -60,6 +60,7 @@ protected:
         TKvaApp* app = AppObject();
         app->FAppFilesPath = FFiles.path() + QLatin1Char('/');
         app->FAppBasePath = FFiles.path() + QLatin1Char('/');
+        PlaceShopPictures(app->FAppFilesPath);
         FSavedRoutes = ListScreenRoutes();
         FSavedShower = SetThreadFormShower(nullptr);
         InstallThreadForm();
@@ -96,9 +97,9 @@ protected:
         for (auto& picker : pickers) steps.push_back(std::move(picker));
         Run(QStringLiteral("begin Kavrena.OpenForm(ftProducts, fdtSingle, froReadOnly, ffoNoFilter); end."), steps);
     }
-    // Taps the list's item as the list reports a click.
+    // Presses the list's item beside its objects, as a user's mouse does.
     static void Tap(T_FrmBaseTemplateForm* list, int index) {
-        list->FormListView->OnItemClick(list->FormListView, list->FormListView->Items()->Item(index));
+        PressItem(list, index, 300, 80);
         Pump(200);
     }
     // Presses Post and waits for its task.

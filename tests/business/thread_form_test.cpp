@@ -127,7 +127,7 @@ TEST_F(ThreadForm_, WithoutInputFieldsTheFormShowsNoInputsAndNoPost) {
 
 TEST_F(ThreadForm_, NavigationMovesThroughTheBackRecordsThreadsWithTheirPicturesAndPlace) {
     struct TStop {
-        QString Code, Customer, CustomerGuid, Coordinate;
+        QString Code, Task, TaskGuid, Coordinate;
         QStringList Names;
         int Pictures;
         QRgb FirstPixel;
@@ -145,8 +145,8 @@ TEST_F(ThreadForm_, NavigationMovesThroughTheBackRecordsThreadsWithTheirPictures
             std::vector<TMapCoordinate> pins;
             for (int i = 0; form->FormUxMapView && i < form->FormUxMapView->MarkerCount(); ++i)
                 pins.push_back(form->FormUxMapView->Markers(i).Position);
-            stops.push_back({form->Thread_Code->Text(), form->Thread_Customer_GUID->Text(),
-                             form->Thread_Customer_GUID->TagString(), form->LblCoordinate->Text(), names,
+            stops.push_back({form->Thread_Code->Text(), form->Thread_Task_GUID->Text(),
+                             form->Thread_Task_GUID->TagString(), form->LblCoordinate->Text(), names,
                              form->ImgListThread->Count(), first->Image().pixel(2, 2),
                              form->BtnDeleteRecord->Enabled(), pins});
         };
@@ -171,8 +171,8 @@ TEST_F(ThreadForm_, NavigationMovesThroughTheBackRecordsThreadsWithTheirPictures
     const QString red = World->Url(QStringLiteral("/static/media/thread-red.jpg"));
     const QString blue = World->Url(QStringLiteral("/static/media/thread-blue.jpg"));
     EXPECT_EQ(stops[0].Code, QStringLiteral("O-2"));
-    EXPECT_EQ(stops[0].Customer, QStringLiteral("Zenith")) << "a GUID input shows the record's name";
-    EXPECT_EQ(stops[0].CustomerGuid, QStringLiteral("C2"));
+    EXPECT_EQ(stops[0].Task, QStringLiteral("Count stock")) << "a GUID input shows the record's name";
+    EXPECT_EQ(stops[0].TaskGuid, QStringLiteral("T1"));
     EXPECT_EQ(stops[0].Coordinate, QStringLiteral("41,0082|28,9784")) << "map off: the place in the label only";
     EXPECT_TRUE(stops[0].Pins.empty());
     EXPECT_EQ(stops[0].Names, (QStringList{QStringLiteral("7;FROMCLOUD:") + red, QStringLiteral("8;FROMCLOUD:") + blue}));
@@ -271,7 +271,7 @@ TEST_F(ThreadForm_, ThePdfHoldsTheBreadcrumbAndTheShownInputsUnderASafeName) {
     ASSERT_TRUE(text.waitForFinished(20000));
     const QString pdf = QString::fromUtf8(text.readAllStandardOutput());
     // pdftotext joins the blanks between a prompt and its text.
-    for (const char* line : {">>Bolt M6", "Thread GUID Order 2 of Bolt", "Order No O-2", "Zenith", "of Bolt", "Thread Footer"})
+    for (const char* line : {">>Bolt M6", "Thread GUID Order 2 of Bolt", "Order No O-2", "Count stock", "of Bolt", "Thread Footer"})
         EXPECT_TRUE(pdf.contains(QLatin1String(line))) << line << "\n" << pdf.toStdString();
     EXPECT_FALSE(pdf.contains(QStringLiteral("Piece"))) << "hidden inputs stay out";
 

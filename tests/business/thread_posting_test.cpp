@@ -85,6 +85,7 @@ TEST_F(ThreadPosting, ANewThreadWithoutPicturesIsWrittenWithOOOAndTheListRefresh
 TEST_F(ThreadPosting, StoredPicturesAndANewOneArePostedInListOrderAndTheNewOneIsStored) {
     const QString file = PictureFile("green.jpg", Qt::green);
     QStringList names;
+    const int threads = ThreadCount();
     OnThreadForm([&](TFrmThread* form) {
         form->BtnFirstThread->Click();
         ChoosePicture(form, file);
@@ -97,7 +98,7 @@ TEST_F(ThreadPosting, StoredPicturesAndANewOneArePostedInListOrderAndTheNewOneIs
     const nlohmann::json row = Thread("H2");
     EXPECT_EQ(QString::fromStdString(Text(row, "Thread_Images_List")), QStringLiteral("7,8,") + Uploaded()[0]);
     EXPECT_EQ(Text(row, "Thread_Code"), "O-2") << "the stored thread edited, not a new one";
-    EXPECT_EQ(ThreadCount(), 3);
+    EXPECT_EQ(ThreadCount(), threads);
     int stored = 0;
     for (const auto& picture : Table("t_MetaFiles"))
         stored += picture.value("Owner_GUID", "") == "H2" &&

@@ -242,8 +242,9 @@ class StandIn(unittest.TestCase):
         self.assertEqual(save([])["Result_ID"], 0)
         self.assertEqual(len(threads("Customer_GUID = 'C2'")), 1)
         self.assertEqual(save({"Thread_GUID": "H1", "Rec_Deleted": 1})["Result_ID"], 1)
-        self.assertEqual([r["Thread_GUID"] for r in threads("")], ["HB1", "HB2", threads("Customer_GUID = 'C2'")[0]
-                                                                   ["Thread_GUID"]])
+        # The thread form's threads of Bolt (H2, H3) are listed beside them.
+        self.assertEqual([r["Thread_GUID"] for r in threads("") if r["Thread_GUID"] not in ("H2", "H3")],
+                         ["HB1", "HB2", threads("Customer_GUID = 'C2'")[0]["Thread_GUID"]])
 
     def test_sql_texts_cannot_leave_the_project(self):
         token, payload = self.login()
@@ -475,7 +476,8 @@ class StandIn(unittest.TestCase):
         self.admin("POST", self.base + "/admin/load", {"fixture": "business"})
         token, payload = self.login("shop@kavrena.test", "shop1234")
         shop_firm, shop = "F5000000-0000-4000-8000-000000000001", "C5000000-0000-4000-8000-000000000011"
-        jpeg = open(os.path.join(HERE, "fixtures", "business", "static", "media", "thread-red.jpg"), "rb").read()
+        with open(os.path.join(HERE, "fixtures", "business", "static", "media", "thread-red.jpg"), "rb") as f:
+            jpeg = f.read()
         body = (b"--b\r\nContent-Disposition: form-data; name=\"upload\"; filename=\"p.jpg\"\r\n"
                 b"Content-Type: image/jpeg\r\n\r\n" + jpeg + b"\r\n--b--\r\n")
         status, reply, _ = self.request("POST", self.base + "/upload/%s;%s;P;;;KAVRENA.TH:1.%s,2.%s,3.BOS"

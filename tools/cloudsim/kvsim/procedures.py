@@ -528,6 +528,7 @@ def save_threads(ctx, args):
                 record["Saved_By_Member_GUID"] = ctx.user
                 _stamp_saver(ctx, "Threads", project, record)
                 guid = world.insert_record("Threads", record)
+                _record_uploaded_pictures(ctx, firm, project, "Threads", guid, record)
             world.db.execute("COMMIT")
         except Exception as e:  # noqa: BLE001  (any failure undoes the whole array)
             world.db.execute("ROLLBACK")
