@@ -1,6 +1,7 @@
 #include "app/project_open_host.h"
 
 #include "business/list_screen_routes.h"
+#include "business/thread_form.h"
 #include "cloud/forms/menu_right_frame.h"
 #include "cloud/forms/project_list_form.h"
 #include "platform/ui/brush.h"
@@ -108,9 +109,9 @@ void TClientProjectScreens::HideProjectList() {
 }
 
 void TClientProjectScreens::ReleaseProjectForms() {
-    // The thread form is not part of this client yet.
     FreeMenuRight();
     if (ListScreenRoutes().ForgetTemplateDetail) ListScreenRoutes().ForgetTemplateDetail();
+    FreeThreadForm();
 }
 
 void TClientProjectScreens::InstallOpenFormHandlers() {

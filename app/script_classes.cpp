@@ -2,6 +2,7 @@
 
 #include "business/entity_list_screens.h"
 #include "business/record_detail_form.h"
+#include "business/thread_form.h"
 #include "environment/kavrena_library.h"
 #include "environment/script_environment.h"
 #include "shell/forms/basis_form_classes.h"
@@ -17,6 +18,7 @@ void AddClientScriptClasses() {
     AddBasisFormScriptClasses();
     AddBusinessScriptClasses();
     AddRecordDetailScriptClasses();
+    AddThreadFormScriptClasses();
     // Last: its descriptions of the classes not built yet take the built
     // ones above as their ancestors.
     AddEnvironmentScriptClasses();

@@ -12,6 +12,7 @@
 #include "business/entity_list_screens.h"
 #include "business/record_detail_form.h"
 #include "business/surveys_screens.h"
+#include "business/thread_form.h"
 #include "cloud/asset_downloader.h"
 #include "cloud/asset_folders.h"
 #include "cloud/cloud_settings.h"
@@ -161,6 +162,7 @@ void InstallClientServices() {
     InstallSurveyScreens();
     InstallMapSources();
     InstallRecordDetailForm();
+    InstallThreadForm();
 }
 
 void ResetScripting() {

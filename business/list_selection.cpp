@@ -4,6 +4,7 @@
 // hook, and where the choice leads by display type and kind.
 #include "business/list_screen_routes.h"
 #include "business/list_template_form.h"
+#include "business/thread_form.h"
 
 #include "cloud/forms/template_screen.h"
 #include "cloud/main_thread.h"
@@ -28,6 +29,14 @@ TListScreenRoutes& ListScreenRoutes() {
         TListScreenRoutes r;
         r.ShowThreadForm = [](T_FrmBaseTemplateForm* AList) {
             if (ThreadFormShower()) ThreadFormShower()(AList);
+        };
+        r.TransferGuideValues = [](T_FrmBaseTemplateForm* AList) {
+            // The thread form takes the pick from the selected-record context.
+            TCommonCustomForm* back = AList ? AList->BackForm : nullptr;
+            if (auto* thread = IsLiveObject(back) ? ObjectAs<TFrmThread>(back) : nullptr) {
+                thread->FillSelectedInfo(ftNone);
+                thread->Show();
+            }
         };
         return r;
     }();

@@ -5,6 +5,7 @@
 
 #include "business/list_template_design.h"
 #include "business/list_template_kinds.h"
+#include "business/user_actions.h"
 #include "cloud/business_procedures.h"
 #include "cloud/forms/form_building.h"
 #include "cloud/forms/menu_right_frame.h"
@@ -185,25 +186,12 @@ void T_FrmBaseTemplateForm::SetupTemplate(TFormTemplate ATemplate) {
 }
 
 void T_FrmBaseTemplateForm::FillUserActions() {
-    CmbUserActionList->Items()->Clear();
-    CmbUserActionList->Values()->Clear();
-    const auto fill = [this](const QString& module) {
-        const QString wanted = UpperCase(module);
-        const TProjectParamRecords records = ParseProjectParamArray(AppObject()->Global_ProjectParamJSON);
-        for (const TJSONObject* record : records) {
-            if (UpperCase(ParamMemberText(*record, QStringLiteral("Module_Name"))) != wanted) continue;
-            if (IsDeletedParam(*record)) continue;
-            CmbUserActionList->Items()->Add(ParamMemberText(*record, QStringLiteral("Value_Str")));
-            CmbUserActionList->Values()->Add(ParamMemberText(*record, QStringLiteral("Param_Name")));
-        }
-        return CmbUserActionList->Count() > 0;
-    };
     FUserActionModule = fFormTemplateName() + QStringLiteral(".SCRIPT.USERDEFINED");
     // A custom list without actions of its own keeps those of the empty
     // prefix, which its creation found before its ID was known.
-    if (!fill(FUserActionModule) && CallTemplate == ftBaseCustoms) {
+    if (!FillUserActionCombo(CmbUserActionList, FUserActionModule) && CallTemplate == ftBaseCustoms) {
         FUserActionModule = QStringLiteral(".SCRIPT.USERDEFINED");
-        fill(FUserActionModule);
+        FillUserActionCombo(CmbUserActionList, FUserActionModule);
     }
     const bool any = CmbUserActionList->Count() > 0;
     if (any) CmbUserActionList->SetItemIndex(0);

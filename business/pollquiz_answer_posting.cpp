@@ -8,12 +8,11 @@
 #include "business/pollquiz_answers_form.h"
 
 #include "business/pollquiz_back_form.h"
+#include "business/screen_hand_over.h"
 #include "cloud/business_procedures.h"
-#include "cloud/project_params.h"
 #include "environment/application_object.h"
 #include "environment/open_form_params.h"
 #include "environment/selected_info.h"
-#include "languages/product_scripter.h"
 #include "platform/base/localization.h"
 #include "platform/base/template_forms.h"
 #include "platform/base/text_helpers.h"
@@ -83,14 +82,6 @@ QString CompletedThreadJson(const TPSelectedInfo& info) {
         out += QLatin1Char(',');
     }
     return out + QStringLiteral("\"Thread_Value_Integer\":1 }]");
-}
-
-// Runs on the user-interface thread while the task waits; nothing when the
-// screen has gone meanwhile.
-template <class F> void OnScreenThread(TFrmPollquizAnswers* form, F step) {
-    TThread::Synchronize(nullptr, [form, &step] {
-        if (IsLiveObject(form)) step();
-    });
 }
 
 } // namespace
@@ -219,26 +210,11 @@ void TFrmPollquizAnswers::PostTask(const QString& AJson) {
     const QString module =
         TemplateTableName(TFormTemplate(ftPollquizs)) + QStringLiteral("ANSW.SCRIPT") + QStringLiteral(".BtnPost");
     const QString scripter = TemplateTableName(TFormTemplate(ftPollquizs)) + QStringLiteral("AnswerForm");
-    // Each hook's answer is read inside its own hand-over: another screen's
-    // hook may set the flag between two of ours.
+    // The opener's completion and error routines stay in the active
+    // scripter's reach (RunScreenHook keeps it).
     const auto runHook = [&](const QString& event) {
         bool resume = true;
-        OnScreenThread(form, [&] {
-            TKvaApp* app = AppObject();
-            if (!app) return;
-            // The parameters are the application object's: read where it lives.
-            const QString script = GetProjectParam(module, event).Value_Text;
-            app->FResumeLocalEvent = true;
-            if (!script.isEmpty()) {
-                // The hook's scripter would stay the active one, and the
-                // opener's completion and error routines would no longer be
-                // found in their unit.
-                NXOScripter* opener = app->FActiveScripter;
-                app->ExecScriptInNewScripter(script, form, scripter);
-                if (IsLiveObject(opener)) app->SetActiveScripter(opener);
-            }
-            resume = app->FResumeLocalEvent;
-        });
+        OnScreenThread(form, [&] { resume = RunScreenHook(form, module, event, scripter); });
         return resume;
     };
     const bool resume = runHook(QStringLiteral("OnBeforeClick"));

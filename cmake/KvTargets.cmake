@@ -33,9 +33,18 @@ set(KV_PCH_TEST ${KV_PCH_CORE} <QTemporaryDir> <gtest/gtest.h> <gmock/gmock.h>
     "${PROJECT_SOURCE_DIR}/tests/support/gtest_qt.h")
 # Test programs are mostly templates (GoogleTest, the standard library,
 # JSON) that the optimiser spends its time on, while what they test is
-# compiled at full optimisation in the libraries: in the optimised build
-# they compile at -O1, which costs about 40 % less and runs as fast.
-set(KV_TEST_OPTIMIZE $<$<CONFIG:RelWithDebInfo>:-O1>)
+# compiled at full optimisation in the libraries, and their failures name
+# file and line by themselves:
+# - in the optimised build they compile at -O1 without debug information,
+#   which costs about half of -O2 -g and runs as fast;
+# - in the sanitizer build the libraries carry both sanitizers, and the
+#   test sources AddressSanitizer alone, unoptimised: that halves their
+#   compile time, and UndefinedBehaviorSanitizer's checks and data in test
+#   code made every test program's start (one per test) the longest part of
+#   its run.
+set(KV_TEST_OPTIMIZE
+    $<$<CONFIG:RelWithDebInfo>:-O1> $<$<CONFIG:RelWithDebInfo>:-g0>
+    $<$<CONFIG:Debug>:-O0> $<$<CONFIG:Debug>:-fno-sanitize=undefined,float-cast-overflow>)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
     # ccache sees through the header only with this.
     add_compile_options(-fpch-preprocess)

@@ -166,8 +166,8 @@ void SetComponentsByName(TComponent* Form, const QString& Names, bool EnableMode
             act(static_cast<TKvSkinFMXEdit*>(control)->RzGuideButton());
             act(control);
         } else if (ClassIs(control, "TSkinFMXDateEdit") || ClassIs(control, "TUxDateTimeEdit") ||
-                   ClassIs(control, "TSkinFMXEdit") || ClassIs(control, "TSkinFMXMemo") ||
-                   ClassIs(control, "TUxComboBox")) {
+                   ClassIs(control, "TUxDateTimePicker") || ClassIs(control, "TSkinFMXEdit") ||
+                   ClassIs(control, "TSkinFMXMemo") || ClassIs(control, "TUxComboBox")) {
             act(control);
             act(LayoutParent(control));
         }
@@ -202,6 +202,7 @@ void ShowFormInputs(TComponent* Form) {
             show(control);
         } else if (control->ClassName() == QLatin1String("TSkinFMXDateEdit") ||
                    control->ClassName() == QLatin1String("TUxDateTimeEdit") ||
+                   control->ClassName() == QLatin1String("TUxDateTimePicker") ||
                    control->ClassName() == QLatin1String("TSkinFMXEdit") ||
                    control->ClassName() == QLatin1String("TSkinFMXMemo")) {
             show(control);

@@ -99,6 +99,7 @@ TEST_F(ListBasket, APostWritesTheRowsIntoTheThreadsAndAFailedOneCanBeRepeated) {
     TPinnedSettings comma(u',');
     QStringList boxesAfterFault, amountsAfterFault;
     int reloaded = 0;
+    const std::size_t stored = Threads().size();
     World->Faults(R"([{"match":"InsertUpdatePThread","result_id":0,"times":1}])");
     OpenBasket("C1", [&](T_FrmBaseTemplateForm* f) {
         Type(f, 0, "EdtAmount", QStringLiteral("0"));
@@ -116,7 +117,7 @@ TEST_F(ListBasket, APostWritesTheRowsIntoTheThreadsAndAFailedOneCanBeRepeated) {
     EXPECT_EQ((std::pair{Posts(), HookRuns()}), (std::pair{2, 2}));
 
     const auto threads = Threads();
-    ASSERT_EQ(threads.size(), 5u) << "one thread added";
+    ASSERT_EQ(threads.size(), stored + 1) << "one thread added";
     EXPECT_EQ(threads.at("H1").value("Thread_Amount", -1.0), 0.0) << "amount 0 sent with a match";
     EXPECT_EQ(threads.at("HB1").value("Thread_Quantity", -1.0), 5.0);
     EXPECT_EQ(threads.at("HB1").value("Thread_Product_GUID", ""), "P2") << "the record's own GUID";

@@ -138,6 +138,8 @@ TEST_F(TemplateBinding, PromptsLabelsAndClearing) {
 }
 
 TEST_F(TemplateBinding, InputsByNameAreFoundInsideTheNamesText) {
+    // A record's own date-time picker can be left off a screen like any input.
+    auto* stamped = Input<TUxDateTimePicker>("Stamped");
     EnableInputsByName(Form.get(), QString());
     EXPECT_TRUE(Edit10->Enabled()) << "an empty list changes nothing";
     DisableInputsByName(Form.get(), QStringLiteral("NAME2"));
@@ -157,6 +159,7 @@ TEST_F(TemplateBinding, InputsByNameAreFoundInsideTheNamesText) {
     EXPECT_FALSE(Guide->Visible());
     EXPECT_FALSE(AmountLabel->Visible()) << "a label follows its input";
     EXPECT_FALSE(Edit10->Visible());
+    EXPECT_FALSE(stamped->Visible());
 
     SetComponentsByName(Form.get(), QString(), false, false);
     EXPECT_FALSE(Notes->Visible()) << "hide mode with no names hides every input";
@@ -164,6 +167,7 @@ TEST_F(TemplateBinding, InputsByNameAreFoundInsideTheNamesText) {
     EXPECT_TRUE(Notes->Visible());
     EXPECT_TRUE(Amount->Visible());
     EXPECT_TRUE(Guide->Visible());
+    EXPECT_TRUE(stamped->Visible());
     EXPECT_FALSE(Kind->Visible()) << "combo boxes are not touched";
 }
 

@@ -6,6 +6,7 @@
 // clients, so what they print is what travelled.
 
 #include "tests/support/loopback.h"
+#include "tests/support/test_paths.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -100,7 +101,7 @@ public:
                                  .arg(OpenPort)
                                  .arg(GuardedPort)
                                  .arg(TlsPort)
-                                 .arg(QStringLiteral(KV_MQTT_GUARD_PLUGIN))
+                                 .arg(BuildPath("KV_MQTT_GUARD_PLUGIN"))
                                  .arg(QString::fromLocal8Bit(getpwuid(getuid())->pw_name));
         conf.write(text.toUtf8());
         conf.close();

@@ -242,8 +242,9 @@ class StandIn(unittest.TestCase):
         self.assertEqual(save([])["Result_ID"], 0)
         self.assertEqual(len(threads("Customer_GUID = 'C2'")), 1)
         self.assertEqual(save({"Thread_GUID": "H1", "Rec_Deleted": 1})["Result_ID"], 1)
-        self.assertEqual([r["Thread_GUID"] for r in threads("")], ["HB1", "HB2", threads("Customer_GUID = 'C2'")[0]
-                                                                   ["Thread_GUID"]])
+        # The thread form's threads of Bolt (H2, H3) are listed beside them.
+        self.assertEqual([r["Thread_GUID"] for r in threads("") if r["Thread_GUID"] not in ("H2", "H3")],
+                         ["HB1", "HB2", threads("Customer_GUID = 'C2'")[0]["Thread_GUID"]])
 
     def test_sql_texts_cannot_leave_the_project(self):
         token, payload = self.login()
@@ -470,6 +471,43 @@ class StandIn(unittest.TestCase):
         structure = call("PrgProc_SG_Cloud_ListOfFirmProjectCustomers", "'U02162678K'", "''")
         for column in ("Rec_Reference_GUID", "Rec_Date", "Rec_UpDate", "Rec_Location", "Rec_UpLocation"):
             self.assertIn(column, structure[0])
+
+    def test_upload_names_of_a_saved_images_list_become_the_records_pictures(self):
+        self.admin("POST", self.base + "/admin/load", {"fixture": "business"})
+        token, payload = self.login("shop@kavrena.test", "shop1234")
+        shop_firm, shop = "F5000000-0000-4000-8000-000000000001", "C5000000-0000-4000-8000-000000000011"
+        with open(os.path.join(HERE, "fixtures", "business", "static", "media", "thread-red.jpg"), "rb") as f:
+            jpeg = f.read()
+        body = (b"--b\r\nContent-Disposition: form-data; name=\"upload\"; filename=\"p.jpg\"\r\n"
+                b"Content-Type: image/jpeg\r\n\r\n" + jpeg + b"\r\n--b--\r\n")
+        status, reply, _ = self.request("POST", self.base + "/upload/%s;%s;P;;;KAVRENA.TH:1.%s,2.%s,3.BOS"
+                                        % (payload["User"], token, shop_firm, shop), body,
+                                        {"Content-Type": "multipart/form-data; boundary=b"})
+        self.assertEqual(status, 201)
+        uploaded = reply.decode().split(";")[0]
+        std = ",".join(["''", statements.quote(payload["User"]), statements.quote(shop_firm), statements.quote(shop)])
+
+        def pictures(thread):
+            status, rows = self.query(token, payload, "EXEC zbncloud..[PrgProc_SG_Cloud_ListOfFirmProjectMetaFiles] "
+                                      + std + "," + statements.quote(thread) + ",'1=1 ORDER BY Upload_Date DESC',"
+                                      "'THREADS'")
+            return json.loads(rows)
+
+        self.assertEqual([r["MetaFile_ID"] for r in pictures("H2")], ["7", "8"])
+        # Stored IDs, an unknown name and "000" add nothing; the upload name one row.
+        record = {"Thread_GUID": "H2", "Thread_Images_List": "7,8,nothing.jpg,000," + uploaded}
+        status, saved = self.query(token, payload, "EXEC zbncloud..[PrgProc_SG_Cloud_InsertUpdatePThread] " + std
+                                   + ",N" + statements.quote(json.dumps([record])))
+        self.assertEqual(json.loads(saved)[0]["Result_ID"], 1)
+        rows = pictures("H2")
+        self.assertEqual([r["MetaFile_ID"] for r in rows], ["9", "7", "8"])
+        self.assertEqual(rows[0]["MetaFile_LINK"], "http://127.0.0.1:%d%s/media/%s" % (self.port, self.base, uploaded))
+        status, served, _ = self.request("GET", self.base + "/media/" + uploaded)
+        self.assertEqual((status, served), (200, jpeg))
+        # Saved again, the list names the picture by its ID.
+        self.query(token, payload, "EXEC zbncloud..[PrgProc_SG_Cloud_InsertUpdatePThread] " + std
+                   + ",N" + statements.quote(json.dumps([dict(record, Thread_Images_List="9,7,8")])))
+        self.assertEqual(len(pictures("H2")), 3)
 
 
 if __name__ == "__main__":

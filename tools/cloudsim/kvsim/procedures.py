@@ -9,8 +9,10 @@ only: every business table is seen through a temporary view that holds the
 rows of that firm and project."""
 
 import json
+import os
 import re
 import sqlite3
+import time
 
 from .world import ENTITIES  # noqa: F401  (re-exported for the admin tables)
 
@@ -484,6 +486,7 @@ def save_entity(entity):
             record["Saved_By_Member_GUID"] = ctx.user
         _stamp_saver(ctx, entity, project, record)
         guid = ctx.world.insert_record(entity, record)
+        _record_uploaded_pictures(ctx, firm, project, entity, guid, record)
         return ok(Result_GUID=guid)
 
     return handler
@@ -525,6 +528,7 @@ def save_threads(ctx, args):
                 record["Saved_By_Member_GUID"] = ctx.user
                 _stamp_saver(ctx, "Threads", project, record)
                 guid = world.insert_record("Threads", record)
+                _record_uploaded_pictures(ctx, firm, project, "Threads", guid, record)
             world.db.execute("COMMIT")
         except Exception as e:  # noqa: BLE001  (any failure undoes the whole array)
             world.db.execute("ROLLBACK")
@@ -632,6 +636,34 @@ def _stamp_saver(ctx, entity, project, record):
     record["Rec_UpUserID"] = ctx.user
     if not known:
         record["Rec_UserID"] = ctx.user
+
+# ------------------------------------------------------------ pictures of a record
+
+def _record_uploaded_pictures(ctx, firm, project, entity, guid, record):
+    """A saved <prefix>_Images_List names the record's pictures: stored ones
+    by their MetaFile_ID, new ones by the name the upload answered. Each
+    upload name becomes a MetaFiles row of the record (owner table: the
+    entity's name in upper case), its link the uploaded file; "000" and the
+    IDs already stored add nothing."""
+    lists = [v for k, v in record.items() if k.endswith("_Images_List") and isinstance(v, str)]
+    if not lists:
+        return
+    world = ctx.world
+    db = world.db
+    known = {str(r[0]) for r in db.execute('SELECT MetaFile_ID FROM "t_MetaFiles" WHERE Project_GUID=?', (project,))}
+    folder = os.path.join(world.dir, "media")
+    for name in (n.strip() for n in lists[0].split(",")):
+        if not name or name == "000" or name in known or "/" in name or name.startswith("."):
+            continue
+        if not os.path.isfile(os.path.join(folder, name)):
+            continue
+        numbers = [int(k) for k in known if k.isdigit()]
+        new_id = str(max(numbers, default=0) + 1)
+        known.add(new_id)
+        world.insert_record("MetaFiles", {
+            "Firm_GUID": firm, "Project_GUID": project, "MetaFile_ID": new_id, "Owner_Table": entity.upper(),
+            "Owner_GUID": guid, "MetaFile_Name": name, "MetaFile_LINK": "{base}/media/" + name,
+            "Upload_Date": time.strftime("%Y-%m-%d %H:%M:%S")})
 
 
 # ------------------------------------------------------------ dispatch
