@@ -639,7 +639,7 @@ KV_REFLECT(TListView) {
     c.Published("ItemHeight", &TListView::ItemHeight, &TListView::SetItemHeight).Default(44.0f);
     c.Published("SearchVisible", &TListView::SearchVisible, &TListView::SetSearchVisible).Default(false);
     c.Published("EditMode", &TListView::EditMode, &TListView::SetEditMode).Default(false);
-    c.Published("PullToRefresh", &TListView::PullToRefresh, &TListView::SetPullToRefresh).Default(false);
+    c.Property("PullToRefresh", &TListView::PullToRefresh, &TListView::SetPullToRefresh);
     c.Field("DeleteButtonText", &TListView::DeleteButtonText);
     c.Field("CanSwipeDelete", &TListView::CanSwipeDelete);
     c.Property("ScrollViewPos", &TListView::ScrollViewPos, &TListView::SetScrollViewPos);

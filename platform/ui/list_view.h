@@ -240,6 +240,8 @@ public:
     TImageList* Images() const { return FImages; }
     void SetImages(TImageList* value);
 
+    // Pulled down from its top past its panel, the list raises OnPullRefresh;
+    // a mouse pulls as a finger does.
     bool PullToRefresh() const;
     void SetPullToRefresh(bool value);
     TPullDownRefreshPanel* PullDownRefreshPanel() const override { return FPull.get(); }
