@@ -27,7 +27,6 @@
 #include "platform/ui/text.h"
 #include "wrappers/ui/pro_list_view.h"
 
-#include <QScopeGuard>
 #include <QThread>
 #include <QThreadPool>
 #include <cmath>
@@ -266,9 +265,8 @@ void T_FrmBaseTemplateForm::FormListViewPullRefresh(TObject*) {
 }
 
 void T_FrmBaseTemplateForm::FormProlistViewPullDownRefresh(TObject*) {
-    // Closed also when the load fails: the Pro list has no other refresh.
-    const auto stop = qScopeGuard([this] { FormProlistView->StopPullDownRefresh(); });
     LoadFormOnStyle(CallDisplayType);
+    FormProlistView->StopPullDownRefresh();
 }
 
 void T_FrmBaseTemplateForm::FormListViewFilter(TObject*, const QString& AFilter, const QString& AValue,
