@@ -9,6 +9,7 @@
 #include "platform/ui/bitmap.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/layouts.h"
+#include "platform/ui/pull_down_refresh.h"
 #include "wrappers/ui/pro_controls.h"
 #include "wrappers/ui/pro_list_view.h"
 
@@ -67,6 +68,9 @@ void T_FrmBaseTemplateForm::BuildProList() {
     FormProlistView->SetListType(QStringLiteral("vertical"));
     FormProlistView->SetItemHeight(130);
     FormProlistView->SetItemSpace(10);
+    FormProlistView->PullDownRefreshPanel()->SetEnabled(true);
+    FormProlistView->OnPullDownRefresh =
+        TNotifyEvent::Bind<&T_FrmBaseTemplateForm::FormProlistViewPullDownRefresh>(this);
 
     ProLVDesignerPanel = new TKvProListViewDesignerPanel(this);
     ProLVDesignerPanel->SetName(QStringLiteral("ProLVDesignerPanel"));
@@ -137,6 +141,9 @@ void T_FrmBaseTemplateForm::PrepareProList() {
     EdtSearch->TargetListView = FormProlistView;
     EdtSearch->OnChange = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::ProSearchEditChange>(this);
     EdtSearch->OnChangeTracking = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::ProSearchEditChange>(this);
+    TPullDownRefreshPanel* pull = FormProlistView->PullDownRefreshPanel();
+    pull->LoadingCaption = pull->PullCaption = pull->ReleaseCaption =
+        LocalizeText(QStringLiteral("Refreshing ... | Yenileniyor ..."));
     // The barcode icon has nothing to start on this platform.
     if (ParamCamBarcodeIsActive) EdtSearch->SetkvBarcodeReader(true);
 }

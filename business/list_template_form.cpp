@@ -98,7 +98,7 @@ void T_FrmBaseTemplateForm::BindDesignedControls() {
     AddStatusSymbols(ImgList);
     FormListView->SetImages(ImgList);
     FormListView->SetSearchVisible(true);
-    FormListView->PullToRefresh = true;
+    FormListView->SetPullToRefresh(true);
     BuildProList();
     BuildBasketStyles();
     FormListView->DeleteButtonText = QStringLiteral("Edit");
@@ -114,6 +114,7 @@ void T_FrmBaseTemplateForm::BindDesignedControls() {
     FormListView->OnDeletingItem =
         TListViewDeletingItem::Bind<&T_FrmBaseTemplateForm::FormListViewDeletingItem>(this);
     FormListView->OnFilter = TListViewFilterEvent::Bind<&T_FrmBaseTemplateForm::FormListViewFilter>(this);
+    FormListView->OnPullRefresh = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::FormListViewPullRefresh>(this);
     BtnFormMenu->OnClick = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::BtnFormMenuClick>(this);
     BtnAddNewRecord->OnClick = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::BtnAddNewRecordClick>(this);
     BtnPost->OnClick = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::BtnPostClick>(this);

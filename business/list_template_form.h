@@ -157,6 +157,10 @@ public:
     void BtnSortDataClick(TObject* Sender);
     void CmbSortFieldChange(TObject* Sender);
     void ImgRefreshClick(TObject* Sender);
+    // A pull on the standard list reloads it, when it is at its top.
+    void FormListViewPullRefresh(TObject* Sender);
+    // A pull on the Pro list reloads it and closes the list's panel.
+    void FormProlistViewPullDownRefresh(TObject* Sender);
     void OnSearchBoxChangeTracking(TObject* Sender);
     // The standard list's search: the item's text holds the search text,
     // both upper-cased.

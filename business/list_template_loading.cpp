@@ -260,6 +260,15 @@ void T_FrmBaseTemplateForm::ImgRefreshClick(TObject*) {
     LoadFormOnStyle(CallDisplayType);
 }
 
+void T_FrmBaseTemplateForm::FormListViewPullRefresh(TObject*) {
+    if (FormListView->ScrollViewPos() <= 0) LoadFormOnStyle(CallDisplayType);
+}
+
+void T_FrmBaseTemplateForm::FormProlistViewPullDownRefresh(TObject*) {
+    LoadFormOnStyle(CallDisplayType);
+    FormProlistView->StopPullDownRefresh();
+}
+
 void T_FrmBaseTemplateForm::FormListViewFilter(TObject*, const QString& AFilter, const QString& AValue,
                                                bool& Accept) {
     Accept = AFilter.isEmpty() || UpperCase(AValue).contains(UpperCase(AFilter));

@@ -27,6 +27,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/layouts.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/pull_down_refresh.h"
 #include "platform/ui/scroll_box.h"
 #include "platform/base/device_info.h"
 #include "platform/base/localization.h"
@@ -120,6 +121,7 @@ TFrmProjectList::TFrmProjectList(TComponent* owner) : TForm(owner, 0) {
     SetControlMargins(EdtSearch, 20, 0, 20, 8);
     ListProjects =
         AddControl<TVertScrollBox>(this, this, QStringLiteral("ListProjects"), TAlignLayout::Client);
+    ListProjects->PullDownRefreshPanel()->SetEnabled(true);
     EmptyLabel = AddControl<TLabel>(this, ListProjects, QStringLiteral("EmptyLabel"), TAlignLayout::Top, 60);
     EmptyLabel->SetTextAlign(TTextAlign::Center);
     EmptyLabel->SetVisible(false);
@@ -142,6 +144,7 @@ TFrmProjectList::TFrmProjectList(TComponent* owner) : TForm(owner, 0) {
     BtnJoinProject->OnClick = TNotifyEvent::Bind<&TFrmProjectList::BtnJoinProjectClick>(this);
     ImgMenu->OnClick = TNotifyEvent::Bind<&TFrmProjectList::ImgProfileClick>(this);
     ImgAvatar->OnClick = TNotifyEvent::Bind<&TFrmProjectList::ImgProfileClick>(this);
+    ListProjects->OnPullDownRefresh = TNotifyEvent::Bind<&TFrmProjectList::ListProjectsPullDownRefresh>(this);
 }
 
 void TFrmProjectList::Notification(TComponent* AComponent, TOperation Operation) {
@@ -177,6 +180,9 @@ TFrmProjectList::~TFrmProjectList() {
 
 void TFrmProjectList::FormCreate(TObject*) {
     EdtSearch->SetTextPrompt(LocalizeText(QStringLiteral("Search project ... | Proje ara ...")));
+    TPullDownRefreshPanel* pull = ListProjects->PullDownRefreshPanel();
+    pull->LoadingCaption = pull->PullCaption = pull->ReleaseCaption =
+        LocalizeText(QStringLiteral("Refreshing ... | Yenileniyor ..."));
     EmptyLabel->SetText(LocalizeText(QStringLiteral("No projects yet.|Henüz proje yok.")));
     maxProjectNameHeight = 0;
     ItemWidthValue = 0;
@@ -431,11 +437,23 @@ void TFrmProjectList::RefreshProjectList() {
         FirmList.clear();
         FillLists();
         SetProjectList(ProjectList);
+        ListProjects->StopPullDownRefresh();
         if (round == 0 && !ProjectListHost().CheckMemberSession()) {
             ReturnToLogin();
             return;
         }
     }
+}
+
+void TFrmProjectList::ListProjectsPullDownRefresh(TObject*) {
+    RefreshProjectList();
+    std::weak_ptr<bool> alive = FAlive;
+    TTask::Run([this, alive] {
+        TThread::Sleep(500);
+        TThread::Queue(nullptr, [this, alive] {
+            if (auto a = alive.lock(); a && *a) EdtSearchChange(EdtSearch);
+        });
+    });
 }
 
 void TFrmProjectList::ReturnToLogin() {

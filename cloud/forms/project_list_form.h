@@ -1,9 +1,10 @@
 #pragma once
 // TFrmProjectList: the home screen of a signed-in user. The projects of
 // the user's firms as a grid of tiles (two columns), filtered by the search
-// box; a click opens a project, a long press (the right button on a desktop)
-// offers to leave it. Online the lists come from the cloud catalogue and are
-// kept in the offline cache; offline the cached lists show.
+// box and reloaded by pulling the list down from its top; a click opens a
+// project, a long press (the right button on a desktop) offers to leave it.
+// Online the lists come from the cloud catalogue and are kept in the offline
+// cache; offline the cached lists show.
 //
 // What the list asks of the rest of the client comes through the host
 // (ProjectListHost()): the main form and its login-success handler, the
@@ -121,6 +122,8 @@ public:
 
     void ListProjectsClickItem(TProjectListItem* AItem);
     void ListProjectsLongTapItem(TProjectListItem* AItem);
+    // Reloads the list, then filters it again once the tiles have settled.
+    void ListProjectsPullDownRefresh(TObject* Sender);
     void EdtSearchChange(TObject* Sender);
     void CreateJoinFrame();
     void BtnJoinProjectClick(TObject* Sender);

@@ -115,7 +115,14 @@ void TSkinItemDesignerPanel::FillFrom(const TSkinItem& item) {
 }
 
 TSkinFMXListView::TSkinFMXListView(TComponent* owner)
-    : TSkinFMXControl(owner), FItems(std::make_unique<TSkinItems>(this)) {
+    : TSkinFMXControl(owner), FItems(std::make_unique<TSkinItems>(this)),
+      FPull(std::make_unique<TPullDownRefreshPanel>(
+          TPullDownRefreshPanel::THooks{
+              [this](const TPointF&) { return FLayoutType != ilotHorizontal && FScroll <= 0; },
+              [this] { Repaint(); },
+              [this] { OnPullDownRefresh(this); },
+          },
+          true)) {
     SelfOwnMaterial()->SetIsTransparent(false);
     SelfOwnMaterial()->BackColor()->IsFill = true;
     SetClipChildren(true);
@@ -225,7 +232,7 @@ std::vector<std::pair<TSkinItem*, TRectF>> TSkinFMXListView::ItemRects() const {
         if (across)
             rect.Offset(-FScroll, 0);
         else
-            rect.Offset(0, -FScroll);
+            rect.Offset(0, FPull->Offset() - FScroll);
         if (rect.IntersectsWith(LocalRect())) visible.emplace_back(item, rect);
     }
     return visible;
@@ -242,6 +249,7 @@ void TSkinFMXListView::Paint() {
     FPainted = 0;
     TCanvas* canvas = TempCanvas();
     if (!canvas) return;
+    FPull->Paint(*canvas, TRectF(0, 0, Width(), FPull->Offset()), AbsoluteOpacity());
     TBrush selected(TBrushKind::Solid, kSelectedFill);
     for (const auto& [item, rect] : ItemRects()) {
         if (item == FSelectedItem) canvas->FillRect(rect, 0, 0, kAllCorners, AbsoluteOpacity(), &selected);

@@ -10,9 +10,13 @@
 // rows downwards or the items across. A click selects the item under the
 // pointer and raises OnClickItem, then OnClickItemDesignerPanelChild with
 // the designer panel's child under the pointer that takes clicks (its
-// HitTest on), or nil.
+// HitTest on), or nil. With its pull-down refresh panel on, a list that runs
+// downwards can be pulled down from its top (pull_down_refresh.h): a pull
+// past the panel raises OnPullDownRefresh, and the panel shows its loading
+// caption until StopPullDownRefresh.
 
 #include "platform/packs/skin_controls.h"
+#include "platform/ui/pull_down_refresh.h"
 
 #include <array>
 #include <memory>
@@ -168,9 +172,13 @@ public:
     void SetScrollOffset(float value);
     // How many items the last paint drew.
     int PaintedItemCount() const { return FPainted; }
+    // Its captions, and whether it is on (off by default).
+    TPullDownRefreshPanel* PullDownRefreshPanel() const override { return FPull.get(); }
+    void StopPullDownRefresh() { FPull->StopRefresh(); }
 
     TSkinItemEvent OnClickItem;
     TSkinItemDesignerPanelChildEvent OnClickItemDesignerPanelChild;
+    TNotifyEvent OnPullDownRefresh;
 
     void MouseClick(TMouseButton button, TShiftState shift, float x, float y) override;
     void MouseWheel(TShiftState shift, int wheelDelta, bool& handled) override;
@@ -184,6 +192,7 @@ protected:
 private:
     std::vector<std::pair<TSkinItem*, TRectF>> Layout() const;
     std::unique_ptr<TSkinItems> FItems;
+    std::unique_ptr<TPullDownRefreshPanel> FPull;
     TSkinItem* FSelectedItem = nullptr;
     TSkinItemDesignerPanel* FDesignerPanel = nullptr;
     TListViewType FViewType = TListViewType::lvtList;

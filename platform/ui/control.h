@@ -32,6 +32,7 @@ class TBitmap;
 class TCanvas;
 class TEffect;
 class TControlItem;
+class TPullDownRefreshPanel;
 class TWidgetHost;
 
 // The touch settings of a control or form (gestures are recognised by the
@@ -242,6 +243,9 @@ public:
     // control keeps it sized, enabled and focused with itself.
     virtual TWidgetHost* WidgetHost() const { return nullptr; }
     QWidget* EmbeddedWidget() const;
+    // The panel a press on the control or its children can pull down
+    // (pull_down_refresh.h), or none; the form hands it the left button.
+    virtual TPullDownRefreshPanel* PullDownRefreshPanel() const { return nullptr; }
 
 protected:
     // Constructors of subclasses give their default size with this.

@@ -12,6 +12,7 @@
 #include "platform/ui/form_window.h"
 #include "platform/ui/gestures.h"
 #include "platform/ui/key_codes.h"
+#include "platform/ui/pull_down_refresh.h"
 #include "platform/ui/screen.h"
 
 #include <QCoreApplication>
@@ -675,12 +676,21 @@ void TCommonCustomForm::ControlGone(TControl* control) {
     if (FFocused && gone(FFocused)) FFocused = nullptr;
     if (FCaptured && gone(FCaptured)) FCaptured = nullptr;
     if (FHovered && gone(FHovered)) FHovered = nullptr;
+    // Its pull-down panel went with it.
+    if (FPullList && gone(FPullList)) FPullList = nullptr;
+    if (FPullPressed && gone(FPullPressed)) FPullPressed = nullptr;
 }
 
 void TCommonCustomForm::ControlHidden(TControl* control) {
     if (FFocused && (FFocused == control || control->IsChild(FFocused))) SetFocused(nullptr);
     if (FHovered && (FHovered == control || control->IsChild(FHovered))) FHovered = nullptr;
     if (FCaptured && (FCaptured == control || control->IsChild(FCaptured))) FCaptured = nullptr;
+    if (FPullPressed && (FPullPressed == control || control->IsChild(FPullPressed))) FPullPressed = nullptr;
+    if (FPullList && (FPullList == control || control->IsChild(FPullList))) {
+        TControl* list = FPullList;
+        FPullList = nullptr;
+        if (TPullDownRefreshPanel* panel = list->PullDownRefreshPanel()) panel->Cancel();
+    }
 }
 
 void TCommonCustomForm::UpdateHover(const TPointF& point) {
@@ -703,14 +713,65 @@ void TCommonCustomForm::MouseDown(TMouseButton button, TShiftState shift, float 
         target->MouseDown(button, shift, local.X, local.Y);
     }
     if (!*alive || button != mbLeft) return;
-    if (shift.Contains(ssDouble))
+    FPullList = nullptr;
+    FPullPressed = nullptr;
+    if (shift.Contains(ssDouble)) {
         FGestures->DoubleClick({x, y});
-    else
-        FGestures->Press({x, y});
+        return;
+    }
+    if (target && IsLiveObject(target)) PressPullDown(target);
+    FGestures->Press({x, y});
+}
+
+void TCommonCustomForm::PressPullDown(TControl* pressed) {
+    // A hosted widget keeps its own drags (selecting text).
+    if (pressed->EmbeddedWidget()) return;
+    for (TControl* c = pressed; c; c = c->ParentControl()) {
+        TPullDownRefreshPanel* panel = c->PullDownRefreshPanel();
+        if (!panel) continue;
+        if (!panel->Enabled()) return;
+        FPullList = c;
+        FPullPressed = pressed;
+        panel->Press(c->AbsoluteToLocal(FMousePos));
+        return;
+    }
+}
+
+bool TCommonCustomForm::ReleasePullDown(TMouseButton button, TShiftState shift) {
+    TControl* list = FPullList;
+    TControl* pressed = FPullPressed;
+    FPullList = nullptr;
+    FPullPressed = nullptr;
+    TPullDownRefreshPanel* panel = list ? list->PullDownRefreshPanel() : nullptr;
+    if (!panel) return false;
+    if (!panel->Pulling()) {
+        panel->Release();
+        return false;
+    }
+    std::shared_ptr<bool> alive = FAlive;
+    // The pressed control hears its press end, but no click: the refresh
+    // below may replace it.
+    if (pressed && IsLiveObject(pressed)) {
+        pressed->FPressed = false;
+        const TPointF local = pressed->AbsoluteToLocal(FMousePos);
+        pressed->MouseUp(button, shift, local.X, local.Y);
+        if (!*alive) return true;
+    }
+    if (FCaptured == pressed) FCaptured = nullptr;
+    if (IsLiveObject(list))
+        if (TPullDownRefreshPanel* still = list->PullDownRefreshPanel()) still->Release();
+    return true;
 }
 
 void TCommonCustomForm::MouseMove(TShiftState shift, float x, float y) {
     FMousePos = {x, y};
+    if (FPullList)
+        if (TPullDownRefreshPanel* panel = FPullList->PullDownRefreshPanel();
+            panel && panel->Move(FPullList->AbsoluteToLocal(FMousePos))) {
+            // The pull has the pointer: no pan, no long tap, no hover.
+            FGestures->Cancel();
+            return;
+        }
     {
         std::shared_ptr<bool> alive = FAlive;
         FGestures->Move({x, y});
@@ -737,7 +798,7 @@ void TCommonCustomForm::MouseUp(TMouseButton button, TShiftState shift, float x,
     if (button == mbLeft) {
         std::shared_ptr<bool> alive = FAlive;
         FGestures->Release({x, y});
-        if (!*alive) return;
+        if (!*alive || ReleasePullDown(button, shift)) return;
     }
     TControl* target = FCaptured ? FCaptured : ObjectAtPoint(FMousePos);
     if (!target) {

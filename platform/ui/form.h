@@ -15,11 +15,13 @@
 //
 // Mouse and keys: the form finds the control under the pointer and gives it
 // MouseDown / MouseMove / MouseUp / MouseClick in its own coordinates; the
-// form's own mouse events come when no control takes the pointer. Keys go
-// to the form's OnKeyDown first, then to the focused control, so window
-// shortcuts work whatever has the focus. A printable key arrives twice, as
-// the platform delivers it: once with its key code and no character, then
-// with code 0 and the character.
+// form's own mouse events come when no control takes the pointer. A left
+// press on a list with a pull-down panel (or on a control inside it) goes
+// to the panel too; once it pulls, the panel has the pointer
+// (pull_down_refresh.h). Keys go to the form's OnKeyDown first, then to the
+// focused control, so window shortcuts work whatever has the focus. A
+// printable key arrives twice, as the platform delivers it: once with its
+// key code and no character, then with code 0 and the character.
 
 #include "platform/ui/brush.h"
 #include "platform/ui/control.h"
@@ -277,6 +279,10 @@ private:
     // Makes the window a transient child of the modal form's, if one runs.
     void KeepAboveModalForm();
     void UpdateHover(const TPointF& point);
+    // The pull-down panel nearest above the pressed control takes the press.
+    void PressPullDown(TControl* pressed);
+    // Whether the press was a pull: then it ends here, without a click.
+    bool ReleasePullDown(TMouseButton button, TShiftState shift);
 
     std::unique_ptr<TFormScene> FScene;
     std::unique_ptr<TGestureTracker> FGestures;
@@ -295,6 +301,10 @@ private:
     TControl* FFocused = nullptr;
     TControl* FCaptured = nullptr;
     TControl* FHovered = nullptr;
+    // The list whose pull-down panel has the left button's press, and the
+    // control the press went to.
+    TControl* FPullList = nullptr;
+    TControl* FPullPressed = nullptr;
     QEventLoop* FModalLoop = nullptr;
     TModalResult FModalResult = mrNone;
     TFormPosition FPosition = TFormPosition::DefaultPosOnly;

@@ -72,6 +72,12 @@ void TGestureTracker::Release(const TPointF& point) {
     FPanning = false;
 }
 
+void TGestureTracker::Cancel() {
+    StopLongTap();
+    FDown = false;
+    FPanning = false;
+}
+
 void TGestureTracker::DoubleClick(const TPointF& point) {
     StopLongTap();
     Dispatch(igiDoubleTap, gfBegin | gfEnd, point);

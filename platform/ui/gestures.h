@@ -36,6 +36,8 @@ public:
     void Move(const TPointF& point);
     void Release(const TPointF& point);
     void DoubleClick(const TPointF& point);
+    // Another has taken the press (a pull-down): it makes no gesture.
+    void Cancel();
 
     // How far the pointer moves before a press becomes a pan, and how long
     // it stays still for a long tap.

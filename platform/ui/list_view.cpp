@@ -8,6 +8,7 @@
 #include "platform/ui/edit.h"
 #include "platform/ui/font.h"
 #include "platform/ui/image_list.h"
+#include "platform/ui/pull_down_refresh.h"
 
 #include <QApplication>
 #include <QPalette>
@@ -206,6 +207,14 @@ TListView::TListView(TComponent* owner)
     FSearch->SetAlign(TAlignLayout::Top);
     FSearch->SetVisible(false);
     FSearch->OnChangeTracking = TNotifyEvent::Bind<&TListView::SearchChanged>(this);
+    FPull = std::make_unique<TPullDownRefreshPanel>(
+        TPullDownRefreshPanel::THooks{
+            // Below the search box, with the first item at the top.
+            [this](const TPointF& at) { return FScrollPos <= 0 && at.Y >= ListTop(); },
+            [this] { Repaint(); },
+            [this] { OnPullRefresh(this); },
+        },
+        false);
     for (const char* name : {"Text", "Detail"}) FAppearance->Add(QString::fromLatin1(name));
     FAppearance->Items(1)->PlaceOffsetY = 22;
     FAppearance->Items(1)->TextColor = 0xFF808080;
@@ -233,6 +242,10 @@ void TListView::SetItemHeight(float value) {
 }
 
 bool TListView::SearchVisible() const { return FSearch->Visible(); }
+
+bool TListView::PullToRefresh() const { return FPull->Enabled(); }
+
+void TListView::SetPullToRefresh(bool value) { FPull->SetEnabled(value); }
 
 void TListView::SetSearchVisible(bool value) {
     FSearch->SetVisible(value);
@@ -339,9 +352,11 @@ float TListView::ContentHeight() const {
 
 float TListView::ListTop() const { return FSearch->Visible() ? FSearch->Height() : 0; }
 
+float TListView::ItemsTop() const { return ListTop() - FScrollPos + FPull->Offset(); }
+
 TRectF TListView::ItemRect(const TListViewItem* AItem) {
     LayOutItems();
-    float top = ListTop() - FScrollPos;
+    float top = ItemsTop();
     for (TListViewItem* item : ShownItems()) {
         if (item == AItem) return TRectF(0, top, Width(), top + HeightOf(item));
         top += HeightOf(item);
@@ -352,7 +367,7 @@ TRectF TListView::ItemRect(const TListViewItem* AItem) {
 TListViewItem* TListView::ItemAt(float x, float y) {
     if (x < 0 || x >= Width() || y < ListTop()) return nullptr;
     LayOutItems();
-    float top = ListTop() - FScrollPos;
+    float top = ItemsTop();
     for (TListViewItem* item : ShownItems()) {
         const float bottom = top + HeightOf(item);
         if (y >= top && y < bottom) return item;
@@ -412,6 +427,12 @@ void TListView::MouseDown(TMouseButton button, TShiftState shift, float x, float
     FPressing = button == TMouseButton::mbLeft;
     FDragged = false;
     FPressAt = TPointF(x, y);
+}
+
+void TListView::MouseUp(TMouseButton button, TShiftState shift, float x, float y) {
+    TStyledControl::MouseUp(button, shift, x, y);
+    // A press that ends without a click (a pull took it) swipes no more.
+    FPressing = false;
 }
 
 void TListView::MouseMove(TShiftState shift, float x, float y) {
@@ -513,8 +534,9 @@ void TListView::Paint() {
     canvas->FillRect(LocalRect(), 0, 0, kAllCorners, opacity, &back);
     TBrush selection(TBrushKind::Solid, AlphaColor(palette.color(QPalette::Highlight).rgba()));
     TStrokeBrush line(TBrushKind::Solid, AlphaColor(palette.color(QPalette::Mid).rgba()));
+    FPull->Paint(*canvas, TRectF(0, ListTop(), Width(), ListTop() + FPull->Offset()), opacity);
     const std::vector<TListViewItem*> shown = ShownItems();
-    float top = ListTop() - FScrollPos;
+    float top = ItemsTop();
     for (TListViewItem* item : shown) {
         const float height = HeightOf(item);
         if (top + height > ListTop() && top < Height()) {
@@ -617,7 +639,7 @@ KV_REFLECT(TListView) {
     c.Published("ItemHeight", &TListView::ItemHeight, &TListView::SetItemHeight).Default(44.0f);
     c.Published("SearchVisible", &TListView::SearchVisible, &TListView::SetSearchVisible).Default(false);
     c.Published("EditMode", &TListView::EditMode, &TListView::SetEditMode).Default(false);
-    c.Field("PullToRefresh", &TListView::PullToRefresh);
+    c.Property("PullToRefresh", &TListView::PullToRefresh, &TListView::SetPullToRefresh);
     c.Field("DeleteButtonText", &TListView::DeleteButtonText);
     c.Field("CanSwipeDelete", &TListView::CanSwipeDelete);
     c.Property("ScrollViewPos", &TListView::ScrollViewPos, &TListView::SetScrollViewPos);
@@ -630,6 +652,7 @@ KV_REFLECT(TListView) {
     c.Event("OnDeletingItem", &TListView::OnDeletingItem);
     c.Event("OnFilter", &TListView::OnFilter);
     c.Event("OnChange", &TListView::OnChange);
+    c.Event("OnPullRefresh", &TListView::OnPullRefresh);
 }
 
 } // namespace kv

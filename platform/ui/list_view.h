@@ -15,6 +15,9 @@
 // OnItemClickEx names the object under a click; with CanSwipeDelete a drag
 // to the left over an item shows its delete button, whose press raises
 // OnDeletingItem (the item goes when the handler leaves ACanDelete true).
+// With PullToRefresh, pulling the list down from its top past its pull-down
+// panel raises OnPullRefresh (pull_down_refresh.h); the panel closes once
+// the handler has run.
 
 #include "platform/rtl/variant.h"
 #include "platform/ui/styled_control.h"
@@ -28,6 +31,7 @@ namespace kv {
 class TBitmap;
 class TImageList;
 class TListView;
+class TPullDownRefreshPanel;
 class TListViewItem;
 class TSearchBox;
 
@@ -236,9 +240,11 @@ public:
     TImageList* Images() const { return FImages; }
     void SetImages(TImageList* value);
 
-    // Pulling the list down to refresh is a touch screen's; a desktop only
-    // keeps the setting.
-    bool PullToRefresh = false;
+    // Pulled down from its top past its panel, the list raises OnPullRefresh;
+    // a mouse pulls as a finger does.
+    bool PullToRefresh() const;
+    void SetPullToRefresh(bool value);
+    TPullDownRefreshPanel* PullDownRefreshPanel() const override { return FPull.get(); }
     bool CanSwipeDelete = false;
     QString DeleteButtonText = QStringLiteral("Delete");
     // The item whose delete button shows, or none.
@@ -251,9 +257,11 @@ public:
     TListViewDeletingItem OnDeletingItem;
     TListViewFilterEvent OnFilter;
     TNotifyEvent OnChange;
+    TNotifyEvent OnPullRefresh;
 
     void MouseDown(TMouseButton button, TShiftState shift, float x, float y) override;
     void MouseMove(TShiftState shift, float x, float y) override;
+    void MouseUp(TMouseButton button, TShiftState shift, float x, float y) override;
     void MouseClick(TMouseButton button, TShiftState shift, float x, float y) override;
     void MouseWheel(TShiftState shift, int wheelDelta, bool& handled) override;
 
@@ -271,6 +279,8 @@ private:
     void AppearanceChanged();
     void SearchChanged(TObject*);
     float ListTop() const;
+    // Where the first shown item starts: scrolled, and pulled down.
+    float ItemsTop() const;
     bool Passes(const TListViewItem* item, const QString& filter) const;
     float HeightOf(const TListViewItem* item) const;
     // Runs OnUpdateObjects for the items changed since their last layout.
@@ -282,6 +292,7 @@ private:
     const TBitmap* ImageOf(int index);
     std::unique_ptr<TAppearanceListViewItems> FItems;
     std::unique_ptr<TItemAppearanceObjects> FAppearance;
+    std::unique_ptr<TPullDownRefreshPanel> FPull;
     TSearchBox* FSearch = nullptr;
     int FItemIndex = -1;
     float FItemHeight = 44;

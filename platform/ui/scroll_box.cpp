@@ -81,6 +81,17 @@ TCustomScrollBox::TCustomScrollBox(TComponent* owner, bool framed) : TStyledCont
     SetDefaultSize({100, 100});
     SetClipChildren(true);
     FBars = new TScrollBarsItem(this, Item());
+    FPull = std::make_unique<TPullDownRefreshPanel>(
+        TPullDownRefreshPanel::THooks{
+            [this](const TPointF&) { return CanScrollVertically() && FViewport.Y <= 0; },
+            [this] {
+                const TPointF place = ContentPlace();
+                FContent->SetBoundsFromAlign(place.X, place.Y, FContent->Width(), FContent->Height());
+                Repaint();
+            },
+            [this] { OnPullDownRefresh(this); },
+        },
+        true);
     FContent = new TScrollContent(nullptr);
     // The content joins without the redirect below.
     TStyledControl::DoAddObject(FContent);
@@ -132,9 +143,14 @@ void TCustomScrollBox::SetViewportPosition(const TPointF& value) {
     const TPointF p = Clamped(value);
     if (p == FViewport) return;
     FViewport = p;
-    FContent->SetBoundsFromAlign(-p.X, -p.Y, FContent->Width(), FContent->Height());
+    const TPointF place = ContentPlace();
+    FContent->SetBoundsFromAlign(place.X, place.Y, FContent->Width(), FContent->Height());
     FBars->update();
     OnViewportPositionChange(this);
+}
+
+TPointF TCustomScrollBox::ContentPlace() const {
+    return {-FViewport.X, FPull->Offset() - FViewport.Y};
 }
 
 void TCustomScrollBox::ScrollBy(float dx, float dy) {
@@ -161,7 +177,8 @@ void TCustomScrollBox::MouseWheel(TShiftState shift, int wheelDelta, bool& handl
 void TCustomScrollBox::DoRealign() {
     // The content first lays out in the viewport's size, then reaches as far
     // as its children do.
-    FContent->SetBoundsFromAlign(-FViewport.X, -FViewport.Y, Width(), Height());
+    const TPointF place = ContentPlace();
+    FContent->SetBoundsFromAlign(place.X, place.Y, Width(), Height());
     FContent->Realign();
     ContentChanged();
     for (TFmxObject* child : ChildList())
@@ -173,7 +190,8 @@ void TCustomScrollBox::DoRealign() {
 
 void TCustomScrollBox::ContentChanged() {
     const TRectF bounds = ContentBounds();
-    FContent->SetBoundsFromAlign(-FViewport.X, -FViewport.Y, std::max(Width(), bounds.Width()),
+    const TPointF place = ContentPlace();
+    FContent->SetBoundsFromAlign(place.X, place.Y, std::max(Width(), bounds.Width()),
                                  std::max(Height(), bounds.Height()));
     const TPointF p = Clamped(FViewport);
     if (!(p == FViewport)) SetViewportPosition(p);
@@ -181,8 +199,11 @@ void TCustomScrollBox::ContentChanged() {
 }
 
 void TCustomScrollBox::Paint() {
-    if (!FFramed) return;
     TCanvas* canvas = TempCanvas();
+    if (!canvas) return;
+    // The content is pulled down from over the panel.
+    FPull->Paint(*canvas, TRectF(0, 0, Width(), FPull->Offset()), AbsoluteOpacity());
+    if (!FFramed) return;
     TStrokeBrush frame(TBrushKind::Solid, AlphaColor(0xFFB4B4B4));
     TRectF r = LocalRect();
     r.Inflate(-0.5f, -0.5f);

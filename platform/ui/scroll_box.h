@@ -3,9 +3,15 @@
 // box's viewport. Children placed into the box go into the content; they
 // align within the viewport's size, and the content reaches as far as they
 // do (plus the box's padding). The mouse wheel scrolls; thin bars show
-// where the viewport is.
+// where the viewport is. With its pull-down refresh panel on, a box that
+// scrolls vertically can be pulled down from its top (pull_down_refresh.h):
+// a pull past the panel raises OnPullDownRefresh, and the panel shows its
+// loading caption until StopPullDownRefresh.
 
+#include "platform/ui/pull_down_refresh.h"
 #include "platform/ui/styled_control.h"
+
+#include <memory>
 
 namespace kv {
 
@@ -42,8 +48,12 @@ public:
 
     void MouseWheel(TShiftState shift, int wheelDelta, bool& handled) override;
     void GetChildren(const TGetChildProc& proc, TComponent* root) override;
+    // Its captions, and whether it is on (off by default).
+    TPullDownRefreshPanel* PullDownRefreshPanel() const override { return FPull.get(); }
+    void StopPullDownRefresh() { FPull->StopRefresh(); }
 
     TNotifyEvent OnViewportPositionChange;
+    TNotifyEvent OnPullDownRefresh;
 
     // Which ways it scrolls.
     virtual bool CanScrollHorizontally() const { return true; }
@@ -62,7 +72,10 @@ private:
     friend class TScrollBarsItem;
     void ContentChanged();
     TPointF Clamped(const TPointF& p) const;
+    // Where the content stands: scrolled, and pulled down.
+    TPointF ContentPlace() const;
     TScrollContent* FContent = nullptr;
+    std::unique_ptr<TPullDownRefreshPanel> FPull;
     QGraphicsItem* FBars = nullptr;
     TPointF FViewport;
     bool FShowScrollBars = true;

@@ -173,7 +173,7 @@ void TFrmKavrenaBasisForm::MakeFormListView() {
     FormKvListView->Margins()->SetRight(10);
     FormKvListView->SetSearchVisible(true);
     FormKvListView->SetItemHeight(115);
-    FormKvListView->PullToRefresh = true;
+    FormKvListView->SetPullToRefresh(true);
     FormKvListView->DeleteButtonText = QStringLiteral("Edit");
     FormKvListView->SetVisible(false);
     FormKvListView->OnItemClick = TListViewItemEvent::Bind<&TFrmKavrenaBasisForm::FormKvListViewItemClick>(this);

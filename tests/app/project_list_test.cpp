@@ -1,12 +1,16 @@
 // The project list with the catalogue and the opening played by the test:
 // tiles, marks, search, the launch and single-project rules, the session
-// check and leaving a project.
+// check, leaving a project and pulling the list down.
 #include "tests/app/road_support.h"
+#include "tests/support/window_mouse.h"
 
 #include "cloud/catalogue_cache.h"
 #include "cloud/cloud_statements.h"
 #include "cloud/forms/project_list_item.h"
+#include "platform/rtl/threads.h"
 #include "platform/ui/edit.h"
+#include "platform/ui/pull_down_refresh.h"
+#include "platform/ui/scroll_box.h"
 #include "platform/base/localization.h"
 
 namespace kv::test {
@@ -60,6 +64,11 @@ protected:
         List = TCommonCustomForm::Create<TFrmProjectList>(Application());
         FrmProjectList() = List;
         return List;
+    }
+    // The middle of a tile, in the list form.
+    TPointF TileCentre(int index) const {
+        const TRectF r = List->Tiles[std::size_t(index)]->AbsoluteRect();
+        return TPointF((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
     }
     QStringList Visible() const {
         QStringList names;
@@ -205,6 +214,64 @@ TEST_F(ProjectListTest, LeavingAsksAndReloadsTheListEitherWay) {
     EXPECT_EQ(fills, 4);
     SetCurrentFirmGuid(QString());
     SetCurrentProjectGuid(QString());
+}
+
+TEST_F(ProjectListTest, PullingTheTilesDownFromTheTopReloadsAndFiltersAgainHalfASecondLater) {
+    Catalogue.Projects = {Project("F1", "P1", "Shop Floor"), Project("KVASTARTER", "P2", "Starter Kit"),
+                          Project("F9", "P3", "Field Survey"), Project("F1", "P4", "Kit Room"),
+                          Project("F1", "P5", "Yard"), Project("F1", "P6", "Dock")};
+    MakeList();
+    List->Show();
+    int fills = 0;
+    ProjectListHost().LoadCatalogue = [&](const QString&, bool) {
+        ++fills;
+        return Catalogue;
+    };
+    TPullDownRefreshPanel* pull = List->ListProjects->PullDownRefreshPanel();
+    const struct {
+        const char* Why;
+        float Down;
+        int Fills;
+    } pulls[] = {
+        {"short of the panel", 40, 0},
+        {"past the panel: the refresh fills twice", 150, 2},
+    };
+    for (const auto& p : pulls) {
+        fills = 0;
+        const TPointF from = TileCentre(0);
+        QString held;
+        DragWithMouse(List, from, {TPointF(from.X, from.Y + p.Down)}, [&] { held = pull->Caption(); });
+        EXPECT_EQ(held.trimmed(), QStringLiteral("Refreshing ...")) << p.Why;
+        EXPECT_EQ(fills, p.Fills) << p.Why;
+        EXPECT_TRUE(Opened.isEmpty()) << p.Why << ": a pull opens no tile";
+        EXPECT_EQ(pull->State(), TPullDownState::Idle) << p.Why << ": the fill stopped the panel";
+        EXPECT_FLOAT_EQ(TileCentre(0).Y, from.Y) << p.Why;
+    }
+
+    // Scrolled away from the top, the wheel scrolls and a pull does nothing.
+    WheelWithMouse(List, TileCentre(0), -120);
+    ASSERT_GT(List->ListProjects->ViewportPosition().Y, 0);
+    fills = 0;
+    const TPointF from = TileCentre(2);
+    DragWithMouse(List, from, {TPointF(from.X, from.Y + 150)});
+    EXPECT_EQ(fills, 0);
+    EXPECT_TRUE(Opened.isEmpty());
+    WheelWithMouse(List, TileCentre(2), 120);
+    ASSERT_EQ(List->ListProjects->ViewportPosition().Y, 0);
+
+    // The search filter is applied once more after the refresh: a tile shown
+    // meanwhile goes again.
+    List->EdtSearch->SetText(QStringLiteral("kit"));
+    const TPointF kit = TileCentre(1);
+    DragWithMouse(List, kit, {TPointF(kit.X, kit.Y + 150)});
+    List->Tiles[0]->SetVisible(true);
+    QThreadPool::globalInstance()->waitForDone();
+    CheckSynchronize();
+    EXPECT_EQ(Visible(), (QStringList{"Starter Kit", "Kit Room"}));
+
+    // A plain click still opens its project.
+    ClickWithMouse(List, TileCentre(1));
+    EXPECT_EQ(Opened, QStringList{QStringLiteral("P2")});
 }
 
 } // namespace

@@ -1,11 +1,13 @@
 // The appearance list view: the object a click lands on, items of their
 // own height laid out by their owner, the delete button a drag to the left
-// shows, and a filter of the owner's.
+// shows, a filter of the owner's, and the pull-down panel's closing.
 #include "tests/platform/ui/ui_test_support.h"
 
+#include "platform/rtl/exceptions.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/image_list.h"
 #include "platform/ui/list_view.h"
+#include "platform/ui/pull_down_refresh.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +114,25 @@ TEST(ListView, ADragToTheLeftShowsTheDeleteButtonWhosePressAsksTheOwner) {
     EXPECT_EQ(asked, (QStringList{"1", "0"}));
     ASSERT_EQ(l.List->Items()->Count(), 2);
     EXPECT_EQ(l.List->Items()->Item(0)->Text(), QStringLiteral("two"));
+}
+
+TEST(ListView, ThePullDownPanelClosesAlsoWhenTheRefreshRaises) {
+    TThreeItemList l;
+    l.List->SetPullToRefresh(true);
+    int refreshes = 0;
+    auto refresh = [&](TObject*) {
+        ++refreshes;
+        throw Exception(QStringLiteral("offline"));
+    };
+    l.List->OnPullRefresh = TNotifyEvent::Callable(&refresh);
+    for (int round = 1; round <= 2; ++round) {
+        l.Form->MouseDown(mbLeft, {ssLeft}, 150, 50);
+        for (float y = 60; y <= 200; y += 10) l.Form->MouseMove({ssLeft}, 150, y);
+        EXPECT_THROW(l.Form->MouseUp(mbLeft, {}, 150, 200), Exception);
+        EXPECT_EQ(refreshes, round);
+        EXPECT_EQ(l.List->PullDownRefreshPanel()->State(), TPullDownState::Idle) << "the list can be pulled again";
+        EXPECT_FLOAT_EQ(l.List->ItemRect(l.List->Items()->Item(0)).Top, 0);
+    }
 }
 
 TEST(ListView, AnOwnersFilterDecidesWhatTheSearchLeaves) {
