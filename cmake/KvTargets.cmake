@@ -19,6 +19,9 @@ set(KV_WARNINGS -Wall -Wextra -Wno-unused-parameter)
 # library with one, test program) shares one precompiled header of them
 # (only third-party headers: a project header there would leak past the
 # layers), and the files of a library compile in batches.
+# One CTest test per test program rather than per test case: the sanitizer
+# build's programs take longer to start than most of their tests to run.
+option(KV_TEST_WHOLE_PROGRAMS "Run each test program once, all its tests in one process" OFF)
 option(KV_UNITY_BUILD "Compile the sources of a folder in batches" ON)
 set(KV_UNITY_BATCH 8 CACHE STRING "Sources per batch of a batched build")
 set(KV_PCH_CORE
@@ -316,5 +319,10 @@ function(kv_test target)
     if(ARG_LABELS)
         list(APPEND properties LABELS "${ARG_LABELS}")
     endif()
-    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+    if(KV_TEST_WHOLE_PROGRAMS)
+        add_test(NAME ${target} COMMAND ${target})
+        set_tests_properties(${target} PROPERTIES ${properties})
+    else()
+        gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+    endif()
 endfunction()
