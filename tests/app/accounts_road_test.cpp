@@ -94,7 +94,9 @@ protected:
         FrmBaseLogin()->AccButton->Click();
         TFrmBaseRegister* form = FrmBaseRegister();
         EXPECT_NE(form, nullptr);
-        if (form) EXPECT_TRUE(form->Visible());
+        if (form) {
+            EXPECT_TRUE(form->Visible());
+        }
         return form;
     }
     static void Fill(TFrmBaseRegister* form, const QString& name, const QString& mail, const QString& password,
@@ -120,7 +122,7 @@ protected:
     // Types text into the form's focused control, key by key.
     static void Type(TCommonCustomForm* form, const QString& text) {
         for (QChar c : text) {
-            const int key = c.unicode() < 128 ? QChar(c.toLatin1()).toUpper().unicode() : Qt::Key_unknown;
+            const int key = c.unicode() < 128 ? int(QChar(c.toLatin1()).toUpper().unicode()) : int(Qt::Key_unknown);
             QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
             QApplication::sendEvent(form->Window(), &press);
             QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));

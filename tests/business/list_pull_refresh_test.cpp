@@ -63,7 +63,9 @@ TEST_F(ListPullRefresh, TheStandardListReloadsOnlyWhenPulledPastItsPanelFromItsT
                 EXPECT_EQ(pull->State(), TPullDownState::Idle) << d.Why << ": the panel closed";
                 EXPECT_FLOAT_EQ(firstTop(), restTop) << d.Why;
                 // A press that is no pull stays the list's (a click where it ends).
-                if (d.CaptionHeld) EXPECT_EQ(list->ItemIndex(), -1) << d.Why << ": a pull clicks no item";
+                if (d.CaptionHeld) {
+                    EXPECT_EQ(list->ItemIndex(), -1) << d.Why << ": a pull clicks no item";
+                }
                 EXPECT_EQ(list->Items()->Count(), 3) << d.Why;
             }
 

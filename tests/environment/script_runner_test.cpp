@@ -346,7 +346,6 @@ TEST_F(ScriptRunner_, TheFindersTellTheLastAndTheOnlyUnitWithARoutine) {
 }
 
 TEST_F(ScriptRunner_, AUnitObjectRunsItsUnitWithTheCallingFormAndItsChildren) {
-    TKvaApp* app = AppObject();
     AddProjectUnit("begin Mark(CallerForm); Mark(Label1) end.", "Unit2", "NXOBJECT");
     TFmxObject form(nullptr);
     form.SetName("Form7");

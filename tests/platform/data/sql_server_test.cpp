@@ -132,7 +132,9 @@ TEST_F(SqlServer, AnEncryptedLoginReadsTypedFields) {
     for (const auto& f : fields) {
         TField* field = q->FieldByName(QLatin1String(f.Name));
         EXPECT_EQ(field->DataType(), f.Type) << f.Name;
-        if (f.Text) EXPECT_EQ(field->AsString(), QString::fromUtf8(f.Text)) << f.Name;
+        if (f.Text) {
+            EXPECT_EQ(field->AsString(), QString::fromUtf8(f.Text)) << f.Name;
+        }
     }
     EXPECT_DOUBLE_EQ(q->FieldByName(QStringLiteral("ratio"))->AsFloat(), 2.5);
     EXPECT_DOUBLE_EQ(q->FieldByName(QStringLiteral("price"))->AsFloat(), 1234.56);

@@ -135,7 +135,9 @@ TEST_F(SQLiteQuery, FieldsAreTypedByTheDeclaredColumnType) {
     for (const Case& c : cases) {
         TField* f = q->FieldByName(QLatin1String(c.Name));
         EXPECT_EQ(f->DataType(), c.Type) << c.Name;
-        if (c.Size) EXPECT_EQ(f->Size(), c.Size) << c.Name;
+        if (c.Size) {
+            EXPECT_EQ(f->Size(), c.Size) << c.Name;
+        }
     }
     EXPECT_TRUE(q->FieldByName(QStringLiteral("a"))->AsBoolean());
     EXPECT_EQ(q->FieldByName(QStringLiteral("d"))->AsLargeInt(), 5000000000LL);
