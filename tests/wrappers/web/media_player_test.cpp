@@ -130,7 +130,7 @@ TEST_F(MediaPlayer_, AWavPlaysIntoTheSoundServerAndStops) {
 
     sound.StartRecording();
     player->Play();
-    ASSERT_TRUE(SpinFor([&] { return player->CurrentTime() > MediaTimeScale; }, 10000));
+    ASSERT_TRUE(SpinFor([&] { return player->CurrentTime() > MediaTimeScale; }, 10000)) << "it plays past a second";
     EXPECT_EQ(player->State(), TMediaState::Playing);
     player->Stop();
     EXPECT_EQ(player->State(), TMediaState::Stopped);
