@@ -36,7 +36,6 @@ class AddNewRecordPanel : public ListScreenTest {
 protected:
     void SetUp() override {
         ListScreenTest::SetUp();
-        FSavedRoutes = ListScreenRoutes();
         Adjust([this](TCloudSettings& s) { s.MediaBaseUrl = World->Url(QString()); });
         // As the client's start-up installs it.
         InstallAddNewRecordPanel(FAssets.filePath(QStringLiteral("Assets")));
@@ -45,7 +44,6 @@ protected:
     void TearDown() override {
         ReleaseImageChooser();
         FreeAddNewRecordPanel();
-        ListScreenRoutes() = FSavedRoutes;
         ListScreenTest::TearDown();
     }
 
@@ -83,9 +81,6 @@ protected:
         }
         return out;
     }
-    nlohmann::json Table(const char* name) const {
-        return World->AdminJson("GET", QStringLiteral("/admin/table/") + QLatin1String(name)).at("rows");
-    }
     nlohmann::json RowNamed(const char* table, const char* column, const QString& name) const {
         for (const auto& row : Table(table))
             if (row.value(column, "") == name.toStdString()) return row;
@@ -113,7 +108,6 @@ protected:
 
 private:
     QTemporaryDir FAssets;
-    TListScreenRoutes FSavedRoutes;
     int FChosen = 0;
 };
 

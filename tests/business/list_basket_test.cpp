@@ -60,8 +60,7 @@ protected:
     // The stored threads by GUID.
     std::map<std::string, nlohmann::json> Threads() const {
         std::map<std::string, nlohmann::json> out;
-        const nlohmann::json table = World->AdminJson("GET", QStringLiteral("/admin/table/t_Threads"));
-        for (const auto& row : table.at("rows")) out[row.value("Thread_GUID", "")] = row;
+        for (const auto& row : Table("t_Threads")) out[row.value("Thread_GUID", "")] = row;
         return out;
     }
     int Posts() const { return int(Statements("PrgProc_SG_Cloud_InsertUpdatePThread").size()); }

@@ -8,6 +8,7 @@
 #include "app/app_main_form.h"
 #include "app/script_classes.h"
 #include "business/entity_list_screens.h"
+#include "business/list_screen_routes.h"
 #include "cloud/catalogue.h"
 #include "cloud/catalogue_cache.h"
 #include "cloud/forms/project_list_form.h"
@@ -83,6 +84,8 @@ protected:
     QString Fixture() const override { return QStringLiteral("business"); }
     void SetUp() override {
         CloudWorldTest::SetUp();
+        // The record screens a test installs leave with it.
+        FSavedRoutes = ListScreenRoutes();
         SetPlatformLanguageOverride(QStringLiteral("en"));
         FPrevious = SetRzMesPresenter([this](const QString& text) { Boxes.append(text); });
         AddClientScriptClasses();
@@ -139,6 +142,7 @@ protected:
         AuthService().SetToken(QString());
         SetRzMesPresenter(FPrevious);
         PictureDownloadPolicy() = FSavedPolicy;
+        ListScreenRoutes() = FSavedRoutes;
         CloudWorldTest::TearDown();
     }
 
@@ -201,6 +205,7 @@ private:
     QTemporaryDir FDir;
     TProjectListHost FSavedHost;
     TTemplateScreenFactory FSavedFactory;
+    TListScreenRoutes FSavedRoutes;
     TMessagePresenter FPrevious;
     TDownloadPolicy FSavedPolicy;
 };

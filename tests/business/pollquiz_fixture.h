@@ -109,10 +109,6 @@ protected:
         for (const auto& c : CallsOf(proc)) out << QString::fromStdString(c.value("statement", ""));
         return out;
     }
-    // The rows of a table of the world.
-    nlohmann::json Table(const char* name) const {
-        return World->AdminJson("GET", QStringLiteral("/admin/table/") + QLatin1String(name)).at("rows");
-    }
     // The filter text as it stands inside the statement's quoted literal.
     static QString InStatement(const QString& filter) {
         return QString(filter).replace(QLatin1Char('\''), QStringLiteral("''"));

@@ -33,7 +33,6 @@ class RecordDetailTest : public ListScreenTest {
 protected:
     void SetUp() override {
         ListScreenTest::SetUp();
-        FSavedRoutes = ListScreenRoutes();
         FSavedMenu = MenuRightHooks();
         // As the client's start-up installs it.
         InstallRecordDetailForm();
@@ -54,7 +53,6 @@ protected:
         Spin(50);
         SetSleepProc(FPreviousSleep);
         MenuRightHooks() = FSavedMenu;
-        ListScreenRoutes() = FSavedRoutes;
         ListScreenTest::TearDown();
     }
 
@@ -106,9 +104,7 @@ protected:
             if (row.value(key, nlohmann::json()) == guid) return row;
         return nlohmann::json();
     }
-    nlohmann::json Rows(const char* entity) const {
-        return World->AdminJson("GET", QStringLiteral("/admin/table/t_") + QLatin1String(entity)).at("rows");
-    }
+    nlohmann::json Rows(const char* entity) const { return Table(("t_" + std::string(entity)).c_str()); }
     static std::string Str(const nlohmann::json& row, const char* name) {
         const auto at = row.find(name);
         return at == row.end() || at->is_null() ? std::string() : at->is_string() ? at->get<std::string>() : at->dump();
@@ -116,7 +112,6 @@ protected:
 
 private:
     QTemporaryDir FFiles;
-    TListScreenRoutes FSavedRoutes;
     TMenuRightHooks FSavedMenu;
     TSleepProc FPreviousSleep = nullptr;
 };

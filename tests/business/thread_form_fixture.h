@@ -61,7 +61,6 @@ protected:
         app->FAppFilesPath = FFiles.path() + QLatin1Char('/');
         app->FAppBasePath = FFiles.path() + QLatin1Char('/');
         PlaceShopPictures(app->FAppFilesPath);
-        FSavedRoutes = ListScreenRoutes();
         FSavedShower = SetThreadFormShower(nullptr);
         InstallThreadForm();
         ListScreenRoutes().ShowTemplateDetail = [this](TCommonCustomForm* AForm, bool AMyProfile) {
@@ -80,7 +79,6 @@ protected:
         SpinUntil([] { return !CheckSynchronize(); });
         SetSleepProc(FPreviousSleep);
         SetMapSources(TMapSources());
-        ListScreenRoutes() = FSavedRoutes;
         SetThreadFormShower(FSavedShower);
         ListScreenTest::TearDown();
     }
@@ -107,9 +105,6 @@ protected:
         form->BtnPostThread->Click();
         SpinUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; });
         CheckSynchronize();
-    }
-    nlohmann::json Table(const char* name) const {
-        return World->AdminJson("GET", QStringLiteral("/admin/table/") + QLatin1String(name)).at("rows");
     }
     nlohmann::json Thread(const std::string& guid) const {
         for (const auto& row : Table("t_Threads"))
@@ -156,7 +151,6 @@ protected:
 
 private:
     QTemporaryDir FFiles;
-    TListScreenRoutes FSavedRoutes;
     TThreadFormShower FSavedShower;
     TSleepProc FPreviousSleep = nullptr;
 };

@@ -64,6 +64,10 @@ protected:
             if (c.value("op", "") == op || c.value("proc", "") == op) out.push_back(c);
         return out;
     }
+    // The rows of a table of the world.
+    nlohmann::json Table(const char* name) const {
+        return World->AdminJson("GET", QStringLiteral("/admin/table/") + QLatin1String(name)).at("rows");
+    }
 
     std::unique_ptr<TCloudSimWorld> World;
 
