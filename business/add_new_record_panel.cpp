@@ -171,13 +171,12 @@ void FreeAddNewRecordPanel() {
 }
 
 void ShowAddNewRecordPanel(T_FrmBaseTemplateForm* AList, const TRecordOptions& AOptions) {
-    FreeAddNewRecordPanel();
-    if (!AList) return;
-    auto* panel = TFrame::Create<TFrmAddNewRecord>(AList);
-    panel->SetParent(AList);
-    panel->SetAlign(TAlignLayout::Contents);
+    if (!AList) {
+        FreeAddNewRecordPanel();
+        return;
+    }
+    TFrmAddNewRecord* panel = ReplaceCoveringFrame(FrmAddNewRecord(), AList);
     panel->SetVisible(false);
-    FrmAddNewRecord() = panel;
     panel->CallerFrm = AList;
     panel->ImgStringList->Clear();
     panel->FrmRecordOptions = AOptions;

@@ -52,13 +52,7 @@ TFrmProgressScreen::TFrmProgressScreen(TComponent* owner) : TFrame(owner) {
 }
 
 void ShowProgressScreen(TFrmProgressScreen*& AFrame, TFmxObject* AOwner) {
-    if (AFrame) {
-        TObject::Free(AFrame);
-        AFrame = nullptr;
-    }
-    AFrame = TFrame::Create<TFrmProgressScreen>(AOwner);
-    AFrame->SetParent(AOwner);
-    AFrame->SetAlign(TAlignLayout::Contents);
+    ReplaceCoveringFrame(AFrame, AOwner);
     AFrame->SetVisible(true);
     AFrame->BringToFront();
 }

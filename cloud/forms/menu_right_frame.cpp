@@ -192,13 +192,12 @@ void FreeMenuRight() {
 }
 
 void ShowMenuRight(TCommonCustomForm* AForm) {
-    FreeMenuRight();
-    if (!AForm) return;
-    auto* menu = TFrame::Create<TFrmMenuRight>(AForm);
-    menu->SetParent(AForm);
-    menu->SetAlign(TAlignLayout::Contents);
+    if (!AForm) {
+        FreeMenuRight();
+        return;
+    }
+    TFrmMenuRight* menu = ReplaceCoveringFrame(FrmMenuRight(), AForm);
     menu->SetVisible(false);
-    FrmMenuRight() = menu;
     menu->CallerForm = AForm;
     SetWebBrowsersVisible(AForm, false);
     if (TKvaApp* app = AppObject()) {

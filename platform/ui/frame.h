@@ -31,4 +31,18 @@ protected:
     void VisibleChanged() override;
 };
 
+// The one frame of its kind over a form: frees the frame that `slot` holds
+// and puts a new one there, owned by `host`, its child and covering it. The
+// caller fills and shows it.
+template <class T> T* ReplaceCoveringFrame(T*& slot, TFmxObject* host) {
+    T* old = slot;
+    slot = nullptr;
+    TObject::Free(old);
+    T* frame = TFrame::Create<T>(host);
+    frame->SetParent(host);
+    frame->SetAlign(TAlignLayout::Contents);
+    slot = frame;
+    return frame;
+}
+
 } // namespace kv

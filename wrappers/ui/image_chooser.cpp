@@ -372,12 +372,8 @@ void ReleaseImageChooser() {
 namespace {
 
 TFrameImageChooser* NewImageChooser(TFmxObject* form) {
-    ReleaseImageChooser();
-    auto* chooser = TFrame::Create<TFrameImageChooser>(form);
-    chooser->SetParent(form);
-    chooser->SetAlign(TAlignLayout::Contents);
+    TFrameImageChooser* chooser = ReplaceCoveringFrame(ActiveChooserSlot(), form);
     chooser->BringToFront();
-    ActiveChooserSlot() = chooser;
     return chooser;
 }
 
