@@ -22,6 +22,10 @@ class TClassReflection;
 // A class reference: the descriptor of a class, shared and immutable.
 using TClass = const TClassInfo*;
 
+// Free of an object whose code is running leaves it whole and frees it once
+// that code has returned (deferred_free.h); true when the free was deferred.
+bool FreeLaterIfBusy(TObject* object);
+
 struct TClassInfo {
     using CreateProc = TObject* (*)();
     using CreateComponentProc = TComponent* (*)(TComponent* owner);
@@ -117,9 +121,16 @@ public:
     virtual void AfterConstruction() {}
     virtual void BeforeDestruction() {}
 
-    // Frees the object (nil-safe), as the platform's Free.
+    // Whether code of the object is running now (a routine of a script form
+    // or of a unit, a run of a scripter): freeing it then would pull the
+    // ground from under that code.
+    virtual bool CodeRunning() const { return false; }
+
+    // Frees the object (nil-safe), as the platform's Free. An object whose
+    // code is running, or that is held (TObjectHold), is freed once that
+    // code has returned, as the framework's Release does.
     static void Free(TObject* obj) {
-        if (obj) {
+        if (obj && !FreeLaterIfBusy(obj)) {
             obj->BeforeDestruction();
             delete obj;
         }

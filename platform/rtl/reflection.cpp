@@ -100,6 +100,7 @@ Variant TFieldInfo::GetValue(TObject* instance) const {
 
 void TFieldInfo::SetValue(TObject* instance, const Variant& value) const {
     CheckInstance(instance, FOwnerClass, FName);
+    if (!IsWritable()) throw EPropertyError(QStringLiteral("Field '%1' is read-only").arg(FName));
     FSet(*this, static_cast<void*>(instance), value);
 }
 

@@ -169,6 +169,7 @@ struct TFieldInfo {
     const QString& Name() const { return FName; }
     TMemberVisibility Visibility() const { return FVisibility; }
     const TTypeInfo* FieldType() const { return FType; }
+    bool IsWritable() const { return FSet != nullptr; }
 
     Variant GetValue(TObject* instance) const;
     void SetValue(TObject* instance, const Variant& value) const;

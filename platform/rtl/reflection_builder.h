@@ -357,6 +357,14 @@ template <class T, class M> void SetField(const TFieldInfo& f, void* self, const
     InstanceOf<T>(self)->*(f.FTarget.As<M>()) = TTypeTraits<V>::FromVariant(value);
 }
 
+// A plain pointer to an object kept in a data member of an object. Such a
+// slot cannot tell when its object goes: scripts read it and never write
+// it; a slot they may write holds a TObjectRef (object_ref.h), which reads
+// nil once its object is freed.
+template <class T, class V>
+inline constexpr bool kUnguardedObjectSlot =
+    std::is_base_of_v<TObject, T> && std::is_pointer_v<V> && std::is_base_of_v<TObject, std::remove_pointer_t<V>>;
+
 // The common part of class and record builders: methods and fields.
 template <class T> class TMemberBuilder {
 public:
@@ -419,7 +427,7 @@ public:
         f.FOwnerClass = FOwnerClass;
         f.FOwnerRecord = FOwnerRecord;
         f.FGet = &GetField<T, M>;
-        f.FSet = &SetField<T, M>;
+        if constexpr (!kUnguardedObjectSlot<T, V>) f.FSet = &SetField<T, M>;
         f.FTarget = TCallTarget::Of(member);
         FLists.Fields.push_back(std::move(f));
         return *this;
@@ -516,6 +524,8 @@ public:
                 p.FGet = &detail::GetProperty<T, G>;
         }
         if constexpr (!std::is_null_pointer_v<S>) {
+            static_assert(std::is_member_function_pointer_v<S> || !detail::kUnguardedObjectSlot<T, V>,
+                          "an object slot a script writes holds a TObjectRef");
             p.FSetTarget = TCallTarget::Of(setter);
             if constexpr (isEvent)
                 p.FSetMethod = &detail::SetEvent<T, S>;

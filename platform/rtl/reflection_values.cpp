@@ -113,6 +113,12 @@ const TTypeInfo* ClassTypeInfo(TClass cls) {
 }
 
 // Compares addresses only: the class may be any number a script passed.
+std::vector<TClass> DescribedClasses() {
+    auto& types = OnDemandTypes();
+    std::lock_guard guard(types.FLock);
+    return {types.FDescribed.begin(), types.FDescribed.end()};
+}
+
 bool IsKnownClass(TClass cls) {
     if (!cls) return false;
     auto& types = OnDemandTypes();

@@ -23,6 +23,7 @@
 // and define it with the KV_REFLECT_ENUM / _SET / _RECORD / _EVENT macros
 // of reflection_builder.h.
 
+#include "platform/rtl/object_ref.h"
 #include "platform/rtl/reflection_event.h"
 #include "platform/rtl/reflection_types.h"
 #include "platform/rtl/variant.h"
@@ -71,6 +72,8 @@ Variant ClassToVariant(TClass cls);
 // class known to the layer (a class with a type record or a description).
 TClass VariantToClass(const Variant& value);
 bool IsKnownClass(TClass cls);
+// Every class that has described itself so far, in no particular order.
+std::vector<TClass> DescribedClasses();
 
 // An owned value of a record type: constructing, copying and destroying go
 // through the record's description, so records whose fields own memory
@@ -188,6 +191,16 @@ template <class T> struct TTypeTraits {
         }
     }
 };
+
+// Slots that let go of a freed object read and write as its plain pointer.
+template <class Ref, class T> struct TObjectSlotTraits {
+    static const TTypeInfo* Type() { return TTypeTraits<T*>::Type(); }
+    static Variant ToVariant(const Ref& value) { return TTypeTraits<T*>::ToVariant(value.Get()); }
+    static T* FromVariant(const Variant& value) { return TTypeTraits<T*>::FromVariant(value); }
+};
+template <class T> struct TTypeTraits<TObjectRef<T>> : TObjectSlotTraits<TObjectRef<T>, T> {};
+template <class T> struct TTypeTraits<TOwnedRef<T>> : TObjectSlotTraits<TOwnedRef<T>, T> {};
+template <class T> struct TTypeTraits<TDefaultedRef<T>> : TObjectSlotTraits<TDefaultedRef<T>, T> {};
 
 #define KV_BUILTIN_TRAITS(CppType, Builtin, ToExpr, FromExpr)                                                \
     template <> struct TTypeTraits<CppType> {                                                                \

@@ -355,7 +355,7 @@ TStringList::~TStringList() {
     FOnChange.Clear();
     FOnChanging.Clear();
     if (FOwnsObjects)
-        for (Item& item : FList) FreeAndNil(item.FObject);
+        for (Item& item : FList) TObject::Free(item.FObject);
 }
 
 void TStringList::CheckIndex(int index) const {
@@ -428,7 +428,7 @@ void TStringList::Clear() {
     std::vector<Item> old;
     old.swap(FList);
     if (FOwnsObjects)
-        for (Item& item : old) FreeAndNil(item.FObject);
+        for (Item& item : old) TObject::Free(item.FObject);
     Changed();
 }
 

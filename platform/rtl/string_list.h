@@ -10,6 +10,7 @@
 // unless CaseSensitive is set.
 
 #include "platform/rtl/method.h"
+#include "platform/rtl/object_ref.h"
 #include "platform/rtl/persistent.h"
 #include "platform/rtl/text_encoding.h"
 
@@ -192,7 +193,8 @@ protected:
 private:
     struct Item {
         QString FString;
-        TObject* FObject = nullptr;
+        // A script may free the object the entry names: the entry then names none.
+        TObjectRef<TObject> FObject;
     };
     void CheckIndex(int index) const;
     void InsertItem(int index, const QString& s, TObject* object);

@@ -251,7 +251,7 @@ public:
     TBoxMargins FMargins;
     TCollection* FItems = new TCollection(TBoxItem::StaticClass());
     TStringList FLines;
-    TBox* FBuddy = nullptr;
+    TObjectRef<TBox> FBuddy;
     TNotifyEvent FOnClick;
     TBox* FParent = nullptr;
     std::vector<TBox*> FChildren;

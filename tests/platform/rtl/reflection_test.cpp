@@ -59,7 +59,7 @@ public:
     TReflColors FColors;
     TReflDays FDays;
     TReflPoint FOrigin;
-    TReflBase* FNext = nullptr;
+    TObjectRef<TReflBase> FNext;
     TReflNotify FOnChange;
     TReflKeyEvent FOnKey;
     bool FVisible = false;
