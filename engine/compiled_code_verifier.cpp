@@ -216,6 +216,38 @@ std::vector<bool> JumpedTo(const TsxScript& unit) {
     return targets;
 }
 
+// The first record of the routine each record belongs to (the last entry
+// before it), -1 for the records before the first entry, which initialize
+// the globals.
+std::vector<int> RoutineStarts(const TsxScript& unit) {
+    const int count = unit.InstructionCount();
+    std::vector<int> starts(static_cast<std::size_t>(count), -1);
+    int start = -1;
+    for (int i = 0; i < count; ++i) {
+        if (unit.InstructionAt(i)->OpCode == inPrepare) start = i;
+        starts[static_cast<std::size_t>(i)] = start;
+    }
+    return starts;
+}
+
+// Control stays in the routine it is in: a record that ran without its
+// routine's entry would use slots that no frame reserved (the globals',
+// the caller's), and the two execution forms, which push differently, would
+// see different values there. The initialization may go on at an entry,
+// where it ends; one past the last record ends any routine.
+void CheckSameRoutine(const TsxScript& unit, const std::vector<int>& starts, int index, const TSimplifiedCode& c) {
+    if (c.OpCode == inCall || !HasRecordTarget(c.OpCode)) return;
+    const int own = starts[static_cast<std::size_t>(index)];
+    const auto check = [&](int target) {
+        if (target < 0 || target >= unit.InstructionCount()) return;
+        if (starts[static_cast<std::size_t>(target)] == own) return;
+        if (own < 0 && unit.InstructionAt(target)->OpCode == inPrepare) return;
+        Refuse(index, c, "jump target", target);
+    };
+    check(c.TargetIndex());
+    if (c.OpCode == inTryFinally || c.OpCode == inTryExcept) check(c.BlockEndIndex());
+}
+
 } // namespace
 
 void VerifyLoadedClassRef(const TsxScript& unit, const TsxClassRef& ref, std::int64_t streamSize) {
@@ -239,6 +271,7 @@ void VerifyLoadedCode(const TsxScript& unit, std::int64_t streamSize) {
     if (globals > TsxVirtualMachine::kStackSize)
         throw EReadError(QStringLiteral("Invalid global count %1").arg(globals));
     const std::vector<bool> jumpedTo = JumpedTo(unit);
+    const std::vector<int> routineStarts = RoutineStarts(unit);
     int firstLocal = 0, localLimit = 0;
     for (int i = 0; i < count; ++i) {
         const TSimplifiedCode& c = *unit.InstructionAt(i);
@@ -250,6 +283,7 @@ void VerifyLoadedCode(const TsxScript& unit, std::int64_t streamSize) {
         }
         CheckOperands(TRecordCheck(unit, i, c, firstLocal, localLimit, indexLimit), c,
                       jumpedTo[static_cast<std::size_t>(i)]);
+        CheckSameRoutine(unit, routineStarts, i, c);
     }
 }
 

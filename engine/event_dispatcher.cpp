@@ -3,33 +3,11 @@
 #include "engine/event_broker.h"
 #include "engine/scripter.h"
 #include "engine/unit_registry.h"
+#include "platform/rtl/deferred_free.h"
 
 #include <vector>
 
 namespace kv {
-
-namespace {
-// Firings under way (on the user-interface thread) and the dispatchers
-// unset meanwhile, freed when the outermost firing ends.
-int gFiringDepth = 0;
-
-std::vector<TsxEventDispatcher*>& PendingFree() {
-    static std::vector<TsxEventDispatcher*> list;
-    return list;
-}
-
-struct TFiring {
-    TFiring() { ++gFiringDepth; }
-    ~TFiring() {
-        if (--gFiringDepth > 0) return;
-        std::vector<TsxEventDispatcher*> done;
-        done.swap(PendingFree());
-        for (TsxEventDispatcher* d : done) TObject::Free(d);
-    }
-    TFiring(const TFiring&) = delete;
-    TFiring& operator=(const TFiring&) = delete;
-};
-} // namespace
 
 QString RoutinePartOf(const QString& qualifiedName) {
     if (!qualifiedName.startsWith(u'[')) return qualifiedName;
@@ -104,7 +82,11 @@ bool TsxEventDispatcher::ExecuteAllowed() {
 }
 
 void TsxEventDispatcher::ReceiveEvent(const TTypeInfo* eventType, std::span<Variant> args, Variant& result) {
-    const TFiring firing;
+    // The dispatcher and the object whose event fires stay whole while the
+    // handlers run, whatever they free: the object's own code goes on
+    // after them.
+    const TObjectHold heldDispatcher(this);
+    const TObjectHold heldInstance(FInstance);
     if (!ExecuteAllowed()) return;
     // What this firing calls, taken before the first call: any of the calls
     // may change or unset this binding and its neighbours.
@@ -140,15 +122,13 @@ Variant TsxEventDispatcher::ExecuteRoutine(TsxCustomScripter* scripter, const QS
 
 void TsxEventDispatcher::Release(TsxEventDispatcher* dispatcher) {
     if (!dispatcher) return;
-    if (gFiringDepth == 0) {
-        TObject::Free(dispatcher);
-        return;
+    if (IsBusy(dispatcher)) {
+        // Out of its broker's and its instance's sight at once; freed once
+        // its firing, which may still hold its handler, is over.
+        dispatcher->SetInstance(nullptr);
+        dispatcher->SetCollection(nullptr);
     }
-    // Out of its broker and its instance's sight at once; freed after the
-    // outermost firing, which may still hold its handler.
-    dispatcher->SetInstance(nullptr);
-    dispatcher->SetCollection(nullptr);
-    PendingFree().push_back(dispatcher);
+    TObject::Free(dispatcher);
 }
 
 } // namespace kv

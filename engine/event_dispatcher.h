@@ -84,7 +84,7 @@ public:
 
     void ReceiveEvent(const TTypeInfo* eventType, std::span<Variant> args, Variant& result) override;
 
-    // Frees the dispatcher now, or after the outermost firing when one runs.
+    // Frees the dispatcher now, or once its firing is over when one runs.
     static void Release(TsxEventDispatcher* dispatcher);
 
 protected:

@@ -6,6 +6,7 @@
 // machine's state is put back.
 
 #include "engine/engine_errors.h"
+#include "engine/run_watch.h"
 #include "engine/script.h"
 #include "engine/script_watches.h"
 #include "engine/scripter.h"
@@ -140,7 +141,15 @@ void TsxVirtualMachine::EvaluateDebugScript(TsxScript* debug, TsxScripterWatch* 
         UpdateStepFlag();
         FRegs.RunDerived = FWantDerived = false;
         PushFrame(TFrameKind::Entry).EntryTop = FRegs.StackTop;
-        Run(debug->FirstInstruction());
+        {
+            // A routine the text calls may never return: the run watch
+            // looks at it as at any run.
+            const detail::TRunWatchScope watched(*this);
+            Run(debug->FirstInstruction());
+        }
+        // Stopped, the text has no value; the flag stays for the run the
+        // machine stands paused in, which the stop ends as well.
+        if (FLongRunStopped) throw EsxRuntimeError(QString::fromLatin1(kLongRunStoppedMessage));
     }
     if (!scripterWatch && !debugWatch) return;
 

@@ -52,6 +52,7 @@ public:
     // Whether the unit's records are running: on its own machine, or as a
     // debug unit evaluated on the machine it watches.
     bool InUse() const;
+    bool CodeRunning() const override { return InUse(); }
     void EnterEvaluation() { ++FEvaluations; }
     void LeaveEvaluation() { --FEvaluations; }
 

@@ -70,6 +70,14 @@ TScriptBaseObject::~TScriptBaseObject() {
     FreeInstanceUnit(FRunScript);
 }
 
+bool TScriptBaseObject::CodeRunning() const {
+    return InstanceUnitRunning(FRunScript);
+}
+
+bool InstanceUnitRunning(const TsxScript* AUnit) {
+    return AUnit && AUnit->InUse();
+}
+
 void FreeInstanceUnit(TsxScript*& AUnit) {
     TsxScript* unit = AUnit;
     if (!unit) return;

@@ -63,6 +63,8 @@ QString ScriptClassNameOf(TsxVirtualMachine& AMachine, TObject* AObject);
 // Frees an instance's run unit (which takes it out of its scripter's units)
 // and clears the reference.
 void FreeInstanceUnit(TsxScript*& AUnit);
+// Whether a routine of an instance's run unit is running.
+bool InstanceUnitRunning(const TsxScript* AUnit);
 
 // Ends the construction of an instance: `construct` gives it its run unit;
 // when that raises the half-built instance is freed (with a run unit made
@@ -91,6 +93,8 @@ public:
     static TScriptBaseObject* Create(TClass AClass, TsxVirtualMachine& AMachine);
 
     void BeforeDestruction() override;
+    // While a routine of its run unit runs (one of its methods).
+    bool CodeRunning() const override;
     TsxScript* GetRunScript() override { return FRunScript; }
     bool Destroying() const { return FDestroying; }
     // The run unit lets go of its object when it is destroyed first.

@@ -4,6 +4,8 @@
 #include "engine/scripter.h"
 #include "engine/unit_registry.h"
 #include "engine/virtual_machine.h"
+#include "platform/rtl/deferred_free.h"
+#include "platform/rtl/object_ref.h"
 #include "platform/rtl/variant_ops.h"
 
 #include <algorithm>
@@ -12,20 +14,58 @@ namespace kv {
 
 const char* const kDebugWatchVariable = "_TatDebugWatch_expression_";
 
+// ---------------------------------------------------------------- the lists
+
+template <class W> W* TWatchList<W>::GetItem(int index) const {
+    if (index < 0 || index >= Count()) return nullptr;
+    return FItems[static_cast<std::size_t>(index)];
+}
+
+template <class W> W* TWatchList<W>::Add(W* watch) {
+    FItems.push_back(watch);
+    return watch;
+}
+
+template <class W> void TWatchList<W>::Delete(W* watch) {
+    const auto it = std::find(FItems.begin(), FItems.end(), watch);
+    if (it == FItems.end()) return;
+    FItems.erase(it);
+    TObject::Free(watch);
+}
+
+template <class W> void TWatchList<W>::Clear() {
+    while (!FItems.empty()) Delete(FItems.back());
+}
+
+template <class W> template <class F> void TWatchList<W>::ForEach(F f) const {
+    // By reference to the live object: a deleted watch may have gone at once
+    // and a new one taken its address.
+    const std::vector<TObjectRef<W>> items(FItems.begin(), FItems.end());
+    for (const TObjectRef<W>& item : items)
+        if (W* watch = item.Get(); watch && std::find(FItems.begin(), FItems.end(), watch) != FItems.end())
+            f(watch);
+}
+
+template class TWatchList<TsxDebugWatch>;
+template class TWatchList<TsxScripterWatch>;
+
 namespace {
 
-template <class T> T* ItemAt(const std::vector<std::unique_ptr<T>>& items, int index) {
-    if (index < 0 || index >= static_cast<int>(items.size())) return nullptr;
-    return items[static_cast<std::size_t>(index)].get();
-}
+// A watch counts as running while it is evaluated; a delete meanwhile is
+// carried out afterwards.
+class TEvaluating {
+public:
+    explicit TEvaluating(int& count) : FCount(count) { ++FCount; }
+    ~TEvaluating() {
+        --FCount;
+        FreeDeferredObjectsLater();
+    }
+    TEvaluating(const TEvaluating&) = delete;
+    TEvaluating& operator=(const TEvaluating&) = delete;
 
-template <class T> void EraseItem(std::vector<std::unique_ptr<T>>& items, T* item) {
-    const auto it =
-        std::find_if(items.begin(), items.end(), [item](const auto& p) { return p.get() == item; });
-    if (it == items.end()) return;
-    std::unique_ptr<T> gone = std::move(*it);
-    items.erase(it);
-}
+private:
+    int& FCount;
+};
 
 bool SameValue(const TScriptValue& a, const TScriptValue& b) {
     if (a.VType() != b.VType()) return false;
@@ -94,6 +134,7 @@ void TsxDebugWatch::Reset() {
 }
 
 void TsxDebugWatch::CompileAndEvaluate() {
+    const TEvaluating evaluating(FEvaluations);
     FWatchStatus = wsNotEvaluated;
     try {
         TsxVirtualMachine* m = Machine();
@@ -106,6 +147,7 @@ void TsxDebugWatch::CompileAndEvaluate() {
 }
 
 void TsxDebugWatch::Evaluate() {
+    const TEvaluating evaluating(FEvaluations);
     FWatchStatus = wsNotEvaluated;
     try {
         TsxVirtualMachine* m = Machine();
@@ -120,17 +162,8 @@ void TsxDebugWatch::FullEvaluate() {
     FOwner->Evaluate(this);
 }
 
-TsxDebugWatch* TsxDebugWatches::GetItem(int index) const {
-    return ItemAt(FItems, index);
-}
-
 TsxDebugWatch* TsxDebugWatches::Add() {
-    FItems.push_back(std::make_unique<TsxDebugWatch>(this));
-    return FItems.back().get();
-}
-
-void TsxDebugWatches::Delete(TsxDebugWatch* watch) {
-    EraseItem(FItems, watch);
+    return FItems.Add(new TsxDebugWatch(this));
 }
 
 void TsxDebugWatches::CompileAndEvaluate(TsxDebugWatch* watch) {
@@ -146,15 +179,15 @@ void TsxDebugWatches::Evaluate(TsxDebugWatch* watch) {
 }
 
 void TsxDebugWatches::CompileAndEvaluateAll() {
-    for (const auto& w : FItems) CompileAndEvaluate(w.get());
+    FItems.ForEach([this](TsxDebugWatch* w) { CompileAndEvaluate(w); });
 }
 
 void TsxDebugWatches::EvaluateAll() {
-    for (const auto& w : FItems) Evaluate(w.get());
+    FItems.ForEach([this](TsxDebugWatch* w) { Evaluate(w); });
 }
 
 void TsxDebugWatches::Reset() {
-    for (const auto& w : FItems) w->Reset();
+    FItems.ForEach([](TsxDebugWatch* w) { w->Reset(); });
 }
 
 // ---------------------------------------------------------------- scripter watches
@@ -184,6 +217,7 @@ void TsxScripterWatch::Evaluate() {
 }
 
 void TsxScripterWatch::EvaluateOn(TsxVirtualMachine& machine) {
+    const TEvaluating evaluating(FEvaluations);
     Reset();
     if (!FEnabled) return;
     if (!machine.Running()) {
@@ -203,21 +237,12 @@ void TsxScripterWatch::EvaluateOn(TsxVirtualMachine& machine) {
     }
 }
 
-TsxScripterWatch* TsxScripterWatches::GetItem(int index) const {
-    return ItemAt(FItems, index);
-}
-
 TsxScripterWatch* TsxScripterWatches::Add() {
-    FItems.push_back(std::make_unique<TsxScripterWatch>(this));
-    return FItems.back().get();
-}
-
-void TsxScripterWatches::Delete(TsxScripterWatch* watch) {
-    EraseItem(FItems, watch);
+    return FItems.Add(new TsxScripterWatch(this));
 }
 
 void TsxScripterWatches::EvaluateAll() {
-    for (const auto& w : FItems) w->Evaluate();
+    FItems.ForEach([](TsxScripterWatch* w) { w->Evaluate(); });
 }
 
 } // namespace kv

@@ -3,9 +3,12 @@
 // text, made by the unit's language from the expression, stores the value
 // in a variable of a fixed name; the unit is compiled against the routine
 // a machine stands in and run on that machine's stack. Failures never
-// escape a watch: they become its status.
+// escape a watch: they become its status. A watch deleted while it is
+// evaluated (by a routine its expression calls, or by a debugger that
+// handles events meanwhile) goes once its evaluation is over.
 
 #include "engine/script_value.h"
+#include "platform/rtl/object.h"
 
 #include <QString>
 #include <cstdint>
@@ -47,9 +50,11 @@ private:
 };
 
 // A watch of one machine (its DebugWatches).
-class TsxDebugWatch {
+class TsxDebugWatch : public TObject {
+    KV_OBJECT(TsxDebugWatch, TObject)
 public:
     explicit TsxDebugWatch(TsxDebugWatches* owner);
+    bool CodeRunning() const override { return FEvaluations > 0; }
 
     const QString& Expression() const { return FExpression; }
     void SetExpression(const QString& value);
@@ -85,17 +90,39 @@ private:
     bool FAlwaysCompile = true;
     bool FEnabled = true;
     bool FResultChanged = false;
+    int FEvaluations = 0;
+};
+
+// The watches of a collection, freed through Free: one evaluated now goes
+// once its evaluation is over.
+template <class W> class TWatchList {
+public:
+    TWatchList() = default;
+    TWatchList(const TWatchList&) = delete;
+    TWatchList& operator=(const TWatchList&) = delete;
+    ~TWatchList() { Clear(); }
+    int Count() const { return static_cast<int>(FItems.size()); }
+    W* GetItem(int index) const;
+    W* Add(W* watch);
+    void Delete(W* watch);
+    void Clear();
+    // Calls f with each watch that is still in the list when its turn
+    // comes: f may delete watches, this one or others.
+    template <class F> void ForEach(F f) const;
+
+private:
+    std::vector<W*> FItems;
 };
 
 class TsxDebugWatches {
 public:
     explicit TsxDebugWatches(TsxVirtualMachine* machine) : FMachine(machine) {}
     TsxVirtualMachine* Machine() const { return FMachine; }
-    int Count() const { return static_cast<int>(FItems.size()); }
-    TsxDebugWatch* GetItem(int index) const;
+    int Count() const { return FItems.Count(); }
+    TsxDebugWatch* GetItem(int index) const { return FItems.GetItem(index); }
     TsxDebugWatch* Add();
-    void Delete(TsxDebugWatch* watch);
-    void Clear() { FItems.clear(); }
+    void Delete(TsxDebugWatch* watch) { FItems.Delete(watch); }
+    void Clear() { FItems.Clear(); }
 
     // Only enabled watches with an expression are evaluated.
     void CompileAndEvaluate(TsxDebugWatch* watch);
@@ -107,14 +134,16 @@ public:
 
 private:
     TsxVirtualMachine* FMachine;
-    std::vector<std::unique_ptr<TsxDebugWatch>> FItems;
+    TWatchList<TsxDebugWatch> FItems;
 };
 
 // A watch of the scripter (its Watches), evaluated on the current unit's
 // machine.
-class TsxScripterWatch {
+class TsxScripterWatch : public TObject {
+    KV_OBJECT(TsxScripterWatch, TObject)
 public:
     explicit TsxScripterWatch(TsxScripterWatches* owner);
+    bool CodeRunning() const override { return FEvaluations > 0; }
 
     const QString& Expression() const { return FExpression; }
     void SetExpression(const QString& value);
@@ -137,22 +166,23 @@ private:
     bool FEnabled = true;
     TWatchStatus FWatchStatus = wsNotEvaluated;
     TScriptValue FLastResult;
+    int FEvaluations = 0;
 };
 
 class TsxScripterWatches {
 public:
     explicit TsxScripterWatches(TsxCustomScripter* scripter) : FScripter(scripter) {}
     TsxCustomScripter* Scripter() const { return FScripter; }
-    int Count() const { return static_cast<int>(FItems.size()); }
-    TsxScripterWatch* GetItem(int index) const;
+    int Count() const { return FItems.Count(); }
+    TsxScripterWatch* GetItem(int index) const { return FItems.GetItem(index); }
     TsxScripterWatch* Add();
-    void Delete(TsxScripterWatch* watch);
-    void Clear() { FItems.clear(); }
+    void Delete(TsxScripterWatch* watch) { FItems.Delete(watch); }
+    void Clear() { FItems.Clear(); }
     void EvaluateAll();
 
 private:
     TsxCustomScripter* FScripter;
-    std::vector<std::unique_ptr<TsxScripterWatch>> FItems;
+    TWatchList<TsxScripterWatch> FItems;
 };
 
 } // namespace kv

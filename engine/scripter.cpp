@@ -139,10 +139,11 @@ void TsxCustomScripter::RemoveScript(TsxScript* script) {
             FLoadedScripts.erase(std::remove(FLoadedScripts.begin(), FLoadedScripts.end(), script),
                                  FLoadedScripts.end());
             // Out of the list before it goes: its destruction may walk the
-            // other units.
-            std::unique_ptr<TsxScript> doomed = std::move(*it);
+            // other units. A unit whose records are running goes once they
+            // have returned.
+            TsxScript* doomed = it->release();
             FScripts.erase(it);
-            doomed.reset();
+            TObject::Free(doomed);
             return;
         }
 }

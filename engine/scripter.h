@@ -182,6 +182,7 @@ public:
     }
     void Halt();
     bool Running() const;
+    bool CodeRunning() const override { return Running(); }
     bool Halted() const;
     bool Paused() const { return CheckedCurrentScript()->VirtualMachine()->Paused(); }
 

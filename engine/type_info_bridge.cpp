@@ -237,8 +237,10 @@ TsxClass* TsxClasses::DefineClass(TClass AClass, const TDefineClassOptions& Opti
         if (!f || !InVisibilitySet(filter, f->Visibility())) continue;
         const TTypeInfo* type = f->FieldType();
         if (!(include && entry->PropertyByName(f->Name()))) {
-            TsxProperty* prop = entry->DefineProp(f->Name(), ScrTypeKind(type), Bound(&ScrGetField, *this),
-                                                  Bound(&ScrSetField, *this), ScrClassOfType(type), false, 0);
+            TsxProperty* prop =
+                entry->DefineProp(f->Name(), ScrTypeKind(type), Bound(&ScrGetField, *this),
+                                  f->IsWritable() ? Bound(&ScrSetField, *this) : TMachineProc{},
+                                  ScrClassOfType(type), false, 0);
             if (prop) {
                 prop->SetPropertyClassName(ScrRecordTypeName(type));
                 prop->SetPropType(type);

@@ -8,6 +8,7 @@
 #include "engine/script_dialogs.h"
 #include "engine/script_watches.h"
 #include "engine/scripter.h"
+#include "platform/rtl/deferred_free.h"
 #include "platform/rtl/names.h"
 #include "platform/rtl/native_stack.h"
 
@@ -375,6 +376,8 @@ TScriptValue TsxVirtualMachine::RunFromEntry(const QString& label, const TScript
         UpdateSlowPath();
         if (!context.ScripterWasRunning) SetPaused(false);
         if (FHost) FHost->LeaveRun(context);
+        // Objects freed while this run stood on them go once it is over.
+        FreeDeferredObjectsLater();
     };
 
     TScriptValue result = TScriptValue::Null();

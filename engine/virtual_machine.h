@@ -90,6 +90,7 @@ public:
     }
     bool Halted() const { return FHalted; }
     bool Running() const { return FRunning; }
+    bool CodeRunning() const override { return FRunning; }
     void SetRunning(bool value);
     bool Paused() const { return FPaused; }
     void SetPaused(bool value);
