@@ -65,9 +65,8 @@ void ApplyOpenedProject(const TOpenedProject& AProject) {
     app.FLocationValue = location->LocationValue;
     app.FTimerProgressBreak = timer->TimerProgressBreak;
     app.ProjectOnTimerScriptText = timer->ScriptText;
-    // The application object lets go of the timer when the model frees it.
+    // The slot reads nil once the model frees the timer.
     app.FProjectTimer = timer->Timer();
-    timer->Timer()->FreeNotification(&app);
     app.FAppProjectName = AProject.ProjectName;
 }
 
@@ -96,11 +95,11 @@ NXOScripter* NewProjectMainScripter(TScriptLanguage ALanguage) {
 void StopOpenProject() {
     TKvaApp* app = AppObject();
     if (!app) return;
-    if (auto* timer = dynamic_cast<TTimer*>(app->FProjectTimer)) {
+    if (auto* timer = ObjectAs<TTimer>(app->FProjectTimer)) {
         timer->SetEnabled(false);
         timer->SetOnTimer(TNotifyEvent());
     }
-    app->ReleaseSlot(app->FLocationManager);
+    app->FLocationManager.Release();
     if (app->FActiveScripter && app->FActiveScripter->Running()) app->FActiveScripter->Halt();
     app->SetOpenFormEvent(TOpenFormEvent());
     app->SetRunOpenFormEvent(TRunFormEvent());

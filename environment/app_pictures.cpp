@@ -27,7 +27,7 @@ bool IsSavablePictureName(const QString& fileName) {
 } // namespace
 
 void TKvaApp::GlobalBitmapSaveToFile(const QString& aFileName) {
-    auto* bitmap = dynamic_cast<TBitmap*>(FGlobalBitmap);
+    auto* bitmap = ObjectAs<TBitmap>(FGlobalBitmap);
     if (!bitmap) {
         // The message box belongs to the user-interface thread.
         const QString text = LocalizeText(QStringLiteral("Saving Bitmap is Null|Kaydederken Resim Yok"));

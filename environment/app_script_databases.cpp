@@ -47,11 +47,11 @@ bool TKvaApp::DBSQLServerConnect(const QString& ProviderName, const QString& Ser
         auto* connection = ConnectionIn<TUniConnection>(FDBSQLServerConnection, "DBSQLServerConnection");
         if (!connection) {
             connection = new TUniConnection(nullptr);
-            KeepMade(FDBSQLServerConnection, connection);
+            FDBSQLServerConnection.Keep(connection);
             new TSQLServerUniProvider(connection);
             auto* query = new TUniQuery(nullptr);
             query->SetConnection(connection);
-            KeepMade(FDBSQLServerQuery, query);
+            FDBSQLServerQuery.Keep(query);
         }
         connection->Disconnect();
         connection->SetProviderName(ProviderName);
@@ -92,14 +92,12 @@ bool TKvaApp::DBSQLiteConnect(const QString& ASQLiteDatabase, const QString& ASQ
         auto* connection = ConnectionIn<TFDConnection>(FDBSQLiteConnection, "DBSQLiteConnection");
         if (!connection) {
             connection = new TFDConnection(nullptr);
-            KeepMade(FDBSQLiteConnection, connection);
+            FDBSQLiteConnection.Keep(connection);
             // The engine is SQLCipher, linked in; the link only records it.
             (new TFDPhysSQLiteDriverLink(connection))->SetEngineLinkage(slFDEStatic);
             auto* query = new TKvSQLiteQuery(nullptr);
             query->SetConnection(connection);
-            TComponent* made = nullptr;
-            KeepMade(made, query);
-            FDBSQLiteQuery = query;
+            FDBSQLiteQuery.Keep(query);
         }
         // A connect on an open connection takes the new settings.
         connection->Close();

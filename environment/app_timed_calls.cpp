@@ -83,7 +83,7 @@ void TKvaApp::SleepAndCall(std::int32_t TimeOut, const QString& CallProcBefore, 
 
 void TKvaApp::GetCurrentLocation() {
     const TAppScreenHooks& hooks = AppScreenHooks();
-    if (!FLocationManager && hooks.NewLocationObject) KeepMade(FLocationManager, hooks.NewLocationObject(this));
+    if (!FLocationManager && hooks.NewLocationObject) FLocationManager.Keep(hooks.NewLocationObject(this));
     FLocationIsActive = true;
     // Waits for a fix as the location object's fetch does: the position as
     // soon as there is one, "0|0" when none came in time.

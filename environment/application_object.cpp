@@ -107,69 +107,31 @@ TKvaApp::TKvaApp(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TKvaApp::~TKvaApp() {
-    // The slot is the script's to fill; a dialog it already freed has let
-    // go of it through its free notification.
-    FreeAndNil(kvTaskDialog);
+    // The slot is the script's to fill; a dialog that still lives there
+    // goes with the application object.
+    TObject::Free(kvTaskDialog);
     FreeAndNil(GlobalSelectedInfo());
     FreeAndNil(ScripterList);
     FreeAndNil(FOpenFormParams);
     FreeAndNil(FCommonResultJSON);
     FreeAndNil(FGlobalVariableStringList);
-    // The objects it made; whatever a script put in a slot is the script's.
-    FDBSQLServerQuery = nullptr;
-    FDBSQLServerConnection = nullptr;
-    FDBSQLiteQuery = nullptr;
-    FDBSQLiteConnection = nullptr;
-    FLocationManager = nullptr;
-    while (!FMade.empty()) {
-        TComponent* made = FMade.back();
-        FMade.pop_back();
-        made->RemoveFreeNotification(this);
-        TObject::Free(made);
-    }
     FreeAndNil(Downloader);
-    // A script may have freed it already.
-    if (MadeGlobalBitmapLives()) TObject::Free(FMadeGlobalBitmap);
     SetHoldScreen(false);
     if (AppObject() == this) AppObject() = nullptr;
+    // The objects it made go with their slots; whatever a script put in a
+    // slot is the script's.
 }
 
 TBitmap* TKvaApp::GlobalBitmapForWriting() {
-    if (IsLiveObject(FGlobalBitmap))
-        if (auto* bitmap = ObjectAs<TBitmap>(FGlobalBitmap)) return bitmap;
-    if (!MadeGlobalBitmapLives()) {
-        FMadeGlobalBitmap = new TBitmap();
-        FMadeGlobalBitmapSerial = LiveObjectSerial(FMadeGlobalBitmap);
-    }
-    FGlobalBitmap = FMadeGlobalBitmap;
+    if (auto* bitmap = ObjectAs<TBitmap>(FGlobalBitmap)) return bitmap;
+    if (!FMadeGlobalBitmap) FMadeGlobalBitmap.Keep(new TBitmap());
+    FGlobalBitmap = FMadeGlobalBitmap.Get();
     return FMadeGlobalBitmap;
-}
-
-bool TKvaApp::MadeGlobalBitmapLives() const {
-    return FMadeGlobalBitmap && LiveObjectSerial(FMadeGlobalBitmap) == FMadeGlobalBitmapSerial;
-}
-
-void TKvaApp::Watch(TComponent* component) {
-    if (component && component != this) component->FreeNotification(this);
 }
 
 void TKvaApp::Notification(TComponent* AComponent, TOperation Operation) {
     TComponent::Notification(AComponent, Operation);
     if (Operation != opRemove) return;
-    std::erase(FMade, AComponent);
-    std::erase(KeptTickScripters, AComponent);
-    for (TComponent** slot :
-         {&ScripterActiveForm, &kvTaskDialog, &FProjectListForm, &FFormMain, &FProjectTimer,
-          &FLocationManager, &FDBSQLServerConnection, &FDBSQLServerQuery, &FDBSQLiteConnection})
-        if (*slot == AComponent) *slot = nullptr;
-    for (TKvJSONQuery** slot : {&FDBCloudQuery, &FDBPostQueryBefore, &FDBPostQueryAfter,
-                                &FDBSelectedQItemForThread, &FDBSelectedQItemForGuide})
-        if (*slot == AComponent) *slot = nullptr;
-    if (FDBSQLiteQuery == AComponent) FDBSQLiteQuery = nullptr;
-    if (FActiveScripter == AComponent) FActiveScripter = nullptr;
-    if (MainScripter == AComponent) MainScripter = nullptr;
-    if (FOpenFormParams && FOpenFormParams->CustomDataSource == AComponent)
-        FOpenFormParams->CustomDataSource = nullptr;
     if (ScripterList) {
         for (int i = ScripterList->Count() - 1; i >= 0; --i)
             if (ScripterList->Objects(i) == AComponent) ScripterList->Delete(i);
@@ -228,85 +190,58 @@ void TKvaApp::SetHoldScreen(bool value) {
 
 void TKvaApp::SetProjectListForm(TComponent* value) {
     FProjectListForm = value;
-    Watch(value);
 }
 
 void TKvaApp::SetActiveScripter(NXOScripter* value) {
     FActiveScripter = value;
-    Watch(value);
 }
 
 void TKvaApp::SetScripterActiveForm(TComponent* value) {
     ScripterActiveForm = value;
-    Watch(value);
 }
 
 void TKvaApp::SetkvTaskDialog(TComponent* value) {
     kvTaskDialog = value;
-    Watch(value);
 }
 
 void TKvaApp::SetDBSQLServerConnection(TComponent* value) {
     FDBSQLServerConnection = value;
-    Watch(value);
 }
 
 void TKvaApp::SetDBSQLServerQuery(TComponent* value) {
     FDBSQLServerQuery = value;
-    Watch(value);
 }
 
 void TKvaApp::SetDBSQLiteConnection(TComponent* value) {
     FDBSQLiteConnection = value;
-    Watch(value);
 }
 
 void TKvaApp::SetDBSQLiteQuery(TDataSet* value) {
     FDBSQLiteQuery = value;
-    Watch(value);
 }
 
 void TKvaApp::SetDBCloudQuery(TKvJSONQuery* value) {
     FDBCloudQuery = value;
-    Watch(value);
 }
 
 void TKvaApp::SetLocationManager(TComponent* value) {
     FLocationManager = value;
-    Watch(value);
 }
 
 void TKvaApp::SetDBPostQueryBefore(TKvJSONQuery* value) {
     FDBPostQueryBefore = value;
-    Watch(value);
 }
 
 void TKvaApp::SetDBPostQueryAfter(TKvJSONQuery* value) {
     FDBPostQueryAfter = value;
-    Watch(value);
 }
 
 void TKvaApp::SetDBSelectedQItemForThread(TKvJSONQuery* value) {
     FDBSelectedQItemForThread = value;
-    Watch(value);
 }
 
 void TKvaApp::SetDBSelectedQItemForGuide(TKvJSONQuery* value) {
     FDBSelectedQItemForGuide = value;
-    Watch(value);
-}
-
-void TKvaApp::KeepMade(TComponent*& slot, TComponent* made) {
-    slot = made;
-    if (!made) return;
-    Watch(made);
-    if (std::find(FMade.begin(), FMade.end(), made) == FMade.end()) FMade.push_back(made);
-}
-
-void TKvaApp::ReleaseSlot(TComponent*& slot) {
-    TComponent* held = slot;
-    slot = nullptr;
-    if (held && std::find(FMade.begin(), FMade.end(), held) != FMade.end()) TObject::Free(held);
 }
 
 } // namespace kv

@@ -10,12 +10,13 @@
 // Project_GUID, AppFilesPath) and the objects it owns (OpenFormParams,
 // the string lists, FormMain) are read-only to scripts.
 //
-// References to objects the application object does not own (forms,
-// scripters, the task dialog) let go of an object when it is freed.
+// Every slot that holds an object is a reference that reads nil once its
+// object has been freed (object_ref.h), whoever frees it.
 
 #include "environment/open_form_params.h"
 #include "platform/rtl/component.h"
 #include "platform/rtl/date_time.h"
+#include "platform/rtl/object_ref.h"
 #include "platform/rtl/variant.h"
 
 #include <QString>
@@ -223,17 +224,16 @@ public:
     bool HoldScreen() const { return FHoldScreen; }
     void SetHoldScreen(bool value);
 
-    // References to objects owned elsewhere, which let go when it is freed.
+    // References to objects owned elsewhere.
     void SetProjectListForm(TComponent* value);
     void SetActiveScripter(NXOScripter* value);
     void SetScripterActiveForm(TComponent* value);
     void SetkvTaskDialog(TComponent* value);
 
     // The slots scripts may fill with objects of their own (the script
-    // databases, the location object, the record sets): the object is
-    // watched, so freeing it empties the slot, and the application object
-    // frees at its end only what it made itself (KeepMade), never an object
-    // a script put there.
+    // databases, the location object, the record sets). The application
+    // object frees at its end only what it made itself (TOwnedRef::Keep),
+    // never an object a script put there.
     void SetDBSQLServerConnection(TComponent* value);
     void SetDBSQLServerQuery(TComponent* value);
     void SetDBSQLiteConnection(TComponent* value);
@@ -244,11 +244,6 @@ public:
     void SetDBPostQueryAfter(TKvJSONQuery* value);
     void SetDBSelectedQItemForThread(TKvJSONQuery* value);
     void SetDBSelectedQItemForGuide(TKvJSONQuery* value);
-    // Puts an object the application object made into one of those slots;
-    // it is freed with the application object unless freed before.
-    void KeepMade(TComponent*& slot, TComponent* made);
-    // Empties the slot, freeing its object when the application object made it.
-    void ReleaseSlot(TComponent*& slot);
     // The bitmap GlobalBitmap holds; when it holds none (or no bitmap), a
     // new empty one the application object frees at its end.
     TBitmap* GlobalBitmapForWriting();
@@ -273,14 +268,14 @@ public:
     std::int32_t FGlobalVariableInteger = 0;
     TDateTime FGlobalVariableDateTime = 0;
     TStringList* FGlobalVariableStringList = nullptr;
-    TObject* FGlobalBitmap = nullptr;
+    TObjectRef<TObject> FGlobalBitmap;
     TStringList* FCommonResultJSON = nullptr;
     bool FResumeLocalEvent = false;
-    TComponent* FDBSQLServerConnection = nullptr;
-    TComponent* FDBSQLServerQuery = nullptr;
-    TComponent* FDBSQLiteConnection = nullptr;
-    TDataSet* FDBSQLiteQuery = nullptr;
-    TKvJSONQuery* FDBCloudQuery = nullptr;
+    TOwnedRef<TComponent> FDBSQLServerConnection;
+    TOwnedRef<TComponent> FDBSQLServerQuery;
+    TOwnedRef<TComponent> FDBSQLiteConnection;
+    TOwnedRef<TDataSet> FDBSQLiteQuery;
+    TObjectRef<TKvJSONQuery> FDBCloudQuery;
     bool FLocationIsActive = false;
     QString FLocationValue;
     bool FLocationRetrieved = false;
@@ -289,20 +284,20 @@ public:
     QString FAppFilesPath;
     bool FPlatformIsMobile = false;
     bool FPlatformIsTurkish = false;
-    TComponent* FProjectTimer = nullptr;
+    TObjectRef<TComponent> FProjectTimer;
     bool FTimerProgressIn = false;
     bool FTimerProgressBreak = false;
     bool FEventLog = false;
     bool FShowExceptions = true;
-    TComponent* FFormMain = nullptr;
-    TComponent* FProjectListForm = nullptr;
+    TObjectRef<TComponent> FFormMain;
+    TObjectRef<TComponent> FProjectListForm;
     std::int32_t FFormCount = 0;
-    TComponent* FLocationManager = nullptr;
-    TKvJSONQuery* FDBPostQueryBefore = nullptr;
-    TKvJSONQuery* FDBPostQueryAfter = nullptr;
-    TKvJSONQuery* FDBSelectedQItemForThread = nullptr;
-    TKvJSONQuery* FDBSelectedQItemForGuide = nullptr;
-    NXOScripter* FActiveScripter = nullptr;
+    TOwnedRef<TComponent> FLocationManager;
+    TObjectRef<TKvJSONQuery> FDBPostQueryBefore;
+    TObjectRef<TKvJSONQuery> FDBPostQueryAfter;
+    TObjectRef<TKvJSONQuery> FDBSelectedQItemForThread;
+    TObjectRef<TKvJSONQuery> FDBSelectedQItemForGuide;
+    TObjectRef<NXOScripter> FActiveScripter;
     QString FLastUnitName;
 
     // ---- public fields
@@ -311,25 +306,23 @@ public:
     QString Project_GUID;
     QString ProjectOnTimerScriptText;
     QString Global_ProjectParamJSON;
-    TComponent* ScripterActiveForm = nullptr;
+    TObjectRef<TComponent> ScripterActiveForm;
     TStringList* ScripterList = nullptr;
-    NXOScripter* MainScripter = nullptr;
+    TObjectRef<NXOScripter> MainScripter;
     TObject* Downloader = nullptr;
-    TComponent* kvTaskDialog = nullptr;
+    // Freed with the application object when its dialog still lives.
+    TObjectRef<TComponent> kvTaskDialog;
     // Project-timer scripters kept after their tick because routines of
     // theirs are bound to events (script_runner.cpp); not seen by scripts.
-    std::vector<NXOScripter*> KeptTickScripters;
+    std::vector<TObjectRef<NXOScripter>> KeptTickScripters;
 
 protected:
+    // A scripter of ScripterList that goes leaves the list.
     void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
-    void Watch(TComponent* component);
-    // What KeepMade was given and is still alive.
-    std::vector<TComponent*> FMade;
-    TBitmap* FMadeGlobalBitmap = nullptr;
-    std::uint64_t FMadeGlobalBitmapSerial = 0;
-    bool MadeGlobalBitmapLives() const;
+    // The bitmap GlobalBitmapForWriting made, freed with the application object.
+    TOwnedRef<TBitmap> FMadeGlobalBitmap;
 
     bool FHoldScreen = false;
     std::uint64_t FGeneration;

@@ -36,12 +36,10 @@ QString ETradeLogTime() {
 
 } // namespace
 
-TkvETradeServices::~TkvETradeServices() {
-    delete ReturnStringList;
-}
+TkvETradeServices::~TkvETradeServices() = default;
 
 TStringList* TkvETradeServices::Log() {
-    if (!ReturnStringList) ReturnStringList = new TStringList();
+    if (!ReturnStringList) ReturnStringList.Keep(new TStringList());
     return ReturnStringList;
 }
 

@@ -4,6 +4,7 @@
 // latest kETradeLogLimit lines.
 
 #include "platform/rtl/object.h"
+#include "platform/rtl/object_ref.h"
 
 #include <QString>
 #include <memory>
@@ -23,7 +24,9 @@ public:
     QString fETradeToken; // published as ETradeToken; the class does not read it
     std::shared_ptr<ProvekWebServiceSoap> ProvekService; // obtained on first use
     QString ReturnServiceStr;                            // the last successful reply
-    TStringList* ReturnStringList = nullptr;             // made on first use
+    // Made on first use and freed with the object; a list a script puts
+    // here stays the script's.
+    TOwnedRef<TStringList> ReturnStringList;
 
     // The service's reply to "[" + AParams + "]"; errors reach the caller.
     QString DoOperation(const QString& AParams);

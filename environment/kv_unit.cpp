@@ -13,9 +13,9 @@ void TkvUnit::Run() {
     NXOScripter* scripter = app ? app->FActiveScripter : nullptr;
     TsxScript* unit = scripter ? scripter->FindScriptByUnitName(fUnitName) : nullptr;
     if (!unit) return;
-    if (fCallerForm && IsLiveObject(fCallerForm)) {
-        scripter->AddObject(fCallerFormNameAs, fCallerForm);
-        if (auto* form = dynamic_cast<TFmxObject*>(fCallerForm))
+    if (TComponent* caller = fCallerForm) {
+        scripter->AddObject(fCallerFormNameAs, caller);
+        if (auto* form = dynamic_cast<TFmxObject*>(caller))
             for (TFmxObject* child : form->ChildList())
                 if (!child->Name().isEmpty()) scripter->AddObject(child->Name(), child);
     }

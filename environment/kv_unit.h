@@ -4,6 +4,7 @@
 // and the form's direct children by name, then runs the unit's main code.
 
 #include "platform/rtl/object.h"
+#include "platform/rtl/object_ref.h"
 
 #include <QString>
 
@@ -17,7 +18,7 @@ public:
     void Run();
 
     QString fUnitName;
-    TComponent* fCallerForm = nullptr;
+    TObjectRef<TComponent> fCallerForm;
     QString fCallerFormNameAs;
 };
 

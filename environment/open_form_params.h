@@ -5,6 +5,7 @@
 
 #include "platform/rtl/method.h"
 #include "platform/rtl/object.h"
+#include "platform/rtl/object_ref.h"
 #include "platform/rtl/reflection_types.h"
 
 #include <QString>
@@ -52,6 +53,8 @@ const TTypeInfo* KvTypeInfo(const TFormRecordOption*);
 const TTypeInfo* KvTypeInfo(const TFormFilterOption*);
 const TTypeInfo* KvTypeInfo(const TFormListObject*);
 
+// The data source and the owner form are objects of the script's: each
+// reads nil once it has been freed.
 class TOpenFormParams : public TObject {
     KV_OBJECT(TOpenFormParams, TObject)
 public:
@@ -61,7 +64,7 @@ public:
     TFormRecordOption RecordOption = froReadOnly;
     TFormFilterOption FilterOption = ffoNoFilter;
     QString QueryFilter;
-    TKvJSONQuery* CustomDataSource = nullptr;
+    TObjectRef<TKvJSONQuery> CustomDataSource;
     bool CustomDataSourceDirectRefreshable = false;
     QString CustomDataProcedureName;
     QString CustomFormName;
@@ -74,7 +77,7 @@ public:
     QString CustomFormReferenceFieldName;
     QString CustomParamID;
     bool CustomBackFormValuesOverWrite = false;
-    TComponent* OwnerForm = nullptr;
+    TObjectRef<TComponent> OwnerForm;
 };
 
 using TOpenFormEvent = Event<void(TFormTemplate OpenFormTemplate, TFormDisplayType OpenDisplayType,

@@ -31,7 +31,7 @@ template <class AddFn> void AddProgressObjects(TComponent* form, AddFn add) {
 
 // A failing timer script stops the timer, so it is reported once.
 void StopProjectTimer(TKvaApp* app) {
-    if (auto* timer = dynamic_cast<TTimer*>(app->FProjectTimer)) timer->SetEnabled(false);
+    if (auto* timer = ObjectAs<TTimer>(app->FProjectTimer)) timer->SetEnabled(false);
 }
 
 } // namespace
@@ -132,10 +132,11 @@ bool HasBoundRoutines(NXOScripter* scripter) {
 // Kept tick scripters whose bound objects have all gone, and that nothing
 // runs or uses as the active scripter, go now.
 void FreeIdleTickScripters(TKvaApp* app) {
-    const std::vector<NXOScripter*> kept = app->KeptTickScripters;
+    const std::vector<TObjectRef<NXOScripter>> kept = app->KeptTickScripters;
     for (NXOScripter* scripter : kept)
-        if (scripter != app->FActiveScripter && !scripter->Running() && !HasBoundRoutines(scripter))
-            TObject::Free(scripter); // its free notification takes it off the list
+        if (scripter && scripter != app->FActiveScripter && !scripter->Running() && !HasBoundRoutines(scripter))
+            TObject::Free(scripter);
+    std::erase_if(app->KeptTickScripters, [](const TObjectRef<NXOScripter>& kept) { return !kept; });
 }
 
 } // namespace
@@ -144,7 +145,7 @@ void RunProjectTimerTick(TKvaApp* app, const QString& scriptText) {
     if (!app) return;
     FreeIdleTickScripters(app);
     if (!app->FTimerProgressBreak) {
-        NXOScripter* previous = app->FActiveScripter;
+        const TObjectRef<NXOScripter> previous = app->FActiveScripter;
         app->ExecScriptInNewScripter(scriptText, nullptr, QStringLiteral("ProjectOnTimer"));
         // The script may have reset the environment (and freed app).
         if (AppObject() != app) return;
@@ -155,7 +156,7 @@ void RunProjectTimerTick(TKvaApp* app, const QString& scriptText) {
         // need their scripter until those objects go.
         NXOScripter* tick = app->FActiveScripter;
         if (tick && tick != previous && app->ScripterList->IndexOfObject(tick) >= 0 && !tick->Running()) {
-            app->SetActiveScripter(IsLiveObject(previous) ? previous : nullptr);
+            app->SetActiveScripter(previous);
             if (HasBoundRoutines(tick))
                 app->KeptTickScripters.push_back(tick);
             else

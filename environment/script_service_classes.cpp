@@ -26,12 +26,10 @@ QString TkvGameEngine::WordService(const QString& kvCommand, const QString& kvDa
     return w.Take();
 }
 
-TkvDeviceManager::~TkvDeviceManager() {
-    delete ContactsList;
-}
+TkvDeviceManager::~TkvDeviceManager() = default;
 
 void TkvDeviceManager::GetAddressBookContacts(const QString& OnAfterListProc) {
-    if (!ContactsList) ContactsList = new TStringList();
+    if (!ContactsList) ContactsList.Keep(new TStringList());
     CallOnAfterListProcName = OnAfterListProc;
 }
 

@@ -5,6 +5,7 @@
 // numbers ("kvProLVObjects").
 
 #include "platform/rtl/object.h"
+#include "platform/rtl/object_ref.h"
 
 #include <QString>
 #include <cstdint>
@@ -28,7 +29,9 @@ class TkvDeviceManager : public TObject {
 public:
     ~TkvDeviceManager() override;
 
-    TStringList* ContactsList = nullptr; // made on first use, empty on the desktop
+    // Made on first use, empty on the desktop, and freed with the object; a
+    // list a script puts here stays the script's.
+    TOwnedRef<TStringList> ContactsList;
     QString CallOnAfterListProcName;
 
     void Vibrate(std::int32_t VibrationTimeInMs) {}

@@ -138,6 +138,10 @@ void TsxSystemLibrary::Init() {
     root->DefineMethod(QStringLiteral("Create"), 0, tkClass, TObject::StaticClass(),
                        TMachineProc{&general::TObjectCreate, this}, true);
     root->DefineMethod(QStringLiteral("Free"), 0, tkNone, nullptr, TMachineProc{&general::TObjectFree, this});
+    // Components with their members, DestroyComponents under Free's rule.
+    FScripter->DefineClassByRTTI(TComponent::StaticClass())
+        ->DefineMethod(QStringLiteral("DestroyComponents"), 0, tkNone, nullptr,
+                       TMachineProc{&general::TComponentDestroyComponents, this});
 }
 
 TsxSystemLibrary::~TsxSystemLibrary() {

@@ -101,22 +101,42 @@ bool ScriptDependsOn(TsxVirtualMachine& m, TObject* object) {
     if (auto* library = ObjectAs<TsxScripterLibrary>(object)) return library->Scripter() != nullptr;
     return false;
 }
+
+// Why a script may not free the object: "%1" stands for the object.
+const char* WhyNotFreeable(TsxVirtualMachine& m, TObject* object) {
+    if (ScriptDependsOn(m, object)) return "the scripter depends on %1";
+    // Only what a script made is the script's: anything else has an owner
+    // that would free it again.
+    TsxCustomScripter* scripter = m.Scripter();
+    if (!scripter || !scripter->IsScriptObject(object)) return "the script does not own %1";
+    return nullptr;
+}
 } // namespace
 
 void TObjectFree(TsxVirtualMachine& m, void*) {
     TObject* object = m.CurrentObject();
     if (!object) return;
-    if (ScriptDependsOn(m, object))
-        throw EsxRuntimeError(
-            QStringLiteral("Cannot free %1: the scripter depends on it").arg(object->ClassName()));
-    // Only what a script made is the script's: anything else has an owner
-    // that would free it again.
-    TsxCustomScripter* scripter = m.Scripter();
-    if (!scripter || !scripter->IsScriptObject(object))
-        throw EsxRuntimeError(
-            QStringLiteral("Cannot free %1: the script does not own it").arg(object->ClassName()));
-    scripter->ForgetScriptObject(object);
+    if (const char* why = WhyNotFreeable(m, object))
+        throw EsxRuntimeError(QStringLiteral("Cannot free %1: ").arg(object->ClassName()) +
+                              QString::fromLatin1(why).arg(QStringLiteral("it")));
+    m.Scripter()->ForgetScriptObject(object);
     TObject::Free(object);
+}
+
+// Frees each owned component as Free would, and only when it may free
+// them all: the components of a host object (the application object's
+// scripters, a form's own controls) are the host's.
+void TComponentDestroyComponents(TsxVirtualMachine& m, void*) {
+    auto* owner = ObjectAs<TComponent>(m.CurrentObject());
+    if (!owner) return;
+    for (int i = 0; i < owner->ComponentCount(); ++i) {
+        TComponent* component = owner->Components(i);
+        if (const char* why = WhyNotFreeable(m, component))
+            throw EsxRuntimeError(QStringLiteral("Cannot free the components of %1: ").arg(owner->ClassName()) +
+                                  QString::fromLatin1(why).arg(QStringLiteral("its ") + component->ClassName()));
+    }
+    for (int i = 0; i < owner->ComponentCount(); ++i) m.Scripter()->ForgetScriptObject(owner->Components(i));
+    owner->DestroyComponents();
 }
 
 } // namespace kv::general

@@ -100,6 +100,7 @@ void GetLastExceptionLine(TsxVirtualMachine& m, void*);
 void GetLastExceptionCol(TsxVirtualMachine& m, void*);
 void TObjectCreate(TsxVirtualMachine& m, void*);
 void TObjectFree(TsxVirtualMachine& m, void*);
+void TComponentDestroyComponents(TsxVirtualMachine& m, void*);
 
 // Text files (general_library_files.cpp).
 void AssignFile(TsxVirtualMachine& m, void* library);

@@ -8,9 +8,11 @@
 namespace kv {
 
 TkvPythonEngine::TkvPythonEngine(TComponent* AOwner) : TComponent(AOwner) {
-    fPyEngine = new TPythonEngine(this);
+    FOwnEngine = new TPythonEngine(this);
+    fPyEngine.SetDefault(FOwnEngine);
     fPyEngine->SetUseLastKnownVersion(true);
-    fPyInputOutput = new TPythonGUIInputOutput(this);
+    FOwnInputOutput = new TPythonGUIInputOutput(this);
+    fPyInputOutput.SetDefault(FOwnInputOutput);
     fPyEngine->SetIO(fPyInputOutput);
     fPyEngine->LoadDll();
 }
@@ -18,10 +20,18 @@ TkvPythonEngine::TkvPythonEngine(TComponent* AOwner) : TComponent(AOwner) {
 TkvPythonEngine::~TkvPythonEngine() {
     // The engine first: once it is gone, no thread of its code delivers
     // output to the input/output object any more.
-    FreeAndNil(fPyEngine);
+    FreeAndNil(FOwnEngine);
     FreeAndNil(fPyWrapper);
     FreeAndNil(fPyModule);
-    FreeAndNil(fPyInputOutput);
+    FreeAndNil(FOwnInputOutput);
+}
+
+void TkvPythonEngine::SetPyEngine(TPythonEngine* value) {
+    fPyEngine = value;
+}
+
+void TkvPythonEngine::SetPyInputOutput(TPythonGUIInputOutput* value) {
+    fPyInputOutput = value;
 }
 
 QString TkvPythonEngine::ExecScript(const QString& pyScript) {

@@ -7,6 +7,7 @@
 // lasts from one run to the next; a Python error raises EPythonError.
 
 #include "platform/rtl/component.h"
+#include "platform/rtl/object_ref.h"
 
 #include <QString>
 
@@ -25,16 +26,21 @@ public:
     QString ExecScript(const QString& pyScript);
 
     TPythonEngine* PyEngine() const { return fPyEngine; }
-    void SetPyEngine(TPythonEngine* value) { fPyEngine = value; }
+    void SetPyEngine(TPythonEngine* value);
     TPythonGUIInputOutput* PyInputOutput() const { return fPyInputOutput; }
-    void SetPyInputOutput(TPythonGUIInputOutput* value) { fPyInputOutput = value; }
+    void SetPyInputOutput(TPythonGUIInputOutput* value);
 
-    TPythonEngine* fPyEngine = nullptr;
-    TPythonGUIInputOutput* fPyInputOutput = nullptr;
+    // Its own, or one a script set while that lives; it frees only its own.
+    TDefaultedRef<TPythonEngine> fPyEngine;
+    TDefaultedRef<TPythonGUIInputOutput> fPyInputOutput;
     // The bridge's object wrapper and module: released when present; this
     // client makes neither.
     TComponent* fPyWrapper = nullptr;
     TComponent* fPyModule = nullptr;
+
+private:
+    TPythonEngine* FOwnEngine = nullptr;
+    TPythonGUIInputOutput* FOwnInputOutput = nullptr;
 };
 
 } // namespace kv

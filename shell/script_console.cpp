@@ -9,9 +9,11 @@
 namespace kv {
 
 TkvConsole::TkvConsole(TComponent* AOwner) : TComponent(AOwner) {
-    ConsoleForm = TCommonCustomForm::Create<TFrmkvConsole>(this);
+    ConsoleForm.SetDefault(TCommonCustomForm::Create<TFrmkvConsole>(this));
     ConsoleForm->Hide();
 }
+
+TkvConsole::~TkvConsole() = default;
 
 void TkvConsole::SetHeaderText(const QString& sText) {
     ConsoleForm->LblHeader->SetText(sText);

@@ -146,7 +146,7 @@ void TFrmProjectList::ShowTemplateScreen(TOpenFormParams* AParams) {
         // request came from, or the list when there is none.
         TCommonCustomForm* active = Screen()->ActiveForm();
         if (active && active->ClassName() == QLatin1String("TFrmProjectList"))
-            screen->BackForm = app ? dynamic_cast<TCommonCustomForm*>(app->FFormMain) : nullptr;
+            screen->BackForm = app ? dynamic_cast<TCommonCustomForm*>(app->FFormMain.Get()) : nullptr;
         else
             screen->BackForm = active;
         if (!screen->BackForm) screen->BackForm = this;

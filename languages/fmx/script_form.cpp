@@ -9,6 +9,10 @@
 
 namespace kv {
 
+void TScriptForm::SetDesignScript(TsxScript* AScript) {
+    FDesignScript = AScript;
+}
+
 TScriptForm::TScriptForm(TComponent* AOwner) : TScriptForm(AOwner, 0) {}
 
 TScriptForm::TScriptForm(TComponent* AOwner, int Dummy)

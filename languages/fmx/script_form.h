@@ -10,6 +10,7 @@
 // script form's text carries them only through SaveProps.
 
 #include "engine/script_based_object.h"
+#include "platform/rtl/object_ref.h"
 #include "platform/ui/form.h"
 
 #include <memory>
@@ -37,10 +38,12 @@ public:
     static TScriptForm* Create(TClass AClass, TComponent* AOwner, TsxVirtualMachine* AMachine);
 
     void ReadState(TFormTextReader& Reader) override;
+    // While a routine of its run unit runs (its own handlers).
+    bool CodeRunning() const override { return InstanceUnitRunning(FRunScript); }
 
     // Kept for a designer; nothing here uses it.
     TsxScript* DesignScript() const { return FDesignScript; }
-    void SetDesignScript(TsxScript* AScript) { FDesignScript = AScript; }
+    void SetDesignScript(TsxScript* AScript);
     TStrings* SaveProps() const;
     void SetSaveProps(TStrings* AValue);
     TStrings* SaveEvents() const;
@@ -62,7 +65,7 @@ protected:
 
 private:
     TsxScript* FRunScript = nullptr; // owned
-    TsxScript* FDesignScript = nullptr;
+    TObjectRef<TsxScript> FDesignScript;
     std::unique_ptr<TStringList> FSaveProps;
     std::unique_ptr<TStringList> FSaveEvents;
     TNotifyEvent FOnReadState;

@@ -16,6 +16,7 @@
 // caption until StopPullDownRefresh.
 
 #include "platform/packs/skin_controls.h"
+#include "platform/rtl/object_ref.h"
 #include "platform/ui/pull_down_refresh.h"
 
 #include <array>
@@ -193,7 +194,8 @@ private:
     std::vector<std::pair<TSkinItem*, TRectF>> Layout() const;
     std::unique_ptr<TSkinItems> FItems;
     std::unique_ptr<TPullDownRefreshPanel> FPull;
-    TSkinItem* FSelectedItem = nullptr;
+    // An item a script made and freed reads nil.
+    TObjectRef<TSkinItem> FSelectedItem;
     TSkinItemDesignerPanel* FDesignerPanel = nullptr;
     TListViewType FViewType = TListViewType::lvtList;
     TListItemLayoutType FLayoutType = ilotVertical;

@@ -58,6 +58,10 @@ TApplication::~TApplication() {
     }
 }
 
+void TApplication::SetMainForm(TCommonCustomForm* value) {
+    FMainForm = value;
+}
+
 void TApplication::RegisterCreatedForm(TCommonCustomForm* form) {
     try {
         form->AfterConstruction();

@@ -8,6 +8,7 @@
 // together with the Qt application when none exists yet).
 
 #include "platform/rtl/component.h"
+#include "platform/rtl/object_ref.h"
 #include "platform/ui/ui_events.h"
 
 namespace kv {
@@ -43,7 +44,7 @@ public:
     bool HandleMessage();
 
     TCommonCustomForm* MainForm() const { return FMainForm; }
-    void SetMainForm(TCommonCustomForm* value) { FMainForm = value; }
+    void SetMainForm(TCommonCustomForm* value);
     const QString& Title() const { return FTitle; }
     void SetTitle(const QString& value) { FTitle = value; }
     bool ShowMainForm() const { return FShowMainForm; }
@@ -62,7 +63,7 @@ public:
 
 private:
     void RegisterCreatedForm(TCommonCustomForm* form);
-    TCommonCustomForm* FMainForm = nullptr;
+    TObjectRef<TCommonCustomForm> FMainForm;
     QString FTitle;
     bool FTerminated = false;
     bool FRunning = false;

@@ -49,7 +49,7 @@ public:
 
 private:
     TInteractiveGestures FInteractiveGestures;
-    TComponent* FGestureManager = nullptr;
+    TObjectRef<TComponent> FGestureManager;
 };
 
 class TControl : public TFmxObject {

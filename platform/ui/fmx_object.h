@@ -5,6 +5,7 @@
 // object frees its children too, as the platform does.
 
 #include "platform/rtl/component.h"
+#include "platform/rtl/object_ref.h"
 
 #include <QString>
 #include <functional>
@@ -112,7 +113,7 @@ private:
     TFmxObject* FParent = nullptr;
     std::vector<TFmxObject*> FChildren;
     TFmxChildrenList* FChildrenList = nullptr;
-    TObject* FTagObject = nullptr;
+    TObjectRef<TObject> FTagObject;
     float FTagFloat = 0;
     QString FTagString;
     QString FStyleName;

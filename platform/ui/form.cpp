@@ -264,7 +264,12 @@ void TCommonCustomForm::Close() {
     switch (action) {
     case caHide: Hide(); break;
     case caMinimize: SetWindowState(wsMinimized); break;
-    case caFree: Release(); break;
+    // Off the screen at once: the free may wait for code of the form that
+    // still runs (a handler that waits while the form shows).
+    case caFree:
+        Hide();
+        Release();
+        break;
     case caNone: break;
     }
 }

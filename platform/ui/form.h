@@ -298,7 +298,7 @@ private:
     QString FCaption;
     QString FHint;
     TComponent* FStyleBook = nullptr;
-    TControl* FFocused = nullptr;
+    TObjectRef<TControl> FFocused;
     TControl* FCaptured = nullptr;
     TControl* FHovered = nullptr;
     // The list whose pull-down panel has the left button's press, and the

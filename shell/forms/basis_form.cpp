@@ -10,6 +10,7 @@
 #include "platform/packs/ux_mqtt_client.h"
 #include "platform/packs/ux_web_browser.h"
 #include "shell/forms/side_menu_hooks.h"
+#include "platform/rtl/deferred_free.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/reflection_builder.h"
 #include "platform/rtl/strings.h"
@@ -342,6 +343,10 @@ void TFrmKavrenaBasisForm::AddNewEvent(TComponent* EventControl, TBasisEvent Bas
 void TFrmKavrenaBasisForm::TBasisCommonExecScript(const QString& ScriptText) {
     NXOScripter* scripter = ActiveScripter();
     if (ScriptText.trimmed().isEmpty() || !scripter) return;
+    // The routine may free the form or the control whose event it handles:
+    // their own code goes on after it, so they go once it is over.
+    const TObjectHold heldForm(this);
+    const TObjectHold heldSender(kvSender);
     const QString unitName = TextBefore(ScriptText, QStringLiteral("."));
     const QString routine = TextAfter(ScriptText, QStringLiteral("."));
     TsxScript* unit = OwnUnitFor(unitName, routine);

@@ -18,6 +18,7 @@
 // the form's own copy.
 
 #include "languages/fmx/script_form.h"
+#include "platform/rtl/object_ref.h"
 #include "platform/rtl/string_list.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/form.h"
@@ -434,9 +435,9 @@ public:
     TkvListView* FormKvListView = nullptr;
 
     // ---- public fields, in the order scripts list them
-    TObject* OwnerObject = nullptr;
-    TObject* kvSenderItem = nullptr;
-    TObject* kvSender = nullptr;
+    TObjectRef<TObject> OwnerObject;
+    TObjectRef<TObject> kvSenderItem;
+    TObjectRef<TObject> kvSender;
     std::int32_t kvSenderRow = 0;
     std::int32_t kvSenderCol = 0;
     float kvSenderMousePosX = 0;
@@ -463,7 +464,7 @@ public:
     float kvFormMousePosY = 0;
     TGestureEventInfo kvObjectGestureEvent;
     std::int32_t kvObjectGestureEvent_GestureID = 0;
-    TObject* NewObject = nullptr;
+    TObjectRef<TObject> NewObject;
     TOrientationSensorType FormOrientationSensorType = ostTilt;
     TKVGridDefaultDrawCell* FormGridDefaultDrawCell = nullptr;
 

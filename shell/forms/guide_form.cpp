@@ -31,7 +31,7 @@ void TFrmKavrenaBasisGuide::FormKvListViewItemClick(TObject* Sender, TListViewIt
     TFrmKavrenaBasisForm::FormKvListViewItemClick(Sender, AItem);
     // The script's routine may have freed the form or the edit.
     if (!IsLiveObject(this)) return;
-    TObject* target = IsLiveObject(ReturnItemObject) ? ReturnItemObject : nullptr;
+    TObject* target = ReturnItemObject;
     const QString kind = target ? target->ClassName() : QString();
     if (kind == QLatin1String("TKvEdit") || kind == QLatin1String("TKvProEdit") ||
         kind == QLatin1String("TKvProSearchEdit")) {

@@ -6,6 +6,7 @@
 // record runs the script's item-click routine, writes the record's value
 // into the edit, focuses the edit and closes (frees) the list.
 
+#include "platform/rtl/object_ref.h"
 #include "shell/forms/basis_form.h"
 
 namespace kv {
@@ -22,7 +23,7 @@ public:
     void FormKvListViewItemClick(TObject* Sender, TListViewItem* AItem);
 
     QString ReturnItemData;
-    TObject* ReturnItemObject = nullptr;
+    TObjectRef<TObject> ReturnItemObject;
 };
 
 // The same pick list under the name scripts of newer projects use.

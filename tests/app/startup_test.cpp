@@ -283,7 +283,7 @@ TEST_F(StartupTest, AScriptsLocationQueryGetsTheManagersFixOrNoPosition) {
             source->setUpdateInterval(10);
             return source;
         });
-        app->ReleaseSlot(app->FLocationManager); // a new location object, as after a project
+        app->FLocationManager.Release(); // a new location object, as after a project
         app->FLocationValue = QStringLiteral("1|1");
         NXOScripter s(nullptr, slPascal);
         app->PrepareScripter(&s, nullptr, QString());

@@ -172,7 +172,7 @@ TEST_F(PrepareScripter_, TheOwnedSlotsLetGoOfFreedObjectsAndFreeOnlyWhatTheAppli
     EXPECT_EQ(app->FLocationManager, nullptr) << "freeing the object empties the slot";
     EXPECT_EQ(app->FDBSQLiteConnection, nullptr);
     auto* made = new TComponent(nullptr);
-    app->KeepMade(app->FDBSQLServerQuery, made);
+    app->FDBSQLServerQuery.Keep(made);
     auto* stranger = new TComponent(nullptr);
     app->SetDBSQLiteConnection(stranger);
     s.Clear();

@@ -12,6 +12,7 @@
 // log and no message.
 
 #include "platform/rtl/component.h"
+#include "platform/rtl/object_ref.h"
 
 #include <QString>
 #include <functional>
@@ -58,9 +59,9 @@ public:
     std::vector<TChatMessage> SentHistory() const;
     static constexpr int kMaxSentMessages = 64;
 
-    TComponent* ParentForm = nullptr;
-    TMemo* FChatMemo = nullptr;
-    TMemo* FMemoQuery = nullptr;
+    TObjectRef<TComponent> ParentForm;
+    TObjectRef<TMemo> FChatMemo;
+    TObjectRef<TMemo> FMemoQuery;
     QString FOnNewMessageEvent;
     QString FOnOpenAIExceptionEvent;
     QString FOnExceptionEvent;

@@ -23,10 +23,10 @@ TKVCrypto::TKVCrypto() : TComponent(nullptr) {
 }
 
 TKVCrypto::~TKVCrypto() {
-    TObject::Free(FAES);
-    TObject::Free(FSHA3Hash);
-    TObject::Free(FSHA2Hash);
-    TObject::Free(FJWT);
+    TObject::Free(FAES.Get());
+    TObject::Free(FSHA3Hash.Get());
+    TObject::Free(FSHA2Hash.Get());
+    TObject::Free(FJWT.Get());
 }
 
 } // namespace kv

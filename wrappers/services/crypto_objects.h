@@ -8,6 +8,7 @@
 #include "platform/crypto/hash_component.h"
 #include "platform/crypto/json_web_token.h"
 #include "platform/rtl/component.h"
+#include "platform/rtl/object_ref.h"
 
 namespace kv {
 
@@ -60,17 +61,18 @@ public:
 
 private:
     // An object assigned to a part belongs to the container from then on;
-    // the part it replaces is freed.
-    template <class T> void Replace(T*& part, T* value) {
+    // the part it replaces is freed. A script that frees it all the same
+    // leaves the part nil, never a freed object the container frees again.
+    template <class T> void Replace(TObjectRef<T>& part, T* value) {
         if (part == value) return;
-        TObject::Free(part);
+        TObject::Free(part.Get());
         part = value;
     }
 
-    TKVAES* FAES = nullptr;
-    TKVSHA3Hash* FSHA3Hash = nullptr;
-    TKVSHA2Hash* FSHA2Hash = nullptr;
-    TKVJWT* FJWT = nullptr;
+    TObjectRef<TKVAES> FAES;
+    TObjectRef<TKVSHA3Hash> FSHA3Hash;
+    TObjectRef<TKVSHA2Hash> FSHA2Hash;
+    TObjectRef<TKVJWT> FJWT;
 };
 
 } // namespace kv

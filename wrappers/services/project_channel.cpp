@@ -15,7 +15,7 @@ QString TkvMQTT::SessionClientID(const QString& AUserGUID) {
 
 TkvMQTT::TkvMQTT(TComponent* AOwner, const QString& AOwnerProjectGUID, const QString& AOwnerClientGUID)
     : TComponent(AOwner), OwnerProjectGUID(AOwnerProjectGUID), OwnerClientGUID(AOwnerClientGUID) {
-    fMQTTClient = new TUxMQTTClient(this);
+    fMQTTClient.SetDefault(new TUxMQTTClient(this));
     MQTTClient = new TUxMQTTClient(this);
     const TChannelSettings s = ChannelSettings();
     MQTTClient->ClientID = SessionClientID(OwnerClientGUID);
@@ -27,9 +27,7 @@ TkvMQTT::TkvMQTT(TComponent* AOwner, const QString& AOwnerProjectGUID, const QSt
     MQTTClient->CAFile = s.CAFile;
 }
 
-TkvMQTT::~TkvMQTT() {
-    TObject::Free(fReceivedStream);
-}
+TkvMQTT::~TkvMQTT() = default;
 
 void TkvMQTT::Connect() {
     if (Trim(OwnerProjectGUID).isEmpty()) {
@@ -85,8 +83,7 @@ void TkvMQTT::ReadMessage(const QString& ATopic, const QByteArray& APayload) {
     QString message;
     if (ATopic.contains(QStringLiteral("Stream!"))) {
         sender = ATopic.mid(ATopic.indexOf(u'!') + 1);
-        TObject::Free(fReceivedStream);
-        fReceivedStream = new TBytesStream(APayload);
+        fReceivedStream.Keep(new TBytesStream(APayload));
         message = QStringLiteral("Stream Received");
     } else {
         const QString text = QString::fromUtf8(APayload);

@@ -18,6 +18,7 @@
 
 #include "platform/packs/ux_mqtt_client.h"
 #include "platform/rtl/component.h"
+#include "platform/rtl/object_ref.h"
 #include "platform/rtl/streams.h"
 
 namespace kv {
@@ -55,10 +56,13 @@ public:
     QString fReceivedTopic;
     QString fReceivedMessage;
     bool fReceivedAlright = false;
-    TBytesStream* fReceivedStream = nullptr;
+    // The last stream received, the channel's own; one a script puts here
+    // stays the script's.
+    TOwnedRef<TBytesStream> fReceivedStream;
     std::int32_t kvTagInt = 0;
     QString kvTagStr;
-    TUxMQTTClient* fMQTTClient = nullptr;
+    // The channel's own, or one a script set while it lives.
+    TDefaultedRef<TUxMQTTClient> fMQTTClient;
 
 private:
     QString ChannelTopic() const { return OwnerProjectGUID + u'/' + fChannel; }

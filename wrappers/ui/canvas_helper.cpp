@@ -6,14 +6,17 @@
 
 namespace kv {
 
+void TkvCanvas::SetCanvas(TCanvas* value) {
+    fCanvas = value;
+}
+
 const std::vector<TClass>& CanvasHelperClasses() {
     static const std::vector<TClass> classes = {TkvCanvas::StaticClass()};
     return classes;
 }
 
 TCanvas* TkvCanvas::Current() {
-    // The control may be gone since it was bound.
-    if (fmyControl && !IsLiveObject(fmyControl)) fmyControl = nullptr;
+    // The control may be gone since it was bound: then there is none.
     fCanvas = fmyControl ? fmyControl->Canvas() : nullptr;
     return fCanvas;
 }

@@ -4,6 +4,7 @@
 // looked up again for every call, with the stroke the script set on that
 // canvas. Without a bound control or a canvas a call draws nothing.
 
+#include "platform/rtl/object_ref.h"
 #include "platform/rtl/persistent.h"
 #include "platform/ui/fmx_types.h"
 #include "platform/ui/geometry.h"
@@ -24,7 +25,7 @@ public:
     TkvCanvas() = default;
 
     TCanvas* Canvas() const { return fCanvas; }
-    void SetCanvas(TCanvas* value) { fCanvas = value; }
+    void SetCanvas(TCanvas* value);
     TControl* myControl() const { return fmyControl; }
     void SetmyControl(TControl* value) { fmyControl = value; }
 
@@ -39,8 +40,8 @@ public:
 
 private:
     TCanvas* Current();
-    TCanvas* fCanvas = nullptr;
-    TControl* fmyControl = nullptr;
+    TObjectRef<TCanvas> fCanvas;
+    TObjectRef<TControl> fmyControl;
 };
 
 } // namespace kv

@@ -4,6 +4,7 @@
 // (however it was set), free tags, and for the edit an input filter and a
 // keyboard chosen by the kind of field it edits.
 
+#include "platform/rtl/object_ref.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/label.h"
@@ -106,9 +107,9 @@ public:
 private:
     QString FCaption;
     QString FRzTag;
-    TControl* fRzFocusControl = nullptr;
+    TObjectRef<TControl> fRzFocusControl;
     QString fKvTag;
-    TControl* fkvFocusControl = nullptr;
+    TObjectRef<TControl> fkvFocusControl;
 
 public:
     KV_WRAPPER_TAGS

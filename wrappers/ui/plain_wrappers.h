@@ -10,6 +10,7 @@
 #include "platform/packs/ux_html_text.h"
 #include "platform/packs/ux_memo.h"
 #include "platform/packs/ux_qr_code.h"
+#include "platform/rtl/object_ref.h"
 #include "platform/rtl/string_list.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/buttons.h"
@@ -49,7 +50,7 @@ public:
     void SetRzFocusControl(TControl* value) { fRzFocusControl = value; }
 
 private:
-    TControl* fRzFocusControl = nullptr;
+    TObjectRef<TControl> fRzFocusControl;
 
 public:
     KV_WRAPPER_TAGS

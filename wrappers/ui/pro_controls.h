@@ -7,6 +7,7 @@
 // image shows pictures by address (pro_pictures.h).
 
 #include "platform/packs/skin_controls.h"
+#include "platform/rtl/object_ref.h"
 #include "wrappers/ui/control_wrappers.h"
 #include "wrappers/ui/pro_settings.h"
 #include "wrappers/ui/wrapper_tags.h"
@@ -89,7 +90,7 @@ protected:
 
 private:
     TTypeOfField fkvTypeOfField = taString;
-    TControl* fKvGuideButton = nullptr;
+    TObjectRef<TControl> fKvGuideButton;
     int FLeft = 0;
     int FTop = 0;
     std::unique_ptr<TTextSettings> FkvTextSettings;
@@ -107,7 +108,7 @@ public:
     void SetkvBarcodeReader(bool value);
 
     TKvProImage* SearchIcon = nullptr;
-    TKvProListView* TargetListView = nullptr;
+    TObjectRef<TKvProListView> TargetListView;
     KV_WRAPPER_TAGS
 
 protected:
@@ -141,7 +142,7 @@ public:
     void SetkvProSettings(TKVProSettings* AProSettings) override;
 
 private:
-    TControl* fRzFocusControl = nullptr;
+    TObjectRef<TControl> fRzFocusControl;
 
 public:
     KV_WRAPPER_TAGS

@@ -5,6 +5,7 @@
 // Pictures in a dataset are Base64 text or addresses (pro_pictures.h).
 
 #include "platform/packs/skin_list_view.h"
+#include "platform/rtl/object_ref.h"
 #include "wrappers/ui/pro_controls.h"
 
 namespace kv {
@@ -41,8 +42,9 @@ public:
     QString KvCaption;
     QString KvText;
     QString KvText1, KvText2, KvText3, KvText4, KvText5, KvText6;
-    TBitmap* KvImage1 = nullptr;
-    TBitmap* KvImage2 = nullptr;
+    // Pictures a script made: they may go before the item does.
+    TObjectRef<TBitmap> KvImage1;
+    TObjectRef<TBitmap> KvImage2;
 };
 
 class TKvProListViewDesignerPanel : public TSkinItemDesignerPanel, public TKvProStyled {

@@ -20,7 +20,7 @@ void TKVProSettings::ReleaseHolder(TKVProSettings* record) {
 void TProSettingsSlot::Set(TKVProSettings* record) {
     if (record == FRecord) return;
     if (record) record->AddHolder();
-    TKVProSettings* old = FRecord;
+    TKVProSettings* old = FRecord.Get();
     FRecord = record;
     TKVProSettings::ReleaseHolder(old);
 }

@@ -12,6 +12,7 @@
 // made itself (Create with no control) stays the script's.
 
 #include "platform/packs/skin_material.h"
+#include "platform/rtl/object_ref.h"
 #include "platform/rtl/persistent.h"
 #include "platform/ui/alpha_color.h"
 #include "platform/ui/font.h"
@@ -114,7 +115,8 @@ public:
     void Set(TKVProSettings* record);
 
 private:
-    TKVProSettings* FRecord = nullptr;
+    // A record a script made and freed reads nil.
+    TObjectRef<TKVProSettings> FRecord;
 };
 
 } // namespace kv
