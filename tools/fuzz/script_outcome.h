@@ -7,6 +7,7 @@
 
 #include "engine/engine_errors.h"
 #include "instruction_budget.h"
+#include "outcome_compare.h"
 #include "languages/product_scripter.h"
 
 #include <QString>
@@ -49,7 +50,8 @@ inline void CheckFuzzedUnit(const QString& text, TScriptLanguage language) {
     const TFuzzOutcome emitted = RunFuzzedUnit(text, language, true);
     if (!emitted.Compiled || emitted.OutOfBudget) return;
     const TFuzzOutcome fast = RunFuzzedUnit(text, language, false);
-    if (fast.Text != emitted.Text) std::abort();
+    if (OutcomesApart(emitted.Text, fast.Text, [&] { return RunFuzzedUnit(text, language, true).Text; }))
+        std::abort();
 }
 
 } // namespace kv

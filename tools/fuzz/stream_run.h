@@ -8,18 +8,16 @@
 
 #include "engine/engine_errors.h"
 #include "instruction_budget.h"
+#include "outcome_compare.h"
 #include "languages/product_scripter.h"
 #include "platform/rtl/streams.h"
 
 #include <QByteArray>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
-#include <vector>
 #include <optional>
 
 namespace kv {
@@ -63,28 +61,14 @@ inline TStreamOutcome RunStream(const QByteArray& bytes, bool counted) {
     return o;
 }
 
-// An object reaches a result or an error report as its address, which is
-// another in each run: numbers of an address's length are not compared.
-inline QString WithoutAddresses(const QString& text) {
-    static const QRegularExpression address(QStringLiteral("\\d{12,}"));
-    return QString(text).replace(address, QStringLiteral("(address)"));
-}
-
 inline void CheckStream(const QByteArray& bytes) {
     const TStreamOutcome emitted = RunStream(bytes, true);
     if (!emitted.Loaded || emitted.OutOfBudget) return;
     const TStreamOutcome fast = RunStream(bytes, false);
-    if (WithoutAddresses(fast.Text) != WithoutAddresses(emitted.Text)) {
-        // Numbers made from an object's address differ from run to run:
-        // an outcome that the emitted records do not give again, with other
-        // objects taking the addresses of the first run's, is not compared.
-        std::vector<std::unique_ptr<TObject>> spacers;
-        for (int i = 0; i < 8; ++i) spacers.push_back(std::make_unique<TObject>());
-        if (RunStream(bytes, true).Text != emitted.Text) return;
-        std::fprintf(stderr, "emitted records: %s\nexecution form: %s\n", qPrintable(emitted.Text),
-                     qPrintable(fast.Text));
-        std::abort();
-    }
+    if (!OutcomesApart(emitted.Text, fast.Text, [&] { return RunStream(bytes, true).Text; })) return;
+    std::fprintf(stderr, "emitted records: %s\nexecution form: %s\n", qPrintable(emitted.Text),
+                 qPrintable(fast.Text));
+    std::abort();
 }
 
 } // namespace kv
