@@ -5,6 +5,7 @@
 // leave the unit empty; files and the scripter's "PCode".
 
 #include "base_language_support.h"
+#include "compiled_stream_layout.h"
 
 #include "engine/class_registry.h"
 #include "platform/rtl/form_text_reader.h"
@@ -19,6 +20,9 @@
 
 using namespace kv;
 using kv::test::TBaseScripter;
+using kv::test::LayoutOf;
+using kv::test::RecordOffsets;
+using kv::test::TLayout;
 
 namespace {
 
@@ -160,28 +164,6 @@ TEST(CompiledCode, ErrorsOfLoadedCodeReportTheSameRowsAndColumns) {
     TStreamScripter b;
     Load(b, bytes);
     EXPECT_EQ(failure(b), expected);
-}
-
-// The parts of a stream, from its header.
-struct TLayout {
-    int ClassRefs, UsedUnits, BlockLength, RecordsStart;
-};
-TLayout LayoutOf(const QByteArray& bytes) {
-    auto at = [&](int offset) { return qFromLittleEndian<std::int32_t>(bytes.constData() + offset); };
-    TLayout layout{at(52), at(56), at(60), 0};
-    int p = 92;
-    for (int i = 0; i < layout.ClassRefs; ++i) p += 28 + 2 * (at(p + 12) + at(p + 16) + at(p + 24));
-    for (int i = 0; i < layout.UsedUnits; ++i) p += 12 + 2 * at(p);
-    layout.RecordsStart = p + layout.BlockLength;
-    return layout;
-}
-// The offsets of the instruction records.
-std::vector<int> RecordOffsets(const QByteArray& bytes) {
-    std::vector<int> offsets;
-    auto at = [&](int offset) { return qFromLittleEndian<std::int32_t>(bytes.constData() + offset); };
-    for (int p = LayoutOf(bytes).RecordsStart; p < bytes.size() - 1; p += 40 + 2 * (at(p) + at(p + 4)))
-        offsets.push_back(p);
-    return offsets;
 }
 
 TEST(CompiledCode, LayoutOfTheStream) {
