@@ -13,12 +13,12 @@
 
 namespace kv {
 
-namespace {
-
-TKvaApp& App() {
+TKvaApp& OpeningApp() {
     if (!AppObject()) throw Exception(QStringLiteral("No application object"));
     return *AppObject();
 }
+
+namespace {
 
 // The scripter's error event: the error, its row and column and the
 // scripter's source go to the report; the error then goes on to whoever
@@ -32,7 +32,7 @@ void ReportScripterError(TsxCustomScripter* sender, QString& message, int row, i
 } // namespace
 
 void SetOpenedProjectGuids(const TProjectInfo& AProject) {
-    TKvaApp& app = App();
+    TKvaApp& app = OpeningApp();
     app.Firm_GUID = AProject.Firm_GUID.trimmed();
     app.Project_GUID = AProject.Project_GUID.trimmed();
     SetCurrentFirmGuid(app.Firm_GUID);
@@ -56,7 +56,7 @@ void ApplyOpenedProject(const TOpenedProject& AProject) {
     for (const TProjectAsset& asset : AProject.Assets)
         model->Assets()->Add(new TAsset(asset.Source, asset.FileName, asset.StorageType));
 
-    TKvaApp& app = App();
+    TKvaApp& app = OpeningApp();
     app.FAppUserGUID = AProject.UserGuid;
     app.FAppUserDisplayName = AProject.UserName;
     app.FAppUserProfile = AProject.UserProfile;
@@ -72,13 +72,13 @@ void ApplyOpenedProject(const TOpenedProject& AProject) {
 }
 
 void LoadOpenedProject() {
-    TKvaApp& app = App();
+    TKvaApp& app = OpeningApp();
     if (GlobalSelectedInfo()) ClearSelectedRecord(*GlobalSelectedInfo());
     app.LoadByProject();
 }
 
 NXOScripter* NewProjectMainScripter(TScriptLanguage ALanguage) {
-    TKvaApp& app = App();
+    TKvaApp& app = OpeningApp();
     NXOScripter* old = app.FActiveScripter;
     app.SetActiveScripter(nullptr);
     TObject::Free(old);

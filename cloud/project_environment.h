@@ -14,6 +14,7 @@
 namespace kv {
 
 class NXOScripter;
+class TKvaApp;
 struct TProjectInfo;
 
 struct TProjectAsset {
@@ -42,6 +43,9 @@ struct TOpenedProject {
 
 // Puts the project's firm and project GUID on the (fresh) application
 // object and makes them the catalogue's current selection.
+// The application object; opening a project without one is a fault.
+TKvaApp& OpeningApp();
+
 void SetOpenedProjectGuids(const TProjectInfo& AProject);
 // The open project's values on the application object and in a new
 // open-project model (its location, timer and assets).
