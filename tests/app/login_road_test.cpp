@@ -4,12 +4,16 @@
 
 #include "cloud/forms/password_reset_frame.h"
 #include "cloud/forms/project_list_item.h"
+#include "platform/ui/brush.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/label.h"
 #include "platform/ui/panels.h"
+#include "platform/ui/shapes.h"
 #include "platform/base/localization.h"
+
+#include <QThreadPool>
 
 namespace kv::test {
 namespace {
@@ -82,8 +86,12 @@ TEST_F(LoginRoadTest, SigningInOpensTheListAndTheListStaysWhenTheCloudIsGone) {
     EXPECT_TRUE(FrmProjectList()->Visible());
     EXPECT_EQ(TileNames(), (QStringList{QStringLiteral("Hello Project"), QStringLiteral("Click Demo")}));
     EXPECT_FALSE(TCacheLib::LoadProjects(QString::fromLatin1(kDemoMail)).isEmpty());
+    EXPECT_FALSE(FrmProjectList()->OfflineLabel->Visible());
+    // The tiles' logos come from the pool, and stay on the disk.
+    ASSERT_TRUE(WaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
 
-    // Started again without the cloud: the cached session and lists.
+    // Started again without the cloud: the cached session and lists, the
+    // kept logos, and the user told that this is offline.
     StopClient();
     StopCloud();
     const std::size_t callsBefore = World->Calls().size();
@@ -93,6 +101,11 @@ TEST_F(LoginRoadTest, SigningInOpensTheListAndTheListStaysWhenTheCloudIsGone) {
     EXPECT_TRUE(FrmProjectList()->Visible());
     EXPECT_EQ(TileNames(), (QStringList{QStringLiteral("Hello Project"), QStringLiteral("Click Demo")}));
     EXPECT_EQ(World->Calls().size(), callsBefore);
+    EXPECT_TRUE(FrmProjectList()->OfflineLabel->Visible());
+    EXPECT_EQ(FrmProjectList()->OfflineLabel->Text(), QStringLiteral("Offline"));
+    for (TProjectListItem* tile : FrmProjectList()->Tiles)
+        EXPECT_EQ(tile->ImgProjectIcon->Fill()->Kind(), TBrushKind::Bitmap)
+            << tile->Caption().toStdString() << ": the kept logo, not the initial";
 }
 
 TEST_F(LoginRoadTest, RememberMeUntickedKeepsNothingThatSignsInAndTheNextStartAsks) {
