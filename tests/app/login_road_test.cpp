@@ -12,6 +12,9 @@
 #include "platform/ui/panels.h"
 #include "platform/ui/shapes.h"
 #include "platform/base/localization.h"
+#include "platform/ui/bitmap.h"
+#include "shell/bitmap_cache.h"
+#include "tests/support/test_paths.h"
 
 #include <QThreadPool>
 
@@ -94,6 +97,10 @@ TEST_F(LoginRoadTest, SigningInOpensTheListAndTheListStaysWhenTheCloudIsGone) {
     // kept logos, and the user told that this is offline.
     StopClient();
     StopCloud();
+    // As in a new process, the picture cache holds none of the logos: as
+    // many other pictures push them out.
+    TBitmap other(2, 2);
+    for (int i = 0; i < BitmapCacheCapacity; ++i) CacheBitmap(QStringLiteral("other-%1").arg(i), &other);
     const std::size_t callsBefore = World->Calls().size();
     StartClient();
     EXPECT_EQ(FrmBaseLogin(), nullptr);
@@ -103,9 +110,17 @@ TEST_F(LoginRoadTest, SigningInOpensTheListAndTheListStaysWhenTheCloudIsGone) {
     EXPECT_EQ(World->Calls().size(), callsBefore);
     EXPECT_TRUE(FrmProjectList()->OfflineLabel->Visible());
     EXPECT_EQ(FrmProjectList()->OfflineLabel->Text(), QStringLiteral("Offline"));
-    for (TProjectListItem* tile : FrmProjectList()->Tiles)
-        EXPECT_EQ(tile->ImgProjectIcon->Fill()->Kind(), TBrushKind::Bitmap)
-            << tile->Caption().toStdString() << ": the kept logo, not the initial";
+    const QStringList logos{QStringLiteral("hello-logo.png"), QStringLiteral("click-logo.png")};
+    ASSERT_EQ(FrmProjectList()->Tiles.size(), std::size_t(logos.size()));
+    for (int i = 0; i < logos.size(); ++i) {
+        SCOPED_TRACE(logos[i].toStdString());
+        TBrush* fill = FrmProjectList()->Tiles[std::size_t(i)]->ImgProjectIcon->Fill();
+        ASSERT_EQ(fill->Kind(), TBrushKind::Bitmap);
+        const QImage logo(SourcePath(QStringLiteral("tools/cloudsim/fixtures/demo/static/") + logos[i]));
+        const QImage shown = fill->Bitmap()->Bitmap()->Image();
+        ASSERT_EQ(shown.size(), logo.size()) << "the kept logo, not the default picture";
+        EXPECT_EQ(shown.pixelColor(24, 24).rgb(), logo.pixelColor(24, 24).rgb());
+    }
 }
 
 TEST_F(LoginRoadTest, RememberMeUntickedKeepsNothingThatSignsInAndTheNextStartAsks) {
