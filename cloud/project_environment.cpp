@@ -11,6 +11,8 @@
 #include "shell/project_model.h"
 #include "shell/script_error_report.h"
 
+#include <algorithm>
+
 namespace kv {
 
 TKvaApp& OpeningApp() {
@@ -91,6 +93,25 @@ NXOScripter* NewProjectMainScripter(TScriptLanguage ALanguage) {
     scripter->OnRuntimeError = &ReportScripterError;
     app.SetActiveScripter(scripter);
     return scripter;
+}
+
+std::vector<NXOScripter*> ProjectScripters() {
+    std::vector<NXOScripter*> scripters;
+    const TKvaApp* app = AppObject();
+    if (!app) return scripters;
+    for (NXOScripter* s : {app->MainScripter, app->FActiveScripter})
+        if (s && std::find(scripters.begin(), scripters.end(), s) == scripters.end()) scripters.push_back(s);
+    return scripters;
+}
+
+bool ProjectScriptRuns() {
+    const std::vector<NXOScripter*> scripters = ProjectScripters();
+    return std::any_of(scripters.begin(), scripters.end(), [](NXOScripter* s) { return s->Running(); });
+}
+
+void HaltProjectScripts() {
+    for (NXOScripter* s : ProjectScripters())
+        if (s->Running()) s->Halt();
 }
 
 void StopOpenProject() {

@@ -61,5 +61,13 @@ NXOScripter* NewProjectMainScripter(TScriptLanguage ALanguage);
 // The project timer, the location and the active scripter stopped, the
 // open-form handlers removed.
 void StopOpenProject();
+// The project's scripters: its main scripter and the active one, which a
+// screen of the project makes its own form scripter while it shows.
+std::vector<NXOScripter*> ProjectScripters();
+// True while code of one of them is on the stack (a main script waiting in
+// a screen it opened counts).
+bool ProjectScriptRuns();
+// Halts every one of them that runs; each ends once control returns to it.
+void HaltProjectScripts();
 
 } // namespace kv

@@ -4,6 +4,7 @@
 #include "cloud/forms/login_form.h"
 #include "cloud/forms/project_list_form.h"
 #include "cloud/offline_cache.h"
+#include "cloud/project_environment.h"
 #include "cloud/project_screens.h"
 #include "environment/application_object.h"
 #include "environment/script_environment.h"
@@ -53,11 +54,6 @@ private:
     std::vector<TCommonCustomForm*> FForms;
 };
 
-bool ProjectScriptRuns() {
-    const TKvaApp* app = AppObject();
-    return app && app->FActiveScripter && app->FActiveScripter->Running();
-}
-
 // Runs the work now, or once the project's script has returned.
 void WhenNoScriptRuns(const std::function<void()>& AWork) {
     if (!ProjectScriptRuns()) {
@@ -93,6 +89,9 @@ void SignOutToLogin(const QString& AMessage) {
     TProjectListHost& host = ProjectListHost();
     // The project stops first: its timer, its location updates, its script.
     if (host.CloseProject) host.CloseProject();
+    // A main script waiting in a screen it opened is not the active
+    // scripter meanwhile; it ends too once the screen's run is over.
+    HaltProjectScripts();
     if (TProjectScreens* screens = ProjectScreens()) screens->ReleaseProjectForms();
 
     // Every form but the main form goes out of sight; hidden, a modal screen

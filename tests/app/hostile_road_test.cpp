@@ -247,5 +247,30 @@ TEST_F(SignOutRoadTest, OverAListScreenTheScriptWaitingOnItStopsAndEverythingClo
     EXPECT_TRUE(Reported.isEmpty()) << Reported.join('|').toStdString();
 }
 
+TEST_F(SignOutRoadTest, OverTheShippedProductsScreenTheMainScriptEndsAndEverythingCloses) {
+    SignInAndOpen();
+    NXOScripter* scripter = AppObject()->FActiveScripter;
+    ASSERT_NE(scripter, nullptr);
+    const std::vector<TObject*> forms{FrmProjectList()};
+    // The screen makes its own scripter the active one while it shows; the
+    // main script waits in it.
+    TCommonCustomForm* shown = nullptr;
+    QTimer watch;
+    watch.callOnTimeout([&] {
+        for (int i = 0; i < Screen()->FormCount() && !shown; ++i)
+            if (Screen()->Forms(i)->Visible() && Screen()->Forms(i)->ClassName() == QLatin1String("TFrmProduct"))
+                shown = Screen()->Forms(i);
+        if (!shown) return;
+        watch.stop();
+        LogOutOver(shown);
+    });
+    watch.start(50);
+    scripter->Scripts(0)->SetSourceText(
+        QStringLiteral("begin\r\n  Kavrena.OpenForm(ftProducts, fdtNone, froReadOnly, ffoNoFilter);\r\nend."));
+    EXPECT_NO_THROW(scripter->Execute(TScriptValue()));
+    ASSERT_NE(shown, nullptr);
+    ExpectNothingOfTheMemberLeft(forms);
+}
+
 } // namespace
 } // namespace kv::test
