@@ -6,6 +6,7 @@
 #include "cloud/cloud_settings.h"
 #include "cloud/forms/form_building.h"
 #include "cloud/forms/login_form.h"
+#include "cloud/forms/member_sign_out.h"
 #include "cloud/forms/project_list_form.h"
 #include "cloud/offline_cache.h"
 #include "cloud/token_claims.h"
@@ -113,7 +114,8 @@ void TFrmMain::ShowStartForm() {
         FrmProjectList() = nullptr;
     }
     if (FrmBaseLogin()) {
-        TObject::Free(FrmBaseLogin());
+        // This may run inside the old login's own handler (its sign-in).
+        RetireForm(FrmBaseLogin());
         FrmBaseLogin() = nullptr;
     }
     TFrmBaseLogin* login = TCommonCustomForm::Create<TFrmBaseLogin>(Application());
@@ -133,9 +135,13 @@ void TFrmMain::OpenProjectList() {
         TObject::Free(FrmProjectList());
         FrmProjectList() = nullptr;
     }
-    FrmProjectList() = TCommonCustomForm::Create<TFrmProjectList>(this);
-    FrmProjectList()->Show();
-    Hide();
+    TCommonCustomForm::Create<TFrmProjectList>(this);
+    // The list's first fill may have opened its only project and found the
+    // session refused: the login form stands in its place then.
+    if (TFrmProjectList* list = FrmProjectList()) {
+        list->Show();
+        Hide();
+    }
 }
 
 void TFrmMain::HandleLoginSuccess(TObject*) {

@@ -2,6 +2,7 @@
 
 #include "business/list_screen_routes.h"
 #include "business/thread_form.h"
+#include "cloud/forms/member_sign_out.h"
 #include "cloud/forms/menu_right_frame.h"
 #include "cloud/forms/project_list_form.h"
 #include "platform/ui/brush.h"
@@ -101,7 +102,7 @@ void TClientProjectScreens::ErrorToast(const QString& AText) {
 }
 
 void TClientProjectScreens::ReturnToLogin() {
-    if (TFrmProjectList* list = FrmProjectList()) list->ReturnToLogin();
+    SignOutToLogin(SessionEndedMessage());
 }
 
 void TClientProjectScreens::HideProjectList() {

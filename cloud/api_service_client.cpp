@@ -6,8 +6,8 @@
 namespace kv {
 
 QByteArray TApiServiceClient::btQuery(const QString& pmQuery, const QString& bearerToken) {
-    TServiceContractClient client =
-        CloudContractClient(CloudSettings().QueryBaseUrl, QStringLiteral("IApiService"));
+    const TCloudSettings s = CloudSettings();
+    TServiceContractClient client = CloudContractClient(s.QueryBaseUrl, QStringLiteral("IApiService"), s.QueryDeadline);
     const QByteArray authorization = "Bearer " + bearerToken.toUtf8();
     client.OnBeforeRequest = [&authorization](THTTPHeaders& headers) {
         headers.append({QByteArrayLiteral("Authorization"), authorization});

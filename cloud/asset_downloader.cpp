@@ -109,14 +109,15 @@ QString TAssetDownloader::ExtensionFromUrl(const QString& AUrl) {
     return extension;
 }
 
+bool TAssetDownloader::IsUsableFileName(const QString& AName) {
+    return !AName.isEmpty() && AName != QLatin1String(".") && AName != QLatin1String("..") &&
+           !AName.contains(QLatin1Char('/')) && !AName.contains(QLatin1Char('\\')) && !HasControlCharacter(AName);
+}
+
 QString TAssetDownloader::SafeFileName(const QString& ASuggested) {
-    QString name = ASuggested;
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    name = name.section(QLatin1Char('/'), -1);
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
-        HasControlCharacter(name))
+    if (!IsUsableFileName(ASuggested))
         throw EArgumentException(QStringLiteral("Not a usable asset file name: ") + ASuggested);
-    return name;
+    return ASuggested;
 }
 
 bool TAssetDownloader::DownloadWithRetries(const QString& url, const QString& path) {

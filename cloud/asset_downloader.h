@@ -4,9 +4,11 @@
 // path, so that scripts and forms work with files. The file that is there
 // serves as the cache: it is never downloaded again.
 //
-// The file name is the caller's suggestion (its last path component) or,
-// without one, the MD5 of the address with an extension from the server's
-// Content-Type or the address. A download goes to a temporary file next to
+// The file name is the caller's suggestion or, without one, the MD5 of the
+// address with an extension from the server's Content-Type or the address.
+// A suggestion must be a plain file name: one with folder parts is refused
+// rather than cut to its last part, so two names that differ never share
+// one file. A download goes to a temporary file next to
 // the target and is renamed into place only when it is whole, so an
 // interrupted download leaves nothing that a later call would take for the
 // asset. Empty, oversized and (under a derived name) unreadable picture
@@ -55,9 +57,10 @@ public:
     static QString NormalizeShareLink(const QString& AUrl);
     static QString ExtensionFromContentType(const QString& AContentType);
     static QString ExtensionFromUrl(const QString& AUrl);
-    // The last path component of a suggested name ("/" and "\" both
-    // separate); raises for a component that is no file name (empty, "."
-    // or "..", or holding control characters).
+    // A suggested name that can be a file directly in the folder: not
+    // empty, not "." or "..", without "/", a backslash or control characters.
+    static bool IsUsableFileName(const QString& AName);
+    // The suggested name, when it is usable; raises otherwise.
     static QString SafeFileName(const QString& ASuggested);
 
 private:

@@ -1,5 +1,6 @@
 #include "cloud/cloud_settings.h"
 
+#include "cloud/call_deadline.h"
 #include "cloud/cloud_context.h"
 
 #include <QCoreApplication>
@@ -7,6 +8,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QtGlobal>
+#include <algorithm>
 #include <limits>
 #include <type_traits>
 #include <memory>
@@ -74,6 +76,9 @@ TCloudSettings LoadCloudSettings(const QString& settingsFile) {
     Number(s.ContractResponseTimeout, f, "ContractResponseTimeout", "KV_CONTRACT_RESPONSE_TIMEOUT", 1,
            3600000);
     Number(s.ContractDeadline, f, "ContractDeadline", "KV_CONTRACT_DEADLINE", 1, 3600000);
+    Number(s.SessionCheckDeadline, f, "SessionCheckDeadline", "KV_SESSION_CHECK_DEADLINE", 1, 3600000);
+    Number(s.AccountCallDeadline, f, "AccountCallDeadline", "KV_ACCOUNT_CALL_DEADLINE", 1, 3600000);
+    Number(s.QueryDeadline, f, "QueryDeadline", "KV_QUERY_DEADLINE", 1, 3600000);
     Number(s.MaxReplyBytes, f, "MaxReplyBytes", "KV_MAX_REPLY_BYTES", 1024, std::numeric_limits<qint64>::max());
     Number(s.MaxTokenLength, f, "MaxTokenLength", "KV_MAX_TOKEN_LENGTH", 16, 1 << 20);
     Number(s.AssetDownloadDeadline, f, "AssetDownloadDeadline", "KV_ASSET_DOWNLOAD_DEADLINE", 1, 86400000);
@@ -91,6 +96,9 @@ TCloudSettings LoadCloudSettings(const QString& settingsFile) {
     Text(s.RegisterProviderEndings, f, "RegisterProviderEndings", "KV_REGISTER_PROVIDER_ENDINGS");
     Text(s.RegisterMailHint, f, "RegisterMailHint", "KV_REGISTER_MAIL_HINT");
     Text(s.TermsPageUrl, f, "TermsPageUrl", "KV_TERMS_PAGE_URL");
+    for (int edition = 0; edition < 5; ++edition)
+        Text(s.PrivacyPageUrls[edition], f, QByteArray("PrivacyPageUrl" + QByteArray::number(edition)).constData(),
+             QByteArray("KV_PRIVACY_URL_" + QByteArray::number(edition)).constData());
     Text(s.SupportPhone, f, "SupportPhone", "KV_SUPPORT_PHONE");
     Text(s.MapTileUrlTemplate, f, "MapTileUrlTemplate", "KV_MAP_TILE_URL_TEMPLATE");
     Text(s.MapTileAttribution, f, "MapTileAttribution", "KV_MAP_TILE_ATTRIBUTION");
@@ -98,16 +106,29 @@ TCloudSettings LoadCloudSettings(const QString& settingsFile) {
     return s;
 }
 
+QString ProductSitePage(const QString& AConfigured, const QString& APath) {
+    if (!AConfigured.isEmpty()) return AConfigured;
+    QString site = CloudSettings().ProductSiteUrl;
+    while (site.endsWith(QLatin1Char('/'))) site.chop(1);
+    return site + APath;
+}
+
 TCloudSettings CloudSettings() {
     return CloudContext().Settings();
 }
 
-TServiceContractClient CloudContractClient(const QString& baseUrl, const QString& contract) {
+TServiceContractClient CloudContractClient(const QString& baseUrl, const QString& contract, int kindDeadline) {
     const TCloudSettings s = CloudSettings();
+    const qint64 left = TCloudCallDeadline::Remaining();
+    if (left == 0)
+        throw ENetHTTPClientException(QStringLiteral("No time left for the call to %1").arg(contract), true);
+    qint64 deadline = s.ContractDeadline;
+    for (const qint64 bound : {qint64(kindDeadline), left})
+        if (bound > 0) deadline = std::min(deadline, bound);
     TServiceContractClient client(baseUrl, contract);
     client.ConnectionTimeout = s.ContractConnectTimeout;
     client.ResponseTimeout = s.ContractResponseTimeout;
-    client.TotalTimeout = s.ContractDeadline;
+    client.TotalTimeout = int(deadline);
     client.MaxResponseSize = s.MaxReplyBytes;
     return client;
 }

@@ -31,6 +31,15 @@ struct TCloudSettings {
     int ContractConnectTimeout = 15000;  // ms
     int ContractResponseTimeout = 60000; // ms
     int ContractDeadline = 120000;       // ms
+    // Tighter bounds per kind of call, each for the whole call however the
+    // service sends (call_deadline.h); past one, the caller goes on as it
+    // does offline. The member-session check, its second sign-in included
+    // (start-up waits for it); one call of the account service (sign-in,
+    // registration, codes); one call of the query service (lists,
+    // parameters, records, a script's query).
+    int SessionCheckDeadline = 15000; // ms
+    int AccountCallDeadline = 30000;  // ms
+    int QueryDeadline = 60000;        // ms
     // The largest reply body of any call; a longer one ends the transfer
     // with "Reply too large (limit N bytes)".
     qint64 MaxReplyBytes = 64LL * 1024 * 1024;
@@ -81,7 +90,11 @@ struct TCloudSettings {
     QString RegisterMailHint = QStringLiteral(
         "Gmail, Hotmail, Outlook, Yahoo, iCloud, Yandex and school or government addresses are "
         "accepted.|Gmail, Hotmail, Outlook, Yahoo, iCloud, Yandex ile okul ve kamu adresleri kabul edilir.");
-    QString TermsPageUrl = QStringLiteral("https://www.kavrena.com/terms-of-use");
+    // Empty: the product site's "/terms-of-use".
+    QString TermsPageUrl;
+    // The privacy page of each edition 0 to 4 (PrivacyPageUrl0 ... 4, or
+    // KV_PRIVACY_URL_0 ... 4); empty: the product site's "/privacy-policy".
+    QString PrivacyPageUrls[5];
     // The support line under the registration; empty: none shown.
     QString SupportPhone;
 
@@ -106,7 +119,14 @@ TCloudSettings LoadCloudSettings(const QString& settingsFile);
 // "kavrena.ini" in the program's folder, or KV_SETTINGS_FILE.
 QString DefaultSettingsFile();
 
-// A client of one cloud service contract with the settings' time-outs.
-TServiceContractClient CloudContractClient(const QString& baseUrl, const QString& contract);
+// A page of the product site: the configured address, or APath under
+// ProductSiteUrl when none is configured.
+QString ProductSitePage(const QString& AConfigured, const QString& APath);
+
+// A client of one cloud service contract with the settings' time-outs: the
+// whole call ends by the nearest of the contract deadline, the deadline of
+// the call's kind (0: none of its own) and the thread's TCloudCallDeadline;
+// raises as a time-out when that last one has already passed.
+TServiceContractClient CloudContractClient(const QString& baseUrl, const QString& contract, int kindDeadline = 0);
 
 } // namespace kv

@@ -8,7 +8,8 @@ namespace kv {
 namespace {
 
 QString Call(const QString& operation, const TContractParams& params) {
-    return CloudContractClient(CloudSettings().AuthBaseUrl, QStringLiteral("ILoginService"))
+    const TCloudSettings s = CloudSettings();
+    return CloudContractClient(s.AuthBaseUrl, QStringLiteral("ILoginService"), s.AccountCallDeadline)
         .CallText(operation, params);
 }
 

@@ -1,6 +1,8 @@
 #include "cloud/member_session.h"
 
 #include "cloud/auth_service.h"
+#include "cloud/call_deadline.h"
+#include "cloud/cloud_settings.h"
 #include "cloud/cloud_statements.h"
 #include "cloud/offline_messages.h"
 #include "cloud/procedure_call.h"
@@ -56,6 +58,8 @@ TMemberSessionVerdict CheckOnline() {
 } // namespace
 
 TMemberSessionVerdict CheckMemberSessionVerdict() {
+    // The whole check, probe and second sign-in included, has one deadline.
+    const TCloudCallDeadline deadline(CloudSettings().SessionCheckDeadline);
     if (!IsInternetAvailable()) return TMemberSessionVerdict::Accepted;
     try {
         return CheckOnline();

@@ -8,7 +8,8 @@
 // A failure that says nothing about the session (no connection, a time-out,
 // a server error) is no refusal: the session stays, cached and installed,
 // and the user is told the service cannot be reached, so that a user who
-// then goes offline can still start.
+// then goes offline can still start. The whole check ends within the
+// settings' SessionCheckDeadline, however slowly the service answers.
 
 namespace kv {
 

@@ -11,14 +11,16 @@
 #include "shell/project_model.h"
 #include "shell/script_error_report.h"
 
+#include <algorithm>
+
 namespace kv {
 
-namespace {
-
-TKvaApp& App() {
+TKvaApp& OpeningApp() {
     if (!AppObject()) throw Exception(QStringLiteral("No application object"));
     return *AppObject();
 }
+
+namespace {
 
 // The scripter's error event: the error, its row and column and the
 // scripter's source go to the report; the error then goes on to whoever
@@ -32,7 +34,7 @@ void ReportScripterError(TsxCustomScripter* sender, QString& message, int row, i
 } // namespace
 
 void SetOpenedProjectGuids(const TProjectInfo& AProject) {
-    TKvaApp& app = App();
+    TKvaApp& app = OpeningApp();
     app.Firm_GUID = AProject.Firm_GUID.trimmed();
     app.Project_GUID = AProject.Project_GUID.trimmed();
     SetCurrentFirmGuid(app.Firm_GUID);
@@ -56,7 +58,7 @@ void ApplyOpenedProject(const TOpenedProject& AProject) {
     for (const TProjectAsset& asset : AProject.Assets)
         model->Assets()->Add(new TAsset(asset.Source, asset.FileName, asset.StorageType));
 
-    TKvaApp& app = App();
+    TKvaApp& app = OpeningApp();
     app.FAppUserGUID = AProject.UserGuid;
     app.FAppUserDisplayName = AProject.UserName;
     app.FAppUserProfile = AProject.UserProfile;
@@ -71,13 +73,13 @@ void ApplyOpenedProject(const TOpenedProject& AProject) {
 }
 
 void LoadOpenedProject() {
-    TKvaApp& app = App();
+    TKvaApp& app = OpeningApp();
     if (GlobalSelectedInfo()) ClearSelectedRecord(*GlobalSelectedInfo());
     app.LoadByProject();
 }
 
 NXOScripter* NewProjectMainScripter(TScriptLanguage ALanguage) {
-    TKvaApp& app = App();
+    TKvaApp& app = OpeningApp();
     NXOScripter* old = app.FActiveScripter;
     app.SetActiveScripter(nullptr);
     TObject::Free(old);
@@ -90,6 +92,25 @@ NXOScripter* NewProjectMainScripter(TScriptLanguage ALanguage) {
     scripter->OnRuntimeError = &ReportScripterError;
     app.SetActiveScripter(scripter);
     return scripter;
+}
+
+std::vector<NXOScripter*> ProjectScripters() {
+    std::vector<NXOScripter*> scripters;
+    const TKvaApp* app = AppObject();
+    if (!app) return scripters;
+    for (NXOScripter* s : {app->MainScripter, app->FActiveScripter})
+        if (s && std::find(scripters.begin(), scripters.end(), s) == scripters.end()) scripters.push_back(s);
+    return scripters;
+}
+
+bool ProjectScriptRuns() {
+    const std::vector<NXOScripter*> scripters = ProjectScripters();
+    return std::any_of(scripters.begin(), scripters.end(), [](NXOScripter* s) { return s->Running(); });
+}
+
+void HaltProjectScripts() {
+    for (NXOScripter* s : ProjectScripters())
+        if (s->Running()) s->Halt();
 }
 
 void StopOpenProject() {

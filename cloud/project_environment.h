@@ -14,6 +14,7 @@
 namespace kv {
 
 class NXOScripter;
+class TKvaApp;
 struct TProjectInfo;
 
 struct TProjectAsset {
@@ -42,6 +43,9 @@ struct TOpenedProject {
 
 // Puts the project's firm and project GUID on the (fresh) application
 // object and makes them the catalogue's current selection.
+// The application object; opening a project without one is a fault.
+TKvaApp& OpeningApp();
+
 void SetOpenedProjectGuids(const TProjectInfo& AProject);
 // The open project's values on the application object and in a new
 // open-project model (its location, timer and assets).
@@ -57,5 +61,13 @@ NXOScripter* NewProjectMainScripter(TScriptLanguage ALanguage);
 // The project timer, the location and the active scripter stopped, the
 // open-form handlers removed.
 void StopOpenProject();
+// The project's scripters: its main scripter and the active one, which a
+// screen of the project makes its own form scripter while it shows.
+std::vector<NXOScripter*> ProjectScripters();
+// True while code of one of them is on the stack (a main script waiting in
+// a screen it opened counts).
+bool ProjectScriptRuns();
+// Halts every one of them that runs; each ends once control returns to it.
+void HaltProjectScripts();
 
 } // namespace kv

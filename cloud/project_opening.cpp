@@ -6,6 +6,7 @@
 #include "cloud/member_session.h"
 #include "cloud/offline_cache.h"
 #include "cloud/project_member_record.h"
+#include "cloud/project_environment.h"
 #include "cloud/project_params.h"
 #include "cloud/project_screens.h"
 #include "cloud/project_units.h"
@@ -22,6 +23,7 @@
 #include "platform/base/user_info.h"
 #include "platform/data/field.h"
 #include "platform/data/json_query.h"
+#include "platform/net/http_client.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/strings.h"
 #include "platform/rtl/threads.h"
@@ -56,11 +58,6 @@ TProjectScreens& Screens() {
     return screens ? *screens : none;
 }
 
-TKvaApp& App() {
-    if (!AppObject()) throw Exception(QStringLiteral("No application object"));
-    return *AppObject();
-}
-
 // The opening ends: the cache holds nothing of the project for the user.
 bool NotCached(const QString& source) {
     LogError(source, QStringLiteral("Not Cached"));
@@ -76,11 +73,23 @@ bool StageFailed(const QString& stage, const std::exception& error, const QStrin
     return false;
 }
 
+// A fetch from the cloud that may get no answer (no connection, or the
+// call's deadline passed): that is logged and the stage goes on as it does
+// offline, from the cache. An answer that is a failure stays the stage's.
+template <class F> void FetchOrGoOn(const QString& stage, F fetch) {
+    try {
+        fetch();
+    } catch (const ENetHTTPClientException& e) {
+        LogError(stage, QStringLiteral("The cloud did not answer (%1); going on as offline")
+                            .arg(QString::fromUtf8(e.what())));
+    }
+}
+
 // The open project's values reach the application object and the model;
 // the application object keeps the list form.
 void Apply(const TOpenedProject& project) {
     ApplyOpenedProject(project);
-    App().SetProjectListForm(Screens().ProjectListForm());
+    OpeningApp().SetProjectListForm(Screens().ProjectListForm());
 }
 
 } // namespace
@@ -138,7 +147,7 @@ void TProjectOpening::ListProjectsClickItemDesignerPanelChild(const TProjectInfo
 bool TProjectOpening::ObtainParams(const QString& projectGuid, const QString& userName, bool online) {
     LogInfo(QStringLiteral("Params"), QStringLiteral("Begin"));
     try {
-        if (online) {
+        if (online) FetchOrGoOn(QStringLiteral("Params"), [&] {
             const QString text = GetProjectParamsJson();
             // Only a list of parameters replaces the copy: a failure reply
             // would leave the project unable to open offline.
@@ -147,10 +156,10 @@ bool TProjectOpening::ObtainParams(const QString& projectGuid, const QString& us
             else
                 LogError(QStringLiteral("Params"),
                          QStringLiteral("The cloud sent no parameters; the cached copy stays"));
-        }
+        });
         if (!TCacheLib::HasParams(projectGuid, userName))
             return NotCached(QStringLiteral("Project Parameters"));
-        App().Global_ProjectParamJSON = TCacheLib::LoadParams(projectGuid, userName);
+        OpeningApp().Global_ProjectParamJSON = TCacheLib::LoadParams(projectGuid, userName);
     } catch (const std::exception& e) {
         return StageFailed(QStringLiteral("Params"), e,
                            QStringLiteral("General Error 1|Genel Hata 1"));
@@ -163,20 +172,19 @@ bool TProjectOpening::ObtainMember(const QString& projectGuid, const QString& us
                                    TOpenedProject& project) {
     LogInfo(QStringLiteral("ProjectMember"), QStringLiteral("Begin"));
     try {
-        if (online) {
+        if (online) FetchOrGoOn(QStringLiteral("ProjectMember"), [&] {
             // Nil when the internet probe disagrees with the service probe:
             // the cached record serves then.
             const std::unique_ptr<TKvJSONQuery> q(GetFirmProjectUserData(QStringLiteral("UserGUID")));
-            if (q) {
-                TProjectMemberRecord record;
-                record.AppUserDisplayName = project.UserName;
-                record.AppUserGUID = q->FieldByName(QStringLiteral("RESULT_DATA"))->AsString();
-                // A profile that is no number must not make the cached record unreadable.
-                const TField* profile = q->FindField(QStringLiteral("Member_Profile"));
-                record.AppUserProfile = profile ? StrToIntDefNull(profile->AsString(), 0) : 0;
-                TCacheLib::SaveProjectMembers(projectGuid, userName, ProjectMemberToJson(record));
-            }
-        }
+            if (!q) return;
+            TProjectMemberRecord record;
+            record.AppUserDisplayName = project.UserName;
+            record.AppUserGUID = q->FieldByName(QStringLiteral("RESULT_DATA"))->AsString();
+            // A profile that is no number must not make the cached record unreadable.
+            const TField* profile = q->FindField(QStringLiteral("Member_Profile"));
+            record.AppUserProfile = profile ? StrToIntDefNull(profile->AsString(), 0) : 0;
+            TCacheLib::SaveProjectMembers(projectGuid, userName, ProjectMemberToJson(record));
+        });
         if (!TCacheLib::HasProjectMembers(projectGuid, userName))
             return NotCached(QStringLiteral("Project Member"));
         const TProjectMemberRecord record =
@@ -210,8 +218,8 @@ void TProjectOpening::ProjectClicked(const TProjectInfo& AProject) {
     ResetScriptEnvironment();
     // From here on the application object holds the project's GUIDs.
     SetOpenedProjectGuids(AProject);
-    const QString firmGuid = App().Firm_GUID;
-    const QString projectGuid = App().Project_GUID;
+    const QString firmGuid = OpeningApp().Firm_GUID;
+    const QString projectGuid = OpeningApp().Project_GUID;
     state->Online = IsServiceReachable();
 
     if (!ObtainParams(projectGuid, userName, state->Online)) return;
@@ -243,25 +251,28 @@ void TProjectOpening::LoadTask(std::shared_ptr<TOpeningState> state) {
     if (!IsCurrent(*state)) return;
     try {
         LogInfo(QStringLiteral("Assets"), QStringLiteral("Begin"));
-        if (state->Online) {
-            const std::unique_ptr<TKvJSONQuery> q(ListProjectAssets(QString()));
-            if (q && q->Active()) {
-                TAssetDownloader downloader(state->Project.ProjectFolder);
-                downloader.SetPause([this](int ms) { Threads.Sleep(ms); });
-                for (q->First(); !q->Eof(); q->Next()) {
-                    // A newer opening owns the folder's future; this one stops.
-                    if (!IsCurrent(*state)) return;
-                    const QString name = q->FieldByName(QStringLiteral("Asset_FileName"))->AsString();
-                    if (name.isEmpty()) continue;
-                    const std::int32_t type =
-                        q->FieldByName(QStringLiteral("Asset_StorageType"))->AsInteger();
-                    const QString source =
-                        type == 0   ? q->FieldByName(QStringLiteral("Asset_Physical_Path"))->AsString()
-                        : type == 1 ? q->FieldByName(QStringLiteral("Asset_Download_Path"))->AsString()
-                                    : QString();
-                    downloader.LoadAsset(source, name);
-                    state->Project.Assets.push_back({source, name, type});
+        std::unique_ptr<TKvJSONQuery> q;
+        if (state->Online) FetchOrGoOn(QStringLiteral("Assets"), [&] { q.reset(ListProjectAssets(QString())); });
+        if (q && q->Active()) {
+            TAssetDownloader downloader(state->Project.ProjectFolder);
+            downloader.SetPause([this](int ms) { Threads.Sleep(ms); });
+            for (q->First(); !q->Eof(); q->Next()) {
+                // A newer opening owns the folder's future; this one stops.
+                if (!IsCurrent(*state)) return;
+                const QString name = q->FieldByName(QStringLiteral("Asset_FileName"))->AsString();
+                if (name.isEmpty()) continue;
+                // One name that is no file name must not keep the others away.
+                if (!TAssetDownloader::IsUsableFileName(name)) {
+                    LogError(QStringLiteral("Assets"), QStringLiteral("Skipped, not a usable file name: ") + name);
+                    continue;
                 }
+                const std::int32_t type = q->FieldByName(QStringLiteral("Asset_StorageType"))->AsInteger();
+                const QString source =
+                    type == 0   ? q->FieldByName(QStringLiteral("Asset_Physical_Path"))->AsString()
+                    : type == 1 ? q->FieldByName(QStringLiteral("Asset_Download_Path"))->AsString()
+                                : QString();
+                downloader.LoadAsset(source, name);
+                state->Project.Assets.push_back({source, name, type});
             }
         }
         LogInfo(QStringLiteral("Assets"), QStringLiteral("End"));
@@ -300,6 +311,9 @@ void TProjectOpening::StartStep(std::shared_ptr<TOpeningState> state) {
         LogInfo(QStringLiteral("Project Load"), QStringLiteral("SubScripts init"));
         scripter->Execute(TScriptValue());
         LogInfo(QStringLiteral("Project Load"), QStringLiteral("Scripter Execute"));
+        // The main script may wait in a screen of its own while the project
+        // is closed under it (a sign-out): a closed project stays closed.
+        if (!IsCurrent(*state)) return;
         if (mainText.contains(QLatin1String("TKVForm"))) Screens().HideProjectList();
         FProjectIsOpen = true;
     } catch (const std::exception& e) {

@@ -15,6 +15,8 @@ public:
     virtual void ShowLoading() = 0; // the curtain and the loading box
     virtual void HideLoading() = 0;
     virtual void ErrorToast(const QString& AText) = 0; // the text's half for the user
+    // The cloud refused the session: the member's screens close and the
+    // login form shows, saying why.
     virtual void ReturnToLogin() = 0;
     // The project's forms stand in the list's place.
     virtual void HideProjectList() = 0;

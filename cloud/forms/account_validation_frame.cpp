@@ -4,6 +4,7 @@
 #include "cloud/forms/form_building.h"
 #include "cloud/forms/login_form.h"
 #include "cloud/forms/register_form.h"
+#include "cloud/forms/service_call.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/bounds.h"
 #include "platform/ui/buttons.h"
@@ -130,7 +131,9 @@ void TFrameAccoundValidation::AgainButtonClick(TObject*) {
     Timer1->SetEnabled(true);
     TimerSayac->SetEnabled(true);
     TimerSayac->SetTag(ResendWaitSeconds);
-    const QString reply = AuthService().ValMemResendActCode(mail->Text());
+    QString reply;
+    if (!RunServiceCall(QStringLiteral("Activation"), [&] { reply = AuthService().ValMemResendActCode(mail->Text()); }))
+        return;
     // Every row that matches acts.
     if (reply == QLatin1String("-4")) {
         ShowLocalized("E-Mail address could not be empty.|E-Posta adresi boş olamaz.");
@@ -153,7 +156,10 @@ void TFrameAccoundValidation::ConfirmationButtonClick(TObject*) {
         return;
     }
     // The code goes as typed, blanks and all.
-    const QString reply = AuthService().ValMemActCode(mail->Text(), ConfirmationEdit->Text());
+    QString reply;
+    if (!RunServiceCall(QStringLiteral("Activation"),
+                        [&] { reply = AuthService().ValMemActCode(mail->Text(), ConfirmationEdit->Text()); }))
+        return;
     if (reply == QLatin1String("-4")) {
         ShowLocalized("E-Mail address could not be empty.|E-Posta adresi boş olamaz.");
         ExitButtonClick(this);

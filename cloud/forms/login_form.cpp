@@ -2,9 +2,11 @@
 
 #include "cloud/auth_service.h"
 #include "cloud/business_procedures.h"
+#include "cloud/cloud_settings.h"
 #include "cloud/forms/form_building.h"
 #include "cloud/forms/password_reset_frame.h"
 #include "cloud/forms/register_form.h"
+#include "cloud/forms/service_call.h"
 #include "cloud/login_descriptor.h"
 #include "cloud/offline_cache.h"
 #include "cloud/reachability.h"
@@ -43,9 +45,7 @@ TFrmBaseLogin*& FrmBaseLogin() {
 
 QString PrivacyPageUrl(int editionId) {
     if (editionId < 0 || editionId > 4) return {};
-    const QString overridden =
-        qEnvironmentVariable(qPrintable(QStringLiteral("KV_PRIVACY_URL_%1").arg(editionId)));
-    return overridden.isEmpty() ? QStringLiteral("https://www.kavrena.com/privacy-policy") : overridden;
+    return ProductSitePage(CloudSettings().PrivacyPageUrls[editionId], QStringLiteral("/privacy-policy"));
 }
 
 TFrmBaseLogin::TFrmBaseLogin(TComponent* owner) : TForm(owner, 0) {
@@ -183,18 +183,30 @@ void TFrmBaseLogin::btnLoginClick(TObject*) {
     const QString mail = AsciiLower(Trim(EditUsername->Text()));
     // Unticked, nothing that could sign in again outlives this run.
     const bool remember = CheckRemindMe->IsChecked();
-    if (!AuthService().UserLogin(mail, Trim(editPassword->Text()), kvtNormal, false, remember)) {
+    bool signedIn = false;
+    const bool answered = RunServiceCall(QStringLiteral("Login"), [&] {
+        signedIn = AuthService().UserLogin(mail, Trim(editPassword->Text()), kvtNormal, false, remember);
+        if (!signedIn) return;
+        TUserInfo& user = UserInfo();
+        user.IsLoggedIn = true;
+        user.UserName = mail;
+        user.UserPassword = AuthService().GetHashedPassword();
+        user.AutoLoginEnabled = remember ? 1 : 0;
+        user.UserDisplayName = GetMemberDisplayName();
+        TCacheLib::SaveAccount(mail, UserInfoToJson());
+    });
+    if (!answered) {
+        // Half a sign-in signs nobody in, now or at the next start.
+        UserInfo().IsLoggedIn = false;
+        AuthService().SetToken(QString());
+        if (TCacheLib::IsOpen()) TCacheLib::ClearSession();
+        return;
+    }
+    if (!signedIn) {
         ShowMessage(LocalizeText(
             QStringLiteral("Please check your credential|Lütfen giriş bilgilerinizi kontrol ediniz")));
         return;
     }
-    TUserInfo& user = UserInfo();
-    user.IsLoggedIn = true;
-    user.UserName = mail;
-    user.UserPassword = AuthService().GetHashedPassword();
-    user.AutoLoginEnabled = remember ? 1 : 0;
-    user.UserDisplayName = GetMemberDisplayName();
-    TCacheLib::SaveAccount(mail, UserInfoToJson());
     if (OnLoginSuccess) OnLoginSuccess(this);
 }
 

@@ -2,6 +2,7 @@
 
 #include "cloud/auth_service.h"
 #include "cloud/forms/form_building.h"
+#include "cloud/forms/service_call.h"
 #include "cloud/reachability.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/bounds.h"
@@ -187,7 +188,10 @@ void TFrameResetPassword::SubmitButtonClick(TObject*) {
 
 void TFrameResetPassword::FindAccount() {
     MailEdit->SetText(Trim(MailEdit->Text()));
-    const QString reply = AuthService().DoRecoverPassword(AsciiLower(MailEdit->Text()));
+    QString reply;
+    if (!RunServiceCall(QStringLiteral("Password"),
+                        [&] { reply = AuthService().DoRecoverPassword(AsciiLower(MailEdit->Text())); }))
+        return;
     if (reply == QLatin1String("2")) {
         MailEdit->SetEnabled(false);
         NewPasswordPanel->SetVisible(true);
@@ -216,7 +220,10 @@ void TFrameResetPassword::ChangePassword() {
         ShowChangeReply(fault);
         return;
     }
-    const QString reply = AuthService().DoChangePassword(mail, code, password, again);
+    QString reply;
+    if (!RunServiceCall(QStringLiteral("Password"),
+                        [&] { reply = AuthService().DoChangePassword(mail, code, password, again); }))
+        return;
     if (reply == QLatin1String("1")) {
         NewPasswordPanel->SetVisible(false);
         MailEdit->SetText(QString());

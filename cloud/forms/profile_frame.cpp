@@ -2,7 +2,7 @@
 
 #include "cloud/catalogue.h"
 #include "cloud/forms/form_building.h"
-#include "cloud/forms/login_form.h"
+#include "cloud/forms/member_sign_out.h"
 #include "cloud/forms/project_list_form.h"
 #include "cloud/offline_cache.h"
 #include "environment/app_screen_hooks.h"
@@ -14,7 +14,6 @@
 #include "platform/data/json_query.h"
 #include "platform/packs/ux_task_dialog.h"
 #include "platform/ui/animation.h"
-#include "platform/ui/application.h"
 #include "platform/ui/brush.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/image.h"
@@ -232,30 +231,13 @@ void TFrameProfile::DeleteAccount() {
 
 void TFrameProfile::SignOut(bool AForgetAccount) {
     SetVisible(false);
-    if (auto* list = dynamic_cast<TFrmProjectList*>(Parent());
-        list && list->ClassName() == QLatin1String("TFrmProjectList")) {
-        list->ClearProjectList();
-        list->Hide();
+    // The account is gone in the cloud: nothing of it stays on the device.
+    if (AForgetAccount && TCacheLib::IsOpen()) {
+        TCacheLib::ForgetUser(UserInfo().UserName);
+        if (UserInfo().UserName.trimmed() != UserInfo().UserName)
+            TCacheLib::ForgetUser(UserInfo().UserName.trimmed());
     }
-    if (FrmBaseLogin()) {
-        TObject::Free(FrmBaseLogin());
-        FrmBaseLogin() = nullptr;
-    }
-    if (TCacheLib::IsOpen()) {
-        TCacheLib::ClearSession();
-        // The account is gone in the cloud: nothing of it stays on the device.
-        if (AForgetAccount) {
-            TCacheLib::ForgetUser(UserInfo().UserName);
-            if (UserInfo().UserName.trimmed() != UserInfo().UserName)
-                TCacheLib::ForgetUser(UserInfo().UserName.trimmed());
-        }
-    }
-    TFrmBaseLogin* login = TCommonCustomForm::Create<TFrmBaseLogin>(Application());
-    FrmBaseLogin() = login;
-    login->OnLoginSuccess = ProjectListHost().LoginSuccess;
-    login->FrmMain = ProjectListHost().MainForm;
-    login->Show();
-    if (ProjectListHost().MainForm) ProjectListHost().MainForm->Hide();
+    SignOutToLogin();
 }
 
 void InstallUserProfile() {

@@ -7,9 +7,10 @@
 //
 // Its questions are asked in the project list's task dialog, lent to it
 // with this panel's button handler; only the first button (Yes, 100) acts.
-// Logging out and a deletion the cloud confirmed both end on a new login
-// form with the cached session cleared; a deleted account also leaves no
-// remembered account or cached lists behind on this device.
+// Logging out and a deletion the cloud confirmed both end the member's time
+// on this device (member_sign_out.h): the project and every screen of the
+// member close and a new login form stands alone; a deleted account also
+// leaves no remembered account or cached lists behind on this device.
 
 #include "platform/ui/frame.h"
 

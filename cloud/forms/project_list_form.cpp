@@ -6,6 +6,7 @@
 #include "cloud/forms/form_building.h"
 #include "cloud/forms/join_project_frame.h"
 #include "cloud/forms/login_form.h"
+#include "cloud/forms/member_sign_out.h"
 #include "cloud/forms/profile_frame.h"
 #include "cloud/forms/project_list_item.h"
 #include "cloud/launch_address.h"
@@ -38,9 +39,10 @@
 #include "shell/forms/theme_style.h"
 #include "shell/bitmap_cache.h"
 #include "shell/picture_files.h"
+#include "shell/toasts.h"
 #include "environment/param_value.h"
 
-#include <QFileInfo>
+#include <QDir>
 #include <QPainter>
 #include <algorithm>
 
@@ -64,6 +66,15 @@ TProjectListHost DefaultHost() {
 }
 
 constexpr TAlphaColor BackColor = AlphaColor(0xFFF4F6F8);
+
+// The picture of the address is on the disk, in the folder it is kept in.
+bool IsPictureKept(const QString& folder, const QString& url) {
+    try {
+        return FileSizeOf(QDir(folder).filePath(UrlFileName(url))) > 0;
+    } catch (const Exception&) {
+        return false;
+    }
+}
 
 // The profile picture of the top bar: three bars, drawn rather than shipped.
 QImage ProfileMenuGlyph() {
@@ -90,6 +101,9 @@ TFrmProjectList*& FrmProjectList() {
 }
 
 TFrmProjectList::TFrmProjectList(TComponent* owner) : TForm(owner, 0) {
+    // The list is the current one from the start: its creation already
+    // fills it and may open a project, whose screens find it here.
+    FrmProjectList() = this;
     SetName(QStringLiteral("FrmProjectList"));
     SetClientWidth(460);
     SetClientHeight(720);
@@ -112,6 +126,12 @@ TFrmProjectList::TFrmProjectList(TComponent* owner) : TForm(owner, 0) {
     ImgAvatar->SetWidth(44);
     ImgAvatar->SetHitTest(true);
     ImgAvatar->SetVisible(false);
+    OfflineLabel = AddControl<TLabel>(this, TopBar, QStringLiteral("OfflineLabel"), TAlignLayout::Right);
+    OfflineLabel->SetWidth(80);
+    OfflineLabel->SetTextAlign(TTextAlign::Center);
+    SetTextLook(OfflineLabel, 13, AlphaColor(0xFFB00020), true);
+    OfflineLabel->SetText(LocalizeText(QStringLiteral("Offline|Çevrimdışı")));
+    OfflineLabel->SetVisible(false);
     TitleLabel = AddControl<TLabel>(this, TopBar, QStringLiteral("TitleLabel"), TAlignLayout::Client);
     SetControlMargins(TitleLabel, 20, 0, 20, 0);
     SetTextLook(TitleLabel, 20, AlphaColor(0xFF333333), true);
@@ -173,6 +193,7 @@ void TFrmProjectList::ImgProfileClick(TObject*) {
 }
 
 TFrmProjectList::~TFrmProjectList() {
+    if (FrmProjectList() == this) FrmProjectList() = nullptr;
     *FAlive = false;
     // An open project's open-form calls must not reach a freed list.
     RemoveOpenFormHandlers();
@@ -221,6 +242,8 @@ void TFrmProjectList::FillLists() {
     const bool online = ProjectListHost().IsServiceReachable();
     FOnline = online;
     TMemberCatalogue catalogue = ProjectListHost().LoadCatalogue(UserInfo().UserName, online);
+    // Lists from the cache say so: they are what this device kept last.
+    OfflineLabel->SetVisible(catalogue.FromCache);
     FirmList = std::move(catalogue.Firms);
     ProjectList = std::move(catalogue.Projects);
 }
@@ -297,7 +320,11 @@ void TFrmProjectList::LoadTilePicture(TProjectListItem* ATile, const QString& AU
     }
     // Offline a missing picture cannot come; trying would hold a pool
     // thread through every attempt, and the opening's load task needs one.
-    if (!FOnline) return;
+    // One kept from an earlier run shows.
+    if (!FOnline) {
+        if (IsPictureKept(folder, AUrl)) SetTilePicture(ATile, AUrl);
+        return;
+    }
     // The download waits on the pool; the picture cache is the
     // user-interface thread's, so the loading goes back there.
     std::weak_ptr<bool> alive = FAlive;
@@ -331,14 +358,8 @@ void TFrmProjectList::SetTilePicture(TProjectListItem* ATile, const QString& AUr
 void TFrmProjectList::ApplyListTheme() {
     const TThemeSources sources = ThemeSources();
     if (sources.GeneralPictureUrl.isEmpty()) return;
-    if (!FOnline) {
-        // Offline only a picture already on the disk can show.
-        try {
-            if (!QFileInfo::exists(sources.MediaPath + UrlFileName(sources.GeneralPictureUrl))) return;
-        } catch (const Exception&) {
-            return;
-        }
-    }
+    // Offline only a picture already on the disk can show.
+    if (!FOnline && !IsPictureKept(sources.MediaPath, sources.GeneralPictureUrl)) return;
     const TParamValue param = LookUpProjectParam(QStringLiteral("USERDEFINEDPARAMS"), QStringLiteral("Kavrena_Theme"));
     std::weak_ptr<bool> alive = FAlive;
     TTask::Run([this, alive, sources, param] {
@@ -457,19 +478,7 @@ void TFrmProjectList::ListProjectsPullDownRefresh(TObject*) {
 }
 
 void TFrmProjectList::ReturnToLogin() {
-    if (FrmBaseLogin()) {
-        TObject::Free(FrmBaseLogin());
-        FrmBaseLogin() = nullptr;
-    }
-    TFrmBaseLogin* login = TCommonCustomForm::Create<TFrmBaseLogin>(Application());
-    FrmBaseLogin() = login;
-    login->OnLoginSuccess = ProjectListHost().LoginSuccess;
-    login->FrmMain = ProjectListHost().MainForm;
-    ClearProjectList();
-    Hide();
-    login->Show();
-    if (TCacheLib::IsOpen()) TCacheLib::ClearSession();
-    if (ProjectListHost().MainForm) ProjectListHost().MainForm->Hide();
+    SignOutToLogin(SessionEndedMessage());
 }
 
 void TFrmProjectList::TileClick(TObject* Sender) {
@@ -490,7 +499,10 @@ void TFrmProjectList::TileMouseDown(TObject* Sender, TMouseButton Button, TShift
 void TFrmProjectList::ListProjectsClickItem(TProjectListItem* AItem) {
     if (!AItem) return;
     const int index = int(AItem->Tag());
-    if (index < 0 || index >= int(ProjectList.size())) return;
+    if (index < 0 || index >= int(ProjectList.size())) {
+        ShowErrorToast(QStringLiteral("Project index out of range"));
+        return;
+    }
     ProjectListHost().ProjectClicked(this, index);
 }
 

@@ -76,6 +76,8 @@ public:
     TRectangle* RecCurtain;
     TLayout* TopBar;
     TLabel* TitleLabel;
+    // Shown while the tiles come from the offline cache.
+    TLabel* OfflineLabel;
     // Opens the join frame.
     TButton* BtnJoinProject;
     // Open the profile panel (the avatar is hidden).
@@ -115,6 +117,8 @@ public:
     void RefreshProjectList();
     void ClearProjectList();
     void SelectProject(const QString& AProjectGuid);
+    // A refused session: the member's screens close and the login shows,
+    // saying why (member_sign_out.h).
     void ReturnToLogin();
     void FormAppShow(bool IsShow);
     void HideAppOnTaskbar(TCommonCustomForm* AForm);

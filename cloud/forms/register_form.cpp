@@ -5,6 +5,7 @@
 #include "cloud/forms/account_validation_frame.h"
 #include "cloud/forms/form_building.h"
 #include "cloud/forms/login_form.h"
+#include "cloud/forms/service_call.h"
 #include "cloud/reachability.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
@@ -287,8 +288,12 @@ void TFrmBaseRegister::RegisterButtonClick(TObject*) {
         return;
     }
     const QString address = Trim(AsciiLower(mail));
-    const QString reply =
-        AuthService().DoRegister(name, address, password, birthDate, gender, RegisterInviter(RefEdit->Text()));
+    QString reply;
+    if (!RunServiceCall(QStringLiteral("Register"), [&] {
+            reply = AuthService().DoRegister(name, address, password, birthDate, gender,
+                                             RegisterInviter(RefEdit->Text()));
+        }))
+        return;
 
     // Every row that matches acts.
     if (reply == QLatin1String("2") || reply == QLatin1String("-1")) ActivationHandOver(address, password);
@@ -342,7 +347,7 @@ void TFrmBaseRegister::PasswordEyeClick(TObject*) {
 }
 
 void TFrmBaseRegister::TermsLabelClick(TObject*) {
-    ShowWebPage(CloudSettings().TermsPageUrl);
+    ShowWebPage(ProductSitePage(CloudSettings().TermsPageUrl, QStringLiteral("/terms-of-use")));
 }
 
 } // namespace kv

@@ -77,18 +77,6 @@ protected:
         std::lock_guard lock(gGateLock);
         return static_cast<int>(std::count(gSlept.begin(), gSlept.end(), TFrameJoinProject::SuccessPauseMs));
     }
-    template <class F> static bool WaitFor(F done) {
-        QTimer wake;
-        wake.start(10);
-        QElapsedTimer waited;
-        waited.start();
-        while (!done()) {
-            if (waited.elapsed() > 30000) return false;
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            CheckSynchronize();
-        }
-        return true;
-    }
     TFrmBaseRegister* OpenRegister() {
         StartClient();
         FrmBaseLogin()->AccButton->Click();
@@ -284,16 +272,13 @@ TEST_F(AccountsRoadTest, EveryReplyLeavesTheButtonEnabled) {
             << c.Reply;
         EXPECT_EQ(form->AccountValidationFrame->Visible(), c.Validation) << c.Reply;
     }
-    // A server error leaves the handler, and the button is enabled all the same.
+    // A server error is a message on the form, and the button is enabled
+    // for another try.
     World->Faults(R"([{"match":"cDoRegister","status":500}])");
     Fill(form, QStringLiteral("Newcomer"), QStringLiteral("newcomer@kavrena.test"), QStringLiteral("abc123"));
-    bool raised = false;
-    try {
-        form->RegisterButtonClick(form->RegisterButton);
-    } catch (const Exception&) {
-        raised = true;
-    }
-    EXPECT_TRUE(raised);
+    Dialogs.Clear();
+    EXPECT_NO_THROW(form->RegisterButtonClick(form->RegisterButton));
+    EXPECT_EQ(Dialogs.Texts(), QStringList{QStringLiteral("The service did not answer as expected")});
     EXPECT_TRUE(form->RegisterButton->Enabled());
 }
 

@@ -4,12 +4,19 @@
 
 #include "cloud/forms/password_reset_frame.h"
 #include "cloud/forms/project_list_item.h"
+#include "platform/ui/brush.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/label.h"
 #include "platform/ui/panels.h"
+#include "platform/ui/shapes.h"
 #include "platform/base/localization.h"
+#include "platform/ui/bitmap.h"
+#include "shell/bitmap_cache.h"
+#include "tests/support/test_paths.h"
+
+#include <QThreadPool>
 
 namespace kv::test {
 namespace {
@@ -82,10 +89,18 @@ TEST_F(LoginRoadTest, SigningInOpensTheListAndTheListStaysWhenTheCloudIsGone) {
     EXPECT_TRUE(FrmProjectList()->Visible());
     EXPECT_EQ(TileNames(), (QStringList{QStringLiteral("Hello Project"), QStringLiteral("Click Demo")}));
     EXPECT_FALSE(TCacheLib::LoadProjects(QString::fromLatin1(kDemoMail)).isEmpty());
+    EXPECT_FALSE(FrmProjectList()->OfflineLabel->Visible());
+    // The tiles' logos come from the pool, and stay on the disk.
+    ASSERT_TRUE(WaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
 
-    // Started again without the cloud: the cached session and lists.
+    // Started again without the cloud: the cached session and lists, the
+    // kept logos, and the user told that this is offline.
     StopClient();
     StopCloud();
+    // As in a new process, the picture cache holds none of the logos: as
+    // many other pictures push them out.
+    TBitmap other(2, 2);
+    for (int i = 0; i < BitmapCacheCapacity; ++i) CacheBitmap(QStringLiteral("other-%1").arg(i), &other);
     const std::size_t callsBefore = World->Calls().size();
     StartClient();
     EXPECT_EQ(FrmBaseLogin(), nullptr);
@@ -93,6 +108,19 @@ TEST_F(LoginRoadTest, SigningInOpensTheListAndTheListStaysWhenTheCloudIsGone) {
     EXPECT_TRUE(FrmProjectList()->Visible());
     EXPECT_EQ(TileNames(), (QStringList{QStringLiteral("Hello Project"), QStringLiteral("Click Demo")}));
     EXPECT_EQ(World->Calls().size(), callsBefore);
+    EXPECT_TRUE(FrmProjectList()->OfflineLabel->Visible());
+    EXPECT_EQ(FrmProjectList()->OfflineLabel->Text(), QStringLiteral("Offline"));
+    const QStringList logos{QStringLiteral("hello-logo.png"), QStringLiteral("click-logo.png")};
+    ASSERT_EQ(FrmProjectList()->Tiles.size(), std::size_t(logos.size()));
+    for (int i = 0; i < logos.size(); ++i) {
+        SCOPED_TRACE(logos[i].toStdString());
+        TBrush* fill = FrmProjectList()->Tiles[std::size_t(i)]->ImgProjectIcon->Fill();
+        ASSERT_EQ(fill->Kind(), TBrushKind::Bitmap);
+        const QImage logo(SourcePath(QStringLiteral("tools/cloudsim/fixtures/demo/static/") + logos[i]));
+        const QImage shown = fill->Bitmap()->Bitmap()->Image();
+        ASSERT_EQ(shown.size(), logo.size()) << "the kept logo, not the default picture";
+        EXPECT_EQ(shown.pixelColor(24, 24).rgb(), logo.pixelColor(24, 24).rgb());
+    }
 }
 
 TEST_F(LoginRoadTest, RememberMeUntickedKeepsNothingThatSignsInAndTheNextStartAsks) {

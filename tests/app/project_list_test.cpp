@@ -12,6 +12,8 @@
 #include "platform/ui/pull_down_refresh.h"
 #include "platform/ui/scroll_box.h"
 #include "platform/base/localization.h"
+#include "platform/ui/text.h"
+#include "shell/toast_frame.h"
 
 namespace kv::test {
 namespace {
@@ -143,6 +145,19 @@ TEST_F(ProjectListTest, ALoneProjectOpensByItselfAndTheListClosesWithoutAsking) 
     EXPECT_TRUE(List->AppSingleProject);
     EXPECT_TRUE(List->CloseQuery());
     EXPECT_TRUE(Dialogs.Requests().empty());
+}
+
+TEST_F(ProjectListTest, ATileOutsideTheListSaysSoAndOpensNothing) {
+    MakeList();
+    List->Show();
+    TProjectListItem* tile = List->Tiles[0];
+    tile->SetTag(int(List->ProjectList.size()));
+    List->ListProjectsClickItem(tile);
+    EXPECT_TRUE(Opened.isEmpty());
+    QStringList toasts;
+    for (int i = 0; i < List->ComponentCount(); ++i)
+        if (auto* toast = dynamic_cast<TToastFrame*>(List->Components(i))) toasts << toast->Txt->Text();
+    EXPECT_EQ(toasts, QStringList{QStringLiteral("Project index out of range")});
 }
 
 TEST_F(ProjectListTest, ClosingTheListAsksInItsTaskDialogAndOnlyYesCloses) {

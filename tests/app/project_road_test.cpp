@@ -81,19 +81,6 @@ protected:
             if (tile->Caption() == name) return tile;
         return nullptr;
     }
-    // Runs the event loop (where the load task's start step arrives) until
-    // done() holds; false when it did not come within a minute.
-    template <class F> static bool WaitFor(F done) {
-        QTimer wake;
-        wake.start(20);
-        QElapsedTimer waited;
-        waited.start();
-        while (!done()) {
-            if (waited.elapsed() > 60000) return false;
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
-        return true;
-    }
     // Clicks the tile and waits for its start step (or its failure).
     void Open(const QString& name) {
         TProjectListItem* tile = Tile(name);
@@ -172,7 +159,7 @@ TEST_F(ProjectRoadTest, AClickOpensTheProjectAndRunsItsMainScriptThenTheListClos
     EXPECT_EQ(CallNames(), (QStringList{"PrgProc_MemberSessionControl", "$model", "ListOfFirmProjectParams",
                                         "GetFirmProjectUserData", "ListOfProjectAssets",
                                         "GET /static/logo.png", "GET /static/notes.txt"}));
-    EXPECT_EQ(InLoadTaskOrder(StageLines()), OpeningStageLines(QStringLiteral("Road Project")));
+    EXPECT_EQ(InLoadTaskOrder(StageLines()), OpeningStageLines(QStringLiteral("Road Project"), RoadAssetSkipLines()));
     const QString user = QString::fromLatin1(kRoadMail);
     EXPECT_TRUE(TCacheLib::HasParams(kRoadProject, user));
     const TProjectMemberRecord member =

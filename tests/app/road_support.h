@@ -16,13 +16,17 @@
 #include "platform/ui/check_box.h"
 #include "platform/ui/dialog_answers.h"
 #include "platform/ui/edit.h"
+#include "platform/rtl/threads.h"
 #include "platform/base/user_info.h"
 #include "tests/cloud/cloud_test_support.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThreadPool>
+#include <QTimer>
 
 namespace kv::test {
 
@@ -100,6 +104,20 @@ protected:
         FrmProjectList() = nullptr;
         Main = nullptr;
         TCacheLib::Close();
+    }
+    // Runs the event loop (where queued steps and pool results arrive)
+    // until done() holds; false when it did not come within a minute.
+    template <class F> static bool WaitFor(F done) {
+        QTimer wake;
+        wake.start(10);
+        QElapsedTimer waited;
+        waited.start();
+        while (!done()) {
+            if (waited.elapsed() > 60000) return false;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            CheckSynchronize();
+        }
+        return true;
     }
     void SignIn(const QString& mail, const QString& password, bool remember = false) {
         TFrmBaseLogin* login = FrmBaseLogin();

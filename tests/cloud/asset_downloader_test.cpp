@@ -126,10 +126,11 @@ TEST_F(AssetDownloader, DerivedNamesComeFromTheAddressAndPicturesMustLoad) {
 }
 
 TEST_F(AssetDownloader, SuggestedNamesLandInTheFolderAndUnsafeOnesAreRefused) {
-    const QString path =
-        Downloader->LoadAsset(Static("welcome.txt"), QStringLiteral("../../sub\\dir/notes.txt"));
+    const QString path = Downloader->LoadAsset(Static("welcome.txt"), QStringLiteral("notes.txt"));
     EXPECT_EQ(path, QDir(Downloader->BasePath()).filePath(QStringLiteral("notes.txt")));
-    for (const char* name : {"..", "a/..", "dir/", ".", "bad\x01name"}) {
+    // A name with folder parts is not cut to its last part: "../../x" and
+    // "x" would be one file.
+    for (const char* name : {"..", "a/..", "dir/", ".", "bad\x01name", "../../notes.txt", "sub\\notes.txt"}) {
         EXPECT_THROW(Downloader->LoadAsset(Static("welcome.txt"), QString::fromLatin1(name)),
                      EArgumentException)
             << name;

@@ -55,9 +55,17 @@ inline QStringList InLoadTaskOrder(QStringList lines) {
     return lines;
 }
 
-// The log of an opening whose main script runs without an error.
-inline QStringList OpeningStageLines(const QString& projectName) {
-    return {QStringLiteral("UI Prep: Begin"),
+// The lines of the road fixture's two asset rows whose names are no file
+// names: skipped, the other assets still come.
+inline QStringList RoadAssetSkipLines() {
+    return {QStringLiteral("Assets: Skipped, not a usable file name: ../../logo.png"),
+            QStringLiteral("Assets: Skipped, not a usable file name: ..")};
+}
+
+// The log of an opening whose main script runs without an error; the
+// asset step's own lines come after its "Begin".
+inline QStringList OpeningStageLines(const QString& projectName, const QStringList& assetLines = {}) {
+    QStringList lines{QStringLiteral("UI Prep: Begin"),
             QStringLiteral("Params: Begin"),
             QStringLiteral("Params: End"),
             QStringLiteral("ProjectMember: Begin"),
@@ -77,6 +85,9 @@ inline QStringList OpeningStageLines(const QString& projectName) {
             QStringLiteral("Project Load: Prepared Scripter"),
             QStringLiteral("Project Load: SubScripts init"),
             QStringLiteral("Project Load: Scripter Execute")};
+    for (qsizetype i = 0; i < assetLines.size(); ++i)
+        lines.insert(lines.indexOf(QStringLiteral("Assets: Begin")) + 1 + i, assetLines[i]);
+    return lines;
 }
 
 } // namespace kv::test

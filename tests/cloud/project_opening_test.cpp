@@ -183,15 +183,18 @@ TEST_F(ProjectOpening, OnlineRoadFromClickToMainScript) {
     const QString folder = FDir.filePath(QStringLiteral("Assets/Projects/")) + kRoadFirm + "/" + kRoadProject + "/";
     EXPECT_EQ(App().FAppFilesPath, folder);
     const TObjectList* assets = CurrentProject()->Assets();
-    ASSERT_EQ(assets->Count(), 3) << "the row without a name is skipped";
+    ASSERT_EQ(assets->Count(), 3) << "the row without a name and those whose names are no file names are skipped";
     const auto asset = [assets](int i) { return static_cast<const TAsset*>((*assets)[i]); };
     EXPECT_EQ(asset(0)->Name, QStringLiteral("logo.png"));
     EXPECT_EQ(asset(1)->Type, 0);
     EXPECT_EQ(asset(2)->Type, 2);
     EXPECT_EQ(asset(2)->Path, QString()) << "type 2 has no source and is still recorded";
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{"logo.png", "notes.txt"}));
+    QFile logo(folder + "logo.png");
+    ASSERT_TRUE(logo.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(logo.readAll().startsWith("\x89PNG")) << "\"../../logo.png\" wrote nothing over logo.png";
 
-    EXPECT_EQ(StageLines(), OpeningStageLines(QStringLiteral("Road Project")));
+    EXPECT_EQ(StageLines(), OpeningStageLines(QStringLiteral("Road Project"), RoadAssetSkipLines()));
 
     // The cloud goes away: the same project opens from the cache.
     GoOffline();

@@ -138,10 +138,14 @@ TEST_F(AppFiles_, AssetsNeedAProjectThenLandInTheProjectFolderUnderASafeName) {
 
     const QString folder = OpenProject();
     const QString url = world.Url("/static/hello-logo.png");
-    // A suggested name that climbs out keeps only its last part.
-    EXPECT_EQ(Run("begin Mark(Kavrena.AddAsset(" + Quoted(url) + ", '../x.png')) end."), folder + "x.png");
-    EXPECT_TRUE(QFileInfo(folder + "x.png").isFile());
+    // A suggested name with folder parts is refused: cut to its last part it
+    // would share a file with another name.
+    EXPECT_EQ(Run("begin Mark(Kavrena.AddAsset(" + Quoted(url) + ", '../x.png')) end."),
+              "error: Not a usable asset file name: ../x.png");
     EXPECT_FALSE(QFileInfo::exists(folder + "../x.png"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "x.png"));
+    EXPECT_EQ(Run("begin Mark(Kavrena.AddAsset(" + Quoted(url) + ", 'x.png')) end."), folder + "x.png");
+    EXPECT_TRUE(QFileInfo(folder + "x.png").isFile());
     WriteFile(folder + "sub/nested.txt", "n");
     EXPECT_EQ(Run("var a: array of string; begin a := Kavrena.GetAssets; Mark(Length(a)); Mark(a[0]) end."),
               "1|" + folder + "x.png")

@@ -318,6 +318,31 @@ class StandIn(unittest.TestCase):
         status, body, _ = self.request("GET", self.base + "/ipinfo/json")
         self.assertEqual(json.loads(body)["ip"], "127.0.0.1")
 
+    def test_hostile_modes_spoil_their_call_only(self):
+        token, payload = self.login()
+        check = "EXEC ZBNDB..[PrgProc_MemberSessionControl] ''," + statements.quote(payload["User"])
+        self.assertEqual(self.query(token, payload, check), (200, b'[{"RESULT_ID":1}]'))
+        self.assertEqual(self.admin("POST", self.base + "/admin/faults", {"mode": "nowhere"})["error"]["code"],
+                         "NoMode")
+        self.admin("POST", self.base + "/admin/faults", {"mode": "session-401"})
+        self.assertEqual(self.query(token, payload, check)[0], 401)
+        self.login()  # the sign-in is untouched
+        self.admin("POST", self.base + "/admin/faults", {"mode": "session-html"})
+        status, body = self.query(token, payload, check)
+        self.assertTrue(body.startswith(b"<!DOCTYPE html>"), body)
+        self.admin("POST", self.base + "/admin/faults", {"mode": "session-refused"})
+        self.assertEqual(self.query(token, payload, check)[1], b'[{"Result_ID":0,"Result_Message":"fault on demand"}]')
+        self.assertEqual(self.account("cLogin", User=DEMO_MAIL, Password=encoding.sha256_hex(DEMO_PASSWORD),
+                                      ABrowser="", ALong="", ALat=""), "-1")
+        # A cut reply announces more than it sends.
+        self.admin("POST", self.base + "/admin/faults", {"mode": "login-cut"})
+        with self.assertRaises(Exception):
+            self.account("cLogin", User=DEMO_MAIL, Password=encoding.sha256_hex(DEMO_PASSWORD),
+                         ABrowser="", ALong="", ALat="")
+        status, body, _ = self.request("GET", self.base + "/privacy-policy")
+        self.assertEqual(status, 200)
+        self.assertIn(b"Kavrena Privacy Policy", body)
+
     # ------------------------------------------------------------ the accounts world
 
     def register(self, mail, name="New Member", inviter="App:Kavrena", password="secret12"):

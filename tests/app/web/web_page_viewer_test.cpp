@@ -1,6 +1,6 @@
 // The terms page (from the registration form) and the privacy page (from
-// the login form) open in the client's web page viewer, on the stand-in's
-// accounts world. What loaded is read back from the page by JavaScript:
+// the login form, on the product site the settings name) open in the
+// client's web page viewer, on the stand-in's accounts world. What loaded is read back from the page by JavaScript:
 // offscreen, the first frame is not always painted.
 #include "tests/app/road_support.h"
 
@@ -35,8 +35,6 @@ protected:
     void TearDown() override {
         RoadTest::TearDown();
         SetPlatformLanguageOverride(QString());
-        for (int edition = 0; edition <= 4; ++edition)
-            qunsetenv(qPrintable(QStringLiteral("KV_PRIVACY_URL_%1").arg(edition)));
     }
     static bool SpinUntil(const std::function<bool()>& done, int ms = 60000) {
         QElapsedTimer clock;
@@ -77,8 +75,6 @@ protected:
 
 TEST_F(WebPageViewerTest, TheTermsAndThePrivacyPageOpenInTheViewerAndBackFreesIt) {
     const QString terms = World->Url(QStringLiteral("/static/terms.html"));
-    for (int edition = 0; edition <= 4; ++edition)
-        qputenv(qPrintable(QStringLiteral("KV_PRIVACY_URL_%1").arg(edition)), (terms + "?privacy").toUtf8());
     StartClient();
     ASSERT_NE(FrmBaseLogin(), nullptr);
     FrmBaseLogin()->AccButton->Click();
@@ -88,6 +84,7 @@ TEST_F(WebPageViewerTest, TheTermsAndThePrivacyPageOpenInTheViewerAndBackFreesIt
     TFrmBaseWebView* viewer = ShownViewer();
     ASSERT_NE(viewer, nullptr);
     EXPECT_EQ(viewer->Caption(), QStringLiteral("Base WebView"));
+    EXPECT_FALSE(viewer->BtnFormMenu->Visible()) << "the viewer has no menu";
     EXPECT_EQ(viewer->BasisWebBrowser->URL(), terms);
     ASSERT_TRUE(WaitForLoad(viewer));
     EXPECT_EQ(Evaluate(viewer, QStringLiteral("document.title")), QStringLiteral("Kavrena Terms of Use"));
@@ -99,14 +96,15 @@ TEST_F(WebPageViewerTest, TheTermsAndThePrivacyPageOpenInTheViewerAndBackFreesIt
     CheckSynchronize();
     EXPECT_FALSE(IsLiveObject(viewer)) << "back closes and frees the viewer";
 
-    // The login form's privacy page opens in a viewer of its own.
+    // The login form's privacy page, from the product site the settings
+    // name, opens in a viewer of its own.
     FrmBaseRegister()->Hide();
     FrmBaseLogin()->PrivacyPolicyLabel->Click();
     TFrmBaseWebView* privacy = ShownViewer();
     ASSERT_NE(privacy, nullptr);
-    EXPECT_EQ(privacy->BasisWebBrowser->URL(), terms + "?privacy");
+    EXPECT_EQ(privacy->BasisWebBrowser->URL(), World->Url(QStringLiteral("/privacy-policy")));
     ASSERT_TRUE(WaitForLoad(privacy));
-    EXPECT_EQ(Evaluate(privacy, QStringLiteral("document.title")), QStringLiteral("Kavrena Terms of Use"));
+    EXPECT_EQ(Evaluate(privacy, QStringLiteral("document.title")), QStringLiteral("Kavrena Privacy Policy"));
     privacy->BtnGoBack->Click();
     QCoreApplication::processEvents();
     CheckSynchronize();

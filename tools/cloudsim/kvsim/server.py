@@ -14,6 +14,7 @@ Paths (each also under /w/<world id> for a world of its own):
   POST /kavrena/INotificationService/<op>          notifications
   GET|HEAD /static/<file>, /media/<file>           assets of the fixture (and uploads)
   GET|HEAD /theme/<file>                           theme pictures of the fixture
+  GET|HEAD /privacy-policy, /terms-of-use          the product site's pages
   POST /upload/<session>;<token>;P;;;<target>      media upload (multipart part "upload")
   GET  /ipinfo/json                                the address-info document
   POST /v1/chat/completions                        a chat-completions service
@@ -36,7 +37,7 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import parse_qs, unquote, urlsplit
 
 from . import accounts, echo, encoding, procedures, soap_services, statements, tokens
-from . import map_tiles
+from . import map_tiles, modes
 from .world import World
 
 MODEL = {
@@ -55,6 +56,15 @@ CONTENT_TYPES = {".png": "image/png", ".jpg": "image/jpeg", ".jpeg": "image/jpeg
                  ".txt": "text/plain; charset=utf-8", ".html": "text/html; charset=utf-8",
                  ".json": "application/json"}
 
+
+# The product site's pages that the client links to.
+SITE_PAGES = {
+    "/privacy-policy": "<!DOCTYPE html><html><head><title>Kavrena Privacy Policy</title></head><body>"
+                       "<h1>Kavrena Privacy Policy</h1><p id=\"privacy\">The stand-in keeps nothing about you."
+                       "</p></body></html>",
+    "/terms-of-use": "<!DOCTYPE html><html><head><title>Kavrena Terms of Use</title></head><body>"
+                     "<h1>Kavrena Terms of Use</h1><p id=\"terms\">Use the stand-in fairly.</p></body></html>",
+}
 
 # The catalogue of the book search.
 BOOKS = [
@@ -146,6 +156,7 @@ class Handler(BaseHTTPRequestHandler):
                 body = fault["body"].encode("utf-8")
             if fault.get("empty"):
                 body = b""
+            content_type = fault.get("content_type", content_type)
         self.send_response(status)
         if content_type:
             self.send_header("Content-Type", content_type)
@@ -154,6 +165,13 @@ class Handler(BaseHTTPRequestHandler):
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         if head:
+            return
+        cut = (fault or {}).get("cut")
+        if cut is not None:
+            # The reply breaks off: fewer bytes than announced, then the end.
+            self.wfile.write(body[:int(cut)])
+            self.wfile.flush()
+            self.close_connection = True
             return
         chunk_delay = (fault or {}).get("chunk_delay_ms", 0) / 1000.0
         if chunk_delay and body:
@@ -235,6 +253,10 @@ class Handler(BaseHTTPRequestHandler):
                 world.record({"op": "ipinfo", "path": path})
                 return self._send_json(200, {"ip": "127.0.0.1", "city": "Loopback", "org": "Kavrena Stand-in"},
                                        fault)
+            if path in SITE_PAGES and verb in ("GET", "HEAD"):
+                world.record({"op": verb, "path": path})
+                return self._send(200, SITE_PAGES[path], "text/html; charset=utf-8", fault=world.take_fault(path),
+                                  head=verb == "HEAD")
             if path == "/books/v1/volumes" and verb == "GET":
                 return self.handle_books(world, path)
             if (path.startswith("/static/") or path.startswith("/media/") or path.startswith("/theme/")) \
@@ -473,7 +495,11 @@ class Handler(BaseHTTPRequestHandler):
         A fault rule: {"match": text found in the path, operation or procedure,
         "times": n, "status": code, "body": text, "empty": true, "delay_ms": n,
         "chunk_delay_ms": n, "chunk_bytes": n, "drop": true, "result_id": n,
-        "headers": {name: value} (added to the reply, a Location for instance)}."""
+        "headers": {name: value} (added to the reply, a Location for instance),
+        "content_type": text (in place of the reply's own), "cut": n (only the
+        first n bytes of the announced body, then the connection ends)}.
+        {"mode": name} in place of "rules" takes the rules of a hostile mode
+        (kvsim/modes.py)."""
         try:
             data = json.loads(body.decode("utf-8")) if body else {}
         except ValueError:
@@ -506,8 +532,12 @@ class Handler(BaseHTTPRequestHandler):
                 calls = list(world.log)
             return self._send_json(200, {"calls": calls})
         if path == "/admin/faults" and verb == "POST":
+            try:
+                rules = modes.rules(data["mode"]) if "mode" in data else list(data.get("rules", []))
+            except KeyError:
+                return self._send_json(400, {"error": {"code": "NoMode", "message": "no such mode"}})
             with world.lock:
-                world.faults = list(data.get("rules", []))
+                world.faults = rules
             return self._send_json(200, {"ok": True})
         if path == "/admin/settings" and verb == "POST":
             with world.lock:
@@ -556,8 +586,10 @@ class Server(ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
 
-    def __init__(self, port, fixtures_root, default_fixture):
+    def __init__(self, port, fixtures_root, default_fixture, mode=None):
         self.worlds = Worlds(fixtures_root, default_fixture)
+        if mode:
+            self.worlds.get("").faults = modes.rules(mode)
         self.default_fixture = default_fixture
         super().__init__(("127.0.0.1", port), Handler)
 
