@@ -193,19 +193,18 @@ QString THTTPRIO::Invoke(const QString& interfaceName, const QString& operation,
                 QStringLiteral("Service descriptions are not read; give the address of %1").arg(interfaceName));
         throw ENetHTTPClientException(QStringLiteral("No address for %1").arg(interfaceName));
     }
-    const QUrl url(URL);
-    const bool plainAllowed = AllowPlainHttp && url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
-    if (!IsHttpsOrLoopback(URL) && !plainAllowed)
+    if (!IsAllowedTransport(URL, AllowPlainHttp))
         throw ENetHTTPClientException(
             QStringLiteral("%1 is not called over plain http outside this machine: %2")
-                .arg(interfaceName, url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment)));
+                .arg(interfaceName,
+                     QUrl(URL).toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment)));
 
     THTTPClient http;
     http.ConnectionTimeout = ConnectTimeout;
     http.ResponseTimeout = ResponseTimeout;
     http.TotalTimeout = TotalTimeout;
     http.MaxResponseSize = MaxReplyBytes;
-    http.Redirects = TRedirectPolicy::None;
+    http.AllowPlainHttp = AllowPlainHttp;
     const THTTPHeaders headers = {
         {"Content-Type", "text/xml; charset=" + intf->Encoding.toLatin1()},
         {"SOAPAction", '"' + intf->ActionOf(operation).toUtf8() + '"'},

@@ -14,9 +14,9 @@
 // SOAPAction), with no event loop. The reply is read by local names, so any
 // prefixes (or none) do. A Fault raises ESOAPFault with its faultstring; an
 // error status without a Fault, a reply that is no envelope and a missing
-// return element that is not optional raise ESOAPReplyError. Redirects are
-// not followed. https is verified; plain http goes only to this machine's
-// loopback unless AllowPlainHttp is set.
+// return element that is not optional raise ESOAPReplyError. Redirects
+// follow the HTTP client's rule. https is verified; plain http goes only to
+// this machine's loopback unless AllowPlainHttp is set, redirects included.
 
 #include "platform/net/http_client.h"
 

@@ -169,11 +169,10 @@ void TKVRest::SetContentType(const QString& value) {
 
 TRESTExchange TKVRest::Prepare() const {
     TRESTExchange exchange = PrepareRESTExchange(FClient, FRequest);
-    // Only the scheme and host are judged; the exchange checks the rest.
-    if (QUrl(exchange.Url).scheme().compare(u"http", Qt::CaseInsensitive) == 0 &&
-        !IsHttpsOrLoopback(exchange.Url) && !WebServiceSettings().AllowPlainHttp)
-        throw ERESTException(QStringLiteral("Plain http to %1 is refused: use https")
-                                 .arg(QUrl(exchange.Url).host()));
+    exchange.Http.AllowPlainHttp = WebServiceSettings().AllowPlainHttp;
+    // Refused here already, so that an asynchronous run never starts; the
+    // client applies the same rule to every redirect.
+    CheckPlainHttp(exchange.Url, exchange.Http.AllowPlainHttp);
     return exchange;
 }
 
