@@ -90,7 +90,9 @@ TInvokableRegistry& InvRegistry();
 
 using TSoapArguments = QList<QPair<QString, QString>>;
 
-// The request envelope of one call (UTF-8).
+// The request envelope of one call (UTF-8). An argument holding a
+// character that XML 1.0 cannot carry raises EArgumentException "The
+// argument <name> of <operation> holds U+XXXX, which XML cannot carry".
 QByteArray WriteSoapRequest(const TSoapInterfaceInfo& intf, const TSoapOperationInfo& op,
                             const TSoapArguments& args);
 // The result text of a reply, or the error it raises.
