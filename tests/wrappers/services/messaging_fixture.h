@@ -26,9 +26,15 @@ inline void Mark(TsxVirtualMachine& m, void*) {
     Marks() << m.GetInputArg(0).AsString();
 }
 
-// Project P has members A and B; C belongs to project Q only.
+// Project P has members A and B; C belongs to project Q only. D and E,
+// members of P too, share one password, as users of an installation whose
+// channel has a single password do.
 inline TMosquittoBroker& SharedBroker() {
-    static TMosquittoBroker broker({{"A", "pwA", {"P"}}, {"B", "pwB", {"P"}}, {"C", "pwC", {"Q"}}});
+    static TMosquittoBroker broker({{"A", "pwA", {"P"}},
+                                    {"B", "pwB", {"P"}},
+                                    {"C", "pwC", {"Q"}},
+                                    {"D", "shared", {"P"}},
+                                    {"E", "shared", {"P"}}});
     return broker;
 }
 
