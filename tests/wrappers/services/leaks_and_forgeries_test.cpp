@@ -88,7 +88,8 @@ public:
         rest.SetMethod(rmPOST);
         rest.AddHeader("X-Api-Key", "k-7f3a");
         rest.AddBody(R"({"password":"hunter2"})", "application/json");
-        return ErrorOf([&] { rest.Execute(); }) + " | other host got " + Got(other);
+        const QString error = ErrorOf([&] { rest.Execute(); });
+        return error + " | other host got " + Got(other);
     }
 
     QString HttpToAnotherHost() {
@@ -97,8 +98,9 @@ public:
             return TPeerReply{302, {{"Location", other.Url("/x").toUtf8()}}, {}};
         });
         TKvHttp http(nullptr);
-        return http.GetRequest(other.Url("/x")) + " | " + http.GetRequest(base.Url("/x")) + " | other host got " +
-               Got(other);
+        const QString direct = http.GetRequest(other.Url("/x"));
+        const QString redirected = http.GetRequest(base.Url("/x"));
+        return direct + " | " + redirected + " | other host got " + Got(other);
     }
 
     // Plain http from another host; then two hosts that serve a picture
