@@ -127,6 +127,7 @@ public:
         RunMain("var F, A;\r\n"
                 "procedure Got; begin Mark(A.ReceivedFrom + '|' + A.ReceivedMessage) end;\r\n"
                 "procedure Up; begin if A.Connected then A.Send('ready') end;\r\n"
+                "procedure Done; begin F.Free end;\r\n"
                 "begin\r\n"
                 "  F := TkvForm.Create(nil);\r\n"
                 "  A := F.AddNewMQTTConnection(nil, 'Chan');\r\n"
@@ -147,7 +148,9 @@ public:
             peer.waitForFinished();
         }
         SpinUntil([] { return Marks().contains("B|gone"); });
-        return Marks().join(", ");
+        const QString seen = Marks().join(", ");
+        AppObject()->MainScripter->ExecuteSubroutine("Done"); // its channel goes with it
+        return seen;
     }
 
     // A script that makes a channel for E while D is signed in, on a
