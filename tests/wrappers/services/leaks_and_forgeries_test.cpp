@@ -124,18 +124,7 @@ public:
     // killed: what A's channel receives, once its own message came back.
     QString WillNamingAnotherSender() {
         UseGuardedBroker("pwA");
-        RunMain("var F, A;\r\n"
-                "procedure Got; begin Mark(A.ReceivedFrom + '|' + A.ReceivedMessage) end;\r\n"
-                "procedure Up; begin if A.Connected then A.Send('ready') end;\r\n"
-                "procedure Done; begin F.Free end;\r\n"
-                "begin\r\n"
-                "  F := TkvForm.Create(nil);\r\n"
-                "  A := F.AddNewMQTTConnection(nil, 'Chan');\r\n"
-                "  A.Channel := 'room';\r\n"
-                "  F.AddNewEvent(A, tbeOnMQTTPublishReceived, 'Got');\r\n"
-                "  F.AddNewEvent(A, tbeOnMQTTStatusChanged, 'Up');\r\n"
-                "  A.Connect;\r\n"
-                "end.");
+        RunMain(ScriptedChannel("ready"));
         if (!SpinUntil([] { return Marks().contains("A|ready"); })) return "A is not on its channel";
         for (const char* will : {"A!forged will", "B!gone"}) {
             const QString id = QStringLiteral("will-%1").arg(QLatin1String(will).left(1));
