@@ -22,14 +22,13 @@ constexpr int kConnectTimeout = 5000;   // ms
 constexpr int kResponseTimeout = 10000; // ms
 constexpr int kRetryPause = 1000;       // ms
 
-// Redirects stay on the asset's own https origin: a download never moves
-// to another host, nor from https to http.
+// Redirects keep to the HTTP client's rule: a download never moves to
+// another host, nor from https to http.
 THTTPClient AssetClient() {
     THTTPClient http;
     http.ConnectionTimeout = kConnectTimeout;
     http.ResponseTimeout = kResponseTimeout;
     http.TotalTimeout = CloudSettings().AssetDownloadDeadline;
-    http.Redirects = TRedirectPolicy::SameOriginHttps;
     return http;
 }
 

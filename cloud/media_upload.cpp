@@ -62,9 +62,8 @@ QString UploadBitmap(const TBitmap* ABitmap, const QString& ATemporaryFolder, co
     form.AddFile(QStringLiteral("upload"), file.Path, "image/jpeg");
     THTTPResponse reply;
     try {
+        // The client's redirect rule keeps the token on the media host.
         THTTPClient http;
-        // Another host must not receive the token.
-        http.Redirects = TRedirectPolicy::SameOriginHttps;
         reply = http.Post(address, form);
     } catch (const ENetHTTPClientException& e) {
         // The transport's message names the address, and so the token.

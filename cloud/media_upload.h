@@ -8,7 +8,8 @@
 //
 // The address holds the session and the bearer token (the host's
 // contract), so it is used over https only (a loopback host excepted),
-// follows a redirect only to the same https origin, and is never written
+// follows a redirect only to the same origin (the HTTP client's rule, which
+// also keeps the body from any other origin), and is never written
 // to a log or an error text: a transport failure raises ECloudUploadError
 // naming the host alone.
 

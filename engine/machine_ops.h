@@ -18,7 +18,7 @@ struct TsxMachineOps {
 
     // The registry class a class value stands for; nullptr for nil. A
     // number that is no class of the registry is an error.
-    static TsxClass* ClassOfValue(TsxVirtualMachine& m, const TScriptValue& value);
+    static TsxClass* ClassOfValue(const TsxVirtualMachine& m, const TScriptValue& value);
 
     // Element access of the indexed opcodes; p is the 1-based number of the
     // first index value this level consumes, n the record's index count.

@@ -961,7 +961,7 @@ TComputeProc TsxMachineOps::ForLoopStepHandler() {
     return H::opForLoopAdd;
 }
 
-TsxClass* TsxMachineOps::ClassOfValue(M& m, const V& value) {
+TsxClass* TsxMachineOps::ClassOfValue(const M& m, const V& value) {
     const V& v = value.Deref();
     if (!v.IsOrdinalKind()) return nullptr;
     auto* candidate = reinterpret_cast<TsxClass*>(static_cast<std::intptr_t>(v.AsInt64()));

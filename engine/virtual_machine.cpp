@@ -877,22 +877,32 @@ void TsxVirtualMachine::RecordLastError(const Exception& error) {
         FHost->InstructionPosition(FRegs.CurrentInstruction, FLastExceptionLine, FLastExceptionCol);
 }
 
-QString TsxVirtualMachine::StackContentText() const {
+QString TsxVirtualMachine::StackSlotText(const TScriptValue& v) const {
     // Texts are listed by kind and length only: a failing call may have had
     // a password or a token among its arguments.
+    if (v.IsStringKind())
+        return QStringLiteral("%1:<%2 chars>")
+            .arg(v.VType() == varString   ? QStringLiteral("String")
+                 : v.VType() == varOleStr ? QStringLiteral("OleStr")
+                                          : QStringLiteral("UnicodeString"))
+            .arg(v.AsString().size());
+    // Objects and class values travel as addresses, which a report that
+    // reaches the console and the log must not show: they are named instead.
+    if (v.VType() == varInt64 && v.RawInt64() != 0) {
+        if (const TObject* object = LiveObject(v.RawInt64())) return QStringLiteral("Object:") + object->ClassName();
+        try {
+            if (const TsxClass* cls = TsxMachineOps::ClassOfValue(*this, v)) return QStringLiteral("Class:") + cls->Name();
+        } catch (const EsxRuntimeError&) {
+            // A plain number.
+        }
+    }
+    return ScriptValueDescription(v);
+}
+
+QString TsxVirtualMachine::StackContentText() const {
     QStringList parts;
     const int t = FRegs.StackTop;
-    for (int i = t - 1; i >= std::max(0, t - 4); --i) {
-        const TScriptValue& v = FProcStack[i].Deref();
-        if (v.IsStringKind())
-            parts << QStringLiteral("%1:<%2 chars>")
-                         .arg(v.VType() == varString ? QStringLiteral("String")
-                              : v.VType() == varOleStr ? QStringLiteral("OleStr")
-                                                       : QStringLiteral("UnicodeString"))
-                         .arg(v.AsString().size());
-        else
-            parts << ScriptValueDescription(v);
-    }
+    for (int i = t - 1; i >= std::max(0, t - 4); --i) parts << StackSlotText(FProcStack[i].Deref());
     QString text = parts.join(u',');
     if (t > 4) text += QStringLiteral("...");
     return text;

@@ -340,6 +340,7 @@ private:
     TScriptValue RunFromEntry(const QString& label, const TScriptValue* args, int argCount);
     void PrepareExecution(const QString& label);
     QString StackContentText() const;
+    QString StackSlotText(const TScriptValue& value) const;
 
     // Checked slot access: index must lie inside the stack.
     TScriptValue& Slot(int index) {

@@ -1,6 +1,7 @@
 #include "platform/base/secret_masking.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace kv {
 
@@ -8,11 +9,14 @@ namespace {
 
 const QString kMask = QStringLiteral("***");
 
-// A field name ending in one of the secret words, then its separator and
-// value: group 1 a double-quoted value, 2 a single-quoted one, 3 a bare one
-// (with an optional authorisation scheme in front, group 4).
-constexpr char kFieldPattern[] =
-    R"re((?<![A-Za-z0-9_])[A-Za-z0-9_.\-]*(?:password|passwd|pwd|token|secret|key|credentials?|authorization))re"
+// A name ending in one of the secret words.
+constexpr char kSecretName[] =
+    R"re([A-Za-z0-9_.\-]*(?:password|passwd|pwd|token|secret|key|credentials?|authorization))re";
+
+// What follows a secret's name in a field: its separator and value, group 1
+// a double-quoted value, 2 a single-quoted one, 3 a bare one (with an
+// optional authorisation scheme in front, group 4).
+constexpr char kFieldValue[] =
     R"re((?![A-Za-z0-9_])"?\s*[:=]\s*)re"
     R"re((?:"((?:[^"\\]|\\.)*)"|'([^']*)'|((bearer\s+|basic\s+)?[^\s,;&"'}\]]+)))re";
 
@@ -66,11 +70,39 @@ QString MaskMatches(const QString& text, const QRegularExpression& pattern,
 QString MaskSecrets(const QString& text) {
     if (!MayHoldSecret(text)) return text;
     // One instance per thread: matching is then free of shared state.
-    thread_local const QRegularExpression field(QString::fromLatin1(kFieldPattern),
-                                                QRegularExpression::CaseInsensitiveOption);
+    thread_local const QRegularExpression field(
+        QStringLiteral("(?<![A-Za-z0-9_])") + QLatin1String(kSecretName) + QLatin1String(kFieldValue),
+        QRegularExpression::CaseInsensitiveOption);
     thread_local const QRegularExpression bearer(QString::fromLatin1(kBearerPattern),
                                                  QRegularExpression::CaseInsensitiveOption);
     return MaskMatches(MaskMatches(text, field, &FieldValue), bearer, &BearerToken);
+}
+
+bool IsSecretName(const QString& name) {
+    thread_local const QRegularExpression secretName(u'^' + QLatin1String(kSecretName) + u'$',
+                                                     QRegularExpression::CaseInsensitiveOption);
+    return secretName.match(name).hasMatch();
+}
+
+void TKnownSecrets::Add(const QString& secret) {
+    if (secret.isEmpty() || FSecrets.contains(secret)) return;
+    FSecrets << secret;
+    // The longest first, so that a secret holding another is masked whole.
+    std::stable_sort(FSecrets.begin(), FSecrets.end(),
+                     [](const QString& a, const QString& b) { return a.size() > b.size(); });
+}
+
+void TKnownSecrets::AddField(const QString& name, const QString& value) {
+    if (!IsSecretName(name)) return;
+    Add(value.trimmed());
+    const qsizetype blank = value.trimmed().indexOf(u' ');
+    if (blank > 0) Add(value.trimmed().mid(blank + 1).trimmed());
+}
+
+QString TKnownSecrets::Mask(const QString& text) const {
+    QString out = text;
+    for (const QString& secret : FSecrets) out.replace(secret, kMask);
+    return MaskSecrets(out);
 }
 
 } // namespace kv

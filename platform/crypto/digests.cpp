@@ -93,6 +93,11 @@ QByteArray Hmac(TDigestKind kind, const QByteArray& key, const QByteArray& data)
     return out;
 }
 
+QByteArray SigningHmac(TDigestKind kind, const QByteArray& key, const QByteArray& data) {
+    if (key.isEmpty()) throw ECryptoError(QStringLiteral("The signing secret is empty"));
+    return Hmac(kind, key, data);
+}
+
 bool SameBytes(const QByteArray& a, const QByteArray& b) {
     return a.size() == b.size() &&
            CRYPTO_memcmp(a.constData(), b.constData(), static_cast<size_t>(a.size())) == 0;

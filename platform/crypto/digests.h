@@ -41,6 +41,10 @@ private:
 
 // HMAC of data under key with a fixed-length digest kind (not SHAKE).
 QByteArray Hmac(TDigestKind kind, const QByteArray& key, const QByteArray& data);
+// Hmac for what signs or verifies (tokens, the hash components' HMAC): an
+// empty key, under which anyone can sign, raises ECryptoError "The signing
+// secret is empty".
+QByteArray SigningHmac(TDigestKind kind, const QByteArray& key, const QByteArray& data);
 // Compares in constant time, so a forged MAC learns nothing from the time.
 bool SameBytes(const QByteArray& a, const QByteArray& b);
 

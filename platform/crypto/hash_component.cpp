@@ -30,17 +30,18 @@ QString THashComponent::HashStream(TStream* stream) {
 }
 
 QString THashComponent::HMAC(const QString& value, const QString& key) {
-    return AsText(Hmac(DigestKind(), TextBytes(key), TextBytes(value)));
+    return AsText(SigningHmac(DigestKind(), TextBytes(key), TextBytes(value)));
 }
 
 bool THashComponent::VerifyHMAC(const QString& value, const QString& key, const QString& mac) {
+    const QByteArray expected = SigningHmac(DigestKind(), TextBytes(key), TextBytes(value));
     QByteArray given;
     try {
         given = TextToBytes(mac, ByteTextFormOf(OutputFormat()));
     } catch (const ECryptoError&) {
         return false;
     }
-    return SameBytes(Hmac(DigestKind(), TextBytes(key), TextBytes(value)), given);
+    return SameBytes(expected, given);
 }
 
 void TSHA2Hash::SetHashSizeBits(int value) {

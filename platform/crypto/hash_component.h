@@ -24,6 +24,7 @@ public:
     QString Hash(const QString& value);
     QString HashFile(const QString& fileName);
     QString HashStream(TStream* stream);
+    // Both raise ECryptoError "The signing secret is empty" for an empty key.
     QString HMAC(const QString& value, const QString& key);
     // True when mac (in the output format) is the HMAC of value under key.
     bool VerifyHMAC(const QString& value, const QString& key, const QString& mac);

@@ -105,7 +105,7 @@ QByteArray TJWT::Sign(TJWTAlgorithm algorithm, const QByteArray& key) const {
                                                                  : TDigestKind::SHA512;
     const QByteArray signingInput =
         Base64UrlEncode(HeaderJSON(algorithm)) + '.' + Base64UrlEncode(ClaimsJSON());
-    return signingInput + '.' + Base64UrlEncode(Hmac(kind, key, signingInput));
+    return signingInput + '.' + Base64UrlEncode(SigningHmac(kind, key, signingInput));
 }
 
 } // namespace kv

@@ -32,7 +32,8 @@ public:
     QString ClaimsText() const { return QString::fromUtf8(ClaimsJSON()); }
     QByteArray HeaderJSON(TJWTAlgorithm algorithm) const;
 
-    // The signed compact serialisation; the key is used as given.
+    // The signed compact serialisation; the key is used as given, and an
+    // empty one raises ECryptoError "The signing secret is empty".
     QByteArray Sign(TJWTAlgorithm algorithm, const QByteArray& key) const;
 
 private:

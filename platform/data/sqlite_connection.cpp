@@ -4,6 +4,7 @@
 #include "platform/data/sqlite_statement.h"
 #include "platform/rtl/string_list.h"
 
+#include <QFileInfo>
 #include <sqlite3.h>
 
 namespace kv {
@@ -113,6 +114,10 @@ void TFDConnection::Open() {
         if (!ok || busyTimeout < 0) RaiseBadSetting("BusyTimeout", busy);
     }
 
+    // A file without a first page (new, or made and never written) takes
+    // any key; its first page is written at once below.
+    const bool fresh = database != u":memory:" && QFileInfo(database).size() == 0;
+
     sqlite3* db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
     int rc = sqlite3_open_v2(database.toUtf8().constData(), &db, flags, nullptr);
@@ -136,6 +141,10 @@ void TFDConnection::Open() {
     // SQLCipher decrypts nothing until the first read: this read makes a
     // wrong key, a plain file opened with a key or a damaged first page fail here.
     RunOnOpen(db, "SELECT count(*) FROM sqlite_master");
+    // The encrypted first page is the key check: written now (setting the
+    // version it already has), a later open under another password fails at
+    // the read above, also when nothing else was ever stored.
+    if (encrypted && fresh) RunOnOpen(db, "PRAGMA user_version = 0");
     FHandle = db;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/net/http_client.h"
 
+#include "platform/net/secure_address.h"
 #include "platform/rtl/exceptions.h"
 
 #include <QFile>
@@ -40,7 +41,7 @@ struct TTransfer {
     bool Connected = false;
     curl_off_t Uploaded = 0;
     TClock::time_point LastActivity = TClock::now();
-    // The body of a redirect that is followed here goes nowhere.
+    // The body of a redirect that may be followed goes nowhere.
     bool SkipRedirectBodies = false;
     qint64 Limit = 0;
     qint64 Received = 0;
@@ -51,7 +52,9 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* t = static_cast<TTransfer*>(user);
     const size_t bytes = size * count;
     t->LastActivity = TClock::now();
-    if (t->SkipRedirectBodies && IsRedirectStatus(t->Response.StatusCode)) return bytes;
+    if (t->SkipRedirectBodies && IsRedirectStatus(t->Response.StatusCode) &&
+        !t->Response.HeaderValue("Location").isEmpty())
+        return bytes;
     t->Received += static_cast<qint64>(bytes);
     if (t->Limit > 0 && t->Received > t->Limit) {
         t->TooLarge = true;
@@ -193,13 +196,28 @@ struct THTTPClient::TRequest {
     const THTTPHeaders* Headers = nullptr;
     const THTTPReceiver* Receiver = nullptr;
     std::optional<TClock::time_point> Deadline;
+    // Off once the request has left the origin the caller addressed.
+    bool CallerHeaders = true;
 };
 
-bool IsSameOriginHttps(const QString& from, const QString& to) {
+TRedirectStep RedirectStep(const QString& from, const QString& to) {
     const QUrl a(from), b(to);
-    return a.isValid() && b.isValid() && a.scheme().compare(u"https", Qt::CaseInsensitive) == 0 &&
-           b.scheme().compare(u"https", Qt::CaseInsensitive) == 0 && !a.host().isEmpty() &&
-           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && a.port(443) == b.port(443);
+    const QString schemeA = a.scheme().toLower(), schemeB = b.scheme().toLower();
+    const auto web = [](const QString& scheme) { return scheme == u"http" || scheme == u"https"; };
+    if (!a.isValid() || !b.isValid() || !web(schemeA) || !web(schemeB) || a.host().isEmpty() ||
+        a.host().compare(b.host(), Qt::CaseInsensitive) != 0)
+        return TRedirectStep::Refused;
+    if (schemeA != schemeB) return schemeA == u"http" ? TRedirectStep::UpToHttps : TRedirectStep::Refused;
+    const int defaultPort = schemeA == u"https" ? 443 : 80;
+    return a.port(defaultPort) == b.port(defaultPort) ? TRedirectStep::SameOrigin : TRedirectStep::Refused;
+}
+
+void CheckPlainHttp(const QString& url, bool allowPlainHttp) {
+    // Other schemes than http are the transfer's to refuse, by their own name.
+    const QUrl parsed(url);
+    if (parsed.scheme().compare(u"http", Qt::CaseInsensitive) == 0 && !IsAllowedTransport(url, allowPlainHttp))
+        throw ENetHTTPClientException(
+            QStringLiteral("Plain http to %1 is refused: use https").arg(parsed.host()));
 }
 
 THTTPResponse THTTPClient::Execute(const QByteArray& method, const QString& url, const QByteArray& body,
@@ -209,22 +227,29 @@ THTTPResponse THTTPClient::Execute(const QByteArray& method, const QString& url,
     CheckHeaders(url, headers);
     TRequest request{method, url, body, &headers, &receiver, std::nullopt};
     if (TotalTimeout > 0) request.Deadline = TClock::now() + std::chrono::milliseconds(TotalTimeout);
-    if (Redirects != TRedirectPolicy::SameOriginHttps) return Transfer(request);
 
     for (int hops = 0;; ++hops) {
         THTTPResponse response = Transfer(request);
         const QString location = response.HeaderValue("Location");
-        if (!IsRedirectStatus(response.StatusCode) || location.isEmpty()) return response;
+        if (Redirects == TRedirectPolicy::None || !IsRedirectStatus(response.StatusCode) || location.isEmpty())
+            return response;
         const QString target = QUrl(request.Url).resolved(QUrl(location)).toString();
-        if (!IsSameOriginHttps(url, target))
-            throw ENetHTTPClientException(
-                QStringLiteral("Redirect from %1 to %2 refused: only same-origin https redirects are followed")
-                    .arg(Shown(url), Shown(target)));
+        const auto refuse = [&](const QString& why) {
+            return ENetHTTPClientException(
+                QStringLiteral("Redirect from %1 to %2 refused: %3").arg(Shown(request.Url), Shown(target), why));
+        };
+        const TRedirectStep step = RedirectStep(request.Url, target);
+        if (step == TRedirectStep::Refused)
+            throw refuse(QStringLiteral("only the same origin, or https of the same host, is followed"));
         if (hops >= 10) throw ENetHTTPClientException(QStringLiteral("Too many redirects from %1").arg(Shown(url)));
         // 303, and 301/302 after a POST, continue with a GET as browsers do.
         if (response.StatusCode == 303 || (response.StatusCode <= 302 && request.Method == "POST")) {
             request.Method = "GET";
             request.Body.clear();
+        }
+        if (step == TRedirectStep::UpToHttps) {
+            if (!request.Body.isEmpty()) throw refuse(QStringLiteral("a body goes to no other origin"));
+            request.CallerHeaders = false;
         }
         request.Url = target;
     }
@@ -238,10 +263,11 @@ THTTPResponse THTTPClient::Transfer(const TRequest& request) {
     const QString scheme = parsed.scheme().toLower();
     if (!parsed.isValid() || parsed.host().isEmpty() || (scheme != u"http" && scheme != u"https"))
         throw ENetHTTPClientException(QStringLiteral("Not an http or https address: %1").arg(Shown(url)));
+    CheckPlainHttp(url, AllowPlainHttp);
 
     TTransfer transfer;
     transfer.Receiver = request.Receiver;
-    transfer.SkipRedirectBodies = Redirects == TRedirectPolicy::SameOriginHttps;
+    transfer.SkipRedirectBodies = Redirects != TRedirectPolicy::None;
     transfer.Limit = MaxResponseSize;
     TCurlCleanup c;
     c.Easy = curl_easy_init();
@@ -252,9 +278,8 @@ THTTPResponse THTTPClient::Transfer(const TRequest& request) {
     CURL* e = c.Easy;
     curl_easy_setopt(e, CURLOPT_URL, address.constData());
     curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, Redirects == TRedirectPolicy::Follow ? 1L : 0L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, 10L);
+    // Redirects are followed by Execute, one checked step at a time.
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
@@ -292,9 +317,10 @@ THTTPResponse THTTPClient::Transfer(const TRequest& request) {
     }
     // No "Expect: 100-continue" round trip before a body.
     c.Headers = curl_slist_append(c.Headers, "Expect:");
-    for (const auto& list : {CustomHeaders, *request.Headers})
-        for (const auto& [name, value] : list)
-            c.Headers = curl_slist_append(c.Headers, (name + ": " + value).constData());
+    if (request.CallerHeaders)
+        for (const THTTPHeaders* list : {static_cast<const THTTPHeaders*>(&CustomHeaders), request.Headers})
+            for (const auto& [name, value] : *list)
+                c.Headers = curl_slist_append(c.Headers, (name + ": " + value).constData());
     curl_easy_setopt(e, CURLOPT_HTTPHEADER, c.Headers);
 
     curl_multi_add_handle(c.Multi, e);

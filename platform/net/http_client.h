@@ -10,9 +10,19 @@
 // so a reply that trickles a byte at a time still ends. MaxResponseSize,
 // when set, ends a transfer whose body grows past it. https addresses are
 // verified against the system's certificate store; only http and https are
-// spoken, also after redirects. Redirects follows the caller's policy.
+// spoken, and plain http only to this machine unless AllowPlainHttp is set.
 // No header name or value may hold CR, LF or NUL: such a request is refused
 // before anything is sent, so no value can add header lines of its own.
+//
+// Redirects (up to 10) are followed by one rule, whoever calls: to the same
+// origin (scheme, host and port), or from http up to https of the same host.
+// Any other target raises before anything is sent there, so an https
+// address never leads to http and a request never moves to another host.
+// The caller's headers (an authorisation among them) go only to the origin
+// they were meant for: a step up to https drops them, and a body that would
+// have to follow it there is refused. Every address on the way, redirect
+// targets included, passes the plain-http rule. A caller that must follow
+// none (the cloud contracts) sets Redirects to None.
 
 #include "platform/rtl/exceptions.h"
 
@@ -77,21 +87,31 @@ private:
 
 // What a redirect reply leads to.
 enum class TRedirectPolicy {
-    // Followed (up to 10), to http or https.
+    // Followed by the rule above.
     Follow,
     // Not followed: the 3xx reply is the response, its Location a header.
     None,
-    // Followed only to the same origin (scheme, host and port) over https;
-    // any other target raises naming it, before anything is sent there.
-    SameOriginHttps,
 };
+
+// How a request may go on from one address to its redirect's target.
+enum class TRedirectStep {
+    Refused,
+    SameOrigin,
+    // From http to https of the same host: another origin, so the request
+    // goes on without the caller's headers and body.
+    UpToHttps,
+};
+TRedirectStep RedirectStep(const QString& from, const QString& to);
+
+// Raises ENetHTTPClientException "Plain http to <host> is refused: use
+// https" for an http address that the transport rule refuses (see
+// secure_address.h). The client checks every address with it before
+// anything is sent there; a caller may check early.
+void CheckPlainHttp(const QString& url, bool allowPlainHttp);
 
 // TLS protocol versions a client may be limited to; Default leaves the
 // bound to the TLS library.
 enum class TTLSVersion { Default, TLS1_0, TLS1_1, TLS1_2, TLS1_3 };
-
-// Whether a redirect from one address to another keeps to the same https origin.
-bool IsSameOriginHttps(const QString& from, const QString& to);
 
 class THTTPClient {
 public:
@@ -105,6 +125,10 @@ public:
     int TotalTimeout = 0;          // ms for the whole request, redirects included; 0: none
     qint64 MaxResponseSize = 0;    // bytes of body; 0: none ("Reply too large (limit N bytes)")
     TRedirectPolicy Redirects = TRedirectPolicy::Follow;
+    // Plain http also to other machines than this one (a setting of the
+    // installation for the script-facing clients); off: https only, loopback
+    // excepted.
+    bool AllowPlainHttp = false;
     THTTPHeaders CustomHeaders;
     // The lowest and highest TLS version an https request may use.
     TTLSVersion MinTLS = TTLSVersion::Default;

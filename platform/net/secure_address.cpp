@@ -13,4 +13,9 @@ bool IsHttpsOrLoopback(const QString& AUrl) {
     return host == QLatin1String("127.0.0.1") || host == QLatin1String("localhost") || host == QLatin1String("::1");
 }
 
+bool IsAllowedTransport(const QString& AUrl, bool AAllowPlainHttp) {
+    if (IsHttpsOrLoopback(AUrl)) return true;
+    return AAllowPlainHttp && QUrl(AUrl).scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace kv

@@ -8,5 +8,8 @@
 namespace kv {
 
 bool IsHttpsOrLoopback(const QString& AUrl);
+// The transport rule of every request: https or loopback, and any other
+// http address only when plain http is allowed.
+bool IsAllowedTransport(const QString& AUrl, bool AAllowPlainHttp);
 
 } // namespace kv

@@ -1,5 +1,6 @@
 #include "platform/net/service_contract_client.h"
 
+#include "platform/base/secret_masking.h"
 #include "platform/net/json_peek.h"
 #include "platform/rtl/json_reader.h"
 
@@ -74,16 +75,22 @@ THTTPResponse TServiceContractClient::Call(const QString& operation, const TCont
     http.Redirects = TRedirectPolicy::None;
     THTTPHeaders headers{{"Content-Type", "application/json; charset=utf-8"}, {"Accept", "application/json"}};
     if (OnBeforeRequest) OnBeforeRequest(headers);
+    // The token and the passwords this call carries, kept out of the error
+    // texts made of the reply.
+    TKnownSecrets secrets;
+    for (const auto& [name, value] : headers) secrets.AddField(QString::fromLatin1(name), QString::fromUtf8(value));
+    for (const auto& [name, value] : params) secrets.AddField(name, value);
     THTTPResponse response = http.Execute("POST", OperationUrl(operation), RequestBody(params), headers);
     if (response.StatusCode >= 300 && response.StatusCode < 400) {
         const QString target = response.HeaderValue("Location");
         throw EServiceContractError(
             response.StatusCode, QStringLiteral("Redirect"),
-            QStringLiteral("%1.%2: the service redirected to %3; redirects are not followed")
-                .arg(FContract, operation,
-                     target.isEmpty() ? QStringLiteral("no address") : QUrl(target).adjusted(
-                                                                            QUrl::RemoveUserInfo |
-                                                                            QUrl::RemoveQuery).toString()));
+            secrets.Mask(QStringLiteral("%1.%2: the service redirected to %3; redirects are not followed")
+                             .arg(FContract, operation,
+                                  target.isEmpty() ? QStringLiteral("no address")
+                                                   : QUrl(target)
+                                                         .adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery)
+                                                         .toString())));
     }
     if (response.StatusCode >= 400 || response.StatusCode < 200) {
         QString code, message;
@@ -91,8 +98,8 @@ THTTPResponse TServiceContractClient::Call(const QString& operation, const TCont
             message = QStringLiteral("%1 %2").arg(response.StatusCode).arg(response.StatusText);
         if (JsonTextAt(response.Content, QStringLiteral("error.code"), code) != TJsonLookup::Found)
             code = QStringLiteral("HTTP%1").arg(response.StatusCode);
-        throw EServiceContractError(response.StatusCode, code,
-                                    QStringLiteral("%1.%2: %3").arg(FContract, operation, message));
+        throw EServiceContractError(response.StatusCode, secrets.Mask(code),
+                                    secrets.Mask(QStringLiteral("%1.%2: %3").arg(FContract, operation, message)));
     }
     return response;
 }

@@ -51,6 +51,24 @@ void WriteSoapText(QXmlStreamWriter& xml, const QString& text) {
     }
 }
 
+// XML 1.0 carries no control character but tab, LF and CR, no lone
+// surrogate, and neither U+FFFE nor U+FFFF: an argument holding one is
+// refused, never sent as an ill-formed envelope or silently shortened.
+void CheckXmlText(const QString& operation, const QString& name, const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        if (c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD))
+            continue;
+        const QString code = QStringLiteral("%1").arg(unsigned(c), 4, 16, QLatin1Char('0')).toUpper();
+        throw EArgumentException(
+            QStringLiteral("The argument %1 of %2 holds U+%3, which XML cannot carry").arg(name, operation, code));
+    }
+}
+
 [[noreturn]] void RaiseFault(QXmlStreamReader& xml) {
     QString code, text;
     while (NextSoapChild(xml)) {
@@ -99,6 +117,7 @@ TInvokableRegistry& InvRegistry() {
 
 QByteArray WriteSoapRequest(const TSoapInterfaceInfo& intf, const TSoapOperationInfo& op,
                             const TSoapArguments& args) {
+    for (const auto& [name, value] : args) CheckXmlText(op.Name, name, value);
     QByteArray out;
     QXmlStreamWriter xml(&out);
     xml.writeStartDocument();
@@ -193,19 +212,18 @@ QString THTTPRIO::Invoke(const QString& interfaceName, const QString& operation,
                 QStringLiteral("Service descriptions are not read; give the address of %1").arg(interfaceName));
         throw ENetHTTPClientException(QStringLiteral("No address for %1").arg(interfaceName));
     }
-    const QUrl url(URL);
-    const bool plainAllowed = AllowPlainHttp && url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) == 0;
-    if (!IsHttpsOrLoopback(URL) && !plainAllowed)
+    if (!IsAllowedTransport(URL, AllowPlainHttp))
         throw ENetHTTPClientException(
             QStringLiteral("%1 is not called over plain http outside this machine: %2")
-                .arg(interfaceName, url.toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment)));
+                .arg(interfaceName,
+                     QUrl(URL).toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo | QUrl::RemoveFragment)));
 
     THTTPClient http;
     http.ConnectionTimeout = ConnectTimeout;
     http.ResponseTimeout = ResponseTimeout;
     http.TotalTimeout = TotalTimeout;
     http.MaxResponseSize = MaxReplyBytes;
-    http.Redirects = TRedirectPolicy::None;
+    http.AllowPlainHttp = AllowPlainHttp;
     const THTTPHeaders headers = {
         {"Content-Type", "text/xml; charset=" + intf->Encoding.toLatin1()},
         {"SOAPAction", '"' + intf->ActionOf(operation).toUtf8() + '"'},

@@ -14,9 +14,9 @@
 // SOAPAction), with no event loop. The reply is read by local names, so any
 // prefixes (or none) do. A Fault raises ESOAPFault with its faultstring; an
 // error status without a Fault, a reply that is no envelope and a missing
-// return element that is not optional raise ESOAPReplyError. Redirects are
-// not followed. https is verified; plain http goes only to this machine's
-// loopback unless AllowPlainHttp is set.
+// return element that is not optional raise ESOAPReplyError. Redirects
+// follow the HTTP client's rule. https is verified; plain http goes only to
+// this machine's loopback unless AllowPlainHttp is set, redirects included.
 
 #include "platform/net/http_client.h"
 
@@ -90,7 +90,9 @@ TInvokableRegistry& InvRegistry();
 
 using TSoapArguments = QList<QPair<QString, QString>>;
 
-// The request envelope of one call (UTF-8).
+// The request envelope of one call (UTF-8). An argument holding a
+// character that XML 1.0 cannot carry raises EArgumentException "The
+// argument <name> of <operation> holds U+XXXX, which XML cannot carry".
 QByteArray WriteSoapRequest(const TSoapInterfaceInfo& intf, const TSoapOperationInfo& op,
                             const TSoapArguments& args);
 // The result text of a reply, or the error it raises.

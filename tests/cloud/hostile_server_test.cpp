@@ -110,6 +110,17 @@ TEST_F(HostileServer, ARedirectOfTheQueryTakesNothingElsewhere) {
     EXPECT_FALSE(elsewhere.Contacted()) << "nothing arrived at the other port";
 }
 
+TEST_F(HostileServer, AnErrorThatRepeatsTheTokenShowsNoneOfIt) {
+    const QString token = AuthService().GetToken();
+    ASSERT_FALSE(token.isEmpty());
+    World->Faults("[{\"match\":\"btQuery\",\"times\":1,\"status\":401,\"body\":" +
+                  Quoted(R"({"error":{"code":"Unauthorized","message":"the token )" + token.toUtf8() +
+                         R"( has expired"}})") +
+                  "}]");
+    const QString message = Raised([&] { AuthService().SendQuery2Server(FirmsStatement()); });
+    EXPECT_TRUE(message.endsWith(QStringLiteral("the token *** has expired"))) << message.toStdString();
+}
+
 TEST_F(HostileServer, AReplyPastTheLimitEndsTheTransfer) {
     EXPECT_EQ(CloudSettings().MaxReplyBytes, 64 * 1024 * 1024) << "the default";
     Adjust([](TCloudSettings& s) { s.MaxReplyBytes = 4096; });

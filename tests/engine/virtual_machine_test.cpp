@@ -4,6 +4,7 @@
 #include "code_builder.h"
 
 #include "engine/engine_errors.h"
+#include "platform/rtl/string_list.h"
 
 #include <gtest/gtest.h>
 
@@ -110,12 +111,16 @@ TEST(VirtualMachine, ArrayInputIsReadFromIndexZero) {
 TEST(VirtualMachine, RuntimeErrorReportNamesInstructionStackAndPosition) {
     // The error happens in a routine called with four arguments; the stack
     // listed is the failing run's, just above its arguments, top first.
+    // Objects and class values travel as addresses: the listing names them.
     CodeBuilder b;
+    TStringList object;
+    const TsxClass* cls = b.Scripter().ClassByName(QStringLiteral("TObject"));
+    ASSERT_NE(cls, nullptr);
     b.Script().SetSourceText(QStringLiteral("begin\r\n  x := 1 div 0;\r\nend."));
     b.SetPosition(1);
     b.Op(inPrepare, 0);
-    b.PushInt(1);
-    b.PushInt(2);
+    b.PushInt(reinterpret_cast<std::intptr_t>(static_cast<TObject*>(&object)));
+    b.PushInt(reinterpret_cast<std::intptr_t>(cls));
     b.PushString(QStringLiteral("secret"));
     b.PushInt(3);
     b.CallRoutine(QStringLiteral("Fail"), 4);
@@ -133,7 +138,8 @@ TEST(VirtualMachine, RuntimeErrorReportNamesInstructionStackAndPosition) {
         // Texts are listed by kind and length only.
         const QString expected = QStringLiteral(
             "File library Main: Division by zero when evaluating instruction OperDiv ($0,$0,$0,$0,'')."
-            "\r\nStack content is: [3,UnicodeString:<6 chars>,2,1].\r\nSource position: 2,10");
+            "\r\nStack content is: [3,UnicodeString:<6 chars>,Class:TObject,Object:TStringList].\r\nSource position: "
+            "2,10");
         EXPECT_EQ(e.OriginalMessage(), expected);
         EXPECT_EQ(e.Message(), QStringLiteral("RUNTIME ERROR\r\n") + expected + QStringLiteral("\r\nPosition: 2, 10"));
         EXPECT_EQ(e.Row(), 2);

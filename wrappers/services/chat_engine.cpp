@@ -3,6 +3,7 @@
 #include "engine/script.h"
 #include "environment/application_object.h"
 #include "languages/product_scripter.h"
+#include "platform/base/secret_masking.h"
 #include "platform/base/text_helpers.h"
 #include "platform/net/http_client.h"
 #include "platform/rtl/threads.h"
@@ -33,8 +34,8 @@ struct TChatOutcome {
     QString Error;             // empty on success
 };
 
-TChatOutcome Ask(const TChatSettings& settings, const QString& token, const QByteArray& body,
-                 const std::shared_ptr<std::atomic<bool>>& alive) {
+TChatOutcome AskService(const TChatSettings& settings, const QString& token, const QByteArray& body,
+                        const std::shared_ptr<std::atomic<bool>>& alive) {
     TChatOutcome out;
     try {
         THTTPClient http;
@@ -70,8 +71,16 @@ TChatOutcome Ask(const TChatSettings& settings, const QString& token, const QByt
     } catch (const std::exception& e) {
         out.Error = QString::fromUtf8(e.what());
     }
-    // The token never travels in a message.
-    if (!token.isEmpty()) out.Error.replace(token, QStringLiteral("***"));
+    return out;
+}
+
+// The token never travels in a message, whatever the service repeats.
+TChatOutcome Ask(const TChatSettings& settings, const QString& token, const QByteArray& body,
+                 const std::shared_ptr<std::atomic<bool>>& alive) {
+    TChatOutcome out = AskService(settings, token, body, alive);
+    TKnownSecrets secrets;
+    secrets.Add(token);
+    out.Error = secrets.Mask(out.Error);
     return out;
 }
 

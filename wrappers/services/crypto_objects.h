@@ -40,7 +40,8 @@ public:
     void SetClaim(const QString& AName, const Variant& AValue) { SetClaimValue(AName, AValue); }
     // The token signed with HS256 (256), HS384 (284) or HS512 (512) under
     // the UTF-8 bytes of ASecret, in compact form. Any other type raises
-    // "Invalid hash type: %d. Valid types are 256, 284, 512.".
+    // "Invalid hash type: %d. Valid types are 256, 284, 512."; an empty
+    // ASecret raises "The signing secret is empty".
     QString CompactToken(const QString& ASecret, int AHashType);
 };
 

@@ -1,5 +1,6 @@
 #include "wrappers/services/project_channel.h"
 
+#include "environment/application_object.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/dialogs.h"
 #include "wrappers/services/service_settings.h"
@@ -13,8 +14,25 @@ QString TkvMQTT::SessionClientID(const QString& AUserGUID) {
     return AUserGUID + u'-' + QString::number(suffix, 16).rightJustified(12, u'0');
 }
 
+namespace {
+
+// The broker account, the client ID and every payload's sender prefix are
+// the signed-in member's: with the installation's one password, any other
+// GUID would sign in as that user and speak for him.
+void CheckSignedInMember(const QString& AOwnerClientGUID) {
+    const TKvaApp* app = AppObject();
+    const QString member = app ? app->FAppUserGUID : QString();
+    if (AOwnerClientGUID != member)
+        throw Exception(QStringLiteral("The project channel speaks only for the signed-in member, not for \"%1\"")
+                            .arg(AOwnerClientGUID));
+}
+
+} // namespace
+
+// The member is checked before the component joins its owner.
 TkvMQTT::TkvMQTT(TComponent* AOwner, const QString& AOwnerProjectGUID, const QString& AOwnerClientGUID)
-    : TComponent(AOwner), OwnerProjectGUID(AOwnerProjectGUID), OwnerClientGUID(AOwnerClientGUID) {
+    : TComponent((CheckSignedInMember(AOwnerClientGUID), AOwner)), OwnerProjectGUID(AOwnerProjectGUID),
+      OwnerClientGUID(AOwnerClientGUID) {
     fMQTTClient.SetDefault(new TUxMQTTClient(this));
     MQTTClient = new TUxMQTTClient(this);
     const TChannelSettings s = ChannelSettings();

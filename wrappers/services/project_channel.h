@@ -13,8 +13,13 @@
 // only carries the event handlers that the form factory sets; Connect
 // copies them onto the working client.
 //
+// The user is always the signed-in member (the application object's
+// AppUserGUID): a channel made for another GUID is refused with an error,
+// so a script cannot sign in to the broker as someone else.
+//
 // ReceivedFrom is whatever the sender wrote: it names the real sender only
-// on a broker that checks it against the signed-in account (tools/mqtt-guard).
+// on a broker that checks it against the signed-in account (tools/mqtt-guard),
+// in published messages and wills alike.
 
 #include "platform/packs/ux_mqtt_client.h"
 #include "platform/rtl/component.h"

@@ -1,12 +1,11 @@
 #include "wrappers/services/rest_client.h"
 
 #include "environment/web_service_settings.h"
-#include "platform/net/secure_address.h"
+#include "platform/base/secret_masking.h"
 #include "platform/rtl/json.h"
 #include "platform/rtl/reflection_builder.h"
 #include "platform/rtl/threads.h"
 
-#include <QUrl>
 #include <thread>
 
 namespace kv {
@@ -16,8 +15,28 @@ namespace {
 const QString kTextBody = QStringLiteral("kvBody");
 const QString kStreamBody = QStringLiteral("kvStreamBody");
 
+const QString kRequestError = QStringLiteral("Error executing request: ");
+
 [[noreturn]] void RaiseRequestError(const QString& message) {
-    throw Exception(QStringLiteral("Error executing request: ") + message);
+    throw Exception(kRequestError + message);
+}
+
+// What the request carries that no error text may show: its parameters of
+// secret names (an API key header, a token in the query) and the proxy's
+// password. A peer may repeat them in anything it answers.
+TKnownSecrets RequestSecrets(const TRESTClient& client, const TRESTRequest& request) {
+    TKnownSecrets secrets;
+    for (int i = 0; i < request.Params.Count(); ++i) {
+        const TRESTRequestParameter& p = request.Params.Item(i);
+        if (!p.Stream) secrets.AddField(p.Name, p.Value);
+    }
+    secrets.Add(client.ProxyPassword);
+    return secrets;
+}
+
+QString ErrorText(const std::exception& e) {
+    if (const auto* k = dynamic_cast<const Exception*>(&e)) return k->Message();
+    return QString::fromUtf8(e.what());
 }
 
 } // namespace
@@ -169,11 +188,10 @@ void TKVRest::SetContentType(const QString& value) {
 
 TRESTExchange TKVRest::Prepare() const {
     TRESTExchange exchange = PrepareRESTExchange(FClient, FRequest);
-    // Only the scheme and host are judged; the exchange checks the rest.
-    if (QUrl(exchange.Url).scheme().compare(u"http", Qt::CaseInsensitive) == 0 &&
-        !IsHttpsOrLoopback(exchange.Url) && !WebServiceSettings().AllowPlainHttp)
-        throw ERESTException(QStringLiteral("Plain http to %1 is refused: use https")
-                                 .arg(QUrl(exchange.Url).host()));
+    exchange.Http.AllowPlainHttp = WebServiceSettings().AllowPlainHttp;
+    // Refused here already, so that an asynchronous run never starts; the
+    // client applies the same rule to every redirect.
+    CheckPlainHttp(exchange.Url, exchange.Http.AllowPlainHttp);
     return exchange;
 }
 
@@ -195,36 +213,33 @@ void TKVRest::StoreResults(TRESTResponse response) {
 }
 
 void TKVRest::Execute() {
+    const TKnownSecrets secrets = RequestSecrets(FClient, FRequest);
     try {
         StoreResults(RunRESTExchange(Prepare()));
-    } catch (const Exception& e) {
-        RaiseRequestError(e.Message());
     } catch (const std::exception& e) {
-        RaiseRequestError(QString::fromUtf8(e.what()));
+        RaiseRequestError(secrets.Mask(ErrorText(e)));
     }
 }
 
 void TKVRest::ExecuteAsync() {
+    const TKnownSecrets secrets = RequestSecrets(FClient, FRequest);
     TRESTExchange exchange;
     try {
         exchange = Prepare();
-    } catch (const Exception& e) {
-        RaiseRequestError(e.Message());
+    } catch (const std::exception& e) {
+        RaiseRequestError(secrets.Mask(ErrorText(e)));
     }
     // Runs that have handed over are done with; drop them before adding one.
     std::erase_if(FRuns, [](const auto& run) { return run->Owner == nullptr; });
     auto run = std::make_shared<TAsyncRun>();
     run->Owner = this;
     FRuns.push_back(run);
-    run->Worker = std::thread([run, exchange = std::move(exchange)]() mutable {
+    run->Worker = std::thread([run, secrets, exchange = std::move(exchange)]() mutable {
         try {
             run->Response = RunRESTExchange(std::move(exchange), &run->Cancelled);
-        } catch (const Exception& e) {
-            run->Failed = true;
-            run->Error = e.Message();
         } catch (const std::exception& e) {
             run->Failed = true;
-            run->Error = QString::fromUtf8(e.what());
+            run->Error = secrets.Mask(ErrorText(e));
         }
         if (run->Cancelled) return;
         TThread::Queue(nullptr, [run] {
@@ -239,7 +254,7 @@ void TKVRest::FinishAsync(const std::shared_ptr<TAsyncRun>& run) {
     std::erase(FRuns, run);
     if (run->Failed) {
         TRESTResponse failed;
-        failed.StatusText = QStringLiteral("Error executing request: ") + run->Error;
+        failed.StatusText = kRequestError + run->Error;
         StoreResults(std::move(failed));
     } else {
         StoreResults(std::move(run->Response));

@@ -1,5 +1,6 @@
 #include "wrappers/ui/http_requests.h"
 
+#include "environment/web_service_settings.h"
 #include "platform/net/http_client.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/rtl/reflection_builder.h"
@@ -13,6 +14,7 @@ template <class Call> QString TKvHttp::Answer(Call call) {
     FResponseText.clear();
     try {
         THTTPClient http;
+        http.AllowPlainHttp = WebServiceSettings().AllowPlainHttp;
         const THTTPResponse reply = call(http);
         FResponseCode = reply.StatusCode;
         FResponseText = reply.StatusText;

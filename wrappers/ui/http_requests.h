@@ -3,7 +3,8 @@
 // reason when the request fails (a refused status included). ResponseCode
 // and ResponseText tell the last request's status, so a caller can tell a
 // failure from a body that starts with "Error: "; 0 and "" when no answer
-// came at all.
+// came at all. Plain http goes only to this machine unless the web
+// services' AllowPlainHttp setting allows it (redirects included).
 
 #include "platform/rtl/component.h"
 #include "platform/rtl/string_list.h"

@@ -9,6 +9,7 @@
 #include "platform/ui/bitmap.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -113,7 +114,10 @@ QString PicturePath(const QString& folder, const QString& url) {
     if (IsRefusedName(name)) RaiseLoadError(QStringLiteral("the address \"%1\" names no file").arg(url));
     QString dir = folder.isEmpty() ? CacheFolder() : folder;
     if (!dir.endsWith(u'/') && !dir.endsWith(u'\\')) dir += u'/';
-    return dir + name;
+    // The whole address keys the file: a picture of the same name from
+    // another host or path is another file.
+    const QByteArray key = QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
+    return dir + QString::fromLatin1(key) + u'-' + name;
 }
 
 void LoadImageFromURL(const QString& folder, const QString& url, TBitmap* bitmap) {

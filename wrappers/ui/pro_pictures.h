@@ -5,8 +5,11 @@
 // a ring of the last 100 loaded pictures, and the text of a JSON key.
 // (TextBefore is the shared one of platform/base.)
 //
-// File names are the address's last part. A name that could leave the
-// folder or name it ("", ".", "..", or holding "/", "\" or NUL) is refused.
+// A picture's file is named after its whole address: 16 hex digits of the
+// address's SHA-256, "-", and the address's last part, so that pictures of
+// one name from two hosts or paths never stand for each other. A last part
+// that could leave the folder or name it ("", ".", "..", or holding "/",
+// "\" or NUL) is refused.
 // A picture file that cannot be read is deleted only when this call
 // downloaded it, so a project asset that an address happens to name is
 // never removed. With no folder given, pictures go to a folder under the

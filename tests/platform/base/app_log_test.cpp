@@ -193,3 +193,27 @@ TEST(SecretMasking, FieldsNamedAsSecretsLoseTheirValues) {
     for (const Case& c : cases)
         EXPECT_EQ(MaskSecrets(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.why;
 }
+
+// What a request carried is masked wherever a reply repeats it.
+TEST(SecretMasking, TheSecretsARequestCarriedLeaveNoTraceInAReplysText) {
+    TKnownSecrets secrets;
+    secrets.AddField("X-Api-Key", "k-77");
+    secrets.AddField("Authorization", "Bearer tok.abc");
+    secrets.AddField("User", "ayse");      // no secret by its name
+    secrets.AddField("Password", QString()); // nothing to mask
+    secrets.Add("k-77-long");
+    struct Case {
+        const char* text;
+        const char* expected;
+        const char* why;
+    } cases[] = {
+        {"Incorrect API key provided: k-77", "Incorrect API key provided: ***", "in no field form"},
+        {"redirected to /tok.abc/next", "redirected to /***/next", "the token without its scheme"},
+        {"key k-77-long given", "key *** given", "the longer secret masked whole"},
+        {"user ayse unknown", "user ayse unknown", "a field that is no secret"},
+        {"password=x", "password=***", "the field forms still masked"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(secrets.Mask(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.why;
+    EXPECT_TRUE(IsSecretName("ANewPassword") && IsSecretName("proxy-authorization") && !IsSecretName("KeyDown"));
+}

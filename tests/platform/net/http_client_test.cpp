@@ -1,18 +1,25 @@
 // The HTTP client against the cloud stand-in's static assets and its
-// faults on demand, a TLS peer with a certificate nobody signed, and
-// connections that are refused or never answered.
+// faults on demand, a TLS peer with a certificate nobody signed,
+// connections that are refused or never answered, and recording peers on
+// two loopback addresses for where redirects and plain http may go.
 
 #include "platform/net/http_client.h"
 #include "tests/support/cloudsim.h"
+#include "tests/support/http_peer.h"
 #include "tests/support/loopback.h"
 
 #include <QElapsedTimer>
+#include <functional>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace kv;
+using kv::test::ClosedLoopbackPort;
 using kv::test::TCloudSimWorld;
+using kv::test::THttpPeer;
+using kv::test::TPeerReply;
+using kv::test::TPeerRequest;
 
 namespace {
 
@@ -143,42 +150,104 @@ TEST(HTTPClient, AHeaderWithALineBreakOrNulIsNeverSent) {
     EXPECT_FALSE(server.Contacted());
 }
 
-TEST(HTTPClient, RedirectsFollowThePolicy) {
-    TCloudSimWorld world;
-    kv::test::TLoopbackListener elsewhere(8);
-    const QString target = QStringLiteral("http://127.0.0.1:%1/stolen").arg(elsewhere.Port);
-    world.Faults(QStringLiteral(R"([{"match":"welcome","status":307,"body":"","headers":{"Location":"%1"}}])")
-                     .arg(target)
-                     .toUtf8());
-    THTTPClient http;
-    http.Redirects = TRedirectPolicy::None;
-    const THTTPResponse kept = http.Get(world.Url("/static/welcome.txt"));
-    EXPECT_EQ(kept.StatusCode, 307);
-    EXPECT_EQ(kept.HeaderValue("Location"), target);
-    http.Redirects = TRedirectPolicy::SameOriginHttps;
+QString Refusal(const std::function<void()>& call) {
     try {
-        http.Get(world.Url("/static/welcome.txt"));
-        ADD_FAILURE() << "a redirect to another origin";
+        call();
     } catch (const ENetHTTPClientException& e) {
-        EXPECT_TRUE(e.Message().contains(QStringLiteral("/stolen"))) << e.Message().toStdString();
+        return e.Message();
     }
-    EXPECT_FALSE(elsewhere.Contacted()) << "nothing went to the other port";
+    return QStringLiteral("<nothing raised>");
+}
 
+// One rule for every caller: on to the same origin with all the request
+// carries; from http up to https of the same host without the caller's
+// headers and body; nowhere else, and never down to http.
+TEST(HTTPClient, ARedirectKeepsToItsOriginAndTheRequestsSecretsToIt) {
+    THttpPeer other("127.0.0.2");
+    const int closed = ClosedLoopbackPort();
+    THttpPeer base("127.0.0.1", [&](const TPeerRequest& r) -> TPeerReply {
+        if (r.Path == "/away") return {307, {{"Location", other.Url("/stolen").toUtf8()}}, "moved"};
+        if (r.Path == "/here") return {308, {{"Location", "/there"}}, "moved"};
+        if (r.Path == "/named") return {302, {{"Location", "http://localhost:" + QByteArray::number(closed)}}, {}};
+        if (r.Path == "/up") return {307, {{"Location", "https://127.0.0.1:" + QByteArray::number(closed) + "/"}}, {}};
+        return {200, {}, "arrived " + r.Body};
+    });
+    const QByteArray body = R"({"password":"hunter2"})";
+    const THTTPHeaders authorised{{"Authorization", "Bearer t-1"}};
+    THTTPClient http;
+    http.CustomHeaders = {{"X-Api-Key", "k-1"}};
+
+    EXPECT_EQ(http.Execute("POST", base.Url("/here"), body, authorised).Content, "arrived " + body);
+    ASSERT_EQ(base.Requests().size(), 2u);
+    EXPECT_EQ(base.Requests()[1].Path, "/there");
+    EXPECT_EQ(base.Requests()[1].Header("X-Api-Key"), "k-1") << "the same origin gets everything";
+    EXPECT_EQ(base.Requests()[1].Header("Authorization"), "Bearer t-1");
+
+    const struct {
+        const char* path;
+        const char* refusal;
+    } refused[] = {
+        {"/away", "Redirect from http://127.0.0.1:BASE/away to http://127.0.0.2:OTHER/stolen refused: only the "
+                  "same origin, or https of the same host, is followed"},
+        {"/named", "Redirect from http://127.0.0.1:BASE/named to http://localhost:CLOSED refused: only the same "
+                   "origin, or https of the same host, is followed"},
+        {"/up", "Redirect from http://127.0.0.1:BASE/up to https://127.0.0.1:CLOSED/ refused: a body goes to no "
+                "other origin"},
+    };
+    for (const auto& row : refused)
+        EXPECT_EQ(Refusal([&] { http.Execute("POST", base.Url(QString::fromLatin1(row.path)), body, authorised); }),
+                  QString::fromLatin1(row.refusal)
+                      .replace("BASE", QString::number(base.Port))
+                      .replace("OTHER", QString::number(other.Port))
+                      .replace("CLOSED", QString::number(closed)))
+            << row.path;
+    EXPECT_TRUE(other.Requests().empty()) << other.Received().constData();
+    // Without a body the step up to https is taken (the port is closed).
+    const QString upgraded = Refusal([&] { http.Get(base.Url("/up")); });
+    EXPECT_TRUE(upgraded.startsWith(QStringLiteral("Request to https://127.0.0.1:%1/ failed").arg(closed)))
+        << upgraded.toStdString();
+
+    http.Redirects = TRedirectPolicy::None;
+    const THTTPResponse kept = http.Get(base.Url("/away"));
+    EXPECT_EQ(kept.StatusCode, 307) << "a caller that follows none sees the redirect";
+    EXPECT_EQ(kept.Content, "moved");
+    EXPECT_TRUE(other.Requests().empty());
+}
+
+TEST(HTTPClient, RedirectStepsByOrigin) {
     const struct {
         const char* from;
         const char* to;
-        bool same;
-    } origins[] = {
-        {"https://a.example/x", "https://a.example/y?z", true},
-        {"https://a.example/x", "https://A.EXAMPLE:443/y", true},
-        {"https://a.example/x", "http://a.example/x", false}, // never down to http
-        {"https://a.example/x", "https://b.example/x", false},
-        {"https://a.example/x", "https://a.example:8443/x", false},
-        {"http://a.example/x", "http://a.example/y", false}, // only https origins
+        TRedirectStep step;
+    } steps[] = {
+        {"https://a.example/x", "https://a.example/y?z", TRedirectStep::SameOrigin},
+        {"https://a.example/x", "https://A.EXAMPLE:443/y", TRedirectStep::SameOrigin},
+        {"http://a.example/x", "http://a.example:80/y", TRedirectStep::SameOrigin},
+        {"http://a.example/x", "https://a.example/x", TRedirectStep::UpToHttps},
+        {"http://a.example:8080/x", "https://a.example:8443/x", TRedirectStep::UpToHttps}, // the host decides
+        {"https://a.example/x", "http://a.example/x", TRedirectStep::Refused},             // never down to http
+        {"https://a.example/x", "https://b.example/x", TRedirectStep::Refused},
+        {"https://a.example/x", "https://a.example:8443/x", TRedirectStep::Refused},
+        {"http://a.example/x", "https://b.example/x", TRedirectStep::Refused},
+        {"http://127.0.0.1/x", "http://localhost/x", TRedirectStep::Refused}, // another name, another origin
+        {"http://a.example/x", "ftp://a.example/x", TRedirectStep::Refused},
+        {"http://a.example/x", "not an address", TRedirectStep::Refused},
     };
-    for (const auto& o : origins)
-        EXPECT_EQ(IsSameOriginHttps(QString::fromLatin1(o.from), QString::fromLatin1(o.to)), o.same)
-            << o.from << " -> " << o.to;
+    for (const auto& s : steps)
+        EXPECT_EQ(RedirectStep(QString::fromLatin1(s.from), QString::fromLatin1(s.to)), s.step)
+            << s.from << " -> " << s.to;
+}
+
+TEST(HTTPClient, PlainHttpGoesOnlyToThisMachineUnlessAllowed) {
+    THttpPeer other("127.0.0.2");
+    THTTPClient http;
+    EXPECT_EQ(Refusal([&] { http.Get(other.Url("/x")); }), "Plain http to 127.0.0.2 is refused: use https");
+    EXPECT_TRUE(other.Requests().empty());
+    http.AllowPlainHttp = true;
+    EXPECT_EQ(http.Get(other.Url("/x")).Content, "ok") << "the installation may allow it";
+    THttpPeer here("127.0.0.1");
+    http.AllowPlainHttp = false;
+    EXPECT_EQ(http.Get(QStringLiteral("http://localhost:%1/x").arg(here.Port)).Content, "ok");
 }
 
 TEST(HTTPClient, TheWholeRequestHasADeadlineBesidesTheIdleTimeOut) {

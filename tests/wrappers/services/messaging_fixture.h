@@ -26,10 +26,35 @@ inline void Mark(TsxVirtualMachine& m, void*) {
     Marks() << m.GetInputArg(0).AsString();
 }
 
-// Project P has members A and B; C belongs to project Q only.
+// Project P has members A and B; C belongs to project Q only. D and E,
+// members of P too, share one password, as users of an installation whose
+// channel has a single password do.
 inline TMosquittoBroker& SharedBroker() {
-    static TMosquittoBroker broker({{"A", "pwA", {"P"}}, {"B", "pwB", {"P"}}, {"C", "pwC", {"Q"}}});
+    static TMosquittoBroker broker({{"A", "pwA", {"P"}},
+                                    {"B", "pwB", {"P"}},
+                                    {"C", "pwC", {"Q"}},
+                                    {"D", "shared", {"P"}},
+                                    {"E", "shared", {"P"}}});
     return broker;
+}
+
+// A script's own channel A on "room", made by a form's factory: each
+// message marks "<sender>|<text>", and A sends `hello` once connected. Its
+// routine Done frees the form, and A with it.
+inline QString ScriptedChannel(const char* hello) {
+    return QStringLiteral("var F, A;\r\n"
+                          "procedure Got; begin Mark(A.ReceivedFrom + '|' + A.ReceivedMessage) end;\r\n"
+                          "procedure Up; begin if A.Connected then A.Send('%1') end;\r\n"
+                          "procedure Done; begin F.Free end;\r\n"
+                          "begin\r\n"
+                          "  F := TkvForm.Create(nil);\r\n"
+                          "  A := F.AddNewMQTTConnection(nil, 'Chan');\r\n"
+                          "  A.Channel := 'room';\r\n"
+                          "  F.AddNewEvent(A, tbeOnMQTTPublishReceived, 'Got');\r\n"
+                          "  F.AddNewEvent(A, tbeOnMQTTStatusChanged, 'Up');\r\n"
+                          "  A.Connect;\r\n"
+                          "end.")
+        .arg(QLatin1String(hello));
 }
 
 // The shipped client's script classes, a prepared main scripter and a form.
@@ -56,9 +81,10 @@ protected:
         SetEnvironmentMessageSink(nullptr);
         SetProjectsPath(QString());
     }
-    void RunMain(const char* text) {
+    void RunMain(const char* text) { RunMain(QString::fromUtf8(text)); }
+    void RunMain(const QString& text) {
         TsxScript* main = AppObject()->MainScripter->CurrentScript();
-        main->SetSourceText(QString::fromUtf8(text));
+        main->SetSourceText(text);
         main->SetUnitName("Main");
         AppObject()->MainScripter->Execute();
     }

@@ -178,17 +178,7 @@ TEST_F(ProjectChannel_, AScriptTalksThroughTheGuardedBroker) {
     const int port = SharedBroker().GuardedPort;
     UseBroker(port, "pwA", "");
     try {
-        RunMain("var F, A;\r\n"
-                "procedure Got; begin Mark(A.ReceivedFrom + '|' + A.ReceivedMessage) end;\r\n"
-                "procedure Up; begin if A.Connected then A.Send('from script') end;\r\n"
-                "begin\r\n"
-                "  F := TkvForm.Create(nil);\r\n"
-                "  A := F.AddNewMQTTConnection(nil, 'Chan');\r\n"
-                "  A.Channel := 'room';\r\n"
-                "  F.AddNewEvent(A, tbeOnMQTTPublishReceived, 'Got');\r\n"
-                "  F.AddNewEvent(A, tbeOnMQTTStatusChanged, 'Up');\r\n"
-                "  A.Connect;\r\n"
-                "end.");
+        RunMain(ScriptedChannel("from script"));
     } catch (const Exception& e) {
         if (e.Message().contains(QStringLiteral("is not known at run time")))
             GTEST_SKIP() << e.Message().toStdString();

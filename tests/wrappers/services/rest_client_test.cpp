@@ -7,6 +7,7 @@
 #include "platform/rtl/json.h"
 #include "platform/rtl/threads.h"
 #include "tests/support/cloudsim.h"
+#include "tests/support/http_peer.h"
 #include "tests/support/loopback.h"
 #include "tests/wrappers/services/messaging_fixture.h"
 #include "wrappers/services/rest_client.h"
@@ -253,6 +254,23 @@ TEST_F(KVRestEcho, FailuresRaiseWithTheRequestErrorText) {
     Rest.SetBaseURL("");
     EXPECT_EQ(Message([&] { Rest.ExecuteAsync(); }), "Error executing request: No base URL is set")
         << "a request that cannot start raises at once";
+}
+
+// A peer that repeats the request's key (here in the address it redirects
+// to) finds it masked in the error text, the async one too.
+TEST_F(KVRestEcho, TheKeyARequestCarriedIsMaskedInItsErrorText) {
+    THttpPeer base("127.0.0.1", [](const TPeerRequest& r) {
+        return TPeerReply{302, {{"Location", "http://127.0.0.2/" + r.Header("X-Api-Key")}}, {}};
+    });
+    Rest.SetBaseURL(base.Url("/"));
+    Rest.AddHeader("X-Api-Key", "k-5e1f");
+    const QString expected = "Error executing request: Redirect from " + base.Url("/") +
+                             " to http://127.0.0.2/*** refused: only the same origin, or https of the same host, "
+                             "is followed";
+    EXPECT_EQ(Message([&] { Rest.Execute(); }), expected.toStdString());
+    Rest.ExecuteAsync();
+    ASSERT_TRUE(SpinUntil([&] { return !Rest.StatusText().isEmpty(); }));
+    EXPECT_EQ(Rest.StatusText(), expected);
 }
 
 // Through a proxy the request goes to the proxy, whole address first, with

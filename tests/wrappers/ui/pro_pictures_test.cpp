@@ -154,26 +154,34 @@ TEST_F(ProPictures, PicturesAreFetchedOnceIntoTheProjectFolder) {
     EXPECT_EQ(Gets("green.jpg"), 1) << "the second load reads the file";
     EXPECT_EQ(PictureCacheCount(), 2);
 
-    // The query stays in the file name.
+    // The file is named after the whole address; the query stays in its name.
     LoadImageFromURL(folder, Url("red.png?v=2"), &bitmap);
-    EXPECT_TRUE(QFile::exists(folder + "red.png?v=2"));
+    const QString red = PicturePath(folder, Url("red.png?v=2"));
+    EXPECT_TRUE(QFile::exists(red));
+    EXPECT_TRUE(red.startsWith(folder)) << red.toStdString();
+    EXPECT_TRUE(red.endsWith("-red.png?v=2")) << red.toStdString();
+    EXPECT_NE(PicturePath(folder, Url("red.png")), PicturePath(folder, "http://127.0.0.2/static/red.png"))
+        << "one name from two hosts is two files";
 
     // A broken download goes, so it is fetched again.
     for (int i = 0; i < 2; ++i)
         EXPECT_TRUE(ExpectRaise([&] {
                         LoadImageFromURL(folder, Url("broken.png"), &bitmap);
                     }).startsWith("Error loading image: "));
-    EXPECT_FALSE(QFile::exists(folder + "broken.png"));
+    EXPECT_FALSE(QFile::exists(PicturePath(folder, Url("broken.png"))));
     EXPECT_EQ(Gets("broken.png"), 2);
 
-    // A project file an address happens to name is not deleted.
-    QFile asset(folder + "report.pdf");
-    ASSERT_TRUE(asset.open(QIODevice::WriteOnly));
-    asset.write("the project's own report");
-    asset.close();
+    // A file that was there before, and the project's file of the
+    // address's name, are not deleted.
+    for (const QString& path : {PicturePath(folder, Url("report.pdf")), folder + "report.pdf"}) {
+        QFile asset(path);
+        ASSERT_TRUE(asset.open(QIODevice::WriteOnly));
+        asset.write("the project's own report");
+    }
     EXPECT_TRUE(ExpectRaise([&] {
                     LoadImageFromURL(folder, Url("report.pdf"), &bitmap);
                 }).startsWith("Error loading image: "));
+    EXPECT_EQ(ReadFile(PicturePath(folder, Url("report.pdf"))), QByteArray("the project's own report"));
     EXPECT_EQ(ReadFile(folder + "report.pdf"), QByteArray("the project's own report"));
     EXPECT_EQ(Gets("report.pdf"), 0);
 }
@@ -193,8 +201,10 @@ TEST_F(ProPictures, NamesThatLeaveOrNameTheFolderAreRefused) {
 TEST_F(ProPictures, WithoutAFolderPicturesGoUnderTheCacheNeverTheCurrentDirectory) {
     TBitmap bitmap;
     LoadImageFromURL(QString(), Url("blue.png"), &bitmap);
-    const QString cached = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
-                           QStringLiteral("/pictures/blue.png");
+    const QString cached = PicturePath(QString(), Url("blue.png"));
+    EXPECT_TRUE(cached.startsWith(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
+                                  QStringLiteral("/pictures/")))
+        << cached.toStdString();
     EXPECT_TRUE(QFile::exists(cached));
     EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("blue.png"))));
     QFile::remove(cached);
@@ -221,14 +231,13 @@ TEST_F(ProPictures, AnImageShowsItsPictureByAddress) {
     EXPECT_EQ(image->Picture()->Url(), Url("red.png"));
     EXPECT_TRUE(kv::test::WaitFor([&] { return !image->Picture()->IsEmpty(); }, 5000));
     EXPECT_EQ(image->Picture()->Bitmap()->Width(), 8);
-    EXPECT_FALSE(QFile::exists(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) +
-                               QStringLiteral("/pictures/red.png")));
+    EXPECT_FALSE(QFile::exists(PicturePath(QString(), Url("red.png"))));
 
     // A project: from its folder, downloaded once.
     const QString folder = OpenProject();
     auto* shown = Make<TKvProImage>();
     shown->kvSetImage(Url("blue.png"));
-    EXPECT_EQ(shown->Picture()->FileName(), folder + "blue.png");
+    EXPECT_EQ(shown->Picture()->FileName(), PicturePath(folder, Url("blue.png")));
     EXPECT_EQ(shown->Picture()->Bitmap()->Width(), 4);
 
     // A button's record loads its source on every apply, the second time
