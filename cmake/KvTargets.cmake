@@ -215,15 +215,20 @@ function(kv_clear_links view)
     endif()
 endfunction()
 
-# kv_library(<target> DEPS <targets...> [SUBDIRS <dirs...>] [ALONE <files...>])
-# Builds every .cpp of the calling folder (and of the given sub-folders).
-# ALONE names files (relative to the folder) that compile on their own,
-# outside the batches: files whose file-local names clash with another's.
-function(kv_library target)
-    cmake_parse_arguments(ARG "" "" "DEPS;SUBDIRS;ALONE" ${ARGN})
-    foreach(file IN LISTS ARG_ALONE)
+# kv_compile_alone(<files...>): files of the calling folder that compile on
+# their own, outside the batches (their file-local names clash with another's).
+function(kv_compile_alone)
+    foreach(file IN LISTS ARGN)
         set_source_files_properties("${CMAKE_CURRENT_SOURCE_DIR}/${file}" PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
     endforeach()
+endfunction()
+
+# kv_library(<target> DEPS <targets...> [SUBDIRS <dirs...>] [ALONE <files...>])
+# Builds every .cpp of the calling folder (and of the given sub-folders).
+# ALONE: see kv_compile_alone.
+function(kv_library target)
+    cmake_parse_arguments(ARG "" "" "DEPS;SUBDIRS;ALONE" ${ARGN})
+    kv_compile_alone(${ARG_ALONE})
     set(patterns "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     foreach(sub IN LISTS ARG_SUBDIRS)
         list(APPEND patterns "${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp")
@@ -275,13 +280,14 @@ function(kv_program target)
 endfunction()
 
 # kv_test(<target> DEPS <targets...> [FIXTURES <ctest fixtures...>] [LABELS <labels...>]
-#         [PATHS <NAME=path...>])
+#         [PATHS <NAME=path...>] [ALONE <files...>])
 # Builds every .cpp of the calling test folder into one GoogleTest executable.
 # Tests see the layers they depend on and the whole tests/ tree (support code
 # and fixtures). FIXTURES names CTest fixtures (such as the cloud stand-in,
-# "cloudsim") that must run before the tests.
+# "cloudsim") that must run before the tests. ALONE: see kv_compile_alone.
 function(kv_test target)
-    cmake_parse_arguments(ARG "" "" "DEPS;FIXTURES;LABELS;PATHS" ${ARGN})
+    cmake_parse_arguments(ARG "" "" "DEPS;FIXTURES;LABELS;PATHS;ALONE" ${ARGN})
+    kv_compile_alone(${ARG_ALONE})
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     # A sub-folder with its own CMakeLists.txt is a test executable of its own.
     file(GLOB_RECURSE nested CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt")
@@ -293,7 +299,10 @@ function(kv_test target)
         return()
     endif()
     kv_layer_root(kv_tests "tests" root)
-    add_executable(${target} ${sources})
+    # Test files compile in batches too: each alone parses the same large
+    # headers again, and the tests are most of a cold build's work.
+    kv_unity_sources(${target} compiled ${sources})
+    add_executable(${target} ${compiled})
     target_include_directories(${target} PRIVATE "${root}")
     target_compile_options(${target} PRIVATE ${KV_WARNINGS} ${KV_TEST_OPTIMIZE})
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
