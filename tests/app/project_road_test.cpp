@@ -8,6 +8,7 @@
 
 #include "app/app_main_form.h"
 #include "app/project_open_host.h"
+#include "business/list_template_form.h"
 #include "cloud/forms/project_list_item.h"
 #include "cloud/project_member_record.h"
 #include "engine/run_watch.h"
@@ -37,6 +38,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QMouseEvent>
 #include <QThreadPool>
@@ -476,6 +478,70 @@ TEST_F(WiringRoadTest, AMainScriptThatNeverReturnsIsStoppedWhenTheUserSaysSo) {
     // The list answers again: the next project opens and runs.
     Open(QStringLiteral("Classes Project"));
     EXPECT_TRUE(ClientProjectOpening().ProjectIsOpen()) << ConsoleText().toStdString();
+}
+
+TEST_F(WiringRoadTest, WaitingForTheUserIsNoScriptRunningTooLongAnEndlessLoopIs) {
+    qputenv("KV_SCRIPT_PROMPT_SECONDS", "1");
+    SignInToWiring();
+    Open(QStringLiteral("Classes Project"));
+    ASSERT_TRUE(ClientProjectOpening().ProjectIsOpen()) << ConsoleText().toStdString();
+    NXOScripter* scripter = App().FActiveScripter;
+    ASSERT_NE(scripter, nullptr);
+    int prompts = 0;
+    // The user takes 1.5 s over each dialog; a real one waits in an event
+    // loop of its own meanwhile.
+    Dialogs.Answerer = [&prompts](const TDialogRequest& r) {
+        TDialogAnswer a;
+        if (r.Text.contains(QStringLiteral("without returning"))) {
+            ++prompts;
+            a.Result = mrYes;
+            return a;
+        }
+        QEventLoop reading;
+        QTimer::singleShot(1500, &reading, &QEventLoop::quit);
+        reading.exec();
+        a.Result = mrOk;
+        a.Accepted = true;
+        a.Values = r.Values;
+        return a;
+    };
+    const struct {
+        const char* Why;
+        const char* Script;
+    } waits[] = {
+        {"a message read slowly", "begin ShowMessage('Read me slowly'); Kavrena.GlobalVariableString := 'went on'; end."},
+        {"a question answered slowly",
+         "var s: string; begin s := 'x'; InputQuery('Name', 'Your name', s); Kavrena.GlobalVariableString := 'went on'; "
+         "end."},
+        {"a list screen closed later",
+         "begin Kavrena.OpenForm(ftProducts, fdtNone, froReadOnly, ffoNoFilter); "
+         "Kavrena.GlobalVariableString := 'went on'; end."},
+    };
+    for (const auto& w : waits) {
+        App().FGlobalVariableString.clear();
+        // The user closes a screen the script opened after 1.5 s.
+        QTimer::singleShot(1500, [] {
+            if (auto* list = dynamic_cast<T_FrmBaseTemplateForm*>(Screen()->ActiveForm())) list->Close();
+        });
+        scripter->Scripts(0)->SetSourceText(QString::fromLatin1(w.Script));
+        EXPECT_NO_THROW(scripter->Execute(TScriptValue())) << w.Why;
+        EXPECT_EQ(prompts, 0) << w.Why;
+        EXPECT_EQ(App().FGlobalVariableString, QStringLiteral("went on")) << w.Why << ": " << ConsoleText().toStdString();
+    }
+
+    // A script that keeps the thread busy is still asked about, and stops.
+    scripter->Scripts(0)->SetSourceText(
+        QStringLiteral("var Turns: Integer; begin Turns := 0; while True do Turns := Turns + 1; end."));
+    QString stopped;
+    try {
+        scripter->Execute(TScriptValue());
+    } catch (const Exception& e) {
+        stopped = e.Message();
+    }
+    Dialogs.Answerer = nullptr;
+    qunsetenv("KV_SCRIPT_PROMPT_SECONDS");
+    EXPECT_EQ(prompts, 1);
+    EXPECT_TRUE(stopped.contains(QString::fromLatin1(kLongRunStoppedMessage))) << stopped.toStdString();
 }
 
 } // namespace
