@@ -5,7 +5,9 @@
 // stand-in's "missing-pictures" world, where every picture answers 404:
 //  - the products list opened from the project's script, refreshed and
 //    sorted (20 item pictures, the list theme's picture and its default);
-//    also the time from the opening to its rows on the screen;
+//    also the time from the opening to its rows on the screen, and the
+//    longest gap of the opening itself (building the screen and asking
+//    for its records) apart from the one of what follows;
 //  - the survey opened from the project's script (its style picture).
 // Targets: no gap over 100 ms; the list's rows on the screen within 1 s.
 //
@@ -35,6 +37,7 @@
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <functional>
 #include <memory>
@@ -59,6 +62,8 @@ public:
         FTick.start(1);
     }
     double LongestMs() const { return double(FLongest) / 1e6; }
+    // Starts a new span: the longest gap from here on.
+    void Restart() { FLongest = 0; }
 
 private:
     QTimer FTick;
@@ -135,12 +140,13 @@ struct TClient {
     }
 };
 
-// The list screen once it shows; a message box shown over it meanwhile
-// does not hide it from the steps.
-T_FrmBaseTemplateForm* ShownList(T_FrmBaseTemplateForm*& seen) {
-    if (!seen) seen = dynamic_cast<T_FrmBaseTemplateForm*>(Screen()->ActiveForm());
-    if (seen && !IsLiveObject(seen)) seen = nullptr;
-    return seen && seen->Visible() ? seen : nullptr;
+// The list screen once it shows, whichever window (a message box, the
+// console of errors) is in front of it.
+T_FrmBaseTemplateForm* ShownList() {
+    for (int i = 0; i < Screen()->FormCount(); ++i)
+        if (auto* list = dynamic_cast<T_FrmBaseTemplateForm*>(Screen()->Forms(i)); list && list->Visible())
+            return list;
+    return nullptr;
 }
 
 void BM_ListWithMissingPictures(benchmark::State& state) {
@@ -148,18 +154,22 @@ void BM_ListWithMissingPictures(benchmark::State& state) {
         TLoopGapProbe probe;
         QElapsedTimer opened;
         double rowsMs = -1;
+        double openingGapMs = -1;
         // The steps run inside the list's modal loop, as a user's clicks do.
         int step = 0;
         QElapsedTimer settling;
-        T_FrmBaseTemplateForm* seen = nullptr;
         QTimer driver;
         QObject::connect(&driver, &QTimer::timeout, [&] {
-            T_FrmBaseTemplateForm* list = ShownList(seen);
+            T_FrmBaseTemplateForm* list = ShownList();
             if (!list) return;
             switch (step) {
             case 0:
                 if (list->FormListView->Items()->Count() < 20) return;
                 rowsMs = double(opened.nsecsElapsed()) / 1e6;
+                // The opening builds the screen and asks for its records;
+                // what follows is the wait for its pictures.
+                openingGapMs = probe.LongestMs();
+                probe.Restart();
                 ++step;
                 list->ImgRefreshClick(list->ImgRefresh);
                 return;
@@ -172,14 +182,18 @@ void BM_ListWithMissingPictures(benchmark::State& state) {
                 // What arrives late arrives while the user looks.
                 if (settling.elapsed() < 2000) return;
                 driver.stop();
-                list->Close();
+                // The project's first screen cannot be closed (it is the
+                // run's home); hiding it ends its modal run.
+                list->Hide();
             }
         });
         driver.start(5);
         opened.start();
         TClient::RunScript(
             QStringLiteral("begin Kavrena.OpenForm(ftProducts, fdtNone, froReadOnly, ffoNoFilter); end."));
-        state.counters["longest_gap_ms"] = probe.LongestMs();
+        state.counters["opening_gap_ms"] = openingGapMs;
+        state.counters["longest_gap_ms"] = std::max(openingGapMs, probe.LongestMs());
+        state.counters["gap_after_rows_ms"] = probe.LongestMs();
         state.counters["rows_drawn_ms"] = rowsMs;
     }
 }
