@@ -14,6 +14,7 @@
 #include "engine/run_watch.h"
 #include "environment/application_object.h"
 #include "languages/product_scripter.h"
+#include "platform/net/background_download.h"
 #include "platform/packs/ux_memo.h"
 #include "platform/rtl/threads.h"
 #include "platform/ui/buttons.h"
@@ -263,6 +264,8 @@ TEST_F(ProjectRoadTest, TilesShowTheirLogosAndTheCurtainSlidesWhileAProjectOpens
     SignInToList();
     TProjectListItem* road = Tile(QStringLiteral("Road Project"));
     ASSERT_NE(road, nullptr);
+    // The list shows at once; the logos come in as they are downloaded.
+    ASSERT_TRUE(WaitFor([] { return BackgroundDownloadsRunning() == 0; }));
     ASSERT_EQ(road->ImgProjectIcon->Fill()->Kind(), TBrushKind::Bitmap) << "the logo, not the initial";
     QImage logo(kv::test::SourcePath(QStringLiteral("tools/cloudsim/fixtures/road/static/logo.png")));
     const QImage shown = road->ImgProjectIcon->Fill()->Bitmap()->Bitmap()->Image();
