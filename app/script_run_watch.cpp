@@ -61,7 +61,10 @@ void InstallScriptRunWatch() {
     static bool connected = false;
     if (connected || !QCoreApplication::instance()) return;
     if (QAbstractEventDispatcher* loop = QAbstractEventDispatcher::instance(QCoreApplication::instance()->thread())) {
-        QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, [] { RestartRunWatch(); });
+        // Every wait of the loop (the main one, a modal form's, a message
+        // box's) lies between these two.
+        QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, [] { PauseRunWatch(); });
+        QObject::connect(loop, &QAbstractEventDispatcher::awake, [] { ResumeRunWatch(); });
         connected = true;
     }
 }

@@ -39,6 +39,7 @@
 #include "platform/base/user_info.h"
 #include "platform/net/http_client.h"
 #include "platform/net/http_text.h"
+#include "platform/rtl/threads.h"
 #include "platform/ui/application.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/web_view_setup.h"
@@ -141,7 +142,10 @@ void InstallClientServices() {
     SetQueryTraceSink([](const QString& text) {
         if (TkvConsole* console = ConsoleObject()) console->Text(text);
     });
-    SetProjectErrorLogSender([](const QString& text) { SendProjectErrorLog(text); });
+    // The copy of an error in the cloud's log is best effort: it is sent on
+    // a worker, so that reporting an error (a picture that cannot be had)
+    // never holds the screens while the cloud answers.
+    SetProjectErrorLogSender([](const QString& text) { TTask::Run([text] { SendProjectErrorLog(text); }); });
     SetPublicAddressLookup(LookUpPublicAddress);
     SetRzMesPresenter([](const QString& text) { ShowMessage(text); });
     SetEnvironmentMessageSink([](const QString& text) { ShowMessage(text); });

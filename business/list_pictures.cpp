@@ -1,6 +1,6 @@
 // The pictures of a list's items: loaded through the shared picture cache
-// with a placeholder for one that cannot be had, and opened full size with
-// the desktop's program.
+// with a placeholder until they come (and for one that cannot be had), and
+// opened full size with the desktop's program once they are there.
 #include "business/list_template_form.h"
 
 #include "business/list_template_design.h"
@@ -39,41 +39,63 @@ QString ListScreenAssetsPath() {
     return path.isEmpty() ? DefaultAssetsFolder() : path;
 }
 
-TBitmap* T_FrmBaseTemplateForm::ItemPicture(const QString& ALink) {
-    if (!FFailedPictureLinks.contains(ALink)) {
-        try {
-            return GetBitmap(ALink);
-        } catch (...) {
-            FFailedPictureLinks.insert(ALink);
-            if (!FPictureFailure) FPictureFailure = std::current_exception();
-        }
-    }
-    auto* placeholder = new TBitmap;
-    placeholder->SetImage(ListPicturePlaceholder());
-    return placeholder;
-}
+namespace {
 
-void T_FrmBaseTemplateForm::ReportPictureFailure() {
-    FFailedPictureLinks.clear();
-    if (!FPictureFailure) return;
-    const std::exception_ptr failure = std::exchange(FPictureFailure, nullptr);
+void ReportToUser(std::exception_ptr failure, TObject* sender) {
     try {
         std::rethrow_exception(failure);
     } catch (...) {
-        Application()->HandleException(this);
+        Application()->HandleException(sender);
     }
+}
+
+} // namespace
+
+void T_FrmBaseTemplateForm::ShowItemPicture(TObject* AItem, const QString& ALink,
+                                            const std::function<void(TBitmap*)>& APut) {
+    TBitmap placeholder;
+    placeholder.SetImage(ListPicturePlaceholder());
+    APut(&placeholder);
+    if (FFailedPictureLinks.contains(ALink)) return;
+    const int fill = FFillNumber;
+    FetchBitmap(ALink, QString(), AItem,
+                [this, fill, ALink, APut](std::unique_ptr<TBitmap> picture, std::exception_ptr failure) {
+                    if (picture) APut(picture.get());
+                    else NotePictureFailure(fill, ALink, failure);
+                });
+}
+
+void T_FrmBaseTemplateForm::NotePictureFailure(int AFill, const QString& ALink, std::exception_ptr AFailure) {
+    if (AFill != FFillNumber) return;
+    FFailedPictureLinks.insert(ALink);
+    if (FPictureFailureReported || FPictureFailure) return;
+    if (FFilling) {
+        FPictureFailure = AFailure;
+        return;
+    }
+    FPictureFailureReported = true;
+    ReportToUser(AFailure, this);
+}
+
+void T_FrmBaseTemplateForm::ReportPictureFailure() {
+    if (!FPictureFailure) return;
+    FPictureFailureReported = true;
+    ReportToUser(std::exchange(FPictureFailure, nullptr), this);
 }
 
 void T_FrmBaseTemplateForm::OpenListPicture(const QString& ALink) {
     // A picture that cannot be had raises its error to the user; nothing
     // is written then.
-    const std::unique_ptr<TBitmap> picture(GetBitmap(ListPictureOpenLink(ALink)));
-    if (!picture || picture->Width() == 0) return;
-    const QString folder = ListScreenAssetsPath();
-    QDir().mkpath(folder);
-    const QString path = QDir(folder).filePath(QStringLiteral("imageTemp.jpg"));
-    picture->SaveToFile(path);
-    TShellOpen::Open(path);
+    FetchBitmap(ListPictureOpenLink(ALink), QString(), this,
+                [this](std::unique_ptr<TBitmap> picture, std::exception_ptr failure) {
+                    if (failure) return ReportToUser(failure, this);
+                    if (!picture || picture->Width() == 0) return;
+                    const QString folder = ListScreenAssetsPath();
+                    QDir().mkpath(folder);
+                    const QString path = QDir(folder).filePath(QStringLiteral("imageTemp.jpg"));
+                    picture->SaveToFile(path);
+                    TShellOpen::Open(path);
+                });
 }
 
 } // namespace kv

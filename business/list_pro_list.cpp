@@ -168,8 +168,7 @@ void T_FrmBaseTemplateForm::AddProItem(const TPListViewInfo& AInfo) {
     edit->SetVisible(ParamEditRecordIsActive);
     FProPictureLinks.push_back(QString());
     if (ParamImageInListView && !AInfo.Rec_MetaFile_LINK.isEmpty()) {
-        const std::unique_ptr<TBitmap> picture(ItemPicture(AInfo.Rec_MetaFile_LINK));
-        item->Pic()->Assign(picture.get());
+        ShowItemPicture(item, AInfo.Rec_MetaFile_LINK, [item](TBitmap* picture) { item->Pic()->Assign(picture); });
         FProPictureLinks.back() = AInfo.Rec_MetaFile_LINK;
         TControl* content = ProItemPart(QStringLiteral("IMG_CONTENT"));
         content->SetWidth(kProPictureSize);

@@ -251,14 +251,14 @@ void T_FrmBaseTemplateForm::FormCreate(TObject*) {
 
 void T_FrmBaseTemplateForm::SetupFormTemplate() {
     try {
-        LoadThemeStyle(kvGeneralTheme);
+        LoadThemeStyle(kvGeneralTheme, this, [this](TKvThemeStyle* style) { ApplyTheme(style); });
     } catch (const Exception& e) {
-        // A theme that cannot be fetched leaves the list in its own colours.
+        // A theme that cannot be read leaves the list in its own colours.
         LogInfo(QStringLiteral("Lists"), QStringLiteral("List theme not applied: ") + e.Message());
-        return;
     }
-    TKvThemeStyle* style = ThemeStyle(kvGeneralTheme);
-    if (!style) return;
+}
+
+void T_FrmBaseTemplateForm::ApplyTheme(TKvThemeStyle* style) {
     if (style->kvThemeBitmap()) {
         Fill()->SetKind(TBrushKind::Bitmap);
         Fill()->Bitmap()->SetBitmap(style->kvThemeBitmap());

@@ -19,6 +19,8 @@
 
 namespace kv {
 
+class TKvThemeStyle;
+
 class TBitmap;
 class TButton;
 class TImage;
@@ -145,9 +147,11 @@ public:
     // The module prefix of every option and hook.
     QString fFormTemplateName() const;
     void FormCreate(TObject* Sender);
-    // The general theme's picture behind the form and its main colour on
-    // the add and edit buttons; without a theme the form keeps its look.
+    // The general theme's picture behind the form (once it has come) and
+    // its main colour on the add and edit buttons; without a theme the form
+    // keeps its look.
     void SetupFormTemplate();
+    void ApplyTheme(TKvThemeStyle* style);
 
     // ---- loading (list_template_loading.cpp)
     void LoadFormOnStyle(TFormDisplayType ADisplayType) override;
@@ -260,13 +264,20 @@ private:
     // Moves FormThreadDataQry to the thread row of the record: its GUID
     // exactly, letter case aside; false when there is none.
     bool LocateThreadRow(const QString& AGuid);
-    // The picture of an item's link (a new bitmap), or the placeholder when
-    // it cannot be had: a fill goes on past a missing picture and reports
-    // the first failure once it is done, and tries each link once.
-    TBitmap* ItemPicture(const QString& ALink);
+    // Shows the picture of an item's link through APut (which copies it):
+    // the placeholder until the picture has come, and for good when it
+    // cannot be had. The item (AItem) waits for nothing: a picture that
+    // arrives after the item was removed goes nowhere. A fill tries each
+    // link once and reports the first failure of its pictures once: after
+    // the fill, or when it arrives later.
+    void ShowItemPicture(TObject* AItem, const QString& ALink, const std::function<void(TBitmap*)>& APut);
+    void NotePictureFailure(int AFill, const QString& ALink, std::exception_ptr AFailure);
     void ReportPictureFailure();
     QSet<QString> FFailedPictureLinks;
     std::exception_ptr FPictureFailure;
+    int FFillNumber = 0;
+    bool FFilling = false;
+    bool FPictureFailureReported = false;
     void SetSelectedValues(const QString& AGuid, const QString& ACode, const QString& AName);
     void SelectListRecord(const QString& AGuid, const QString& ACode, const QString& AName, const QString& AHook);
     int FClickLockMs = 0;

@@ -166,10 +166,16 @@ void T_FrmBaseTemplateForm::ClearLists() {
 
 void T_FrmBaseTemplateForm::FillDataToLists() {
     ClearLists();
+    // Pictures of the items before arrive nowhere; this fill's are tried anew.
+    ++FFillNumber;
+    FFailedPictureLinks.clear();
+    FPictureFailure = nullptr;
+    FPictureFailureReported = false;
     LblRecordCount->SetTag(0);
     FormListView->CanSwipeDelete = ParamEditRecordIsActive;
     TKvJSONQuery* data = LoadFormDataQry;
     if (!data || !data->Active()) return;
+    FFilling = true;
     const bool withPictures = ParamImageInListView && data->IfFieldExists(QStringLiteral("MetaFile_LINK"));
     for (; !data->Eof(); data->Next()) {
         TPListViewInfo info;
@@ -194,6 +200,7 @@ void T_FrmBaseTemplateForm::FillDataToLists() {
         LblRecordCount->SetTag(LblRecordCount->Tag() + 1);
         LblRecordCount->SetText(QString::number(LblRecordCount->Tag()));
     }
+    FFilling = false;
     ReportPictureFailure();
 }
 
@@ -225,7 +232,13 @@ void T_FrmBaseTemplateForm::AddStandardItem(const TPListViewInfo& AInfo) {
         picture->Width = 50;
         picture->Height = 50;
         item->SetData(QStringLiteral("IMG_CONTENT.TagString"), AInfo.Rec_MetaFile_LINK);
-        item->Objects()->FindDrawable(QStringLiteral("IMG_CONTENT"))->SetBitmap(ItemPicture(AInfo.Rec_MetaFile_LINK));
+        TListItemText* content = item->Objects()->FindDrawable(QStringLiteral("IMG_CONTENT"));
+        ShowItemPicture(item, AInfo.Rec_MetaFile_LINK, [this, content](TBitmap* picture) {
+            auto* copy = new TBitmap;
+            copy->Assign(picture);
+            content->SetBitmap(copy);
+            FormListView->Repaint();
+        });
         if (TTextObjectAppearance* centre = look->Find(QStringLiteral("SIDE_TEXT_CENTER")); centre->Visible())
             centre->SetVisible(false);
         look->Find(QStringLiteral("MAIN_TEXT"))->PlaceOffsetX = 80;

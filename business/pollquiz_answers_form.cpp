@@ -333,10 +333,9 @@ void ShowPollquizAnswers(TComponent* BackForm, const QString& OnCompletedScript,
     auto* form = TCommonCustomForm::Create<TFrmPollquizAnswers>(owner);
     FrmPollquizAnswers() = form;
     try {
-        LoadThemeStyle(kvSurvey);
-        form->SetFormTheme();
+        LoadThemeStyle(kvSurvey, form, [form](TKvThemeStyle*) { form->SetFormTheme(); });
     } catch (const Exception& e) {
-        // A theme that cannot be fetched leaves the screen in its own colours.
+        // A theme that cannot be read leaves the screen in its own colours.
         LogInfo(QStringLiteral("Surveys"), QStringLiteral("Survey theme not applied: ") + e.Message());
     }
     form->OnCompletedScript = OnCompletedScript;

@@ -105,12 +105,13 @@ void TFrmPollquizAnswers::DisplayQuestion(const QString& AMove) {
     RecQuestion_Image->SetVisible(false);
     const QString image = QuestionFieldText(QuestionsDataQry, "Question_Image");
     if (image.length() > 10) {
-        try {
-            const std::unique_ptr<TBitmap> picture(GetBitmap(image));
-            if (picture) RecQuestion_Image->Bitmap()->Assign(picture.get());
-        } catch (const Exception&) {
-            // A picture that does not load leaves the image empty.
-        }
+        // A picture that does not load leaves the image empty; one that
+        // arrives once the member has moved on is not this question's.
+        FetchBitmap(image, QString(), RecQuestion_Image,
+                    [this, guid](std::unique_ptr<TBitmap> picture, std::exception_ptr) {
+                        if (picture && Question_Description->TagString() == guid)
+                            RecQuestion_Image->Bitmap()->Assign(picture.get());
+                    });
         RecQuestion_Image->SetVisible(true);
     }
 

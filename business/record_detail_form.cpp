@@ -26,6 +26,7 @@
 #include "platform/data/field.h"
 #include "platform/data/json_query.h"
 #include "platform/packs/data_bindings.h"
+#include "platform/rtl/exception_message.h"
 #include "platform/rtl/json.h"
 #include "platform/rtl/reflection_builder.h"
 #include "platform/ui/bitmap.h"
@@ -243,14 +244,16 @@ void T_FrmBaseTemplateXDetail::LoadRecordPicture() {
     if (!Record_Image->Visible() || !TemplateDataQry || !TemplateDataQry->Found()) return;
     TField* link = TemplateDataQry->FindField(QStringLiteral("MetaFile_LINK"));
     if (!link || link->AsString().isEmpty()) return;
-    const QString folder = AppObject() ? AppObject()->FAppFilesPath : QString();
-    try {
-        LoadImageFile(folder, link->AsString(), Record_Image->Bitmap());
-    } catch (const Exception& e) {
-        // The record opens with the placeholder: its picture is only shown.
-        Record_Image->Bitmap()->Assign(DefaultImage->Bitmap());
-        LogError(QStringLiteral("ShowTemplateDetail"), e.Message());
-    }
+    // The record opens with the placeholder, which its picture replaces once
+    // it has come (and only while the form still shows that record).
+    Record_Image->Bitmap()->Assign(DefaultImage->Bitmap());
+    const int request = ++FPictureRequest;
+    FetchBitmap(link->AsString(), QString(), this,
+                [this, request](std::unique_ptr<TBitmap> picture, std::exception_ptr failure) {
+                    if (request != FPictureRequest) return;
+                    if (picture) Record_Image->Bitmap()->Assign(picture.get());
+                    else LogError(QStringLiteral("ShowTemplateDetail"), ExceptionMessage(failure));
+                });
 }
 
 void T_FrmBaseTemplateXDetail::SetBarcodeButton() {

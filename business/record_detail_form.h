@@ -133,6 +133,8 @@ private:
     void ApplyCaptionsAndDefaults();
     void ApplyTopUserRestriction();
     void LoadRecordPicture();
+    // Counts the picture requests: only the last one's picture shows.
+    int FPictureRequest = 0;
     void LoadThreadDetails();
     void OpenGuide(TKvSkinFMXEdit* AEdit, TFormTemplate AKind);
     void DeleteAnswered(int AResult);

@@ -29,6 +29,7 @@
 #include "platform/packs/skin_inputs.h"
 #include "platform/packs/skin_picture.h"
 #include "platform/packs/ux_controls.h"
+#include "platform/rtl/exception_message.h"
 #include "platform/rtl/json_writer.h"
 #include "platform/rtl/reflection_builder.h"
 #include "platform/rtl/string_list.h"
@@ -322,14 +323,12 @@ void TFrmThread::LoadThreadImages() {
         TField* id = files->FindField(QStringLiteral("MetaFile_ID"));
         Thread_Img_GUID->SetText(link);
         TSkinPicture* picture = ImgListThread->Add();
-        try {
-            const std::unique_ptr<TBitmap> bitmap(GetBitmap(link));
-            picture->Bitmap()->Assign(bitmap.get());
-        } catch (const Exception& e) {
-            // The picture stays the thread's (its name keeps it) while it
-            // cannot be shown.
-            LogError(QStringLiteral("Thread"), e.Message());
-        }
+        // The picture shows once it has come; it stays the thread's (its
+        // name keeps it) while it cannot be shown.
+        FetchBitmap(link, QString(), picture, [picture](std::unique_ptr<TBitmap> bitmap, std::exception_ptr failure) {
+            if (bitmap) picture->Assign(bitmap.get());
+            else LogError(QStringLiteral("Thread"), ExceptionMessage(failure));
+        });
         FImageList->AddObject((id ? id->AsString() : QString()) + QLatin1String(kStoredPictureMark) + link, picture);
     }
     ImgPlayer->SetImageIndex(0);

@@ -21,11 +21,13 @@ struct TWatched {
     std::thread::id Thread;
 };
 
-// Since when each thread with runs has been in them.
+// Since when each thread with runs has been in script code, and whether
+// it waits for events now (its clock then stands still).
 struct TThreadClock {
     std::thread::id Thread;
     TClock::time_point Since;
     int Runs = 0;
+    bool Waiting = false;
 };
 
 class TWatch {
@@ -36,25 +38,41 @@ public:
         return *watch;
     }
 
-    void Enter(TsxVirtualMachine* machine) {
+    // Whether the thread was waiting for events when the run began.
+    bool Enter(TsxVirtualMachine* machine) {
         std::lock_guard<std::mutex> hold(FLock);
         const std::thread::id self = std::this_thread::get_id();
         FWatched.push_back({machine, self});
         TThreadClock* clock = ClockOf(self);
         if (!clock) clock = &FClocks.emplace_back(TThreadClock{self, TClock::now(), 0});
-        if (clock->Runs++ == 0) clock->Since = TClock::now();
+        const bool inWait = clock->Waiting;
+        // A run inside a running one goes on with the outer one's clock.
+        if (clock->Runs++ == 0 || inWait) clock->Since = TClock::now();
+        clock->Waiting = false;
         if (!FThread.joinable()) FThread = std::thread([this] { Loop(); });
         FWake.notify_one();
+        return inWait;
     }
 
-    void Leave(TsxVirtualMachine* machine) {
+    void Leave(TsxVirtualMachine* machine, bool inWait) {
         std::lock_guard<std::mutex> hold(FLock);
         for (auto it = FWatched.rbegin(); it != FWatched.rend(); ++it)
             if (it->Machine == machine) {
                 FWatched.erase(std::next(it).base());
                 break;
             }
-        if (TThreadClock* clock = ClockOf(std::this_thread::get_id())) --clock->Runs;
+        if (TThreadClock* clock = ClockOf(std::this_thread::get_id())) {
+            --clock->Runs;
+            clock->Waiting = inWait;
+        }
+    }
+
+    void SetWaiting(std::thread::id thread, bool waiting) {
+        std::lock_guard<std::mutex> hold(FLock);
+        if (TThreadClock* clock = ClockOf(thread)) {
+            clock->Waiting = waiting;
+            if (!waiting) clock->Since = TClock::now();
+        }
     }
 
     void Restart(std::thread::id thread) {
@@ -81,7 +99,8 @@ private:
             const TClock::time_point now = TClock::now();
             for (const TWatched& w : FWatched) {
                 const TThreadClock* clock = ClockOf(w.Thread);
-                if (clock && clock->Runs > 0 && now - clock->Since >= budget) w.Machine->RequestLongRunCheck();
+                if (clock && clock->Runs > 0 && !clock->Waiting && now - clock->Since >= budget)
+                    w.Machine->RequestLongRunCheck();
             }
         }
     }
@@ -105,8 +124,12 @@ TsxRunWatcher* RunWatcher() {
     return gWatcher.load();
 }
 
-void RestartRunWatch() {
-    if (RunWatcher()) TWatch::Instance().Restart(std::this_thread::get_id());
+void PauseRunWatch() {
+    if (RunWatcher()) TWatch::Instance().SetWaiting(std::this_thread::get_id(), true);
+}
+
+void ResumeRunWatch() {
+    if (RunWatcher()) TWatch::Instance().SetWaiting(std::this_thread::get_id(), false);
 }
 
 namespace detail {
@@ -114,11 +137,11 @@ namespace detail {
 TRunWatchScope::TRunWatchScope(TsxVirtualMachine& machine) {
     if (!RunWatcher()) return;
     FMachine = &machine;
-    TWatch::Instance().Enter(FMachine);
+    FInWait = TWatch::Instance().Enter(FMachine);
 }
 
 TRunWatchScope::~TRunWatchScope() {
-    if (FMachine) TWatch::Instance().Leave(FMachine);
+    if (FMachine) TWatch::Instance().Leave(FMachine, FInWait);
 }
 
 void RestartRunWatchOf(TsxVirtualMachine&) {

@@ -5,9 +5,14 @@
 // installed watcher (on the script's own thread) whether to stop. Stop
 // halts every unit of the scripter and ends the run with a run-time error,
 // raised where the run began, so no script handler can swallow it; Wait
-// lets the script go on for another budget. The clock starts again
-// whenever the thread waits for events (RestartRunWatch), so a script that
-// shows a dialog or a modal form is not taken for one that never returns.
+// lets the script go on for another budget.
+//
+// The clock counts only time in script code. While the thread waits for
+// events (from PauseRunWatch to ResumeRunWatch: behind a message box, a
+// question or a modal form, in any nested event loop) it stands still, and
+// when the wait ends it starts anew, since the script got back to the event
+// loop. A run that begins inside such a wait (a handler the loop calls) is
+// script code again until it returns.
 //
 // Without a watcher nothing is watched and runs cost nothing more.
 
@@ -28,8 +33,10 @@ public:
 TsxRunWatcher* SetRunWatcher(TsxRunWatcher* watcher);
 TsxRunWatcher* RunWatcher();
 
-// The calling thread is not stuck in a script: its clock starts again.
-void RestartRunWatch();
+// The calling thread waits for events: its clock stands still.
+void PauseRunWatch();
+// The wait is over: the clock starts anew.
+void ResumeRunWatch();
 
 // The message of the run-time error a stopped run ends with.
 inline constexpr char kLongRunStoppedMessage[] = "The script was stopped: it ran too long without returning";
@@ -46,6 +53,7 @@ public:
 
 private:
     TsxVirtualMachine* FMachine = nullptr; // nil when nothing watches
+    bool FInWait = false;                  // the run began inside a wait
 };
 
 // Called by the machine that was asked: the clock of its thread starts again.

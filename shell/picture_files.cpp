@@ -1,6 +1,7 @@
 #include "shell/picture_files.h"
 
 #include "environment/application_object.h"
+#include "platform/net/background_download.h"
 #include "platform/rtl/exceptions.h"
 #include "platform/ui/bitmap.h"
 #include "shell/bitmap_cache.h"
@@ -19,6 +20,12 @@ QString FilePathIn(const QString& folder, const QString& url) {
     if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')) && !path.endsWith(QLatin1Char('\\')))
         path += QLatin1Char('/');
     return path + name;
+}
+
+// A folder too short to be one stands for the open project's files folder.
+QString FolderOrProjectFiles(const QString& folder) {
+    if (folder.size() >= 2) return folder;
+    return AppObject() ? AppObject()->FAppFilesPath : QString();
 }
 
 QString MessageOf(const std::exception& e) {
@@ -83,10 +90,35 @@ TBitmap* GetBitmap(const QString& Name, const QString& Folder) {
         bitmap->SetImage(cached->Image());
         return bitmap.release();
     }
-    QString folder = Folder;
-    if (folder.size() < 2) folder = AppObject() ? AppObject()->FAppFilesPath : QString();
-    LoadImageFile(folder, Name, bitmap.get());
+    LoadImageFile(FolderOrProjectFiles(Folder), Name, bitmap.get());
     return bitmap.release();
+}
+
+void FetchBitmap(const QString& Name, const QString& Folder, TObject* AReceiver, const TPictureDone& ADone) {
+    const QString folder = FolderOrProjectFiles(Folder);
+    // Everything but the download happens here and now.
+    const auto load = [Name, folder, ADone] {
+        std::unique_ptr<TBitmap> picture;
+        std::exception_ptr failure;
+        try {
+            picture.reset(GetBitmap(Name, folder));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        ADone(std::move(picture), failure);
+    };
+    QString path;
+    try {
+        if (!FindCachedBitmap(Name)) path = FilePathIn(folder, Name);
+    } catch (...) {
+        ADone(nullptr, std::current_exception());
+        return;
+    }
+    if (path.isEmpty() || QFileInfo::exists(path)) return load();
+    DownloadFileInBackground(Name, path, PictureDownloadPolicy(), AReceiver, [load, ADone](std::exception_ptr failure) {
+        if (failure) return ADone(nullptr, failure);
+        load();
+    });
 }
 
 } // namespace kv

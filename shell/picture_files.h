@@ -8,14 +8,23 @@
 // is empty, "." or ".." names no file (it would be the folder itself or its
 // parent): such an address raises "Invalid file name in address: <address>".
 // Every error is an Exception with the message quoted at each routine.
+//
+// The routines below that return a picture or a file wait for its
+// download with the event loop turning (download_file.h). A screen that
+// shows pictures of its own asks for them with FetchBitmap instead, shows
+// what it has meanwhile, and fills a picture in when it arrives.
 
 #include "platform/net/download_file.h"
 
 #include <QString>
+#include <exception>
+#include <functional>
+#include <memory>
 
 namespace kv {
 
 class TBitmap;
+class TObject;
 
 // The downloads' attempts, pause and time-outs (a test may shorten them).
 TDownloadPolicy& PictureDownloadPolicy();
@@ -39,5 +48,13 @@ void EnsureAsset(const QString& Folder, const QString& Url);
 // loaded by LoadImageFile from Folder; a Folder shorter than two characters
 // means the application object's project files folder.
 TBitmap* GetBitmap(const QString& Name, const QString& Folder = QString());
+
+// The picture GetBitmap gives, without waiting for the network: ADone
+// receives it (or GetBitmap's error) at once when no download is needed (a
+// cached picture, its file in the folder, a link that is refused), else
+// on the main thread once the download in the background has ended; not
+// at all when AReceiver was freed by then.
+using TPictureDone = std::function<void(std::unique_ptr<TBitmap> APicture, std::exception_ptr AFailure)>;
+void FetchBitmap(const QString& Name, const QString& Folder, TObject* AReceiver, const TPictureDone& ADone);
 
 } // namespace kv

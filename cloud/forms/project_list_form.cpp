@@ -15,6 +15,7 @@
 #include "cloud/reachability.h"
 #include "environment/application_object.h"
 #include "languages/product_scripter.h"
+#include "platform/rtl/exception_message.h"
 #include "platform/rtl/strings.h"
 #include "platform/ui/application.h"
 #include "platform/ui/bounds.h"
@@ -308,51 +309,15 @@ void TFrmProjectList::AddProjectItem(const TProjectInfo& AProject) {
     LastProjectTempPnlLayout = tile;
 }
 
-bool TFrmProjectList::HasTile(const TProjectListItem* ATile) const {
-    return std::find(Tiles.begin(), Tiles.end(), ATile) != Tiles.end();
-}
-
 void TFrmProjectList::LoadTilePicture(TProjectListItem* ATile, const QString& AUrl) {
-    const QString folder = ProjectListHost().MediaPath;
-    if (FindCachedBitmap(AUrl)) {
-        SetTilePicture(ATile, AUrl);
-        return;
-    }
-    // Offline a missing picture cannot come; trying would hold a pool
-    // thread through every attempt, and the opening's load task needs one.
-    // One kept from an earlier run shows.
-    if (!FOnline) {
-        if (IsPictureKept(folder, AUrl)) SetTilePicture(ATile, AUrl);
-        return;
-    }
-    // The download waits on the pool; the picture cache is the
-    // user-interface thread's, so the loading goes back there.
-    std::weak_ptr<bool> alive = FAlive;
-    TTask::Run([this, alive, ATile, AUrl, folder] {
-        QString failure;
-        try {
-            EnsureAsset(folder, AUrl);
-        } catch (const Exception& e) {
-            failure = e.Message();
-        }
-        TThread::Queue(nullptr, [this, alive, ATile, AUrl, failure] {
-            if (!failure.isEmpty()) {
-                LogError(QStringLiteral("Project Picture"), failure);
-                return;
-            }
-            if (auto a = alive.lock(); a && *a && HasTile(ATile)) SetTilePicture(ATile, AUrl);
-        });
-    });
-}
-
-void TFrmProjectList::SetTilePicture(TProjectListItem* ATile, const QString& AUrl) {
-    try {
-        const std::unique_ptr<TBitmap> bitmap(GetBitmap(AUrl, ProjectListHost().MediaPath));
-        ATile->SetPicture(bitmap.get());
-    } catch (const Exception& e) {
-        // The tile keeps its initial.
-        LogError(QStringLiteral("Project Picture"), e.Message());
-    }
+    // Offline a missing picture cannot come; the tile keeps its initial,
+    // or shows one kept from an earlier run.
+    if (!FOnline && !FindCachedBitmap(AUrl) && !IsPictureKept(ProjectListHost().MediaPath, AUrl)) return;
+    FetchBitmap(AUrl, ProjectListHost().MediaPath, ATile,
+                [ATile](std::unique_ptr<TBitmap> picture, std::exception_ptr failure) {
+                    if (picture) ATile->SetPicture(picture.get());
+                    else LogError(QStringLiteral("Project Picture"), ExceptionMessage(failure));
+                });
 }
 
 void TFrmProjectList::ApplyListTheme() {
@@ -360,38 +325,16 @@ void TFrmProjectList::ApplyListTheme() {
     if (sources.GeneralPictureUrl.isEmpty()) return;
     // Offline only a picture already on the disk can show.
     if (!FOnline && !IsPictureKept(sources.MediaPath, sources.GeneralPictureUrl)) return;
-    const TParamValue param = LookUpProjectParam(QStringLiteral("USERDEFINEDPARAMS"), QStringLiteral("Kavrena_Theme"));
-    std::weak_ptr<bool> alive = FAlive;
-    TTask::Run([this, alive, sources, param] {
-        // Fetch the files here, so that the theme loads on the
-        // user-interface thread from the disk; without them it stays away.
-        QString failure;
-        try {
-            EnsureAsset(sources.MediaPath, sources.GeneralPictureUrl);
-            if (param.Value_Text.trimmed().size() > 3) EnsureAsset(sources.AssetsPath, param.Value_Text.trimmed());
-        } catch (const Exception& e) {
-            failure = e.Message();
-        }
-        TThread::Queue(nullptr, [this, alive, failure] {
-            if (!failure.isEmpty()) {
-                LogError(QStringLiteral("Theme"), failure);
-                return;
-            }
-            if (auto a = alive.lock(); !a || !*a) return;
-            try {
-                LoadThemeStyle(kvProjectPage);
-            } catch (const Exception& e) {
-                LogError(QStringLiteral("Theme"), e.Message());
-            }
-            TKvThemeStyle* style = ThemeStyle(kvProjectPage);
-            if (!style) return;
-            if (style->kvThemeBitmap()) {
-                Fill()->SetKind(TBrushKind::Bitmap);
-                Fill()->Bitmap()->SetWrapMode(TWrapMode::TileStretch);
-                Fill()->Bitmap()->Bitmap()->Assign(style->kvThemeBitmap());
-            }
+    try {
+        LoadThemeStyle(kvProjectPage, this, [this](TKvThemeStyle* style) {
+            if (!style->kvThemeBitmap()) return;
+            Fill()->SetKind(TBrushKind::Bitmap);
+            Fill()->Bitmap()->SetWrapMode(TWrapMode::TileStretch);
+            Fill()->Bitmap()->Bitmap()->Assign(style->kvThemeBitmap());
         });
-    });
+    } catch (const Exception& e) {
+        LogError(QStringLiteral("Theme"), e.Message());
+    }
 }
 
 void TFrmProjectList::SetListItemHeight() {

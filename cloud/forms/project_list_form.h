@@ -132,11 +132,8 @@ public:
     void CreateJoinFrame();
     void BtnJoinProjectClick(TObject* Sender);
     void ImgProfileClick(TObject* Sender);
-    // The project-page theme: the form's background picture. The pictures are fetched on the pool, the theme
-    // loaded and applied on the user-interface thread.
+    // The project-page theme: the form's background picture, once it has come.
     void ApplyListTheme();
-    // Shows a tile's picture once it is on disk (user-interface thread).
-    void SetTilePicture(TProjectListItem* ATile, const QString& AUrl);
 
     // The open-form host (open_form_host.cpp): the application object's
     // open-form calls while a project is open. Each request makes a new
@@ -173,8 +170,8 @@ private:
     void TileDesignerClick(TObject* Sender);
     void TileMouseDown(TObject* Sender, TMouseButton Button, TShiftState Shift, float X, float Y);
     void LeaveAnswered(TModalResult AResult);
+    // The tile shows its initial until its picture has come.
     void LoadTilePicture(TProjectListItem* ATile, const QString& AUrl);
-    bool HasTile(const TProjectListItem* ATile) const;
     TTemplateScreen** ScreenReference(TFormTemplate ATemplate);
     void ForgetScreen(TTemplateScreen* AScreen);
     void RemoveOpenFormHandlers();

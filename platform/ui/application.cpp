@@ -2,9 +2,11 @@
 
 #include "platform/rtl/reflection_builder.h"
 #include "platform/rtl/threads.h"
+#include "platform/rtl/wait_event.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/fmx_classes.h"
 #include "platform/ui/form.h"
+#include "platform/ui/input_hold.h"
 #include "platform/ui/ui_guard.h"
 #include "platform/ui/web_view_setup.h"
 
@@ -48,6 +50,8 @@ TApplication::TApplication(TComponent* owner) : TComponent(owner) {
             HandleUiException(nullptr);
         }
     });
+    // What the user clicks while a routine waits for the network waits too.
+    SetWaitInputHold(HoldUserInput);
     if (!gApplication) gApplication = this;
 }
 
@@ -55,6 +59,7 @@ TApplication::~TApplication() {
     if (gApplication == this) {
         gApplication = nullptr;
         SetQueueExceptionHandler(nullptr);
+        SetWaitInputHold(nullptr);
     }
 }
 

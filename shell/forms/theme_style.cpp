@@ -1,6 +1,8 @@
 #include "shell/forms/theme_style.h"
 
 #include "environment/param_value.h"
+#include "platform/base/app_log.h"
+#include "platform/rtl/exception_message.h"
 #include "platform/ui/bitmap.h"
 #include "shell/picture_files.h"
 #include "wrappers/ui/named_colors.h"
@@ -40,16 +42,8 @@ const TThemeSources& ThemeSources() {
     return Sources();
 }
 
-TKvThemeStyle::TKvThemeStyle(TKvScreenType screenType) : kvCustomColor(new TkvAlphaColor) {
-    const TThemeSources& s = Sources();
-    try {
-        const QString& url = screenType == kvSurvey ? s.SurveyPictureUrl : s.GeneralPictureUrl;
-        SetThemeBitmap(GetBitmap(url, s.MediaPath));
-        kvThemeMainColor = HexToColor(DefaultMainColor);
-    } catch (...) {
-        delete kvCustomColor;
-        throw;
-    }
+TKvThemeStyle::TKvThemeStyle(TKvScreenType) : kvCustomColor(new TkvAlphaColor) {
+    kvThemeMainColor = HexToColor(DefaultMainColor);
 }
 
 TKvThemeStyle::~TKvThemeStyle() {
@@ -65,7 +59,8 @@ TKvThemeStyle* ThemeStyle(TKvScreenType screenType) {
     return index >= 0 && index < 3 ? Styles()[std::size_t(index)] : nullptr;
 }
 
-void LoadThemeStyle(TKvScreenType screenType) {
+void LoadThemeStyle(TKvScreenType screenType, TObject* AReceiver,
+                    const std::function<void(TKvThemeStyle*)>& AShown) {
     const int index = int(screenType);
     if (index < 0 || index >= 3) return;
     TKvThemeStyle*& style = Styles()[std::size_t(index)];
@@ -75,9 +70,31 @@ void LoadThemeStyle(TKvScreenType screenType) {
         screenType == kvSurvey ? QStringLiteral("Survey_Theme") : QStringLiteral("Kavrena_Theme"));
     const QString color = param.Value_Str.trimmed();
     if (color.size() > 3) style->kvThemeMainColor = HexToColor(color);
-    const QString picture = param.Value_Text.trimmed();
-    if (picture.size() > 3)
-        style->SetThemeBitmap(GetBitmap(picture, screenType == kvProjectPage ? Sources().AssetsPath : QString()));
+
+    const TThemeSources& s = Sources();
+    QString url, folder;
+    if (const QString picture = param.Value_Text.trimmed(); picture.size() > 3) {
+        url = picture;
+        folder = screenType == kvProjectPage ? s.AssetsPath : QString();
+    } else if (!style->kvThemeBitmap()) {
+        url = screenType == kvSurvey ? s.SurveyPictureUrl : s.GeneralPictureUrl;
+        folder = s.MediaPath;
+    }
+    if (url.isEmpty()) {
+        if (AShown) AShown(style);
+        return;
+    }
+    style->FPictureAsked = url;
+    FetchBitmap(url, folder, AReceiver, [index, url, AShown](std::unique_ptr<TBitmap> picture, std::exception_ptr failure) {
+        TKvThemeStyle* themed = Styles()[std::size_t(index)];
+        if (!themed) return; // the styles were freed meanwhile
+        if (failure)
+            LogInfo(QStringLiteral("Theme"), QStringLiteral("Theme picture not loaded: ") + ExceptionMessage(failure));
+        else if (themed->FPictureAsked == url) {
+            themed->SetThemeBitmap(picture.release());
+        }
+        if (AShown) AShown(themed);
+    });
 }
 
 } // namespace kv

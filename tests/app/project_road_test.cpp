@@ -8,11 +8,13 @@
 
 #include "app/app_main_form.h"
 #include "app/project_open_host.h"
+#include "business/list_template_form.h"
 #include "cloud/forms/project_list_item.h"
 #include "cloud/project_member_record.h"
 #include "engine/run_watch.h"
 #include "environment/application_object.h"
 #include "languages/product_scripter.h"
+#include "platform/net/background_download.h"
 #include "platform/packs/ux_memo.h"
 #include "platform/rtl/threads.h"
 #include "platform/ui/buttons.h"
@@ -37,6 +39,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QMouseEvent>
 #include <QThreadPool>
@@ -248,6 +251,8 @@ TEST_F(ProjectRoadTest, TilesShowTheirLogosAndTheCurtainSlidesWhileAProjectOpens
     SignInToList();
     TProjectListItem* road = Tile(QStringLiteral("Road Project"));
     ASSERT_NE(road, nullptr);
+    // The list shows at once; the logos come in as they are downloaded.
+    ASSERT_TRUE(WaitFor([] { return BackgroundDownloadsRunning() == 0; }));
     ASSERT_EQ(road->ImgProjectIcon->Fill()->Kind(), TBrushKind::Bitmap) << "the logo, not the initial";
     QImage logo(kv::test::SourcePath(QStringLiteral("tools/cloudsim/fixtures/road/static/logo.png")));
     const QImage shown = road->ImgProjectIcon->Fill()->Bitmap()->Bitmap()->Image();
@@ -463,6 +468,70 @@ TEST_F(WiringRoadTest, AMainScriptThatNeverReturnsIsStoppedWhenTheUserSaysSo) {
     // The list answers again: the next project opens and runs.
     Open(QStringLiteral("Classes Project"));
     EXPECT_TRUE(ClientProjectOpening().ProjectIsOpen()) << ConsoleText().toStdString();
+}
+
+TEST_F(WiringRoadTest, WaitingForTheUserIsNoScriptRunningTooLongAnEndlessLoopIs) {
+    qputenv("KV_SCRIPT_PROMPT_SECONDS", "1");
+    SignInToWiring();
+    Open(QStringLiteral("Classes Project"));
+    ASSERT_TRUE(ClientProjectOpening().ProjectIsOpen()) << ConsoleText().toStdString();
+    NXOScripter* scripter = App().FActiveScripter;
+    ASSERT_NE(scripter, nullptr);
+    int prompts = 0;
+    // The user takes 1.5 s over each dialog; a real one waits in an event
+    // loop of its own meanwhile.
+    Dialogs.Answerer = [&prompts](const TDialogRequest& r) {
+        TDialogAnswer a;
+        if (r.Text.contains(QStringLiteral("without returning"))) {
+            ++prompts;
+            a.Result = mrYes;
+            return a;
+        }
+        QEventLoop reading;
+        QTimer::singleShot(1500, &reading, &QEventLoop::quit);
+        reading.exec();
+        a.Result = mrOk;
+        a.Accepted = true;
+        a.Values = r.Values;
+        return a;
+    };
+    const struct {
+        const char* Why;
+        const char* Script;
+    } waits[] = {
+        {"a message read slowly", "begin ShowMessage('Read me slowly'); Kavrena.GlobalVariableString := 'went on'; end."},
+        {"a question answered slowly",
+         "var s: string; begin s := 'x'; InputQuery('Name', 'Your name', s); Kavrena.GlobalVariableString := 'went on'; "
+         "end."},
+        {"a list screen closed later",
+         "begin Kavrena.OpenForm(ftProducts, fdtNone, froReadOnly, ffoNoFilter); "
+         "Kavrena.GlobalVariableString := 'went on'; end."},
+    };
+    for (const auto& w : waits) {
+        App().FGlobalVariableString.clear();
+        // The user closes a screen the script opened after 1.5 s.
+        QTimer::singleShot(1500, [] {
+            if (auto* list = dynamic_cast<T_FrmBaseTemplateForm*>(Screen()->ActiveForm())) list->Close();
+        });
+        scripter->Scripts(0)->SetSourceText(QString::fromLatin1(w.Script));
+        EXPECT_NO_THROW(scripter->Execute(TScriptValue())) << w.Why;
+        EXPECT_EQ(prompts, 0) << w.Why;
+        EXPECT_EQ(App().FGlobalVariableString, QStringLiteral("went on")) << w.Why << ": " << ConsoleText().toStdString();
+    }
+
+    // A script that keeps the thread busy is still asked about, and stops.
+    scripter->Scripts(0)->SetSourceText(
+        QStringLiteral("var Turns: Integer; begin Turns := 0; while True do Turns := Turns + 1; end."));
+    QString stopped;
+    try {
+        scripter->Execute(TScriptValue());
+    } catch (const Exception& e) {
+        stopped = e.Message();
+    }
+    Dialogs.Answerer = nullptr;
+    qunsetenv("KV_SCRIPT_PROMPT_SECONDS");
+    EXPECT_EQ(prompts, 1);
+    EXPECT_TRUE(stopped.contains(QString::fromLatin1(kLongRunStoppedMessage))) << stopped.toStdString();
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // What a list screen's items show as the screen renders them: the record's
 // picture and status circle, an item as high as its long footer, the
-// placeholder of a picture that cannot be had, and the picture opened full
-// size from the item.
+// placeholder of a picture that cannot be had or has not come yet, and the
+// picture opened full size from the item.
 #include "tests/business/list_screen_support.h"
 
 #include "platform/data/json_query.h"
@@ -11,7 +11,10 @@
 #include "platform/ui/timer.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <functional>
 
 namespace kv::test {
 namespace {
@@ -94,6 +97,87 @@ TEST_F(ListItemLook, AMissingPictureShowsThePlaceholderAndTheFillGoesOnWithOneRe
     EXPECT_TRUE(Near(again, QColor(0xE0, 0xE0, 0xE0)));
     ASSERT_EQ(Dialogs.Texts().size(), 1) << "one report for the fill";
     EXPECT_TRUE(Dialogs.Texts()[0].contains(QStringLiteral("gone-look_200.JPG"))) << Dialogs.Texts()[0].toStdString();
+}
+
+// Pictures that only the stand-in has: the screen shows without them and
+// fills them in as they come, asks once for one that is not there, and a
+// screen closed meanwhile takes nothing.
+class ListPicturesFromTheNetwork : public ListItemLook {
+protected:
+    // One product per link, the fill on the shown screen as a refresh does.
+    static void FillWithLinks(T_FrmBaseTemplateForm* f, const QStringList& links) {
+        QString json = QStringLiteral("[");
+        for (int i = 0; i < links.size(); ++i)
+            json += QStringLiteral(R"(%1{"Product_GUID":"N%2","Product_Name":"Net %2","MetaFile_LINK":"%3"})")
+                        .arg(i ? QStringLiteral(",") : QString())
+                        .arg(i)
+                        .arg(links[i]);
+        delete f->LoadFormDataQry;
+        f->LoadFormDataQry = JsonToQuery(json + QLatin1Char(']'));
+        f->FillDataToLists();
+    }
+    // Turns the event loop until done() holds (at most 10 s).
+    static bool TurnUntil(const std::function<bool()>& done) {
+        QElapsedTimer t;
+        t.start();
+        while (!done() && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    }
+    int Gets(const char* part) const {
+        int n = 0;
+        for (const auto& c : World->Calls())
+            n += c.value("op", "") == "GET" && c.value("path", "").find(part) != std::string::npos;
+        return n;
+    }
+    static constexpr float kBeside = kPictureX - 15; // beside the placeholder's cross
+};
+
+TEST_F(ListPicturesFromTheNetwork, TheScreenShowsThePlaceholderAndThePictureWhenItComes) {
+    World->Faults(R"([{"match":"washer","delay_ms":300}])");
+    const QString washer = World->Url(QStringLiteral("/static/washer.png"));
+    QColor before, after;
+    Run(QStringLiteral("begin Kavrena.OpenForm(ftProducts, fdtNone, froReadOnly, ffoNoFilter); end."),
+        {[&](T_FrmBaseTemplateForm* f) {
+            FillWithLinks(f, {washer, washer});
+            before = ItemPixel(f, Shot(f), 1, kBeside, kPictureY);
+            TurnUntil([&] { return Near(ItemPixel(f, Shot(f), 1, kBeside, kPictureY), QColor(0, 160, 0)); });
+            after = ItemPixel(f, Shot(f), 1, kBeside, kPictureY);
+        }});
+    EXPECT_TRUE(Near(before, QColor(0xE0, 0xE0, 0xE0))) << "the placeholder while the picture is on its way";
+    EXPECT_TRUE(Near(after, QColor(0, 160, 0))) << "washer.png, filled in";
+    EXPECT_EQ(Gets("washer.png"), 1) << "two items, one download";
+    EXPECT_TRUE(Dialogs.Texts().isEmpty()) << Dialogs.Texts().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(ListPicturesFromTheNetwork, AMissingPictureIsAskedForOnceAndReportedOnce) {
+    PictureDownloadPolicy().Attempts = 10;
+    const QString gone = World->Url(QStringLiteral("/static/gone.png"));
+    bool reported = false;
+    Run(QStringLiteral("begin Kavrena.OpenForm(ftProducts, fdtNone, froReadOnly, ffoNoFilter); end."),
+        {[&](T_FrmBaseTemplateForm* f) {
+            FillWithLinks(f, {gone, gone});
+            reported = TurnUntil([&] { return !Dialogs.Texts().isEmpty(); });
+        }});
+    ASSERT_TRUE(reported);
+    EXPECT_EQ(Gets("gone.png"), 1) << "a 404 is the answer: no second attempt";
+    ASSERT_EQ(Dialogs.Texts().size(), 1) << Dialogs.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(Dialogs.Texts()[0].contains(gone + QStringLiteral(" Download failed: HTTP error 404: Not Found")))
+        << Dialogs.Texts()[0].toStdString();
+}
+
+TEST_F(ListPicturesFromTheNetwork, AScreenClosedBeforeItsPicturesCameTakesNothing) {
+    World->Faults(R"([{"match":"washer","delay_ms":300},{"match":"gone","delay_ms":300}])");
+    const QString washer = World->Url(QStringLiteral("/static/washer.png"));
+    const QString gone = World->Url(QStringLiteral("/static/gone.png"));
+    // The screen closes right after its fill.
+    Run(QStringLiteral("begin Kavrena.OpenForm(ftProducts, fdtNone, froReadOnly, ffoNoFilter); end."),
+        {[&](T_FrmBaseTemplateForm* f) { FillWithLinks(f, {washer, gone}); }});
+    ASSERT_TRUE(TurnUntil([&] { return Gets("washer.png") == 1 && Gets("gone.png") == 1; }));
+    Pump(500);
+    EXPECT_TRUE(Dialogs.Texts().isEmpty()) << "no report for a screen that is gone: "
+                                           << Dialogs.Texts().join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(QFile::exists(AppObject()->FAppFilesPath + QStringLiteral("washer.png")))
+        << "the file stays for the next screen";
 }
 
 TEST_F(ListItemLook, APictureOpensFullSizeFromTheAssetsFolder) {

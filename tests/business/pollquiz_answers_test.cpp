@@ -6,8 +6,10 @@
 #include "tests/business/pollquiz_fixture.h"
 #include "tests/support/ui_environment.h"
 
+#include "environment/param_value.h"
 #include "platform/data/field.h"
 #include "platform/data/json_query.h"
+#include "platform/ui/brush.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/label.h"
@@ -403,6 +405,28 @@ TEST_F(PollquizAnswers_, AThreadNameWithAQuoteIsStoredAsItStands) {
         EXPECT_FALSE(thread.contains("Rec_Deleted") && thread["Rec_Deleted"] == "1");
     }
     EXPECT_TRUE(found);
+}
+
+TEST_F(PollquizAnswers_, TheScreenShowsAtOnceAndTakesItsStylePictureWhenItComes) {
+    // The project's survey picture, from a host that answers slowly.
+    TCloudSimWorld pictures;
+    pictures.Faults(R"([{"match":"hello-logo","delay_ms":300}])");
+    const QString url = pictures.Url(QStringLiteral("/static/hello-logo.png"));
+    TProjectParamLookup previous;
+    previous = SetProjectParamLookup([&previous, url](const QString& module, const QString& name) {
+        if (module == u"USERDEFINEDPARAMS" && name == u"Survey_Theme") {
+            TParamValue theme;
+            theme.Value_Text = url;
+            return theme;
+        }
+        return previous ? previous(module, name) : TParamValue{};
+    });
+    Form = OpenFromScript(QStringLiteral("T-SURVEY"), QStringLiteral("PQ-SURVEY"));
+    ASSERT_NE(Form, nullptr);
+    EXPECT_TRUE(Form->Visible());
+    EXPECT_NE(Form->Fill()->Kind(), TBrushKind::Bitmap) << "shown before its picture came";
+    EXPECT_TRUE(SpinUntil([this] { return Form->Fill()->Kind() == TBrushKind::Bitmap; }));
+    SetProjectParamLookup(previous);
 }
 
 TEST_F(PollquizAnswers_, OfflineTheThreadCannotBeSavedAndNothingOpens) {

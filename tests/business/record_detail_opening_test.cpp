@@ -4,6 +4,7 @@
 // restriction, the record picture, the guide buttons and the details grid.
 #include "tests/business/record_detail_support.h"
 
+#include "platform/net/background_download.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/image.h"
@@ -143,7 +144,10 @@ TEST_F(RecordDetailOpening, RecordsATopUserSavedLastAreReadOnlyForOthers) {
                 EXPECT_EQ(Input(form, "Item_Name")->Enabled(), r.NameEnabled);
                 EXPECT_FALSE(Shows(form, "Item_GUID"));
                 EXPECT_FALSE(Shows(form, "Item_Group_GUID"));
-                if (QLatin1String(r.Guid) == u"I1") pictureWidth = form->Record_Image->Bitmap()->Width();
+                if (QLatin1String(r.Guid) != u"I1") continue;
+                // The record's picture comes after the form shows.
+                SpinUntil([] { return BackgroundDownloadsRunning() == 0; });
+                pictureWidth = form->Record_Image->Bitmap()->Width();
             }
         }});
     EXPECT_EQ(pictureWidth, 10) << "the record's picture, fetched into the files folder";

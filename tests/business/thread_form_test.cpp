@@ -6,6 +6,7 @@
 #include "tests/business/thread_form_fixture.h"
 
 #include "platform/data/json_query.h"
+#include "platform/net/background_download.h"
 #include "platform/packs/skin_inputs.h"
 #include "platform/packs/ux_map_view.h"
 #include "platform/packs/skin_picture.h"
@@ -139,6 +140,8 @@ TEST_F(ThreadForm_, NavigationMovesThroughTheBackRecordsThreadsWithTheirPictures
     OnThreadForm([&](TFrmThread* form) {
         AppObject()->FLocationIsActive = true;
         const auto stop = [&] {
+            // The thread's pictures come from the network after it shows.
+            SpinUntil([] { return BackgroundDownloadsRunning() == 0; });
             TBitmap* first = form->ImgListThread->Items(0)->Bitmap();
             QStringList names;
             for (int i = 0; i < form->FImageList->Count(); ++i) names << form->FImageList->Strings(i);

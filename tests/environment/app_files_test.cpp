@@ -171,7 +171,7 @@ TEST_F(AppFiles_, UrlImageDownLoadFillsTheBitmapFromAFolderWithoutTrailingSlash)
     const QString error =
         Run("begin Kavrena.UrlImageDownLoad(" + Quoted(folder) + ", " + Quoted(missing) + ", nil, '') end.");
     EXPECT_EQ(error,
-              "error: " + missing + " Download failed after multiple attempts: HTTP error 404: Not Found");
+              "error: " + missing + " Download failed: HTTP error 404: Not Found");
 }
 
 TEST_F(AppFiles_, GlobalBitmapSavesInTheExtensionsFormatOrSaysThatThereIsNone) {

@@ -2,7 +2,8 @@
 // the client prepares it: running and closing with the count of running
 // forms, window and component operations, fills and pictures, collisions,
 // SQL dates, grid bindings and the cell colouring, the waiting indicator,
-// the share picture, the camera, the orientation sensor and the scripter.
+// the share picture, the camera, the orientation sensor and the scripter;
+// a picture from the network waited for without stopping the windows.
 
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
@@ -25,9 +26,13 @@
 #include "wrappers/ui/tool_controls.h"
 
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QCameraDevice>
 #include <QFile>
 #include <QMediaDevices>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWidget>
 
 using namespace kv;
 
@@ -220,6 +225,52 @@ TEST_F(BasisFormUtilities_, AssetsAreDownloadedIntoTheProjectFilesOnce) {
         if (call.value("op", "") == "GET" && call.value("path", "").find("logo.png") != std::string::npos)
             ++gets;
     EXPECT_EQ(gets, 1);
+}
+
+// Counts the mouse presses that reach a widget.
+class TPressCounter : public QObject {
+public:
+    int Presses = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonPress) ++Presses;
+        return false;
+    }
+};
+
+void PressOn(QWidget* widget) {
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), widget->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+}
+
+TEST_F(BasisFormUtilities_, AScriptWaitsForItsPictureWithTheLoopTurningAndClicksHeldBack) {
+    test::TCloudSimWorld world{QStringLiteral("road")};
+    world.Faults(R"([{"match":"logo.png","delay_ms":400}])");
+    const QString url = world.Url(QStringLiteral("/static/logo.png"));
+    // A window of the program, open while the script waits.
+    QWidget window;
+    window.resize(50, 50);
+    window.show();
+    TPressCounter counter;
+    window.installEventFilter(&counter);
+    int ticks = 0, pressesDuringTheWait = -1;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start(20);
+    QTimer::singleShot(150, [&] {
+        PressOn(&window); // the user clicks while the script waits
+        pressesDuringTheWait = counter.Presses;
+    });
+    TFrmKavrenaBasisForm* form = RunForm(
+        QStringLiteral("var F; begin F := TkvForm.Create(nil); Mark(F); F.SetFormBGImage('%1'); end.").arg(url));
+    ASSERT_TRUE(form) << FReports.join(u'\n').toStdString();
+    EXPECT_EQ(form->Fill()->Bitmap()->Bitmap()->Width(), 48);
+    EXPECT_GE(ticks, 5) << "the event loop turned while the picture came";
+    EXPECT_EQ(pressesDuringTheWait, 0) << "the click was held back";
+    PressOn(&window);
+    EXPECT_EQ(counter.Presses, 1) << "and only while the script waited";
 }
 
 TEST_F(BasisFormUtilities_, CollisionsNeedAPositiveAreaAndCountOnlyNamedVisibleChildren) {

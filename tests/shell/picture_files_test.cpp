@@ -77,16 +77,26 @@ TEST_F(PictureFilesTest, AFilePresentIsNotDownloadedAgain) {
     ASSERT_NE(FindCachedBitmap(url), nullptr);
 }
 
-TEST_F(PictureFilesTest, A404IsTriedTenTimesThenRaisesWithTheAddressFirst) {
+TEST_F(PictureFilesTest, A404IsTriedOnceAndRaisesWithTheAddressFirstAServerErrorTenTimes) {
     const QString url = World.Url(QStringLiteral("/static/missing.png"));
     try {
         std::unique_ptr<TBitmap> bitmap(GetBitmap(url, Folder()));
         FAIL() << "no error";
     } catch (const Exception& e) {
-        EXPECT_EQ(e.Message(), url + QStringLiteral(" Download failed after multiple attempts: HTTP error 404: Not Found"));
+        EXPECT_EQ(e.Message(), url + QStringLiteral(" Download failed: HTTP error 404: Not Found"));
     }
-    EXPECT_EQ(Gets("missing.png"), 10);
+    EXPECT_EQ(Gets("missing.png"), 1) << "another attempt would get the same answer";
     EXPECT_FALSE(QFile::exists(Folder() + QStringLiteral("missing.png")));
+
+    World.Faults(R"([{"match":"logo.png","status":502}])");
+    const QString logo = World.Url(QStringLiteral("/static/logo.png"));
+    try {
+        EnsureAsset(Folder(), logo);
+        FAIL() << "no error";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), logo + QStringLiteral(" Download failed after multiple attempts: HTTP error 502: Bad Gateway"));
+    }
+    EXPECT_EQ(Gets("logo.png"), 10);
 }
 
 TEST_F(PictureFilesTest, AFailedAttemptThenAGoodOneLeavesExactlyTheGoodContent) {

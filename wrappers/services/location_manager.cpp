@@ -2,12 +2,13 @@
 
 #include "platform/rtl/float_format.h"
 #include "platform/rtl/threads.h"
+#include "platform/rtl/wait_event.h"
 #include "platform/ui/application.h"
 
 #include <QCoreApplication>
 #include <QGeoPositionInfoSource>
 #include <QSettings>
-#include <condition_variable>
+#include <algorithm>
 #include <mutex>
 
 namespace kv {
@@ -27,8 +28,7 @@ const QString kNoPosition = QStringLiteral("0|0");
 
 struct TKvLocationManager::TState {
     std::mutex Lock;
-    std::condition_variable Changed;
-    bool Signalled = false;
+    TWaitEvent Changed; // set by a fix, reset by each fetch
     QString LastValue = kNoPosition;
     TKvLocationManager* Owner = nullptr; // UI thread only; null once freed
 };
@@ -100,9 +100,8 @@ void TKvLocationManager::LocationChanged(double latitude, double longitude) {
     {
         std::lock_guard<std::mutex> lock(F->Lock);
         F->LastValue = value;
-        F->Signalled = true;
     }
-    F->Changed.notify_all();
+    F->Changed.SetEvent();
     // One fetch, one fix.
     StopLocationSensor();
 }
@@ -118,14 +117,13 @@ QString TKvLocationManager::FetchLocationBlocking_BG(unsigned TimeoutMs) {
     {
         std::lock_guard<std::mutex> lock(state->Lock);
         state->LastValue = kNoPosition;
-        state->Signalled = false;
     }
+    state->Changed.ResetEvent();
     TThread::Queue(nullptr, [state] {
         if (state->Owner) state->Owner->StartLocationSensor();
     });
-    std::unique_lock<std::mutex> lock(state->Lock);
-    if (!state->Changed.wait_for(lock, std::chrono::milliseconds(TimeoutMs), [&] { return state->Signalled; }))
-        return kNoPosition;
+    if (!state->Changed.WaitFor(int(std::min(TimeoutMs, kLongestLocationWaitMs)))) return kNoPosition;
+    std::lock_guard<std::mutex> lock(state->Lock);
     return state->LastValue.isEmpty() ? kNoPosition : state->LastValue;
 }
 

@@ -36,8 +36,12 @@ public:
     void StopLocationSensor();
     void StopLocationProcess() { StopLocationSensor(); }
     QString GetLocationInfo() const;
-    // A worker thread: waits up to TimeoutMs for one fix; "0|0" without.
+    // Waits up to TimeoutMs, at most kLongestLocationWaitMs, for one fix;
+    // "0|0" without. Meant for a worker; called by a script on the UI
+    // thread it waits with the event loop turning (wait_event.h), which is
+    // also what lets the fix arrive.
     QString FetchLocationBlocking_BG(unsigned TimeoutMs);
+    static constexpr unsigned kLongestLocationWaitMs = 20000;
 
     bool isLocationSensorActive = false;
     bool wasPermissonGranted = false;

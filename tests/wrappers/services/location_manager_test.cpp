@@ -1,6 +1,7 @@
 // The location manager: a replayed NMEA fix in the locale's numbers and the
-// sensor off after it; "0|0" when location is not allowed or there is no
-// source; a manager freed while a fetch waits.
+// sensor off after it, also for a fetch on the user-interface thread; "0|0"
+// when location is not allowed or there is no source; a manager freed
+// while a fetch waits.
 
 #include "platform/rtl/format_settings.h"
 #include "tests/support/mqtt_broker.h"
@@ -61,6 +62,16 @@ TEST_F(Location_, AFixIsTheLocalesNumbersAndStopsTheSensor) {
     EXPECT_EQ(manager.GetLocationInfo(), "41,5|29,25");
     EXPECT_FALSE(manager.SensorActive()) << "one fix, then off";
     EXPECT_FALSE(manager.isLocationSensorActive);
+}
+
+TEST_F(Location_, AScriptOnTheUserInterfaceThreadWaitsWithTheEventLoopTurning) {
+    // The source reports through the event loop: a wait that stopped the
+    // loop would only ever see its time-out.
+    FormatSettings().DecimalSeparator = u'.';
+    ReplayNmea();
+    TKvLocationManager manager(false);
+    EXPECT_EQ(manager.FetchLocationBlocking_BG(5000), "41.5|29.25");
+    EXPECT_FALSE(manager.SensorActive());
 }
 
 TEST_F(Location_, WithoutPermissionOrSourceTheAnswerIsNoPosition) {

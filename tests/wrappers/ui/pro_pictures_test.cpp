@@ -116,14 +116,21 @@ TEST(ProPictureTexts, FileNamesAndFieldTexts) {
         EXPECT_EQ(JSONFieldText(row.Json, row.Key), QString::fromLatin1(row.Text)) << row.Json;
 }
 
-TEST_F(ProPictures, AFailingServerCostsThreeAttemptsAndTwoPauses) {
-    const QString url = Url("missing.png");
-    const QString path = Root.filePath(QStringLiteral("missing.png"));
+TEST_F(ProPictures, AFailingServerCostsThreeAttemptsAndTwoPausesAMissingFileOne) {
+    World.Faults(R"([{"match":"blue.png","status":500}])");
+    const QString url = Url("blue.png");
+    const QString path = Root.filePath(QStringLiteral("blue.png"));
     EXPECT_EQ(ExpectRaise([&] { DownloadFile(url, path); }),
-              url + " Download failed after multiple attempts: HTTP error 404: Not Found");
-    EXPECT_EQ(Gets("missing.png"), 3);
+              url + " Download failed after multiple attempts: HTTP error 500: Internal Server Error");
+    EXPECT_EQ(Gets("blue.png"), 3);
     EXPECT_EQ(Sleeps, (QList<int>{1000, 1000}));
     EXPECT_FALSE(QFile::exists(path));
+
+    Sleeps.clear();
+    EXPECT_EQ(ExpectRaise([&] { DownloadFile(Url("missing.png"), path); }),
+              Url("missing.png") + " Download failed: HTTP error 404: Not Found");
+    EXPECT_EQ(Gets("missing.png"), 1);
+    EXPECT_TRUE(Sleeps.isEmpty());
 
     World.Faults(R"([{"match":"red.png","empty":true,"times":3}])");
     Sleeps.clear();

@@ -585,6 +585,10 @@ class Handler(BaseHTTPRequestHandler):
 class Server(ThreadingHTTPServer):
     daemon_threads = True
     allow_reuse_address = True
+    # A client fetches a screen's pictures several at a time; with the
+    # default backlog of five a connection beyond it waits a second for
+    # its SYN to be sent again, which no real server makes it do.
+    request_queue_size = 128
 
     def __init__(self, port, fixtures_root, default_fixture, mode=None):
         self.worlds = Worlds(fixtures_root, default_fixture)
