@@ -26,6 +26,7 @@
 #include "platform/ui/list_view.h"
 #include "platform/ui/screen.h"
 #include "shell/picture_files.h"
+#include "tests/business/list_item_press.h"
 #include "tests/cloud/cloud_test_support.h"
 
 #include <QCoreApplication>
@@ -184,11 +185,7 @@ protected:
     // Presses the standard list's item at a point of the item, as a user's
     // mouse does.
     static void PressItem(T_FrmBaseTemplateForm* f, int index, float x, float y) {
-        TListView* list = f->FormListView;
-        const TRectF row = list->ItemRect(list->Items()->Item(index));
-        const TPointF at = list->LocalToAbsolute(TPointF(row.Left + x, row.Top + y));
-        f->MouseDown(mbLeft, {ssLeft}, at.X, at.Y);
-        f->MouseUp(mbLeft, {}, at.X, at.Y);
+        PressListItem(f, index, x, y);
     }
     static constexpr std::intptr_t kHandled = 0x5eed;
     QString Caught() const { return AppObject()->FGlobalVariableString; }
