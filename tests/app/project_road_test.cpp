@@ -8,29 +8,31 @@
 
 #include "app/app_main_form.h"
 #include "app/project_open_host.h"
+#include "business/pollquiz_answers_form.h"
 #include "cloud/forms/project_list_item.h"
 #include "cloud/project_member_record.h"
 #include "engine/run_watch.h"
 #include "environment/application_object.h"
 #include "languages/product_scripter.h"
+#include "platform/base/localization.h"
 #include "platform/packs/ux_memo.h"
 #include "platform/rtl/threads.h"
+#include "platform/ui/bitmap.h"
+#include "platform/ui/bounds.h"
+#include "platform/ui/brush.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/shapes.h"
+#include "platform/ui/text.h"
 #include "platform/ui/timer.h"
-#include "platform/base/localization.h"
 #include "shell/console_form.h"
 #include "shell/forms/basis_form.h"
 #include "shell/loading_screen.h"
-#include "shell/toast_frame.h"
-#include "platform/ui/text.h"
-#include "platform/ui/bitmap.h"
-#include "platform/ui/bounds.h"
-#include "platform/ui/brush.h"
 #include "shell/project_model.h"
 #include "shell/script_console.h"
+#include "shell/toast_frame.h"
+#include "tests/business/list_item_press.h"
 #include "tests/support/test_paths.h"
 
 #include <QAbstractScrollArea>
@@ -476,6 +478,56 @@ TEST_F(WiringRoadTest, AMainScriptThatNeverReturnsIsStoppedWhenTheUserSaysSo) {
     // The list answers again: the next project opens and runs.
     Open(QStringLiteral("Classes Project"));
     EXPECT_TRUE(ClientProjectOpening().ProjectIsOpen()) << ConsoleText().toStdString();
+}
+
+// The surveys world: a press on an item of its project's survey and
+// threads view lists leads to the answering screen.
+class SurveysRoadTest : public ProjectRoadTest {
+protected:
+    SurveysRoadTest() { FFixture = QStringLiteral("surveys"); }
+};
+
+TEST_F(SurveysRoadTest, AnItemOfTheSurveyOrTheThreadsViewListOpensTheAnsweringScreen) {
+    StartClient();
+    SignIn(QString::fromLatin1(kDemoMail), QString::fromLatin1(kDemoPassword));
+    ASSERT_NE(FrmProjectList(), nullptr);
+    Open(QStringLiteral("Hello Project"));
+    ASSERT_TRUE(ClientProjectOpening().ProjectIsOpen()) << StageLines().join('\n').toStdString();
+    NXOScripter* scripter = App().FActiveScripter;
+    ASSERT_NE(scripter, nullptr);
+    for (const char* open : {"ftPollquizs, fdtSingle", "ftThreadsView, fdtSingle"}) {
+        SCOPED_TRACE(open);
+        QString list;
+        bool answering = false;
+        // The script's list screen is modal: a tick finds it shown, presses
+        // its first item, looks for the answering screen and closes both.
+        QObject guard;
+        std::function<void()> tick = [&] {
+            auto* screen = dynamic_cast<T_FrmBaseTemplateForm*>(Screen()->ActiveForm());
+            if (!screen || !screen->Visible() || screen->FormListView->Items()->Count() == 0) {
+                QTimer::singleShot(20, &guard, tick);
+                return;
+            }
+            list = screen->ClassName();
+            PressListItem(screen, 0, 300, 40);
+            QElapsedTimer waited;
+            waited.start();
+            while (!(FrmPollquizAnswers() && FrmPollquizAnswers()->Visible()) && waited.elapsed() < 5000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                CheckSynchronize();
+            }
+            answering = FrmPollquizAnswers() && FrmPollquizAnswers()->Visible();
+            if (FrmPollquizAnswers()) FrmPollquizAnswers()->Hide();
+            screen->Close();
+        };
+        QTimer::singleShot(20, &guard, tick);
+        scripter->Scripts(0)->SetSourceText(
+            QStringLiteral("begin Kavrena.OpenForm(%1, froReadOnly, ffoNoFilter); end.")
+                .arg(QLatin1String(open)));
+        EXPECT_NO_THROW(scripter->Execute(TScriptValue())) << ConsoleText().toStdString();
+        EXPECT_FALSE(list.isEmpty()) << "no list screen";
+        EXPECT_TRUE(answering) << list.toStdString();
+    }
 }
 
 } // namespace
