@@ -131,18 +131,20 @@ TEST_F(ThreadPosting, EachHookThatCancelsStopsThePostAndLeavesPostEnabled) {
     const struct {
         int Cancel;
         const char* Marks;
-        bool Saved, Failure, Visible, PostEnabled;
+        bool Saved, Failure, Visible, PostEnabled, Told;
     } rows[] = {
-        {1, "post before;", false, false, true, true},
-        {2, "post before;post data;", false, false, true, true},
-        {3, "post before;post data;post process;post after;", false, true, true, true},
+        {1, "post before;", false, false, true, true, true},
+        {2, "post before;post data;", false, false, true, true, true},
+        // The task's hook: the failure overlay says it.
+        {3, "post before;post data;post process;post after;", false, true, true, true, false},
         // After a save the after hook keeps the form open, as its own choice.
-        {4, "post before;post data;post process;post after;", true, false, true, false},
+        {4, "post before;post data;post process;post after;", true, false, true, false, false},
     };
     for (const auto& r : rows) {
         const int before = ThreadCount();
         QString marks;
         bool failure = false, visible = false, postEnabled = false, typed = false;
+        Boxes.clear();
         OnThreadForm([&](TFrmThread* form) {
             TypeNewThread(form);
             AppObject()->FGlobalVariableInteger = r.Cancel;
@@ -161,6 +163,10 @@ TEST_F(ThreadPosting, EachHookThatCancelsStopsThePostAndLeavesPostEnabled) {
         EXPECT_EQ(visible, r.Visible) << r.Cancel;
         EXPECT_EQ(postEnabled, r.PostEnabled) << r.Cancel;
         EXPECT_TRUE(typed) << r.Cancel;
+        EXPECT_EQ(Boxes, r.Told ? QStringList{QStringLiteral(
+                                      "Not saved: the project's script THREADS.SCRIPT.BtnPost stopped it.")}
+                                : QStringList())
+            << r.Cancel;
         AppObject()->FGlobalVariableInteger = 0;
     }
 }
