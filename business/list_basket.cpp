@@ -244,7 +244,8 @@ QString T_FrmBaseTemplateForm::BasketRefusal() const {
             const TEdit* edit = BasketEdit(row, e.Name);
             if (!edit || IsNullWord(edit->Text())) continue;
             if (ReadTypedNumber(edit->Text(), kBasketCharacters).Kind == TTypedNumber::NotANumber)
-                return NotANumberMessage(edit->Text(), row->Text() + QLatin1Char(' ') + edit->TextPrompt());
+                return NotANumberMessage(edit->Text(), row->Text() + QLatin1Char(' ') + edit->TextPrompt(),
+                                         kBasketCharacters);
         }
     }
     return QString();

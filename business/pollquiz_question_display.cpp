@@ -310,7 +310,7 @@ bool TFrmPollquizAnswers::TypedDecimalsReadable() {
             return false;
         }
         if (!number.IsNumber()) {
-            ShowMessage(NotANumberMessage(edit->Text(), QString()));
+            ShowMessage(NotANumberMessage(edit->Text(), QString(), kDecimalAnswerCharacters));
             return false;
         }
     }

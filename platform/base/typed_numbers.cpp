@@ -5,6 +5,7 @@
 #include "platform/rtl/numbers.h"
 
 #include <QLocale>
+#include <QStringList>
 #include <cmath>
 
 namespace kv {
@@ -87,10 +88,14 @@ QString TypedNumberText(double AValue, int AMinDecimals, bool AGrouped) {
     return out;
 }
 
-QString NotANumberMessage(const QString& AText, const QString& AWhere) {
-    QString text = LocalizeText(QStringLiteral("\"%1\" is not a number; decimals are written with \"%2\".|"
-                                               "\"%1\" bir sayı değil; ondalıklar \"%2\" ile yazılır."))
-                       .arg(AText.trimmed(), QString(FormatSettings().DecimalSeparator));
+QString NotANumberMessage(const QString& AText, const QString& AWhere, const QString& AExtraDecimalMarks) {
+    QStringList marks{QString(FormatSettings().DecimalSeparator)};
+    for (const QChar c : AExtraDecimalMarks)
+        if (!IsAsciiDigit(c) && !marks.contains(QString(c))) marks << QString(c);
+    for (QString& mark : marks) mark = QLatin1Char('"') + mark + QLatin1Char('"');
+    const QString text = LocalizeText(QStringLiteral("\"%1\" is not a number; decimals are written with %2.|"
+                                                     "\"%1\" bir sayı değil; ondalıklar %2 ile yazılır."))
+                             .arg(AText.trimmed(), marks.join(LocalizeText(QStringLiteral(" or | veya "))));
     return AWhere.isEmpty() ? text : AWhere + QStringLiteral(": ") + text;
 }
 

@@ -37,7 +37,10 @@ QString TypedNumberCharacters(const QString& AScreenCharacters);
 QString TypedNumberText(double AValue, int AMinDecimals = 0, bool AGrouped = false);
 
 // The message that refuses a text which is no number, in the user's
-// language; AWhere names the input (may be empty).
-QString NotANumberMessage(const QString& AText, const QString& AWhere);
+// language, naming the decimal marks the screen reads (the user's and
+// AExtraDecimalMarks, as ReadTypedNumber takes them); AWhere names the
+// input (may be empty).
+QString NotANumberMessage(const QString& AText, const QString& AWhere,
+                          const QString& AExtraDecimalMarks = QString());
 
 } // namespace kv

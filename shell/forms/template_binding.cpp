@@ -180,7 +180,7 @@ QString FormToQueryRefusal(TComponent* Form, TDataSet* Query, TDataSet* Defaults
         if (!ReadsNumbers(edit)) return;
         if (IsServerKeptField(field->FieldName()) || InputShowsField(c, field)) return;
         if (ReadTypedNumber(edit->Text(), ADecimalMarks).Kind == TTypedNumber::NotANumber)
-            refusal = NotANumberMessage(edit->Text(), InputCaption(Form, edit));
+            refusal = NotANumberMessage(edit->Text(), InputCaption(Form, edit), ADecimalMarks);
     });
     if (!refusal.isEmpty()) return refusal;
     // A shown input holding what the user gave (not the form's default)

@@ -165,7 +165,8 @@ TEST_F(ListBasket, AnAmountIsPostedAsTypedOrRefusedSayingWhyInTurkishAndEnglish)
                 if (row.value("Thread_Customer_GUID", "") == "C2") amount = row.value("Thread_Amount", -1.0);
             if (c.Outcome == TTypedNumberCase::Refused) {
                 EXPECT_EQ(Posts(), posts) << "nothing is sent";
-                EXPECT_EQ(Boxes, QStringList{NotANumberMessage(text, QStringLiteral("Bolt Amount"))});
+                EXPECT_EQ(Boxes, QStringList{NotANumberMessage(text, QStringLiteral("Bolt Amount"),
+                                                               QStringLiteral(","))});
             } else {
                 EXPECT_EQ(Posts(), posts + 1);
                 EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(u'|').toStdString();

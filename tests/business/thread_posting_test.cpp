@@ -242,7 +242,8 @@ TEST_F(ThreadPosting, APriceIsPostedAsTypedOrRefusedSayingWhyInTurkishAndEnglish
                 if (r.value("Thread_Code", nlohmann::json()) == code.toStdString()) row = r;
             if (c.Outcome == TTypedNumberCase::Refused) {
                 EXPECT_EQ(int(SavedThreadJson().size()), saves) << "nothing is sent";
-                EXPECT_EQ(Boxes, QStringList{NotANumberMessage(text, QStringLiteral("Price"))});
+                EXPECT_EQ(Boxes,
+                          QStringList{NotANumberMessage(text, QStringLiteral("Price"), QStringLiteral(","))});
                 EXPECT_TRUE(visible && postEnabled) << "the form stays as it was";
                 EXPECT_EQ(shown, text);
             } else {
