@@ -384,10 +384,12 @@ TEST_F(PollquizAnswers_, ADecimalAnswerThatHoldsNoNumberKeepsTheMemberOnTheQuest
     Form = OpenFromScript(QStringLiteral("T-SURVEY"), QStringLiteral("PQ-SURVEY"));
     ASSERT_NE(Form, nullptr);
     AnswerUpToTheLastQuestion();
+    TTypedLocalePin english(kTypedLocales[1]);
     Edit(1)->SetText(QStringLiteral(","));
     Dialogs.Clear();
     Form->BtnNext->Click();
-    EXPECT_EQ(Dialogs.Texts(), QStringList{NotANumberMessage(QStringLiteral(","), QString())});
+    EXPECT_EQ(Dialogs.Texts(),
+              QStringList{QStringLiteral(R"("," is not a number; decimals are written with "." or ",".)")});
     EXPECT_EQ(Page(), 1);
 }
 
@@ -417,12 +419,37 @@ TEST_F(PollquizAnswers_, ADecimalAnswerIsSentAsTypedOrRefusedSayingWhyInTurkishA
                 Form->Hide();
                 continue;
             }
-            EXPECT_EQ(Dialogs.Texts(), QStringList{NotANumberMessage(text, QString())});
+            EXPECT_EQ(Dialogs.Texts(), QStringList{NotANumberMessage(text, QString(), QStringLiteral(","))});
             EXPECT_EQ(Page(), 1) << "the member stays on the question";
             EXPECT_EQ(Edit(1)->Text(), text);
             Form->Hide();
         }
     }
+}
+
+TEST_F(PollquizAnswers_, OpenedWithNoThreadTheAnswersGoToTheThreadTheOpeningMade) {
+    Form = OpenFromScript(QString(), QStringLiteral("PQ-SURVEY"));
+    ASSERT_NE(Form, nullptr);
+    const QString made = GlobalSelectedInfo()->Rec_Thread_GUID;
+    ASSERT_FALSE(made.isEmpty()) << "the saved thread's own GUID";
+    // A new thread has no saved answers: the first question takes a tick.
+    Form->BtnStartSurvey->Click();
+    Choice(0)->SetIsChecked(true);
+    Form->BtnNext->Click();
+    ASSERT_NE(Cell(3, 1), nullptr);
+    Cell(3, 1)->SetIsChecked(true);
+    Form->BtnGridNext->Click();
+    ASSERT_EQ(Counter(), QStringLiteral("6/6"));
+    Edit(0)->SetText(QStringLiteral("7"));
+    Form->BtnNext->Click();
+    Form->BtnSendSurvey->Click();
+    ASSERT_TRUE(SpinUntil([&] { return !Form->Visible(); })) << Boxes.join(u'|').toStdString();
+    EXPECT_FALSE(AnswerRow("Answer_Thread_GUID", made.toStdString()).is_null());
+    int threads = 0;
+    for (const auto& thread : Table("t_Threads"))
+        threads +=
+            thread["Thread_GUID"] == made.toStdString() && thread["Thread_Pollquiz_GUID"] == "PQ-SURVEY";
+    EXPECT_EQ(threads, 1);
 }
 
 TEST_F(PollquizAnswers_, AThreadNameWithAQuoteIsStoredAsItStands) {
