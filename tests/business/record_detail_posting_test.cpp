@@ -351,11 +351,7 @@ TEST_F(RecordDetailPosting, AGroupTheRecordHasNoFieldForIsRefusedBeforeAnythingI
                                            visible = form->Visible();
                                            postEnabled = form->BtnPostDetail->Enabled();
                                        },
-                                       [&](T_FrmBaseTemplateForm* guide) {
-             // The pick hides the guide once its selection has run.
-             PressItem(guide, 1, 300, 80);
-             EXPECT_TRUE(SpinUntil([guide] { return !guide->Visible(); }));
-         }});
+                                       [&](T_FrmBaseTemplateForm* guide) { Tap(guide, 1); }});
     EXPECT_EQ(Boxes, QStringList{QStringLiteral("Group cannot be saved: the record has no field for it.")});
     EXPECT_EQ(Saves("PrgProc_SG_Cloud_InsertUpdatePProduct"), 0);
     EXPECT_EQ(group, QStringLiteral("Tools")) << "the pick stays in the form";

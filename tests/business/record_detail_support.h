@@ -84,12 +84,15 @@ protected:
             return form->BtnPostDetail->Enabled() && QThreadPool::globalInstance()->activeThreadCount() == 0;
         }));
     }
-    // Taps an item of the list as the list reports a click, and lets the
-    // selection run.
-    // Presses a list item beside its objects, as a user's mouse does.
+    // Presses a list item beside its objects, as a user's mouse does, and
+    // lets the selection run: a pick list hides once its pick has gone
+    // back, which a loaded machine takes longer to reach.
     static void Tap(T_FrmBaseTemplateForm* list, int index) {
         PressItem(list, index, 300, 80);
-        Pump(200);
+        if (list->CallDisplayType == fdtGuide)
+            EXPECT_TRUE(SpinUntil([list] { return !list->Visible(); }));
+        else
+            Pump(200);
     }
     static void Spin(int ms) {
         QElapsedTimer clock;
