@@ -84,16 +84,7 @@ protected:
             return form->BtnPostDetail->Enabled() && QThreadPool::globalInstance()->activeThreadCount() == 0;
         }));
     }
-    // Presses a list item beside its objects, as a user's mouse does, and
-    // lets the selection run: a pick list hides once its pick has gone
-    // back, which a loaded machine takes longer to reach.
-    static void Tap(T_FrmBaseTemplateForm* list, int index) {
-        PressItem(list, index, 300, 80);
-        if (list->CallDisplayType == fdtGuide)
-            EXPECT_TRUE(SpinUntil([list] { return !list->Visible(); }));
-        else
-            Pump(200);
-    }
+    static void Tap(T_FrmBaseTemplateForm* list, int index) { TapItem(list, index); }
     static void Spin(int ms) {
         QElapsedTimer clock;
         clock.start();
