@@ -3,6 +3,7 @@
 // rows of the calling record; the total of the amounts; and the post, which
 // writes each row into its thread row (or a new one) and saves them.
 #include "business/list_template_form.h"
+#include "business/screen_hand_over.h"
 
 #include "cloud/business_procedures.h"
 #include "cloud/project_params.h"
@@ -16,6 +17,8 @@
 #include "languages/product_scripter.h"
 #include "platform/base/localization.h"
 #include "platform/base/text_helpers.h"
+#include "platform/base/typed_numbers.h"
+#include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/data/json_query.h"
 #include "platform/rtl/date_time.h"
@@ -35,6 +38,9 @@
 namespace kv {
 
 namespace {
+
+// What the amount edits let be typed; their comma is the decimal mark.
+const QString kBasketCharacters = QStringLiteral("0123456789,");
 
 // The five edits of a row, top to bottom, with their thread columns.
 struct TBasketEdit {
@@ -97,7 +103,7 @@ void BuildBasketRowStyle(TControl* row) {
         edit->SetBounds(0, float(index++) * 22, 80, 22);
         edit->SetAlign(TAlignLayout::Top);
         edit->SetKeyboardType(TVirtualKeyboardType::DecimalNumberPad);
-        edit->SetFilterChar(QStringLiteral("0123456789,"));
+        edit->SetFilterChar(TypedNumberCharacters(kBasketCharacters));
         edit->SetTextAlign(TTextAlign::Trailing);
         edit->SetTabOrder(e.TabOrder);
     }
@@ -115,12 +121,24 @@ TEdit* BasketEdit(const TListBoxItem* row, const char* name) {
     return ObjectAs<TEdit>(row->FindStyleResource(QLatin1String(name)));
 }
 
+bool IsNullWord(const QString& AText) {
+    return AText.trimmed().compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0;
+}
+
+// What an edit shows of its thread column: the number as the user's
+// settings write it, a text that holds none as it stands.
+QString ShownAmount(const TField* AField) {
+    if (AField->IsNull()) return QString();
+    if (AField->DataType() == ftString || AField->DataType() == ftWideString) return AField->AsString();
+    return TypedNumberText(AField->AsFloat());
+}
+
 } // namespace
 
 double BasketNumber(const QString& AText) {
-    const QString text = AText.trimmed();
-    if (text.isEmpty() || text.compare(QLatin1String("NULL"), Qt::CaseInsensitive) == 0) return 0;
-    return StrToFloatDef(text, 0);
+    if (IsNullWord(AText)) return 0;
+    const TTypedNumber number = ReadTypedNumber(AText, kBasketCharacters);
+    return number.IsNumber() ? number.Value : 0;
 }
 
 void T_FrmBaseTemplateForm::BuildBasketStyles() {
@@ -168,7 +186,8 @@ void T_FrmBaseTemplateForm::AddBasketRow(const TPListViewInfo& AInfo) {
         TEdit* edit = BasketEdit(row, e.Name);
         edit->SetTextPrompt(QLatin1String(e.Prompt));
         if (matched)
-            if (TField* value = FormThreadDataQry->FindField(QLatin1String(e.Column))) edit->SetText(value->AsString());
+            if (TField* value = FormThreadDataQry->FindField(QLatin1String(e.Column)))
+                edit->SetText(ShownAmount(value));
         edit->OnTyping = TNotifyEvent::Bind<&T_FrmBaseTemplateForm::BasketEditTyping>(this);
     }
     FormListBasket->EndUpdate();
@@ -186,6 +205,7 @@ void T_FrmBaseTemplateForm::BasketEditTyping(TObject* Sender) {
 
 void T_FrmBaseTemplateForm::FillThreadRowFromBasket(int ARow, TDataSet* AThreads) {
     const TListBoxItem* row = FormListBasket->ListItems(ARow);
+    const bool added = AThreads->State() == dsInsert;
     const TPSelectedInfo empty;
     const TPSelectedInfo& info = GlobalSelectedInfo() ? *GlobalSelectedInfo() : empty;
     const auto put = [AThreads](const QString& column, const Variant& value) {
@@ -193,23 +213,42 @@ void T_FrmBaseTemplateForm::FillThreadRowFromBasket(int ARow, TDataSet* AThreads
     };
     put(QStringLiteral("Rec_Date"), Variant::Null());
     put(QStringLiteral("Rec_UpDate"), Variant::Null());
-    if (TKvaApp* app = AppObject()) put(QStringLiteral("Rec_Location"), app->FLocationValue);
-    put(QStringLiteral("Thread_Customer_GUID"), info.Rec_Customer_GUID);
-    put(QStringLiteral("Thread_Product_GUID"), info.Rec_Product_GUID);
-    put(QStringLiteral("Thread_Employee_GUID"), info.Rec_Employee_GUID);
-    put(QStringLiteral("Thread_TType_GUID"), info.Rec_Type_GUID);
-    put(QStringLiteral("Thread_Item_GUID"), info.Rec_Item_GUID);
-    put(QStringLiteral("Thread_Task_GUID"), info.Rec_Task_GUID);
-    put(QStringLiteral("Thread_Group_GUID"), info.Rec_Group_GUID);
-    put(QStringLiteral("Thread_Master_GUID"), info.Rec_Master_GUID);
-    put(QStringLiteral("Thread_Activity_GUID"), info.Rec_Activity_GUID);
-    put(QStringLiteral("Thread_Pollquiz_GUID"), info.Rec_Pollquiz_GUID);
+    // Where a thread was made stays; a new one is made here.
+    if (TKvaApp* app = AppObject(); app && added) put(QStringLiteral("Rec_Location"), app->FLocationValue);
+    // A link the context holds no record for keeps what the thread has.
+    const std::pair<const char*, const QString&> links[] = {
+        {"Thread_Customer_GUID", info.Rec_Customer_GUID}, {"Thread_Product_GUID", info.Rec_Product_GUID},
+        {"Thread_Employee_GUID", info.Rec_Employee_GUID}, {"Thread_TType_GUID", info.Rec_Type_GUID},
+        {"Thread_Item_GUID", info.Rec_Item_GUID},         {"Thread_Task_GUID", info.Rec_Task_GUID},
+        {"Thread_Group_GUID", info.Rec_Group_GUID},       {"Thread_Master_GUID", info.Rec_Master_GUID},
+        {"Thread_Activity_GUID", info.Rec_Activity_GUID}, {"Thread_Pollquiz_GUID", info.Rec_Pollquiz_GUID},
+    };
+    for (const auto& [column, guid] : links)
+        if (!guid.isEmpty()) put(QLatin1String(column), guid);
     put(QStringLiteral("Thread_") + FormGUIDFieldName, TextBefore(row->TagString(), QStringLiteral(";")));
     for (const TBasketEdit& e : kBasketEdits) {
         const TEdit* edit = BasketEdit(row, e.Name);
-        put(QLatin1String(e.Column), BasketNumber(edit ? edit->Text() : QString()));
+        const QString text = edit ? edit->Text() : QString();
+        TField* field = AThreads->FindField(QLatin1String(e.Column));
+        // A thread's amount that still shows as it came is not rewritten.
+        if (!field || (!added && text == ShownAmount(field))) continue;
+        field->SetAsFloat(BasketNumber(text));
     }
     put(QStringLiteral("Thread_Date"), FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), Now()));
+}
+
+QString T_FrmBaseTemplateForm::BasketRefusal() const {
+    for (int i = 0; i < FormListBasket->Count(); ++i) {
+        const TListBoxItem* row = FormListBasket->ListItems(i);
+        for (const TBasketEdit& e : kBasketEdits) {
+            const TEdit* edit = BasketEdit(row, e.Name);
+            if (!edit || IsNullWord(edit->Text())) continue;
+            if (ReadTypedNumber(edit->Text(), kBasketCharacters).Kind == TTypedNumber::NotANumber)
+                return NotANumberMessage(edit->Text(), row->Text() + QLatin1Char(' ') + edit->TextPrompt(),
+                                         kBasketCharacters);
+        }
+    }
+    return QString();
 }
 
 QString T_FrmBaseTemplateForm::BuildBasketJson() {
@@ -242,8 +281,8 @@ QString T_FrmBaseTemplateForm::BuildBasketJson() {
 
 void T_FrmBaseTemplateForm::BtnPostClick(TObject*) {
     TKvaApp* app = AppObject();
-    const QString hook =
-        GetProjectParam(fFormTemplateName() + QStringLiteral(".SCRIPT.BtnPost"), QStringLiteral("OnBeforeClick")).Value_Text;
+    const QString module = fFormTemplateName() + QStringLiteral(".SCRIPT.BtnPost");
+    const QString hook = GetProjectParam(module, QStringLiteral("OnBeforeClick")).Value_Text;
     if (!hook.isEmpty()) {
         if (app) app->FResumeLocalEvent = true;
         // The hook runs in the environment's scripter, where the form is
@@ -258,7 +297,16 @@ void T_FrmBaseTemplateForm::BtnPostClick(TObject*) {
                                                        fFormTemplateName() + QStringLiteral("Form")));
             }
         }
-        if (app && !app->FResumeLocalEvent) return;
+        if (app && !app->FResumeLocalEvent) {
+            RzMes(PostStoppedText(module));
+            return;
+        }
+    }
+    // An amount that is no number is not sent as some other one: the rows
+    // stay as typed for the user to mend.
+    if (const QString refusal = BasketRefusal(); !refusal.isEmpty()) {
+        RzMes(refusal);
+        return;
     }
     if (!SaveThread(BuildBasketJson())) {
         // The rows keep what was typed: the post can be tried again.

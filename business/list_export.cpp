@@ -1,29 +1,35 @@
 // The list's export: one CSV line per listed record (or basket row),
 // written into the project's files folder and opened with the desktop's
-// program.
+// program; a file that cannot be written says why.
 #include "business/list_template_form.h"
 
+#include "cloud/rz_mes.h"
 #include "environment/application_object.h"
+#include "platform/base/localization.h"
 #include "platform/ui/label.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/list_view.h"
 #include "shell/shell_open.h"
 
 #include <QDir>
-#include <QFile>
+#include <QSaveFile>
 #include <QStringList>
 
 namespace kv {
 
 QString ListCsvField(const QString& AText) {
+    // A spreadsheet runs a cell that begins like a formula ("=", "+", "-",
+    // "@", a tab or a carriage return): a leading apostrophe keeps it text.
+    static const QString formula = QStringLiteral("=+-@\t\r");
+    const QString text = !AText.isEmpty() && formula.contains(AText[0]) ? QLatin1Char('\'') + AText : AText;
     // A separator, quote or line break inside a text would shift the
     // fields of the line: such a field is quoted, its quotes doubled.
     static const QString special = QStringLiteral(";\"\r\n");
     bool quote = false;
-    for (QChar c : AText)
+    for (QChar c : text)
         if (special.contains(c)) quote = true;
-    if (!quote) return AText;
-    QString doubled = AText;
+    if (!quote) return text;
+    QString doubled = text;
     doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + doubled + QLatin1Char('"');
 }
@@ -79,14 +85,27 @@ void T_FrmBaseTemplateForm::ListViewToExcel() {
 
     TKvaApp* app = AppObject();
     const QString folder = app ? app->FAppFilesPath : QString();
-    if (folder.isEmpty()) return;
     const QString caption = LblBrowse ? LblBrowse->Text() : QString();
-    const QString path =
-        QDir(folder).filePath(ListExportFileName(caption.isEmpty() ? FormDisplayName : caption));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
-    file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
-    file.close();
+    const QString name = ListExportFileName(caption.isEmpty() ? FormDisplayName : caption);
+    const auto failed = [&name](const QString& why) {
+        RzMes(LocalizeText(
+                  QStringLiteral("The list could not be saved as %1: %2|Liste %1 olarak kaydedilemedi: %2"))
+                  .arg(name, why));
+    };
+    // Without a project's files folder the file would land wherever the
+    // program happens to run.
+    if (folder.isEmpty()) {
+        failed(LocalizeText(QStringLiteral("no project is open|açık proje yok")));
+        return;
+    }
+    const QString path = QDir(folder).filePath(name);
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write((lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+    if (!file.commit()) {
+        failed(file.errorString());
+        return;
+    }
     TShellOpen::Open(path);
 }
 

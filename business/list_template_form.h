@@ -219,7 +219,12 @@ public:
     void BtnPostClick(TObject* Sender);
     // The rows written into their thread rows (or new ones), as JSON.
     QString BuildBasketJson();
-    // Writes the basket row's columns into the current row of AThreads.
+    // Why the rows cannot be posted as typed (an amount that is no
+    // number), or empty.
+    QString BasketRefusal() const;
+    // Writes the basket row's columns into the current row of AThreads:
+    // the links the selected-record context holds, and of a stored thread
+    // only the amounts the user changed.
     void FillThreadRowFromBasket(int ARow, TDataSet* AThreads);
 
     // ---- export (list_export.cpp)
@@ -286,13 +291,14 @@ private:
     std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
 };
 
-// A CSV field: quoted, quotes doubled, when it holds ";", a quote or a
-// line break.
+// A CSV field: an apostrophe in front of a text that begins like a
+// spreadsheet formula ("=", "+", "-", "@", a tab, a carriage return); then
+// quoted, quotes doubled, when it holds ";", a quote or a line break.
 QString ListCsvField(const QString& AText);
 // One file name inside the folder for a list's caption, ".csv" added.
 QString ListExportFileName(const QString& AName);
-// A basket edit's number: blank or "NULL" (any case) and what is no
-// number in the application's format count as 0.
+// A basket edit's number, read as typed numbers are (its comma is the
+// decimal mark): blank, "NULL" (any case) and what is no number count 0.
 double BasketNumber(const QString& AText);
 // The index of a status colour name among the list's status pictures.
 int SymbolColorIndex(const QString& AColorName);

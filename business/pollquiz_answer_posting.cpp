@@ -16,10 +16,12 @@
 #include "platform/base/localization.h"
 #include "platform/base/template_forms.h"
 #include "platform/base/text_helpers.h"
+#include "platform/base/typed_numbers.h"
 #include "platform/data/field.h"
 #include "platform/data/json_query.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/json_writer.h"
+#include "platform/rtl/numbers.h"
 #include "platform/rtl/threads.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/check_box.h"
@@ -57,6 +59,15 @@ void AppendAnswer(TKvJSONQuery* answers, const QString& tag, const QString& ques
     SetAnswerField(answers, "Answer_Question_GUID", questionGuid);
     SetAnswerField(answers, "Answer_Choice_GUID", tag.section(QLatin1Char(';'), 0, 0));
     SetAnswerField(answers, "Answer_Thread_GUID", PostingInfo().Rec_Thread_GUID);
+}
+
+// The decimal a saved answer states: its number, or its text read with
+// "." as the service writes it.
+double SavedDecimal(const TField* saved) {
+    if (saved->IsNull()) return 0;
+    if (saved->DataType() != ftString && saved->DataType() != ftWideString) return saved->AsFloat();
+    double value = 0;
+    return TryStrToFloat(saved->AsString().trimmed(), value, TFormatSettings::Invariant()) ? value : 0;
 }
 
 void RemoveAnswersOf(TKvJSONQuery* answers, const QString& questionGuid) {
@@ -113,7 +124,8 @@ void TFrmPollquizAnswers::InsertUpdateAnswer() {
             TObject* editor = selection->TagObject();
             switch (selection->Tag()) {
             case 1:
-                if (auto* memo = ObjectAs<TKvProMemo>(editor)) SetAnswerField(QuestionAnswersDataQry, "Answer_Value_Text", memo->Text());
+                if (auto* memo = ObjectAs<TKvProMemo>(editor))
+                    SetAnswerField(QuestionAnswersDataQry, "Answer_Value_Text", memo->TypedText());
                 break;
             case 2:
                 if (auto* edit = ObjectAs<TKvProEdit>(editor)) SetAnswerField(QuestionAnswersDataQry, "Answer_Value_Str", edit->Text());
@@ -122,9 +134,10 @@ void TFrmPollquizAnswers::InsertUpdateAnswer() {
                 if (auto* edit = ObjectAs<TKvProEdit>(editor)) SetAnswerField(QuestionAnswersDataQry, "Answer_Value_Integer", edit->Text());
                 break;
             case 4:
+                // TypedDecimalsReadable has refused a text that is no number.
                 if (auto* edit = ObjectAs<TKvProEdit>(editor))
                     QuestionAnswersDataQry->FieldByName(QStringLiteral("Answer_Value_Float"))
-                        ->SetAsFloat(QString(edit->Text().trimmed()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble());
+                        ->SetAsFloat(ReadTypedNumber(edit->Text(), kDecimalAnswerCharacters).Value);
                 break;
             case 5:
                 if (auto* date = ObjectAs<TKvDateEdit>(editor))
@@ -188,7 +201,7 @@ void TFrmPollquizAnswers::BtnSendSurveyClick(TObject*) {
             CopyRecordTo(SavedAnswersDataQry, QuestionAnswersDataQry);
             if (TField* saved = SavedAnswersDataQry->FindField(QStringLiteral("Answer_Value_Float")))
                 QuestionAnswersDataQry->FieldByName(QStringLiteral("Answer_Value_Float"))
-                    ->SetAsFloat(saved->AsString().toDouble());
+                    ->SetAsFloat(SavedDecimal(saved));
             SetAnswerField(QuestionAnswersDataQry, "Rec_Deleted", QStringLiteral("1"));
             SetAnswerField(QuestionAnswersDataQry, "Answer_Value_Date", QStringLiteral("2023-01-01"));
             QuestionAnswersDataQry->Post();

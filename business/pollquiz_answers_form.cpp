@@ -329,6 +329,11 @@ void ShowPollquizAnswers(TComponent* BackForm, const QString& OnCompletedScript,
                                           "Güncelleme Başarısız. Devam Edilemiyor!")));
         return;
     }
+    // Opened with no thread chosen (a tap on a survey list), the screen
+    // answers the thread the save has just made; answers for no thread
+    // could never be sent.
+    if (TPSelectedInfo* selected = GlobalSelectedInfo(); selected && selected->Rec_Thread_GUID.isEmpty())
+        selected->Rec_Thread_GUID = LastResultGUID();
     TComponent* owner = AppObject() && AppObject()->FFormMain ? AppObject()->FFormMain : nullptr;
     auto* form = TCommonCustomForm::Create<TFrmPollquizAnswers>(owner);
     FrmPollquizAnswers() = form;

@@ -31,6 +31,10 @@ class TRectangle;
 class TScrollBox;
 class TVertScrollBox;
 
+// What a decimal answer's edit lets be typed (and the user's own decimal
+// separator): a decimal answer is shown and typed with a comma.
+inline const QString kDecimalAnswerCharacters = QStringLiteral("0123456789,");
+
 class TFrmPollquizAnswers : public TForm {
     KV_OBJECT(TFrmPollquizAnswers, TForm)
 public:

@@ -9,11 +9,12 @@
 #include "platform/base/localization.h"
 #include "platform/base/number_helpers.h"
 #include "platform/base/text_helpers.h"
+#include "platform/base/typed_numbers.h"
 #include "platform/data/field.h"
 #include "platform/data/json_query.h"
-#include "platform/rtl/date_time.h"
 #include "platform/packs/skin_controls.h"
 #include "platform/packs/skin_material.h"
+#include "platform/rtl/date_time.h"
 #include "platform/ui/check_box.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/image.h"
@@ -198,6 +199,7 @@ void TFrmPollquizAnswers::DisplayQuestion(const QString& AMove) {
                 "You can type decimal number | Ondalıklı sayı yazabilirsiniz"};
             static const TTypeOfField kinds[] = {taString, taInteger, taFloat};
             edit->SetKvTypeOfField(kinds[choiceType - 2]);
+            if (choiceType == 4) edit->SetFilterChar(TypedNumberCharacters(kDecimalAnswerCharacters));
             edit->SetTextPrompt(LocalizeText(QString::fromUtf8(prompts[choiceType - 2])));
             if (source) {
                 if (choiceType == 2) edit->SetText(answer("Answer_Value_Str"));
@@ -303,10 +305,13 @@ bool TFrmPollquizAnswers::TypedDecimalsReadable() {
         if (!selection || !selection->IsChecked() || selection->Tag() != 4) continue;
         auto* edit = ObjectAs<TKvProEdit>(selection->TagObject());
         if (!edit) continue;
-        bool ok = false;
-        QString(edit->Text().trimmed()).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        if (!ok) {
+        const TTypedNumber number = ReadTypedNumber(edit->Text(), kDecimalAnswerCharacters);
+        if (number.Kind == TTypedNumber::Empty) {
             ShowMessage(LocalizeText(QStringLiteral("Please type a decimal number|Lütfen ondalıklı bir sayı yazınız")));
+            return false;
+        }
+        if (!number.IsNumber()) {
+            ShowMessage(NotANumberMessage(edit->Text(), QString(), kDecimalAnswerCharacters));
             return false;
         }
     }

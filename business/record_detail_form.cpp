@@ -221,7 +221,12 @@ void T_FrmBaseTemplateXDetail::PageControlShowPage() {
     TemplateDataQry = nullptr;
     TemplateDataQry = ListTemplateRecords(CallTemplateDetail, CommonGUIDFieldValue, QString());
     const bool loaded = TemplateDataQry && TemplateDataQry->Found() && !CommonGUIDFieldValue.isEmpty();
-    if (loaded) QueryToForm(this, TemplateDataQry);
+    if (loaded) {
+        // The defaults are a new record's: a stored record shows what it
+        // holds, also where that is nothing.
+        ClearFormInputs(this);
+        QueryToForm(this, TemplateDataQry);
+    }
     if (loaded && (ParamRESTRICT_RECORDS == 2 || ParamRESTRICT_RECORDS == 3)) ApplyTopUserRestriction();
     LoadRecordPicture();
 

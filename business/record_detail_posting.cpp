@@ -10,6 +10,7 @@
 
 #include "business/list_template_form.h"
 #include "business/record_detail_kinds.h"
+#include "business/screen_hand_over.h"
 #include "cloud/business_procedures.h"
 #include "cloud/media_upload.h"
 #include "cloud/offline_messages.h"
@@ -208,6 +209,21 @@ bool T_FrmBaseTemplateXDetail::RunBeforePostHook() {
 
 void T_FrmBaseTemplateXDetail::BtnPostDetailClick(TObject*) {
     if (!BtnPostDetail->Enabled()) return;
+    BtnPostDetail->SetEnabled(false);
+    bool newRow = false;
+    if (!PreparePostRow(newRow)) {
+        BtnPostDetail->SetEnabled(true);
+        return;
+    }
+    // Nothing the user entered is dropped or turned into another number:
+    // the form stays as it is for the user to mend, and nothing is sent.
+    if (const QString refusal = FormToQueryRefusal(this, TemplateDataQry, ParamFieldDefaultsMemTable);
+        !refusal.isEmpty()) {
+        TemplateDataQry->Cancel();
+        RzMes(refusal);
+        BtnPostDetail->SetEnabled(true);
+        return;
+    }
     QString uploaded;
     if (Record_Image->Visible() && !Record_Image->Bitmap()->IsEmpty() && Record_Image->Tag() == 1) {
         try {
@@ -217,21 +233,17 @@ void T_FrmBaseTemplateXDetail::BtnPostDetailClick(TObject*) {
         }
         // Without its picture the record is not sent: the user tries again.
         if (uploaded.size() <= 2) {
-            ShowFailedFrame(this, DetailFailedScreen, PostFailedText());
+            TemplateDataQry->Cancel();
+            PostFailed();
             return;
         }
-    }
-    BtnPostDetail->SetEnabled(false);
-    bool newRow = false;
-    if (!PreparePostRow(newRow)) {
-        BtnPostDetail->SetEnabled(true);
-        return;
     }
     if (!uploaded.isEmpty()) SetIfPresent(TemplateDataQry, FieldNamePrefixStr + QStringLiteral("_Images_List"), uploaded);
     SetServerKeptFields(newRow);
     FormToQuery(this, TemplateDataQry);
     TemplateDataQry->Post();
     if (!RunBeforePostHook()) {
+        RzMes(PostStoppedText(FormTemplateName() + QStringLiteral(".SCRIPT.BtnPostDetail")));
         BtnPostDetail->SetEnabled(true);
         return;
     }

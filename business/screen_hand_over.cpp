@@ -3,6 +3,7 @@
 #include "cloud/project_params.h"
 #include "environment/application_object.h"
 #include "languages/product_scripter.h"
+#include "platform/base/localization.h"
 
 namespace kv {
 
@@ -21,6 +22,12 @@ bool RunScreenScript(TComponent* AForm, const QString& AScript, const QString& A
 bool RunScreenHook(TComponent* AForm, const QString& AModule, const QString& AEvent, const QString& AScripterName) {
     // The parameters are the application object's: read where it lives.
     return RunScreenScript(AForm, GetProjectParam(AModule, AEvent).Value_Text, AScripterName);
+}
+
+QString PostStoppedText(const QString& AModule) {
+    return LocalizeText(QStringLiteral("Not saved: the project's script %1 stopped it.|"
+                                       "Kaydedilmedi: projenin %1 betiği durdurdu."))
+        .arg(AModule);
 }
 
 } // namespace kv

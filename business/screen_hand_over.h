@@ -29,5 +29,7 @@ template <class F> void OnScreenThread(TComponent* AForm, F AStep) {
 bool RunScreenScript(TComponent* AForm, const QString& AScript, const QString& AScripterName);
 // The same for the project hook of the module and event (its Value_Text).
 bool RunScreenHook(TComponent* AForm, const QString& AModule, const QString& AEvent, const QString& AScripterName);
+// What a post that a project hook of the module stopped tells the user.
+QString PostStoppedText(const QString& AModule);
 
 } // namespace kv

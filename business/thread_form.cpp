@@ -24,6 +24,7 @@
 #include "platform/base/localization.h"
 #include "platform/base/template_forms.h"
 #include "platform/base/text_helpers.h"
+#include "platform/base/typed_numbers.h"
 #include "platform/data/field.h"
 #include "platform/data/json_query.h"
 #include "platform/packs/skin_inputs.h"
@@ -121,6 +122,7 @@ TFrmThread::~TFrmThread() {
 
 void TFrmThread::DoCreate() {
     BindDesignedControls();
+    DesignedCaption = Caption();
     using F = TFrmThread;
     Thread_GUID->OnChange = TNotifyEvent::Bind<&F::Thread_GUIDChange>(this);
     Rec_Location->OnChange = TNotifyEvent::Bind<&F::Rec_LocationChange>(this);
@@ -146,6 +148,12 @@ void TFrmThread::DoCreate() {
             input->OnEnter = TNotifyEvent::Bind<&F::InputEnter>(this);
             input->OnExit = TNotifyEvent::Bind<&F::InputExit>(this);
         }
+    // A decimal input also lets the user's own separators be typed, for the
+    // reader to take or refuse: a "." kept out would make "3.5" 35.
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* edit = ObjectAs<TCustomEdit>(Components(i));
+            edit && edit->FilterChar() == kThreadDecimalCharacters)
+            edit->SetFilterChar(TypedNumberCharacters(kThreadDecimalCharacters));
     ImgPlayer->SetImageList(ImgListThread);
     FormCreate(this);
     TForm::DoCreate();
@@ -294,7 +302,8 @@ bool TFrmThread::EditsNavigatedThread() const {
 }
 
 QString TFrmThread::ThreadGuid() const {
-    if (Thread_GUID->Text().isEmpty()) return QString();
+    // A stored thread's GUID is kept hidden while the input shows its name,
+    // which may be empty.
     return Thread_GUID->TagString().isEmpty() ? Thread_GUID->Text() : Thread_GUID->TagString();
 }
 
@@ -482,12 +491,17 @@ void ShowThreadForm(TCommonCustomForm* ABackForm) {
         form->SetCaption(list->Caption() + LocalizeText(QStringLiteral(" Threads| Kayıtlar")));
         form->BackFormGUIDFiledValue = list->FormGUIDFieldValue;
         form->BackFormSelectedFilter = list->FormSelectedFilter;
-        QString shown = list->FormNameFieldValue;
-        if (form->LblBrowse->Text().length() > 100) shown = shown.left(10) + QStringLiteral("...");
+        // A long trail (the list's own breadcrumb) takes only the start of
+        // the name: what the form showed for an earlier record counts not.
         const QString trail = list->LblBrowse ? list->LblBrowse->Text() : QString();
+        QString shown = list->FormNameFieldValue;
+        if (trail.length() > 100) shown = shown.left(10) + QStringLiteral("...");
         form->LblBrowse->SetText(trail.isEmpty() ? QStringLiteral(">>") + shown : trail + QLatin1Char('\\') + shown);
     } else {
-        // A thread opened without a list belongs to no list's record.
+        // A thread opened without a list belongs to no list's record, and
+        // shows none.
+        form->SetCaption(form->DesignedCaption);
+        form->LblBrowse->SetText(QString());
         form->BackFormGUIDFiledValue.clear();
         form->BackFormSelectedFilter.clear();
     }

@@ -61,6 +61,8 @@ public:
     // The back form's record, which owns the threads shown (Rec_Reference_GUID).
     QString BackFormGUIDFiledValue;
     QString BackFormSelectedFilter;
+    // The caption of the design, shown while no list is the back form.
+    QString DesignedCaption;
     // The row being posted: the navigated row, or a new row of the
     // Threads structure.
     TKvJSONQuery* ThreadDataQry = nullptr;
@@ -195,12 +197,17 @@ private:
     // The picture list as Thread_Images_List holds it; false when a new
     // picture could not be uploaded.
     bool PictureListText(QString& AText);
-    // The row to post in ThreadDataQry, filled from the inputs; false (with
-    // the offline text shown) without the Threads structure.
-    bool PrepareThreadRow(const QString& AImages);
+    // The row a post writes, not yet in edit: a copy of the navigated
+    // thread, or the empty Threads structure for a new one; nil offline.
+    TKvJSONQuery* NewThreadRow() const;
+    // Takes ARow as ThreadDataQry and writes the post into it: the
+    // pictures, the calling record, the dates, the inputs, the place.
+    void FillThreadRow(TKvJSONQuery* ARow, const QString& AImages);
     void WriteRecordLocation();
     void PostTask(const QString& AJson);
-    void PostFailed();
+    // The failure overlay (with AText, or the failed post's text) and Post
+    // usable again.
+    void PostFailed(const QString& AText = QString());
     // The Threads structure as the cloud gave it (no rows kept out).
     QString FThreadStructureJson;
     // The GUID whose pictures the form shows.
@@ -211,6 +218,10 @@ private:
 
 // Between a stored picture's MetaFile_ID and its link in FImageList.
 inline constexpr char kStoredPictureMark[] = ";FROMCLOUD:";
+
+// What the decimal inputs (price, discount, amount, decimal value) are
+// designed to take: their comma is a decimal mark under any settings.
+inline const QString kThreadDecimalCharacters = QStringLiteral("0123456789,");
 
 // The project's thread form, nil before the first show and after it is freed.
 TFrmThread*& ThreadForm();

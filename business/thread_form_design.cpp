@@ -75,8 +75,11 @@ QString Line(int depth, const QString& text) {
     return QString(depth * 2, QLatin1Char(' ')) + text + QLatin1Char('\n');
 }
 
+QString Quoted(const QString& text) {
+    return QLatin1Char('\'') + text + QLatin1Char('\'');
+}
 QString Quoted(const char* text) {
-    return QLatin1Char('\'') + QString::fromLatin1(text) + QLatin1Char('\'');
+    return Quoted(QString::fromLatin1(text));
 }
 
 // The input itself (its class and properties), inside its layout.
@@ -95,7 +98,7 @@ QString InputObject(const TThreadInputRow& row, int depth) {
         break;
     case TInputKind::Whole: out += Line(depth + 1, QStringLiteral("FilterChar = '0123456789'")); break;
     case TInputKind::Decimal:
-        out += Line(depth + 1, QStringLiteral("FilterChar = '0123456789,'"));
+        out += Line(depth + 1, QStringLiteral("FilterChar = ") + Quoted(kThreadDecimalCharacters));
         out += Line(depth + 1, QStringLiteral("RzTypeOfField = taFloat"));
         break;
     default: break;

@@ -4,9 +4,10 @@
 // and the place, and the cloud write in a pool task that hands every
 // script and every change of controls to the user-interface thread.
 //
-// Nothing is lost on the way: a failed upload stops the post before any
+// Nothing is lost on the way: an input the row cannot take as typed (no
+// number, or no field for it) and a failed upload stop the post before any
 // write, and a failed save or a hook that cancels leaves the form open
-// with its input and Post enabled for another try.
+// with its input and Post enabled for another try; each says why.
 
 #include "business/list_template_form.h"
 #include "business/screen_hand_over.h"
@@ -37,6 +38,8 @@
 #include "wrappers/ui/pro_family.h"
 #include "wrappers/ui/skin_edit_wrapper.h"
 
+#include <memory>
+
 namespace kv {
 
 namespace {
@@ -57,12 +60,21 @@ void SetFieldText(TKvJSONQuery* q, const char* name, const QString& value) {
 void TFrmThread::BtnPostThreadClick(TObject*) {
     TKvaApp* app = AppObject();
     if (!app || !BtnPostThread->Enabled()) return;
-    if (!RunScreenHook(this, kPostModule, QStringLiteral("OnBeforeClick"), kPostScripter)) return;
+    if (!RunScreenHook(this, kPostModule, QStringLiteral("OnBeforeClick"), kPostScripter)) {
+        RzMes(PostStoppedText(kPostModule));
+        return;
+    }
     // Without the Threads structure (offline when the form was shown) there
     // is no row to write; pictures are not sent for nothing.
-    const bool editing = EditsNavigatedThread();
-    if (!editing && FThreadStructureJson.isEmpty()) {
+    std::unique_ptr<TKvJSONQuery> row(NewThreadRow());
+    if (!row) {
         RzMes(LocalizeText(BusinessOfflineMessage(0)));
+        return;
+    }
+    // Nothing the user entered is dropped or turned into another number.
+    if (const QString refusal = FormToQueryRefusal(this, row.get(), nullptr, kThreadDecimalCharacters);
+        !refusal.isEmpty()) {
+        RzMes(refusal);
         return;
     }
     QString images;
@@ -72,11 +84,9 @@ void TFrmThread::BtnPostThreadClick(TObject*) {
     }
     BtnPostThread->SetEnabled(false);
     FillSelectedInfo(ftNone);
-    if (!PrepareThreadRow(images)) {
-        BtnPostThread->SetEnabled(true);
-        return;
-    }
+    FillThreadRow(row.release(), images);
     if (!RunScreenHook(this, kPostModule, QStringLiteral("OnDataEvent"), kPostScripter)) {
+        RzMes(PostStoppedText(kPostModule));
         BtnPostThread->SetEnabled(true);
         return;
     }
@@ -113,38 +123,42 @@ bool TFrmThread::PictureListText(QString& AText) {
     return true;
 }
 
-bool TFrmThread::PrepareThreadRow(const QString& AImages) {
-    TKvaApp* app = AppObject();
+TKvJSONQuery* TFrmThread::NewThreadRow() const {
     const bool editing = EditsNavigatedThread();
+    if (!editing && FThreadStructureJson.isEmpty()) return nullptr;
     // A copy, so that a post that fails leaves the navigated row as it came;
     // a new row starts from the empty structure every time.
     TKvJSONQuery* row = JsonToQuery(editing ? NavigateDataQry->GetJSONString() : FThreadStructureJson);
     if (!row || !row->Active()) {
         delete row;
-        RzMes(LocalizeText(BusinessOfflineMessage(0)));
-        return false;
+        return nullptr;
     }
-    if (!editing) row->EmptyDataSet();
-    delete ThreadDataQry;
-    ThreadDataQry = row;
-    app->RzAssignToBeforeDataSet(row);
-    if (editing) {
+    if (editing)
         row->First();
-        row->Edit();
-    } else {
-        row->Append();
-    }
-    if (AImages.length() > 2) SetFieldText(row, "Thread_Images_List", AImages);
-    SetFieldText(row, "Rec_Reference_GUID", BackFormGUIDFiledValue);
+    else
+        row->EmptyDataSet();
+    return row;
+}
+
+void TFrmThread::FillThreadRow(TKvJSONQuery* ARow, const QString& AImages) {
+    TKvaApp* app = AppObject();
+    delete ThreadDataQry;
+    ThreadDataQry = ARow;
+    app->RzAssignToBeforeDataSet(ARow);
+    if (ARow->IsEmpty())
+        ARow->Append();
+    else
+        ARow->Edit();
+    if (AImages.length() > 2) SetFieldText(ARow, "Thread_Images_List", AImages);
+    SetFieldText(ARow, "Rec_Reference_GUID", BackFormGUIDFiledValue);
     if (!Thread_Date->Visible())
-        if (TField* date = row->FindField(QStringLiteral("Thread_Date"))) date->SetAsDateTime(Now());
+        if (TField* date = ARow->FindField(QStringLiteral("Thread_Date"))) date->SetAsDateTime(Now());
     for (const char* stamp : {"Rec_Date", "Rec_UpDate"})
-        if (TField* f = row->FindField(QLatin1String(stamp))) f->Clear();
-    FormToQuery(this, row);
+        if (TField* f = ARow->FindField(QLatin1String(stamp))) f->Clear();
+    FormToQuery(this, ARow, kThreadDecimalCharacters);
     WriteRecordLocation();
-    row->Post(false);
-    app->RzAssignToAfterDataSet(row);
-    return true;
+    ARow->Post(false);
+    app->RzAssignToAfterDataSet(ARow);
 }
 
 void TFrmThread::WriteRecordLocation() {
@@ -191,7 +205,8 @@ void TFrmThread::PostTask(const QString& AJson) {
                 list->ImgRefresh->Click();
         });
     } else {
-        OnScreenThread(form, [&] { form->PostFailed(); });
+        OnScreenThread(form,
+                       [&] { form->PostFailed(resume ? PostFailedText() : PostStoppedText(kPostModule)); });
     }
     OnScreenThread(form, [&] {
         const bool hide = RunScreenHook(form, kPostModule, QStringLiteral("OnAfterClick"), kPostScripter);
@@ -200,8 +215,8 @@ void TFrmThread::PostTask(const QString& AJson) {
     });
 }
 
-void TFrmThread::PostFailed() {
-    ShowFailedFrame(this, ThreadFailedScreen, PostFailedText());
+void TFrmThread::PostFailed(const QString& AText) {
+    ShowFailedFrame(this, ThreadFailedScreen, AText.isEmpty() ? PostFailedText() : AText);
     BtnPostThread->SetEnabled(true);
 }
 

@@ -101,7 +101,9 @@ TFrameProfile::TFrameProfile(TComponent* AOwner) : TFrame(AOwner) {
     RecReports = AddProfileEntry(this, RecProfileContainer, QStringLiteral("Reports"), 350, BtLabel1);
     BtLabel1->SetName(QStringLiteral("BtLabel1"));
     BtLabel1->SetText(QStringLiteral("Project Reports"));
-    RecReports->SetVisible(false);
+    // Hidden in the panel's design, which leaves the report screen out of
+    // every user's reach: the entry shows where the client installs it.
+    RecReports->SetVisible(bool(ProfileReportScreen()));
     LblVersion =
         AddControl<TLabel>(this, RecProfileContainer, QStringLiteral("LblVersion"), TAlignLayout::Bottom, 40);
     LblVersion->SetTextAlign(TTextAlign::Center);

@@ -74,8 +74,8 @@ private:
 // The program's version as the panel shows it.
 QString ProfileVersionText();
 
-// The report screen behind the panel's hidden reports entry; without it
-// the entry does nothing.
+// The report screen behind the panel's reports entry, which shows only
+// when it is set.
 std::function<void()>& ProfileReportScreen();
 
 // The project list's profile page for scripts (the application object's

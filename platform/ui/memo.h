@@ -23,6 +23,9 @@ public:
     TStrings* Lines() const { return FLines.get(); }
     void SetLines(TStrings* value) { FLines->Assign(value); }
     void SetText(const QString& value) override;
+    // The text as typed: the lines joined by CR LF, with no line break
+    // after the last one (Text, as Lines.Text, ends every line with one).
+    QString TypedText() const { return FLines->ToStringList().join(QStringLiteral("\r\n")); }
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool value);
     int MaxLength() const { return FMaxLength; }

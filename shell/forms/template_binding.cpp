@@ -1,17 +1,23 @@
 #include "shell/forms/template_binding.h"
 
+#include "platform/base/localization.h"
 #include "platform/base/number_helpers.h"
+#include "platform/base/typed_numbers.h"
 #include "platform/data/dataset.h"
 #include "platform/data/field.h"
 #include "platform/packs/skin_inputs.h"
 #include "platform/rtl/date_time.h"
+#include "platform/rtl/exceptions.h"
 #include "platform/rtl/format_settings.h"
+#include "platform/rtl/numbers.h"
+#include "platform/rtl/string_list.h"
 #include "platform/rtl/strings.h"
 #include "wrappers/ui/control_wrappers.h"
 #include "wrappers/ui/plain_wrappers.h"
 #include "wrappers/ui/skin_edit_wrapper.h"
 
 #include <QSet>
+#include <cmath>
 #include <QStringList>
 
 namespace kv {
@@ -22,11 +28,82 @@ bool IsNumericEdit(const TCustomEdit* edit) {
     return edit->FilterChar().contains(QLatin1String("0123456789"));
 }
 
-// The number an edit shows, read without its thousands separators.
-double ReadNumber(const QString& text) {
-    QString bare = text;
-    bare.remove(FormatSettings().ThousandSeparator);
-    return StrToFloatDefault(bare, 0);
+// An edit whose text goes into its field as a number: a numeric edit, or
+// a wrapper edit marked as a float input.
+bool ReadsNumbers(const TSkinFMXEdit* edit) {
+    const auto* wrapped = dynamic_cast<const TKvSkinFMXEdit*>(edit);
+    return IsNumericEdit(edit) || (wrapped && wrapped->RzTypeOfField() == taFloat);
+}
+
+// The number a field holds: a number field's value, or a text read as a
+// typed number or as a program writes one ("12.5").
+bool FieldNumber(const TField* field, double& value) {
+    if (field->IsNull()) return false;
+    switch (field->DataType()) {
+    case ftSmallint:
+    case ftInteger:
+    case ftWord:
+    case ftFloat:
+    case ftCurrency:
+    case ftBCD:
+    case ftLargeint:
+    case ftFMTBcd:
+    case ftExtended: value = field->AsFloat(); return true;
+    default: break;
+    }
+    const TTypedNumber typed = ReadTypedNumber(field->AsString());
+    if (typed.IsNumber()) {
+        value = typed.Value;
+        return true;
+    }
+    return TryStrToFloat(field->AsString().trimmed(), value, TFormatSettings::Invariant());
+}
+
+// What a numeric edit shows of its field: the number grouped, with two
+// decimals or all it has; nothing for no value; a text that holds no
+// number as it stands.
+QString ShownNumber(const TField* field) {
+    double value = 0;
+    if (FieldNumber(field, value)) return TypedNumberText(value, 2, true);
+    return field->AsString();
+}
+
+// The text a memo holds for a text once it has taken it as its lines.
+QString AsMemoLines(const QString& text) {
+    TStringList lines;
+    lines.SetText(text);
+    return lines.Text();
+}
+
+// The date controls hold a day only: a stored time of day never shows.
+bool SameDate(TDateTime shown, const TField* field) {
+    try {
+        return std::trunc(shown) == std::trunc(SqlTextToDateTime(field->AsString()));
+    } catch (const Exception&) {
+        return false;
+    }
+}
+
+// Whether the input still shows what QueryToForm puts into it for the
+// field: then it has not been changed, and a stored record keeps its value
+// as it is (a number's digits, a time of day, a text's line breaks).
+bool InputShowsField(TComponent* c, const TField* field) {
+    const QString text = field->AsString();
+    if (auto* edit = dynamic_cast<TSkinFMXEdit*>(c)) {
+        if (field->FieldName().contains(QLatin1String("_GUID"))) return edit->TagString() == text;
+        return edit->Text() == (IsNumericEdit(edit) ? ShownNumber(field) : text);
+    }
+    if (auto* memo = dynamic_cast<TSkinFMXMemo*>(c)) return memo->Text() == AsMemoLines(text);
+    if (auto* picker = dynamic_cast<TUxDateTimePicker*>(c)) return SameDate(picker->SelectedDateTime(), field);
+    if (auto* date = dynamic_cast<TSkinFMXDateEdit*>(c)) return SameDate(date->DateTime(), field);
+    if (auto* combo = dynamic_cast<TUxComboBox*>(c)) {
+        try {
+            return combo->ItemIndex() == (text.isEmpty() ? -1 : field->AsInteger());
+        } catch (const Exception&) {
+            return false;
+        }
+    }
+    return false;
 }
 
 bool ClassIs(const TObject* object, const char* name) {
@@ -61,23 +138,28 @@ bool IsServerKeptField(const QString& FieldName) {
     return kept.contains(FieldName.trimmed().toUpper());
 }
 
-void FormToQuery(TComponent* Form, TDataSet* Query) {
-    ForEachBoundField(Form, Query, [](TField* field, TComponent* c) {
+void FormToQuery(TComponent* Form, TDataSet* Query, const QString& ADecimalMarks) {
+    // A new record takes every input; a stored one what the user changed.
+    const bool stored = Query->State() == dsEdit;
+    ForEachBoundField(Form, Query, [&ADecimalMarks, stored](TField* field, TComponent* c) {
         const QString name = field->FieldName();
-        if (IsServerKeptField(name)) return;
+        if (IsServerKeptField(name) || (stored && InputShowsField(c, field))) return;
         if (auto* edit = dynamic_cast<TSkinFMXEdit*>(c)) {
             if (name.contains(QLatin1String("_GUID"))) {
                 field->SetAsString(edit->TagString());
                 return;
             }
-            if (IsNumericEdit(edit))
-                field->SetAsFloat(ReadNumber(edit->Text()));
-            else
+            if (!ReadsNumbers(edit)) {
                 field->SetAsString(edit->Text());
-            if (auto* wrapped = dynamic_cast<TKvSkinFMXEdit*>(c); wrapped && wrapped->RzTypeOfField() == taFloat)
-                field->SetAsFloat(ReadNumber(edit->Text()));
+                return;
+            }
+            // A number as typed, 0 for a blank input. A text that is no
+            // number never reaches the record (FormToQueryRefusal tells the
+            // user before a post).
+            const TTypedNumber number = ReadTypedNumber(edit->Text(), ADecimalMarks);
+            if (number.Kind != TTypedNumber::NotANumber) field->SetAsFloat(number.Value);
         } else if (auto* memo = dynamic_cast<TSkinFMXMemo*>(c)) {
-            field->SetAsString(memo->Text());
+            field->SetAsString(memo->TypedText());
         } else if (auto* picker = dynamic_cast<TUxDateTimePicker*>(c)) {
             field->SetAsDateTime(picker->SelectedDateTime());
         } else if (auto* date = dynamic_cast<TSkinFMXDateEdit*>(c)) {
@@ -88,13 +170,64 @@ void FormToQuery(TComponent* Form, TDataSet* Query) {
     });
 }
 
+QString FormToQueryRefusal(TComponent* Form, TDataSet* Query, TDataSet* Defaults,
+                           const QString& ADecimalMarks) {
+    QString refusal;
+    // A number that would be written but is none.
+    ForEachBoundField(Form, Query, [&](TField* field, TComponent* c) {
+        auto* edit = dynamic_cast<TSkinFMXEdit*>(c);
+        if (!refusal.isEmpty() || !edit || field->FieldName().contains(QLatin1String("_GUID"))) return;
+        if (!ReadsNumbers(edit)) return;
+        if (IsServerKeptField(field->FieldName()) || InputShowsField(c, field)) return;
+        if (ReadTypedNumber(edit->Text(), ADecimalMarks).Kind == TTypedNumber::NotANumber)
+            refusal = NotANumberMessage(edit->Text(), InputCaption(Form, edit), ADecimalMarks);
+    });
+    if (!refusal.isEmpty()) return refusal;
+    // A shown input holding what the user gave (not the form's default)
+    // for a field the record does not have.
+    for (int i = 0; i < Form->ComponentCount(); ++i) {
+        TComponent* c = Form->Components(i);
+        auto* control = dynamic_cast<TControl*>(c);
+        if (!control || !control->ParentedVisible() || Query->FindField(c->Name())) continue;
+        QString value;
+        if (auto* edit = dynamic_cast<TSkinFMXEdit*>(c))
+            value = c->Name().contains(QLatin1String("_GUID")) ? edit->TagString() : edit->Text();
+        else if (auto* memo = dynamic_cast<TSkinFMXMemo*>(c))
+            value = memo->TypedText();
+        else
+            continue;
+        if (value.trimmed().isEmpty()) continue;
+        if (TField* given = Defaults ? Defaults->FindField(c->Name()) : nullptr;
+            given && InputShowsField(c, given))
+            continue;
+        return LocalizeText(QStringLiteral("%1 cannot be saved: the record has no field for it.|"
+                                           "%1 kaydedilemez: kayıtta bu alan yok."))
+            .arg(InputCaption(Form, control));
+    }
+    return QString();
+}
+
+QString InputCaption(TComponent* Form, TControl* Input) {
+    // The label that names the input (a record detail's TKvLabel), the
+    // "Lbl_" caption beside it (the thread form's), its prompt, its name.
+    for (int i = 0; i < Form->ComponentCount(); ++i)
+        if (auto* label = dynamic_cast<TKvLabel*>(Form->Components(i));
+            label && label->RzFocusControl() == Input)
+            if (!label->Text().trimmed().isEmpty()) return label->Text().trimmed();
+    if (auto* caption = dynamic_cast<TLabel*>(Form->FindComponent(QStringLiteral("Lbl_") + Input->Name())))
+        if (!caption->Text().trimmed().isEmpty()) return caption->Text().trimmed();
+    if (auto* edit = dynamic_cast<TCustomEdit*>(Input); edit && !edit->TextPrompt().trimmed().isEmpty())
+        return edit->TextPrompt().trimmed();
+    return Input->Name();
+}
+
 void QueryToForm(TComponent* Form, TDataSet* Query) {
     ForEachBoundField(Form, Query, [Query](TField* field, TComponent* c) {
         const QString name = field->FieldName();
         const QString text = field->AsString();
         if (auto* edit = dynamic_cast<TSkinFMXEdit*>(c)) {
             if (!name.contains(QLatin1String("_GUID"))) {
-                edit->SetText(IsNumericEdit(edit) ? FormatNumberText(StrToFloatDefault(text, 0), 2) : text);
+                edit->SetText(IsNumericEdit(edit) ? ShownNumber(field) : text);
                 return;
             }
             // The GUID stays hidden; the record's name shows.

@@ -87,7 +87,7 @@ TEST_F(ProfileRoadTest, ThePanelShowsTheMemberAndCopiesTheGuidOnlyWhenThereIsOne
     EXPECT_EQ(panel->LblDisplayName->Text(), QStringLiteral("Active Member"));
     EXPECT_EQ(panel->LblVersion->Text(), QStringLiteral("Kavrena v1.1.0.25\r20260209.144621"));
     EXPECT_EQ(panel->LblLogout->Text(), QStringLiteral("Logout"));
-    EXPECT_FALSE(panel->RecReports->Visible());
+    EXPECT_TRUE(panel->RecReports->Visible()) << "the entry of the report screen the client installs";
     EXPECT_FLOAT_EQ(panel->FloatContainerAnimation->StartValue(), -200);
 
     // No project opened yet: no member GUID, nothing copied, no message.

@@ -8,32 +8,38 @@
 
 #include "app/app_main_form.h"
 #include "app/project_open_host.h"
+#include "business/add_new_record_panel.h"
 #include "business/list_template_form.h"
+#include "business/pollquiz_answers_form.h"
+#include "business/record_detail_form.h"
+#include "business/thread_form.h"
 #include "cloud/forms/project_list_item.h"
 #include "cloud/project_member_record.h"
 #include "engine/run_watch.h"
 #include "environment/application_object.h"
 #include "languages/product_scripter.h"
+#include "platform/base/localization.h"
 #include "platform/net/background_download.h"
 #include "platform/packs/ux_memo.h"
 #include "platform/rtl/threads.h"
+#include "platform/ui/bitmap.h"
+#include "platform/ui/bounds.h"
+#include "platform/ui/brush.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/label.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/shapes.h"
+#include "platform/ui/text.h"
 #include "platform/ui/timer.h"
-#include "platform/base/localization.h"
 #include "shell/console_form.h"
 #include "shell/forms/basis_form.h"
 #include "shell/loading_screen.h"
-#include "shell/toast_frame.h"
-#include "platform/ui/text.h"
-#include "platform/ui/bitmap.h"
-#include "platform/ui/bounds.h"
-#include "platform/ui/brush.h"
 #include "shell/project_model.h"
 #include "shell/script_console.h"
+#include "shell/toast_frame.h"
+#include "tests/business/list_item_press.h"
 #include "tests/support/test_paths.h"
+#include "wrappers/ui/skin_edit_wrapper.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -532,6 +538,153 @@ TEST_F(WiringRoadTest, WaitingForTheUserIsNoScriptRunningTooLongAnEndlessLoopIs)
     qunsetenv("KV_SCRIPT_PROMPT_SECONDS");
     EXPECT_EQ(prompts, 1);
     EXPECT_TRUE(stopped.contains(QString::fromLatin1(kLongRunStoppedMessage))) << stopped.toStdString();
+}
+
+// A script of the open project runs while steps act on the screens it
+// leads to. Each step waits, on a 20 ms tick, until its screen shows, then
+// acts; list screens are modal, so the ticks run inside their loops, one
+// timer each, so that a step that opens a further modal screen does not
+// stop the next one. Whatever is still shown after the last step (or after
+// 20 s) is hidden, so that the script returns.
+struct TScreenStep {
+    std::function<bool()> Ready;
+    std::function<void()> Act;
+};
+
+class ScreenRouteTest : public ProjectRoadTest {
+protected:
+    // The steps that ran, before the script returned.
+    std::size_t RunWithSteps(const QString& script, std::vector<TScreenStep> steps) {
+        std::size_t next = 0;
+        bool returned = false;
+        QString stuck;
+        QElapsedTimer waited;
+        waited.start();
+        QObject guard;
+        std::function<void()> tick = [&] {
+            CheckSynchronize();
+            if (returned) return;
+            QTimer::singleShot(20, &guard, tick);
+            if (next < steps.size() && waited.elapsed() < 20000) {
+                if (steps[next].Ready()) steps[next++].Act();
+                return;
+            }
+            if (next < steps.size() && stuck.isEmpty())
+                stuck = Screen()->ActiveForm() ? Screen()->ActiveForm()->ClassName() : QStringLiteral("none");
+            for (int i = Screen()->FormCount() - 1; i >= 0; --i) {
+                TCommonCustomForm* form = Screen()->Forms(i);
+                if (form->Visible() && form != Main && form != FrmProjectList()) form->Hide();
+            }
+        };
+        QTimer::singleShot(20, &guard, tick);
+        NXOScripter* scripter = App().FActiveScripter;
+        EXPECT_NE(scripter, nullptr);
+        if (!scripter) return 0;
+        scripter->Scripts(0)->SetSourceText(script);
+        EXPECT_NO_THROW(scripter->Execute(TScriptValue())) << ConsoleText().toStdString();
+        returned = true;
+        EXPECT_TRUE(stuck.isEmpty()) << "step " << next << " waited in front of " << stuck.toStdString();
+        return next;
+    }
+    // The list screen in front, shown with its items, of this display type.
+    static T_FrmBaseTemplateForm* ShownList(TFormDisplayType type) {
+        auto* screen = dynamic_cast<T_FrmBaseTemplateForm*>(Screen()->ActiveForm());
+        return screen && screen->Visible() && screen->CallDisplayType == type &&
+                       screen->FormListView->Items()->Count() > 0
+                   ? screen
+                   : nullptr;
+    }
+    static TScreenStep PressFirstItem(TFormDisplayType type, float x = 300, float y = 80) {
+        return {[type] { return ShownList(type) != nullptr; }, [type, x, y] { PressListItem(ShownList(type), 0, x, y); }};
+    }
+    template <class F> static TScreenStep Shows(F* (*form)(), std::function<void()> act = [] {}) {
+        return {[form] { return form() && form()->Visible(); }, act};
+    }
+};
+
+// The surveys world: a press on an item of its project's survey and
+// threads view lists leads to the answering screen.
+class SurveysRoadTest : public ScreenRouteTest {
+protected:
+    SurveysRoadTest() { FFixture = QStringLiteral("surveys"); }
+};
+
+TEST_F(SurveysRoadTest, AnItemOfTheSurveyOrTheThreadsViewListOpensTheAnsweringScreen) {
+    StartClient();
+    SignIn(QString::fromLatin1(kDemoMail), QString::fromLatin1(kDemoPassword));
+    ASSERT_NE(FrmProjectList(), nullptr);
+    Open(QStringLiteral("Hello Project"));
+    ASSERT_TRUE(ClientProjectOpening().ProjectIsOpen()) << StageLines().join('\n').toStdString();
+    for (const char* list : {"ftPollquizs", "ftThreadsView"}) {
+        SCOPED_TRACE(list);
+        const std::size_t ran =
+            RunWithSteps(QStringLiteral("begin Kavrena.OpenForm(%1, fdtSingle, froReadOnly, ffoNoFilter); end.")
+                             .arg(QLatin1String(list)),
+                         {PressFirstItem(fdtSingle), Shows(+[] { return FrmPollquizAnswers(); })});
+        EXPECT_EQ(ran, 2u) << (ran == 0 ? "no list screen" : "no answering screen");
+    }
+}
+
+// The shop world: the list screens lead to the thread form, its pick
+// lists back into it, the record detail form and the quick add panel.
+class ShopRoadTest : public ScreenRouteTest {
+protected:
+    ShopRoadTest() { FFixture = QStringLiteral("business"); }
+    void SetUp() override {
+        ScreenRouteTest::SetUp();
+        StartClient();
+        SignIn(QStringLiteral("shop@kavrena.test"), QStringLiteral("shop1234"));
+        ASSERT_NE(FrmProjectList(), nullptr);
+        Open(QStringLiteral("Shop Project"));
+        ASSERT_TRUE(ClientProjectOpening().ProjectIsOpen()) << StageLines().join('\n').toStdString();
+    }
+    static QString OpenList(const char* list, const char* option) {
+        return QStringLiteral("begin Kavrena.OpenForm(%1, fdtSingle, %2, ffoNoFilter); end.")
+            .arg(QLatin1String(list), QLatin1String(option));
+    }
+};
+
+TEST_F(ShopRoadTest, AListItemOpensTheThreadFormWhosePickListFillsItsCustomer) {
+    QString customer;
+    const std::size_t ran = RunWithSteps(
+        OpenList("ftProducts", "froReadOnly"),
+        {PressFirstItem(fdtSingle), Shows(+[] { return ThreadForm(); }, [] { ThreadForm()->BtnCustomer->Click(); }),
+         PressFirstItem(fdtGuide),
+         {[] { return !ShownList(fdtGuide) && ThreadForm()->Visible(); },
+          [&] { customer = ThreadForm()->Thread_Customer_GUID->TagString(); }}});
+    EXPECT_EQ(ran, 4u);
+    EXPECT_EQ(customer, QStringLiteral("C1"));
+}
+
+TEST_F(ShopRoadTest, TheEditAndAddButtonsOpenTheDetailFormAndTheQuickAddPanel) {
+    const auto editButton = [] {
+        T_FrmBaseTemplateForm* list = ShownList(fdtSingle);
+        PressListItem(list, 0, list->FormListView->Width() - 40, 102);
+    };
+    const auto addButton = [] { ShownList(fdtSingle)->BtnAddNewRecord->Click(); };
+    const auto detailShown = [] { return CurrentTemplateDetail() && CurrentTemplateDetail()->Visible(); };
+    const struct {
+        const char* Option;
+        std::function<void()> Press;
+        std::function<bool()> Shown;
+        QString Guid; // the record the detail form shows
+    } rows[] = {
+        {"froReadOnly", editButton, detailShown, QStringLiteral("C1")},
+        {"froAddNewDetail", addButton, detailShown, QString()},
+        {"froAddNew", addButton, [] { return FrmAddNewRecord() && FrmAddNewRecord()->Visible(); }, QString()},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.Option);
+        QString guid;
+        const std::size_t ran = RunWithSteps(OpenList("ftCustomers", r.Option),
+                                             {{[] { return ShownList(fdtSingle) != nullptr; }, r.Press},
+                                              {r.Shown, [&] {
+                                                   if (CurrentTemplateDetail())
+                                                       guid = CurrentTemplateDetail()->CommonGUIDFieldValue;
+                                               }}});
+        EXPECT_EQ(ran, 2u);
+        EXPECT_EQ(guid, r.Guid);
+    }
 }
 
 } // namespace

@@ -10,10 +10,9 @@
 #include "platform/ui/edit.h"
 #include "platform/ui/label.h"
 #include "platform/ui/list_box.h"
+#include "tests/business/typed_number_cases.h"
 #include "tests/platform/data/data_test_support.h"
 
-#include <QApplication>
-#include <QKeyEvent>
 #include <map>
 
 namespace kv::test {
@@ -36,16 +35,7 @@ protected:
     // Types into a row's edit as a user does: the edit focused, its text
     // selected, the keys pressed.
     static void Type(T_FrmBaseTemplateForm* f, int row, const char* name, const QString& text) {
-        TEdit* edit = Edit(f, row, name);
-        edit->SetFocus();
-        edit->SelectAll();
-        for (QChar c : text) {
-            const int key = QChar(c).toUpper().unicode();
-            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(f->Window(), &press);
-            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
-            QApplication::sendEvent(f->Window(), &release);
-        }
+        TypeKeys(f, Edit(f, row, name), text);
     }
     static void PressPost(T_FrmBaseTemplateForm* f) {
         const TPointF at = f->BtnPost->LocalToAbsolute(TPointF(f->BtnPost->Width() / 2, f->BtnPost->Height() / 2));
@@ -143,7 +133,9 @@ TEST_F(ListBasket, WithoutThreadsOnlyRowsWithAnAmountArePostedAndAHookCanHoldThe
         PressPost(f);
     });
     EXPECT_EQ(posted, QStringLiteral("0")) << "held by the hook";
-    EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(u'|').toStdString();
+    EXPECT_EQ(Boxes, QStringList{QStringLiteral(
+                         "Not saved: the project's script PRODUCTS.SCRIPT.BtnPost stopped it.")})
+        << "a held post says why";
     int added = 0;
     for (const auto& [guid, row] : Threads())
         if (row.value("Thread_Customer_GUID", "") == "C2") {
@@ -152,6 +144,74 @@ TEST_F(ListBasket, WithoutThreadsOnlyRowsWithAnAmountArePostedAndAHookCanHoldThe
             EXPECT_EQ(row.value("Thread_Amount", -1.0), 4.0);
         }
     EXPECT_EQ(added, 1);
+}
+
+TEST_F(ListBasket, AnAmountIsPostedAsTypedOrRefusedSayingWhyInTurkishAndEnglish) {
+    for (const TTypedLocale& locale : kTypedLocales) {
+        TTypedLocalePin pin(locale);
+        for (const TTypedNumberCase& c : TypedNumberCases(locale, true)) {
+            SCOPED_TRACE(std::string(locale.Language) + " \"" + c.Text + "\"");
+            const QString text = QString::fromLatin1(c.Text);
+            Boxes.clear();
+            Shown.clear();
+            const int posts = Posts();
+            OpenBasket("C2", [&](T_FrmBaseTemplateForm* f) {
+                EnterTypedNumber(f, Edit(f, 0, "EdtAmount"), text);
+                PressPost(f);
+                EXPECT_EQ(Edit(f, 0, "EdtAmount")->Text(), text) << "the row keeps what was typed";
+            });
+            double amount = -1;
+            for (const auto& [guid, row] : Threads())
+                if (row.value("Thread_Customer_GUID", "") == "C2") amount = row.value("Thread_Amount", -1.0);
+            if (c.Outcome == TTypedNumberCase::Refused) {
+                EXPECT_EQ(Posts(), posts) << "nothing is sent";
+                EXPECT_EQ(Boxes, QStringList{NotANumberMessage(text, QStringLiteral("Bolt Amount"),
+                                                               QStringLiteral(","))});
+            } else {
+                EXPECT_EQ(Posts(), posts + 1);
+                EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(u'|').toStdString();
+                if (c.Outcome == TTypedNumberCase::Number) {
+                    EXPECT_DOUBLE_EQ(amount, c.Value);
+                } else {
+                    EXPECT_TRUE(amount == 0 || amount == -1) << amount;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ListBasket, APostKeepsEveryFieldItDidNotChangeAndEveryLinkTheContextLacks) {
+    for (const TTypedLocale& locale : kTypedLocales) {
+        SCOPED_TRACE(locale.Language);
+        TTypedLocalePin pin(locale);
+        const auto before = Threads();
+        const QString quantity = locale.Decimal == u',' ? QStringLiteral("4,5") : QStringLiteral("6.5");
+        // The basket of Acme, opened by a script: the context holds no
+        // customer (nor any other record).
+        GlobalSelectedInfo()->Rec_Customer_GUID.clear();
+        GlobalSelectedInfo()->Rec_Product_GUID.clear();
+        Run(BasketScript("C1"), {[&](T_FrmBaseTemplateForm* f) {
+                Edit(f, 1, "EdtQuantity")->SetText(quantity);
+                PressPost(f);
+            }});
+        ASSERT_TRUE(Boxes.isEmpty()) << Boxes.join(u'|').toStdString();
+        const auto after = Threads();
+        for (const char* guid : {"H1", "HB1", "HB2"}) {
+            SCOPED_TRACE(guid);
+            for (const char* column :
+                 {"Thread_Customer_GUID", "Thread_Product_GUID", "Thread_Price", "Thread_Piece",
+                  "Thread_Discount", "Thread_Amount", "Rec_Location", "Thread_Name"}) {
+                // HB1's "p2" is the row of product P2, whose key the row writes.
+                if (std::string(guid) == "HB1" && std::string(column) == "Thread_Product_GUID") continue;
+                EXPECT_EQ(after.at(guid).value(column, nlohmann::json()),
+                          before.at(guid).value(column, nlohmann::json()))
+                    << column;
+            }
+        }
+        EXPECT_EQ(after.at("HB1").value("Thread_Quantity", -1.0), locale.Decimal == u',' ? 4.5 : 6.5)
+            << "what the user changed";
+        EXPECT_EQ(after.at("H1").value("Thread_Quantity", -1.0), 2.0);
+    }
 }
 
 TEST_F(ListBasket, OfflineThePostFailsAndTheRowsStay) {

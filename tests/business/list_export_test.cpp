@@ -1,5 +1,6 @@
 // The list's CSV export: the fields of each item, quoting where a text
-// would shift the fields, and one safe file name in the files folder.
+// would shift the fields, formulas kept as text, one safe file name in the
+// files folder, and a write that fails told to the user.
 #include "tests/business/list_screen_support.h"
 
 #include "platform/ui/label.h"
@@ -101,6 +102,58 @@ TEST_F(ListExport, FileNamesStayInsideTheFilesFolder) {
             f->ListViewToExcel();
         }});
     EXPECT_EQ(QDir(Files.path()).entryList(QDir::Files), QStringList{QStringLiteral("___a_b.csv")});
+}
+
+TEST_F(ListExport, ACellThatBeginsLikeAFormulaIsWrittenAsText) {
+    const struct {
+        const char *Cell, *Written;
+    } rows[] = {
+        {"=HYPERLINK(\"http://evil.test\",\"Click\")",
+         "\"'=HYPERLINK(\"\"http://evil.test\"\",\"\"Click\"\")\""},
+        {"+1+2", "'+1+2"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tcmd", "'\tcmd"},
+        {"\rcmd", "\"'\rcmd\""},
+        {"a=b", "a=b"},
+    };
+    QStringList written;
+    Run(QStringLiteral("begin Kavrena.OpenForm(ftProducts, fdtNone, froReadOnly, ffoNoFilter); end."),
+        {[&](T_FrmBaseTemplateForm* f) {
+            f->LblBrowse->SetText(QStringLiteral("Shop"));
+            for (const auto& r : rows) {
+                f->FormListView->Items()->Item(2)->SetData(QStringLiteral("MAIN_TEXT"),
+                                                           QString::fromLatin1(r.Cell));
+                f->ListViewToExcel();
+                QFile file(QDir(Files.path()).filePath(QStringLiteral("Shop.csv")));
+                EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+                const QString last = QString::fromUtf8(file.readAll()).section(QLatin1Char('\n'), 2, 2);
+                written << last.left(last.lastIndexOf(QStringLiteral(";;;;;;P3;W-1")));
+            }
+        }});
+    ASSERT_EQ(written.size(), int(std::size(rows)));
+    for (std::size_t i = 0; i < std::size(rows); ++i)
+        EXPECT_EQ(written[int(i)], QString::fromLatin1(rows[i].Written)) << rows[i].Cell;
+}
+
+TEST_F(ListExport, AFileThatCannotBeWrittenSaysWhyAndOpensNothing) {
+    // The files folder is a file: nothing can be written beneath it.
+    const QString notAFolder = QDir(Files.path()).filePath(QStringLiteral("plain"));
+    QFile plain(notAFolder);
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    AppObject()->FAppFilesPath = notAFolder + QLatin1Char('/');
+    Run(QStringLiteral("begin Kavrena.OpenForm(ftProducts, fdtNone, froReadOnly, ffoNoFilter); end."),
+        {[&](T_FrmBaseTemplateForm* f) {
+            f->LblBrowse->SetText(QStringLiteral("Shop"));
+            f->ListViewToExcel();
+        }});
+    ASSERT_EQ(Boxes.size(), 1);
+    EXPECT_TRUE(Boxes[0].startsWith(QStringLiteral("The list could not be saved as Shop.csv: ")))
+        << Boxes[0].toStdString();
+    EXPECT_GT(Boxes[0].size(), QStringLiteral("The list could not be saved as Shop.csv: ").size())
+        << "and why";
+    EXPECT_TRUE(Launcher.Opened.isEmpty());
 }
 
 } // namespace

@@ -26,6 +26,8 @@
 #include "platform/ui/list_view.h"
 #include "platform/ui/screen.h"
 #include "shell/picture_files.h"
+#include "tests/business/list_item_press.h"
+#include "tests/business/spin_until.h"
 #include "tests/cloud/cloud_test_support.h"
 
 #include <QCoreApplication>
@@ -33,6 +35,7 @@
 #include <QImage>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QTimer>
 #include <functional>
 
@@ -184,11 +187,14 @@ protected:
     // Presses the standard list's item at a point of the item, as a user's
     // mouse does.
     static void PressItem(T_FrmBaseTemplateForm* f, int index, float x, float y) {
-        TListView* list = f->FormListView;
-        const TRectF row = list->ItemRect(list->Items()->Item(index));
-        const TPointF at = list->LocalToAbsolute(TPointF(row.Left + x, row.Top + y));
-        f->MouseDown(mbLeft, {ssLeft}, at.X, at.Y);
-        f->MouseUp(mbLeft, {}, at.X, at.Y);
+        PressListItem(f, index, x, y);
+    }
+    // Presses an item beside its objects and lets the selection run: its
+    // pool task ends once its step on this thread (route, hide) is done,
+    // which a loaded machine takes longer to reach than any fixed pause.
+    static void TapItem(T_FrmBaseTemplateForm* f, int index) {
+        PressItem(f, index, 300, 80);
+        EXPECT_TRUE(SpinUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
     }
     static constexpr std::intptr_t kHandled = 0x5eed;
     QString Caught() const { return AppObject()->FGlobalVariableString; }

@@ -29,12 +29,7 @@ protected:
         ListScreenRoutes() = FSaved;
         ListScreenTest::TearDown();
     }
-    // Taps the list's first item beside its objects, and lets the
-    // selection run.
-    static void TapFirst(T_FrmBaseTemplateForm* f) {
-        PressItem(f, 0, 300, 80);
-        Pump(200);
-    }
+    static void TapFirst(T_FrmBaseTemplateForm* f) { TapItem(f, 0); }
     int HookRuns() const { return int(Caught().count(QStringLiteral("customer hook;"))); }
 
     QStringList Routes;

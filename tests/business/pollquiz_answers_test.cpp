@@ -4,6 +4,7 @@
 // and a fill-in question, the required rules, and sending with its hooks.
 
 #include "tests/business/pollquiz_fixture.h"
+#include "tests/business/typed_number_cases.h"
 #include "tests/support/ui_environment.h"
 
 #include "environment/param_value.h"
@@ -328,8 +329,8 @@ TEST_F(PollquizAnswers_, EachAnswerKindHasItsEditorAndTravelsInItsField) {
     ASSERT_EQ(Page(), 2);
     Form->BtnSendSurvey->Click();
     ASSERT_TRUE(SpinUntil([&] { return !Form->Visible(); }));
-    // The memo's text is its lines, each ended by a line break.
-    EXPECT_EQ(AnswerRow("Answer_Choice_GUID", "CK1").value("Answer_Value_Text", ""), "Fine\r\n");
+    // The memo's text as typed, with no line break added.
+    EXPECT_EQ(AnswerRow("Answer_Choice_GUID", "CK1").value("Answer_Value_Text", ""), "Fine");
     EXPECT_EQ(AnswerRow("Answer_Choice_GUID", "CK2").value("Answer_Value_Str", ""), "short");
     EXPECT_EQ(AnswerRow("Answer_Choice_GUID", "CK3").value("Answer_Value_Date", ""), "2026-03-05");
     EXPECT_FALSE(AnswerRow("Answer_Choice_GUID", "CKG1-1").is_null());
@@ -385,11 +386,72 @@ TEST_F(PollquizAnswers_, ADecimalAnswerThatHoldsNoNumberKeepsTheMemberOnTheQuest
     Form = OpenFromScript(QStringLiteral("T-SURVEY"), QStringLiteral("PQ-SURVEY"));
     ASSERT_NE(Form, nullptr);
     AnswerUpToTheLastQuestion();
+    TTypedLocalePin english(kTypedLocales[1]);
     Edit(1)->SetText(QStringLiteral(","));
     Dialogs.Clear();
     Form->BtnNext->Click();
-    EXPECT_EQ(Dialogs.Texts(), QStringList{QStringLiteral("Please type a decimal number")});
+    EXPECT_EQ(Dialogs.Texts(),
+              QStringList{QStringLiteral(R"("," is not a number; decimals are written with "." or ",".)")});
     EXPECT_EQ(Page(), 1);
+}
+
+TEST_F(PollquizAnswers_, ADecimalAnswerIsSentAsTypedOrRefusedSayingWhyInTurkishAndEnglish) {
+    for (const TTypedLocale& locale : kTypedLocales) {
+        TTypedLocalePin pin(locale);
+        for (const TTypedNumberCase& c : TypedNumberCases(locale, true)) {
+            SCOPED_TRACE(std::string(locale.Language) + " \"" + c.Text + "\"");
+            const QString text = QString::fromLatin1(c.Text);
+            Form = OpenFromScript(QStringLiteral("T-SURVEY"), QStringLiteral("PQ-SURVEY"));
+            ASSERT_NE(Form, nullptr);
+            AnswerUpToTheLastQuestion();
+            Edit(0)->SetText(QStringLiteral("42"));
+            EnterTypedNumber(Form, Edit(1), text);
+            Dialogs.Clear();
+            Form->BtnNext->Click();
+            if (c.Outcome == TTypedNumberCase::Number) {
+                ASSERT_EQ(Page(), 2) << Dialogs.Texts().join(u'|').toStdString();
+                Form->BtnSendSurvey->Click();
+                ASSERT_TRUE(SpinUntil([&] { return !Form->Visible(); }));
+                EXPECT_DOUBLE_EQ(AnswerRow("Answer_GUID", "A-F").value("Answer_Value_Float", 0.0), c.Value);
+                continue;
+            }
+            if (c.Outcome == TTypedNumberCase::Blank) {
+                EXPECT_EQ(Dialogs.Texts(), QStringList()) << "an emptied answer is no answer";
+                EXPECT_EQ(Page(), 2);
+                Form->Hide();
+                continue;
+            }
+            EXPECT_EQ(Dialogs.Texts(), QStringList{NotANumberMessage(text, QString(), QStringLiteral(","))});
+            EXPECT_EQ(Page(), 1) << "the member stays on the question";
+            EXPECT_EQ(Edit(1)->Text(), text);
+            Form->Hide();
+        }
+    }
+}
+
+TEST_F(PollquizAnswers_, OpenedWithNoThreadTheAnswersGoToTheThreadTheOpeningMade) {
+    Form = OpenFromScript(QString(), QStringLiteral("PQ-SURVEY"));
+    ASSERT_NE(Form, nullptr);
+    const QString made = GlobalSelectedInfo()->Rec_Thread_GUID;
+    ASSERT_FALSE(made.isEmpty()) << "the saved thread's own GUID";
+    // A new thread has no saved answers: the first question takes a tick.
+    Form->BtnStartSurvey->Click();
+    Choice(0)->SetIsChecked(true);
+    Form->BtnNext->Click();
+    ASSERT_NE(Cell(3, 1), nullptr);
+    Cell(3, 1)->SetIsChecked(true);
+    Form->BtnGridNext->Click();
+    ASSERT_EQ(Counter(), QStringLiteral("6/6"));
+    Edit(0)->SetText(QStringLiteral("7"));
+    Form->BtnNext->Click();
+    Form->BtnSendSurvey->Click();
+    ASSERT_TRUE(SpinUntil([&] { return !Form->Visible(); })) << Boxes.join(u'|').toStdString();
+    EXPECT_FALSE(AnswerRow("Answer_Thread_GUID", made.toStdString()).is_null());
+    int threads = 0;
+    for (const auto& thread : Table("t_Threads"))
+        threads +=
+            thread["Thread_GUID"] == made.toStdString() && thread["Thread_Pollquiz_GUID"] == "PQ-SURVEY";
+    EXPECT_EQ(threads, 1);
 }
 
 TEST_F(PollquizAnswers_, AThreadNameWithAQuoteIsStoredAsItStands) {

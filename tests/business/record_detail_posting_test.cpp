@@ -10,6 +10,8 @@
 #include "platform/ui/bitmap.h"
 #include "platform/ui/image.h"
 #include "shell/result_frames.h"
+#include "tests/business/typed_number_cases.h"
+#include "wrappers/ui/control_wrappers.h"
 #include "wrappers/ui/image_chooser.h"
 #include "wrappers/ui/plain_wrappers.h"
 
@@ -176,8 +178,11 @@ TEST_F(RecordDetailPosting, PostIsUsableAgainAfterTheHookOrTheServiceRefuses) {
     EXPECT_TRUE(failedShown);
     EXPECT_TRUE(visibleAfterRefusal) << "the form stays with its input";
     EXPECT_EQ(nameAfterRefusal, QStringLiteral("Globex"));
-    ASSERT_EQ(Boxes.size(), 1);
-    EXPECT_TRUE(Boxes[0].contains(QStringLiteral("fault on demand"))) << "the service's answer";
+    ASSERT_EQ(Boxes.size(), 2);
+    EXPECT_EQ(Boxes[0],
+              QStringLiteral("Not saved: the project's script CUSTOMERS.SCRIPT.BtnPostDetail stopped it."))
+        << "the hook's refusal says why";
+    EXPECT_TRUE(Boxes[1].contains(QStringLiteral("fault on demand"))) << "the service's answer";
     EXPECT_EQ(Caught().count(QStringLiteral("before post;")), 3);
     EXPECT_EQ(ScriptErrors, QStringList());
     EXPECT_EQ(Str(Row("Customers", "Customer_GUID", "C1"), "Customer_Name"), "Globex");
@@ -279,6 +284,92 @@ TEST_F(RecordDetailPosting, AFormReplacedWhileItsPostRunsIsFreedAndLeftAlone) {
         }});
     EXPECT_EQ(secondName, QStringLiteral("Zenith"));
     EXPECT_EQ(DetailSleeps(), QList<int>{1500}) << "the task ran to its end";
+    EXPECT_EQ(Str(Row("Customers", "Customer_GUID", "C1"), "Customer_Name"), "Acme Ltd");
+}
+
+TEST_F(RecordDetailPosting, APriceIsPostedAsTypedOrRefusedSayingWhyInTurkishAndEnglish) {
+    for (const TTypedLocale& locale : kTypedLocales) {
+        TTypedLocalePin pin(locale);
+        Run(QLatin1String(kOpenProducts), {[&](T_FrmBaseTemplateForm* list) {
+                for (const TTypedNumberCase& c : TypedNumberCases(locale, false)) {
+                    SCOPED_TRACE(std::string(locale.Language) + " \"" + c.Text + "\"");
+                    const QString text = QString::fromLatin1(c.Text);
+                    Boxes.clear();
+                    const int saves = Saves("PrgProc_SG_Cloud_InsertUpdatePProduct");
+                    T_FrmBaseTemplateXDetail* form = Edit(list, QStringLiteral("P1"));
+                    EnterTypedNumber(form, Input(form, "Product_Price"), text);
+                    Post(form);
+                    const nlohmann::json price =
+                        Row("Products", "Product_GUID", "P1").value("Product_Price", nlohmann::json());
+                    if (c.Outcome == TTypedNumberCase::Refused) {
+                        EXPECT_EQ(Saves("PrgProc_SG_Cloud_InsertUpdatePProduct"), saves) << "nothing is sent";
+                        EXPECT_EQ(Boxes, QStringList{NotANumberMessage(text, QStringLiteral("Price"))});
+                        EXPECT_TRUE(form->Visible()) << "the form stays as it was";
+                        EXPECT_EQ(Text(form, "Product_Price"), text);
+                    } else {
+                        EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(u'|').toStdString();
+                        if (c.Outcome == TTypedNumberCase::Number) {
+                            EXPECT_EQ(price, nlohmann::json(c.Value));
+                        } else {
+                            EXPECT_TRUE(price.is_null() || price == nlohmann::json(0)) << price.dump();
+                        }
+                    }
+                }
+            }});
+    }
+}
+
+TEST_F(RecordDetailPosting, AStoredRecordPostedUnchangedKeepsEveryValueInEitherLocale) {
+    // A price a two-decimal display would round, a text of two lines.
+    ASSERT_TRUE(SaveTemplateRecord(
+        ftProducts,
+        QStringLiteral(
+            R"([{"Product_GUID":"P1","Product_Price":1234.5678,"Product_Description":"first\r\nsecond"}])")));
+    const nlohmann::json stored = Row("Products", "Product_GUID", "P1");
+    for (const TTypedLocale& locale : kTypedLocales) {
+        SCOPED_TRACE(locale.Language);
+        TTypedLocalePin pin(locale);
+        Run(QLatin1String(kOpenProducts),
+            {[&](T_FrmBaseTemplateForm* list) { Post(Edit(list, QStringLiteral("P1"))); }});
+        EXPECT_EQ(Boxes, QStringList());
+        const nlohmann::json after = Row("Products", "Product_GUID", "P1");
+        for (const char* column : {"Product_Code", "Product_Name", "Product_Price", "Product_Price1",
+                                   "Product_Description", "Rec_Reference_GUID", "Rec_Location"})
+            EXPECT_EQ(after.value(column, nlohmann::json()), stored.value(column, nlohmann::json()))
+                << column;
+    }
+}
+
+TEST_F(RecordDetailPosting, AGroupTheRecordHasNoFieldForIsRefusedBeforeAnythingIsSent) {
+    QString group;
+    bool visible = false, postEnabled = false;
+    Run(QLatin1String(kOpenProducts), {[&](T_FrmBaseTemplateForm* list) {
+                                           T_FrmBaseTemplateXDetail* form = Edit(list, QStringLiteral("P1"));
+                                           Input<TKvButton>(form, "BtnProductGroup")->Click();
+                                           Post(form);
+                                           group = Text(form, "Product_Group_GUID");
+                                           visible = form->Visible();
+                                           postEnabled = form->BtnPostDetail->Enabled();
+                                       },
+                                       [&](T_FrmBaseTemplateForm* guide) { Tap(guide, 1); }});
+    EXPECT_EQ(Boxes, QStringList{QStringLiteral("Group cannot be saved: the record has no field for it.")});
+    EXPECT_EQ(Saves("PrgProc_SG_Cloud_InsertUpdatePProduct"), 0);
+    EXPECT_EQ(group, QStringLiteral("Tools")) << "the pick stays in the form";
+    EXPECT_TRUE(visible && postEnabled);
+}
+
+TEST_F(RecordDetailPosting, AStoredRecordShowsWhatItHoldsNotTheDefaultsOfANewOne) {
+    QString stored, fresh;
+    Run(QLatin1String(kOpenCustomers), {[&](T_FrmBaseTemplateForm* list) {
+            T_FrmBaseTemplateXDetail* form = Edit(list, QStringLiteral("C1"));
+            stored = Text(form, "Customer_FirstName");
+            Type(form, "Customer_Name", QStringLiteral("Acme Ltd"));
+            Post(form);
+            fresh = Text(Edit(list, QString()), "Customer_FirstName");
+        }});
+    EXPECT_EQ(stored, QString());
+    EXPECT_EQ(fresh, QStringLiteral("Ada"));
+    EXPECT_EQ(Boxes, QStringList());
     EXPECT_EQ(Str(Row("Customers", "Customer_GUID", "C1"), "Customer_Name"), "Acme Ltd");
 }
 

@@ -84,13 +84,7 @@ protected:
             return form->BtnPostDetail->Enabled() && QThreadPool::globalInstance()->activeThreadCount() == 0;
         }));
     }
-    // Taps an item of the list as the list reports a click, and lets the
-    // selection run.
-    // Presses a list item beside its objects, as a user's mouse does.
-    static void Tap(T_FrmBaseTemplateForm* list, int index) {
-        PressItem(list, index, 300, 80);
-        Pump(200);
-    }
+    static void Tap(T_FrmBaseTemplateForm* list, int index) { TapItem(list, index); }
     static void Spin(int ms) {
         QElapsedTimer clock;
         clock.start();

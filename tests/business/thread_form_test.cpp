@@ -5,12 +5,13 @@
 
 #include "tests/business/thread_form_fixture.h"
 
+#include "cloud/business_procedures.h"
 #include "platform/data/json_query.h"
 #include "platform/net/background_download.h"
 #include "platform/packs/skin_inputs.h"
-#include "platform/packs/ux_map_view.h"
 #include "platform/packs/skin_picture.h"
 #include "platform/packs/ux_controls.h"
+#include "platform/packs/ux_map_view.h"
 #include "platform/rtl/string_list.h"
 #include "platform/ui/label.h"
 #include "platform/ui/memo.h"
@@ -100,14 +101,42 @@ TEST_F(ThreadForm_, AListRecordOpensTheFormAsTheProjectsParametersSetItUp) {
 TEST_F(ThreadForm_, ALongBreadcrumbTakesTenCharactersOfTheNextName) {
     TManualTimerService clock;
     QString breadcrumb;
+    const QString trail(101, QLatin1Char('x'));
     OnThreadForm([&](TFrmThread* form) {
-        // The second showing measures the text the form has then.
-        form->LblBrowse->SetText(QString(101, QLatin1Char('x')));
+        auto* list = dynamic_cast<T_FrmBaseTemplateForm*>(form->BackForm);
+        list->LblBrowse->SetText(trail);
         clock.Advance(1100);
-        Tap(dynamic_cast<T_FrmBaseTemplateForm*>(form->BackForm), 0);
+        Tap(list, 0);
+        breadcrumb = form->LblBrowse->Text();
+        // What the form showed before is no trail of the next record.
+        list->LblBrowse->SetText(QString());
+        clock.Advance(1100);
+        Tap(list, 0);
+        breadcrumb += QLatin1Char(' ') + form->LblBrowse->Text();
+    });
+    EXPECT_EQ(breadcrumb, trail + QStringLiteral("\\Bolt M6... >>Bolt M6"));
+}
+
+TEST_F(ThreadForm_, OpenedWithoutAListTheFormShowsNoneOfTheLastRecordsCaptionOrTrail) {
+    QString caption, breadcrumb;
+    OnThreadForm([&](TFrmThread* form) {
+        ShowThreadForm(nullptr);
+        caption = form->Caption();
         breadcrumb = form->LblBrowse->Text();
     });
-    EXPECT_EQ(breadcrumb, QStringLiteral(">>Bolt M6..."));
+    EXPECT_EQ(caption, QStringLiteral("Thread Form"));
+    EXPECT_EQ(breadcrumb, QString());
+}
+
+TEST_F(ThreadForm_, AStoredThreadWithoutANameCanBeDeletedPrintedAndDetailed) {
+    ASSERT_TRUE(SaveThread(QStringLiteral(R"([{"Thread_GUID":"H3","Thread_Name":""}])")));
+    std::vector<bool> enabled;
+    OnThreadForm([&](TFrmThread* form) {
+        form->BtnLastThread->Click();
+        for (TButton* button : {form->BtnDeleteRecord, form->BtnExportPDF, form->BtnThreadDetails})
+            enabled.push_back(button->Enabled());
+    });
+    EXPECT_EQ(enabled, (std::vector<bool>{true, true, true}));
 }
 
 TEST_F(ThreadForm_, WithoutInputFieldsTheFormShowsNoInputsAndNoPost) {

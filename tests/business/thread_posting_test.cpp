@@ -5,12 +5,14 @@
 
 #include "tests/business/thread_form_fixture.h"
 
+#include "cloud/business_procedures.h"
 #include "platform/data/field.h"
 #include "platform/data/json_query.h"
+#include "platform/packs/skin_inputs.h"
 #include "platform/rtl/string_list.h"
 #include "platform/ui/image.h"
 #include "platform/ui/memo.h"
-#include "platform/packs/skin_inputs.h"
+#include "tests/business/typed_number_cases.h"
 #include "wrappers/ui/pro_family.h"
 
 namespace kv::test {
@@ -66,7 +68,7 @@ TEST_F(ThreadPosting, ANewThreadWithoutPicturesIsWrittenWithOOOAndTheListRefresh
     EXPECT_EQ(Text(row, "Thread_Product_GUID"), "P1") << "the tapped record";
     EXPECT_EQ(Text(row, "Thread_Customer_GUID"), "");
     EXPECT_EQ(Text(row, "Thread_Value_Str"), "typed");
-    EXPECT_EQ(Text(row, "Thread_Value_Text"), "a note\r\n") << "a memo's lines, each ended";
+    EXPECT_EQ(Text(row, "Thread_Value_Text"), "a note") << "the memo as typed";
     EXPECT_EQ(Text(row, "Thread_Quantity"), "4");
     EXPECT_EQ(Text(row, "Thread_Value_Integer"), "7") << "the row as OnProcesskEvent left it";
     EXPECT_EQ(Text(row, "Rec_Location"), "0|0");
@@ -129,18 +131,20 @@ TEST_F(ThreadPosting, EachHookThatCancelsStopsThePostAndLeavesPostEnabled) {
     const struct {
         int Cancel;
         const char* Marks;
-        bool Saved, Failure, Visible, PostEnabled;
+        bool Saved, Failure, Visible, PostEnabled, Told;
     } rows[] = {
-        {1, "post before;", false, false, true, true},
-        {2, "post before;post data;", false, false, true, true},
-        {3, "post before;post data;post process;post after;", false, true, true, true},
+        {1, "post before;", false, false, true, true, true},
+        {2, "post before;post data;", false, false, true, true, true},
+        // The task's hook: the failure overlay says it.
+        {3, "post before;post data;post process;post after;", false, true, true, true, false},
         // After a save the after hook keeps the form open, as its own choice.
-        {4, "post before;post data;post process;post after;", true, false, true, false},
+        {4, "post before;post data;post process;post after;", true, false, true, false, false},
     };
     for (const auto& r : rows) {
         const int before = ThreadCount();
         QString marks;
         bool failure = false, visible = false, postEnabled = false, typed = false;
+        Boxes.clear();
         OnThreadForm([&](TFrmThread* form) {
             TypeNewThread(form);
             AppObject()->FGlobalVariableInteger = r.Cancel;
@@ -159,6 +163,10 @@ TEST_F(ThreadPosting, EachHookThatCancelsStopsThePostAndLeavesPostEnabled) {
         EXPECT_EQ(visible, r.Visible) << r.Cancel;
         EXPECT_EQ(postEnabled, r.PostEnabled) << r.Cancel;
         EXPECT_TRUE(typed) << r.Cancel;
+        EXPECT_EQ(Boxes, r.Told ? QStringList{QStringLiteral(
+                                      "Not saved: the project's script THREADS.SCRIPT.BtnPost stopped it.")}
+                                : QStringList())
+            << r.Cancel;
         AppObject()->FGlobalVariableInteger = 0;
     }
 }
@@ -207,6 +215,72 @@ TEST_F(ThreadPosting, AFailedUploadStopsThePostAndKeepsThePictures) {
     EXPECT_EQ(names, QStringList{file});
     EXPECT_TRUE(failure);
     EXPECT_TRUE(postEnabled);
+}
+
+TEST_F(ThreadPosting, APriceIsPostedAsTypedOrRefusedSayingWhyInTurkishAndEnglish) {
+    int n = 0;
+    for (const TTypedLocale& locale : kTypedLocales) {
+        TTypedLocalePin pin(locale);
+        for (const TTypedNumberCase& c : TypedNumberCases(locale, true)) {
+            SCOPED_TRACE(std::string(locale.Language) + " \"" + c.Text + "\"");
+            const QString text = QString::fromLatin1(c.Text);
+            const QString code = QStringLiteral("P-%1").arg(++n);
+            QString shown;
+            bool visible = false, postEnabled = false;
+            Boxes.clear();
+            const int saves = int(SavedThreadJson().size());
+            OnThreadForm([&](TFrmThread* form) {
+                form->Thread_Code->SetText(code);
+                EnterTypedNumber(form, form->Thread_Price, text);
+                Post(form);
+                shown = form->Thread_Price->Text();
+                visible = form->Visible();
+                postEnabled = form->BtnPostThread->Enabled();
+            });
+            nlohmann::json row;
+            for (const auto& r : Table("t_Threads"))
+                if (r.value("Thread_Code", nlohmann::json()) == code.toStdString()) row = r;
+            if (c.Outcome == TTypedNumberCase::Refused) {
+                EXPECT_EQ(int(SavedThreadJson().size()), saves) << "nothing is sent";
+                EXPECT_EQ(Boxes,
+                          QStringList{NotANumberMessage(text, QStringLiteral("Price"), QStringLiteral(","))});
+                EXPECT_TRUE(visible && postEnabled) << "the form stays as it was";
+                EXPECT_EQ(shown, text);
+            } else {
+                ASSERT_FALSE(row.is_null()) << Boxes.join(u'|').toStdString();
+                EXPECT_TRUE(Boxes.isEmpty()) << Boxes.join(u'|').toStdString();
+                const nlohmann::json price = row.value("Thread_Price", nlohmann::json());
+                if (c.Outcome == TTypedNumberCase::Number) {
+                    EXPECT_EQ(price, nlohmann::json(c.Value));
+                } else {
+                    EXPECT_TRUE(price.is_null() || price == nlohmann::json(0)) << price.dump();
+                }
+            }
+        }
+    }
+}
+
+TEST_F(ThreadPosting, AStoredThreadPostedUnchangedKeepsEveryValueInEitherLocale) {
+    // Values a two-decimal display would round, and a multi-line note.
+    ASSERT_TRUE(SaveThread(QStringLiteral(
+        R"([{"Thread_GUID":"H2","Thread_Price":4.125,"Thread_Amount":1234.5678,"Thread_Value_Text":"one\r\ntwo"}])")));
+    const nlohmann::json stored = Thread("H2");
+    for (const TTypedLocale& locale : kTypedLocales) {
+        SCOPED_TRACE(locale.Language);
+        TTypedLocalePin pin(locale);
+        OnThreadForm([&](TFrmThread* form) {
+            form->BtnFirstThread->Click();
+            Dialogs.Answer(mrNo);
+            Post(form);
+        });
+        const nlohmann::json after = Thread("H2");
+        for (const char* column :
+             {"Thread_Code", "Thread_Quantity", "Thread_Price", "Thread_Amount", "Thread_Value_Str",
+              "Thread_Value_Text", "Thread_Task_GUID", "Thread_Customer_GUID", "Thread_Product_GUID",
+              "Thread_Date", "Rec_Location"})
+            EXPECT_EQ(after.value(column, nlohmann::json()), stored.value(column, nlohmann::json()))
+                << column;
+    }
 }
 
 } // namespace

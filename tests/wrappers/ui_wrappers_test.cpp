@@ -99,10 +99,10 @@ TEST_F(Wrappers, AnEditsFieldTypeChoosesItsFilterAndKeyboard) {
     edit->SetKeyboardType(TVirtualKeyboardType::EmailAddress);
     edit->SetKvTypeOfField(taDate);
     EXPECT_EQ(edit->KeyboardType(), TVirtualKeyboardType::EmailAddress);
-    // The filter follows the separator numbers are read with.
+    // Both separators, so that neither is dropped from a typed number.
     settings.DecimalSeparator = u'.';
     edit->SetKvTypeOfField(taFloat);
-    EXPECT_EQ(edit->FilterChar(), QStringLiteral("0123456789."));
+    EXPECT_EQ(edit->FilterChar(), QStringLiteral("0123456789.,"));
     settings.DecimalSeparator = separator;
 }
 

@@ -1,6 +1,7 @@
 #include "wrappers/ui/control_wrappers.h"
 #include "wrappers/ui/skin_edit_wrapper.h"
 
+#include "platform/base/typed_numbers.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/reflection_builder.h"
 #include "wrappers/ui/field_text.h"
@@ -53,8 +54,9 @@ void TKvEdit::SetKvTypeOfField(TTypeOfField value) {
     case taString:
     case taDate: SetFilterChar(QString()); break;
     case taFloat:
-        // The decimal separator the number is read with.
-        SetFilterChar(QStringLiteral("0123456789") + FormatSettings().DecimalSeparator);
+        // Both separators, so that one typed the other way is refused by
+        // GetAsFloat's reader rather than dropped ("3.5" is no 35).
+        SetFilterChar(TypedNumberCharacters(QStringLiteral("0123456789")));
         SetKeyboardType(TVirtualKeyboardType::DecimalNumberPad);
         break;
     case taInteger:

@@ -1,14 +1,12 @@
 #include "wrappers/ui/field_text.h"
 
-#include "platform/rtl/numbers.h"
+#include "platform/base/typed_numbers.h"
 
 namespace kv {
 
 double FieldTextAsFloat(const QString& text) {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty() || trimmed == u"+" || trimmed == u"-" || trimmed == u"INF") return 0;
-    double value = 0;
-    return TryStrToFloat(trimmed, value) ? value : 0;
+    const TTypedNumber number = ReadTypedNumber(text);
+    return number.IsNumber() ? number.Value : 0;
 }
 
 bool FieldTextIsNull(TTypeOfField type, const QString& text) {

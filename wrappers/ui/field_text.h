@@ -1,7 +1,7 @@
 #pragma once
 // How the scripts' edits read their text as a value of their field type:
-// a number in the user's format settings (0 for "", "+", "-", "INF" and
-// what does not convert, never an error), and whether the text counts as
+// a number as the one reader of typed numbers reads it (0 for "", "-",
+// "INF" and what is no number, never an error), and whether the text counts as
 // no value (blank for texts; blank, "0" or zero for numbers; never for the
 // other types).
 

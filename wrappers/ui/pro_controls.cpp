@@ -1,5 +1,6 @@
 #include "wrappers/ui/pro_controls.h"
 
+#include "platform/base/typed_numbers.h"
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/reflection_builder.h"
@@ -130,8 +131,9 @@ void TKvProEdit::SetKvTypeOfField(TTypeOfField value) {
     case taString:
     case taDate: SetFilterChar(QString()); break;
     case taFloat:
-        // The separator GetAsFloat reads numbers with.
-        SetFilterChar(QStringLiteral("0123456789") + FormatSettings().DecimalSeparator);
+        // Both separators, so that one typed the other way is refused by
+        // GetAsFloat's reader rather than dropped ("3.5" is no 35).
+        SetFilterChar(TypedNumberCharacters(QStringLiteral("0123456789")));
         SetKeyboardType(TVirtualKeyboardType::DecimalNumberPad);
         break;
     case taInteger:

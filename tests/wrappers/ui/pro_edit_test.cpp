@@ -47,7 +47,7 @@ TEST_F(ProEdits, TheFieldTypeSetsTheFilterAndKeyboard) {
     }
     TSeparator point(u'.');
     edit->SetKvTypeOfField(taFloat);
-    EXPECT_EQ(edit->FilterChar(), QStringLiteral("0123456789.")) << "the separator numbers are read with";
+    EXPECT_EQ(edit->FilterChar(), QStringLiteral("0123456789.,")) << "both separators: neither is dropped";
 }
 
 TEST_F(ProEdits, NullAndNumberTestsFollowTheDecimalSeparator) {
