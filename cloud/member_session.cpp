@@ -16,6 +16,7 @@
 #include "platform/base/app_log.h"
 #include "platform/base/user_info.h"
 
+#include <QElapsedTimer>
 #include <memory>
 
 namespace kv {
@@ -55,9 +56,20 @@ TMemberSessionVerdict CheckOnline() {
                : TMemberSessionVerdict::Refused;
 }
 
-} // namespace
+// The last check of a session that could not reach the service: the
+// start-up's check and the opening it leads to would otherwise each wait
+// out a whole deadline. It stands for the same session for two deadlines.
+struct TUnreachableCheck {
+    QElapsedTimer When;
+    QString Session;
+};
 
-TMemberSessionVerdict CheckMemberSessionVerdict() {
+TUnreachableCheck& LastUnreachableCheck() {
+    static TUnreachableCheck last;
+    return last;
+}
+
+TMemberSessionVerdict CheckReachingService() {
     // The whole check, probe and second sign-in included, has one deadline.
     const TCloudCallDeadline deadline(CloudSettings().SessionCheckDeadline);
     if (!IsInternetAvailable()) return TMemberSessionVerdict::Accepted;
@@ -71,6 +83,23 @@ TMemberSessionVerdict CheckMemberSessionVerdict() {
         RzMes(CatalogueOfflineMessage());
         return TMemberSessionVerdict::Unreachable;
     }
+}
+
+} // namespace
+
+TMemberSessionVerdict CheckMemberSessionVerdict() {
+    TUnreachableCheck& last = LastUnreachableCheck();
+    const QString session = AuthService().GetSessionGUID();
+    if (last.When.isValid() && last.Session == session &&
+        last.When.elapsed() < 2 * qint64(CloudSettings().SessionCheckDeadline))
+        return TMemberSessionVerdict::Unreachable;
+    const TMemberSessionVerdict verdict = CheckReachingService();
+    last.When.invalidate();
+    if (verdict == TMemberSessionVerdict::Unreachable) {
+        last.When.start();
+        last.Session = session;
+    }
+    return verdict;
 }
 
 bool CheckMemberSession() {

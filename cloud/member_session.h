@@ -9,7 +9,10 @@
 // a server error) is no refusal: the session stays, cached and installed,
 // and the user is told the service cannot be reached, so that a user who
 // then goes offline can still start. The whole check ends within the
-// settings' SessionCheckDeadline, however slowly the service answers.
+// settings' SessionCheckDeadline, however slowly the service answers; a
+// check that did not reach the service stands for the same session's
+// checks of the next two deadlines (the start-up's check and the opening
+// it leads to wait out one deadline, not two).
 
 namespace kv {
 

@@ -139,9 +139,9 @@ TEST_F(HostileRoadTest, ATricklingSessionCheckHoldsStartUpOnlyForItsDeadline) {
     QElapsedTimer clock;
     clock.start();
     StartClient();
-    // Two checks: the start's and the opening's; each gives up at its deadline.
-    EXPECT_GE(clock.elapsed(), 2 * 1500);
-    EXPECT_LT(clock.elapsed(), 2 * 1500 + 4000);
+    // The start's check gives up at its deadline; the opening's takes its verdict.
+    EXPECT_GE(clock.elapsed(), 1500);
+    EXPECT_LT(clock.elapsed(), 1500 + 4000);
     // Then the offline behaviour: the session stays, the user is told, the
     // project opens.
     ASSERT_NE(FrmProjectList(), nullptr);
