@@ -146,7 +146,9 @@ TScriptValue ScrPrepareValue(TsxVirtualMachine& machine, const TTypeInfo* AType,
         TsxClass* cls = TsxMachineOps::ClassOfValue(machine, v);
         return cls ? ClassToVariant(cls->ClassRef()) : ClassToVariant(nullptr);
     }
-    case TTypeKind::tkSet: return TScriptValue(static_cast<int>(SetMask(AType, ScriptValueToInteger(v))));
+    // A set literal is the array of its elements; a number is the mask.
+    case TTypeKind::tkSet:
+        return TScriptValue(static_cast<int>(SetMask(AType, ScriptValueToSet(v, AType->SetType))));
     case TTypeKind::tkWString: return TScriptValue::FromOleStr(ScriptValueToString(v));
     default: return v;
     }
@@ -165,7 +167,7 @@ TScriptValue ScriptValueOfTyped(const TTypeInfo* AType, const TScriptValue& AVal
     case TTypeKind::tkInt64: return TScriptValue::FromInt64(ScriptValueToInt64(v));
     case TTypeKind::tkChar:
     case TTypeKind::tkWChar: return TScriptValue::FromInt64(ScriptValueToWideChar(v));
-    case TTypeKind::tkSet: return TScriptValue(static_cast<int>(ScriptValueToInt64(v)));
+    case TTypeKind::tkSet: return SetToScriptValue(ScriptValueToInt64(v), AType->SetType);
     default: return v;
     }
 }
@@ -336,9 +338,9 @@ void GetPublishedValue(TsxVirtualMachine& m, void* data) {
     const TTypeInfo* type = info->PropertyType();
     switch (property->DataType()) {
     case tkInteger:
-    case tkSet:
     case tkClass:
     case tkInt64: m.ReturnOutputArg(TScriptValue::FromInt64(ScriptValueToInt64(v))); break;
+    case tkSet: m.ReturnOutputArg(SetToScriptValue(ScriptValueToInt64(v), type ? type->SetType : nullptr)); break;
     case tkChar:
     case tkWChar: m.ReturnOutputArg(TScriptValue::FromInt64(ScriptValueToWideChar(v))); break;
     case tkEnumeration:

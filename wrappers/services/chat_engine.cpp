@@ -82,9 +82,21 @@ void TkvOpenAIEngine::SetFormRoutineRunner(TFormRoutineRunner runner) {
 }
 
 TkvOpenAIEngine::TkvOpenAIEngine(TComponent* AOwner)
-    : TComponent(AOwner), FPool(new QThreadPool()), FAlive(std::make_shared<std::atomic<bool>>(true)) {
+    : TComponent(AOwner), FOwnAPI(new TkvOpenAIAPI(this)), FAPI(FOwnAPI), FPool(new QThreadPool()),
+      FAlive(std::make_shared<std::atomic<bool>>(true)) {
     FPool->setMaxThreadCount(1);
     SetName(QString());
+}
+
+void TkvOpenAIEngine::SetAPI(TkvOpenAIAPI* Value) {
+    if (FAPI != FOwnAPI) FAPI->RemoveFreeNotification(this);
+    FAPI = Value ? Value : FOwnAPI;
+    if (FAPI != FOwnAPI) FAPI->FreeNotification(this);
+}
+
+void TkvOpenAIEngine::Notification(TComponent* AComponent, TOperation Operation) {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FAPI && FAPI != FOwnAPI) FAPI = FOwnAPI;
 }
 
 TkvOpenAIEngine::~TkvOpenAIEngine() {
@@ -140,7 +152,7 @@ std::vector<TChatMessage> TkvOpenAIEngine::SentHistory() const {
 void TkvOpenAIEngine::StartRequest() {
     FLastRequest = nullptr;
     FIsTyping = true;
-    const TChatSettings settings = ChatSettings();
+    const TChatSettings settings = FAPI->Settings();
     nlohmann::ordered_json body;
     body["model"] = settings.Model.toStdString();
     nlohmann::ordered_json messages = nlohmann::ordered_json::array();
@@ -201,12 +213,19 @@ void TkvOpenAIEngine::RunEvent(const QString& name) {
 
 namespace kv {
 
+KV_REFLECT(TkvOpenAIAPI) {
+    c.Property("BaseUrl", &TkvOpenAIAPI::BaseUrl);
+    c.Property("Model", &TkvOpenAIAPI::Model);
+}
+
 KV_REFLECT(TkvOpenAIEngine) {
     using T = TkvOpenAIEngine;
     c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
     c.Method("SetToken", &T::SetToken, {"sToken"});
     c.Method("SetTemperature", &T::SetTemperature, {"Value"});
     c.Method("SetChatId", &T::SetChatId, {"Value"});
+    c.Method("SetAPI", &T::SetAPI, {"Value"});
+    c.Property("API", &T::API, &T::SetAPI);
     c.Method("SendAIMessage", &T::SendAIMessage, {"kvText"});
     c.Method("LastRequest", &T::RunLastRequest);
     c.Field("ParentForm", &T::ParentForm);

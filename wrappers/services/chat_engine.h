@@ -12,6 +12,7 @@
 // log and no message.
 
 #include "platform/rtl/component.h"
+#include "wrappers/services/service_settings.h"
 
 #include <QString>
 #include <functional>
@@ -31,6 +32,21 @@ struct TChatMessage {
     bool Error = false; // an error text: shown, never sent
 };
 
+// The chat route an engine's requests take: the service's address and
+// model, as the settings give them when the route is made. Scripts read it
+// as an engine's API and may give one engine's route to another.
+class TkvOpenAIAPI : public TComponent {
+    KV_OBJECT(TkvOpenAIAPI, TComponent)
+public:
+    explicit TkvOpenAIAPI(TComponent* AOwner) : TComponent(AOwner), FSettings(ChatSettings()) {}
+    const QString& BaseUrl() const { return FSettings.BaseUrl; }
+    const QString& Model() const { return FSettings.Model; }
+    const TChatSettings& Settings() const { return FSettings; }
+
+private:
+    TChatSettings FSettings;
+};
+
 class TkvOpenAIEngine : public TComponent {
     KV_OBJECT(TkvOpenAIEngine, TComponent)
 public:
@@ -45,6 +61,10 @@ public:
     void SetToken(const QString& sToken) { FToken = sToken; }
     void SetTemperature(float Value) { FTemperature = Value; }
     void SetChatId(const QString& Value) { FChatId = Value; }
+    // The route the requests take: the engine's own, or the one SetAPI gave
+    // while that one lives; nil gives back the engine's own.
+    TkvOpenAIAPI* API() const { return FAPI; }
+    void SetAPI(TkvOpenAIAPI* Value);
     void SendAIMessage(const QString& kvText);
     // Repeats the request that failed last; nothing when none failed.
     void RunLastRequest();
@@ -66,12 +86,17 @@ public:
     QString FOnExceptionEvent;
     QString FNewMessageContent;
 
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
 private:
     void AddMessage(const QString& content, bool fromUser, bool error = false);
     void StartRequest();
     void RunEvent(const QString& name);
 
     QString FToken;
+    TkvOpenAIAPI* FOwnAPI; // owned, as a component of the engine
+    TkvOpenAIAPI* FAPI;
     std::vector<TChatMessage> FBuffer;
     float FTemperature = 0.2f;
     QString FChatId;
