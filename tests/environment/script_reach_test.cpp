@@ -221,8 +221,11 @@ TEST_F(ScriptReach_, MembersAndValuesReachTheirTypes) {
          QStringLiteral("drawn")},
         // A character into a character field.
         {"var f: TkvForm; begin f := TkvForm.Create(nil); f.kvSenderKeyChar := 'q'; "
-         "Result := Chr(f.kvSenderKeyChar); f.Free; end.",
-         QStringLiteral("q")},
+         "Result := f.kvSenderKeyChar + 'x'; f.Free; end.",
+         QStringLiteral("qx")},
+        {"var f; begin f := TkvForm.Create(nil); f.kvSenderKeyChar := 'q'; Result := f.kvSenderKeyChar; "
+         "f.kvSenderKeyChar := 65; Result := Result + f.kvSenderKeyChar; f.Free; end.",
+         QStringLiteral("qA")},
         // The classes that were only described, and the presented control.
         {"var h: TIdHTTPRequest; begin h := TIdHTTPRequest.Create; h.URL := 'http://127.0.0.1/a'; "
          "h.CustomHeaders.Add('X-A: 1'); Result := h.Method + ' ' + h.URL + ' ' + h.CustomHeaders[0]; h.Free; end.",
