@@ -143,8 +143,10 @@ QString CreateArguments(const QString& name, const QString& folder) {
 } // namespace
 
 TEST_F(ScriptReach_, EveryRegisteredClassIsMadeReachedThroughItsInheritedMembersAndFreed) {
+    const QStringList names = PreparedScriptClassNames();
+    ASSERT_GE(names.size(), 171) << "every class a prepared scripter registers";
     QStringList failures;
-    for (const QString& name : PreparedScriptClassNames()) {
+    for (const QString& name : names) {
         const TClass cls = ScriptClassByName(name);
         TsxClass* entry = FScripter->ClassByName(name);
         if (!cls || !entry) {

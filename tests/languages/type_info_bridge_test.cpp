@@ -213,7 +213,9 @@ INSTANTIATE_TEST_SUITE_P(
         TScriptCase{"o.Align := 'baRight'; Result := IntToStr(Foo.Align); o.Align := 1; "
                     "Result := Result + IntToStr(o.Align);",
                     "21"},
-        TScriptCase{"o.Options := 5; Result := IntToStr(o.Options);", "5"},
+        // A set is written as its mask or its elements, and read as its elements.
+        TScriptCase{"o.Options := 5; p := o.Options; Result := IntToStr(Length(p)) + IntToStr(p[0]) + IntToStr(p[1]);",
+                    "202"},
         // Records: every read is a copy; writing the wrapper back changes the host.
         TScriptCase{"p := o.Position; p.X := 10; Result := IntToStr(o.Position.X) + ' ' + IntToStr(p.X); "
                     "o.Position := p; Result := Result + ' ' + IntToStr(Foo.Position.X);",
