@@ -19,8 +19,6 @@ void AddClientScriptClasses() {
     AddBusinessScriptClasses();
     AddRecordDetailScriptClasses();
     AddThreadFormScriptClasses();
-    // Last: its descriptions of the classes not built yet take the built
-    // ones above as their ancestors.
     AddEnvironmentScriptClasses();
 }
 

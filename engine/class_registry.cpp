@@ -372,6 +372,10 @@ void TsxClass::SetImplicitElement(TsxProperty* Value) {
 }
 
 void TsxClass::LinkAncestor(const QString& AAncestorName) {
+    LinkAncestor(AAncestorName, false);
+}
+
+void TsxClass::LinkAncestor(const QString& AAncestorName, bool ARereadsPublished) {
     if (FClassRef && FClassRef->ClassParent() && FCollection)
         FCollection->DefinePublishedClass(FClassRef->ClassParent(), QString());
     FAncestor = FCollection ? FCollection->ClassByName(AAncestorName) : nullptr;
@@ -386,9 +390,7 @@ void TsxClass::LinkAncestor(const QString& AAncestorName) {
 
     const QString library = LibraryNameUnderRegistration();
     FMethods.AppendCopiesOf(FAncestor->FMethods, library);
-    // Properties read from published information are registered by every
-    // class itself, inherited ones included.
-    FProperties.AppendCopiesOf(FAncestor->FProperties, library, true);
+    FProperties.AppendCopiesOf(FAncestor->FProperties, library, ARereadsPublished);
     if (TsxProperty* inherited = FAncestor->FDefaultProperty)
         SetDefaultProperty(PropertyByName(inherited->Name()));
 }
@@ -468,11 +470,13 @@ TsxClass* TsxClasses::DefinePublishedClass(TClass AClass, const QString& AClassN
     if (!SameName(name, ownName)) {
         DefinePublishedClass(AClass, QString());
         entry->SetAncestorName(ownName);
-        entry->LinkAncestor(ownName);
+        entry->LinkAncestor(ownName, FHost != nullptr);
     } else if (TClass parent = AClass->ClassParent()) {
         entry->SetAncestorName(parent->ClassName());
-        if (!entry->AncestorName().isEmpty()) entry->LinkAncestor(entry->AncestorName());
+        if (!entry->AncestorName().isEmpty()) entry->LinkAncestor(entry->AncestorName(), FHost != nullptr);
     }
+    // The host registers the published properties of the class and of its
+    // ancestors, so linking left out the ancestor's copies of them.
     if (FHost) FHost->AddPublishedProperties(*entry);
     return entry;
 }

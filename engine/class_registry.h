@@ -168,7 +168,8 @@ public:
     // Records the member through which the class was loaded implicitly.
     void SetImplicitElement(TsxMethod* Value);
     void SetImplicitElement(TsxProperty* Value);
-    // Links the entry to its ancestor by name, copying the ancestor's members.
+    // Links the entry to its ancestor by name, copying all of the ancestor's
+    // members, whichever way the ancestor was defined.
     void LinkAncestor(const QString& AAncestorName);
 
 private:
@@ -182,6 +183,10 @@ private:
         return !c->IsInternalClass() && !c->IsLibraryClass();
     }
     QString LibraryNameUnderRegistration() const;
+    // With ARereadsPublished the caller registers the published properties
+    // of the class and its ancestors itself, and the ancestor's copies of
+    // them are left out.
+    void LinkAncestor(const QString& AAncestorName, bool ARereadsPublished);
     void StoreProp(TsxProperty* p, const QString& AName, TsxTypeKind ADataType, const TGenericProc& AGetter,
                    const TGenericProc& ASetter, TClass APropertyClass, bool AIsClassProp, int AIndexCount);
     void StoreProc(TsxMethod* m, const QString& AName, void* ACode, int AArgCount,

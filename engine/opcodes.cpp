@@ -603,14 +603,25 @@ template <class Op> static inline C* IntegerOperator(M& m, C& c, Op op) {
     return c.Next;
 }
 
+// "or", "xor" and "and": two Booleans give a Boolean, so that the next
+// short cut of a chain (a or b or c) still sees one; any other operands are
+// combined bit by bit.
+template <class Op> static inline C* LogicalOperator(M& m, C& c, Op op) {
+    Operands o = Binary(m);
+    if (o.a.VType() != varBoolean || o.b.VType() != varBoolean) return IntegerOperator(m, c, op);
+    o.slotA.SetBoolean(op(o.a.RawBool() ? 1 : 0, o.b.RawBool() ? 1 : 0) != 0);
+    Drop1(m);
+    return c.Next;
+}
+
 static C* opOperOr(M& m, C& c) {
-    return IntegerOperator(m, c, [](std::int64_t x, std::int64_t y) { return x | y; });
+    return LogicalOperator(m, c, [](std::int64_t x, std::int64_t y) { return x | y; });
 }
 static C* opOperXor(M& m, C& c) {
-    return IntegerOperator(m, c, [](std::int64_t x, std::int64_t y) { return x ^ y; });
+    return LogicalOperator(m, c, [](std::int64_t x, std::int64_t y) { return x ^ y; });
 }
 static C* opOperAnd(M& m, C& c) {
-    return IntegerOperator(m, c, [](std::int64_t x, std::int64_t y) { return x & y; });
+    return LogicalOperator(m, c, [](std::int64_t x, std::int64_t y) { return x & y; });
 }
 
 static C* opOperDiv(M& m, C& c) {
@@ -729,14 +740,22 @@ static C* opJumpIfTrue(M& m, C& c) {
     return b ? c.Target() : c.Next;
 }
 
+// The short cut of "and" and "or": only a Boolean left operand decides the
+// result on its own; any other value goes on to the operator, so that whole
+// numbers are combined bit by bit (fmCreate or fmExclusive keeps both).
+static inline bool IsDecidingBoolean(const V& v, bool decides) {
+    const V& a = v.Deref();
+    return a.VType() == varBoolean && a.RawBool() == decides;
+}
+
 static C* opTestIfFalse(M& m, C& c) {
     if (TOP < 1) M::StackUnderflow();
-    return VariantTrue(m.FProcStack[TOP - 1]) ? c.Next : c.Target();
+    return IsDecidingBoolean(m.FProcStack[TOP - 1], false) ? c.Target() : c.Next;
 }
 
 static C* opTestIfTrue(M& m, C& c) {
     if (TOP < 1) M::StackUnderflow();
-    return VariantTrue(m.FProcStack[TOP - 1]) ? c.Target() : c.Next;
+    return IsDecidingBoolean(m.FProcStack[TOP - 1], true) ? c.Target() : c.Next;
 }
 
 static inline C* TestJump(C& c, bool equal) { return equal == c.JumpWhenEqual() ? c.Target() : c.Next; }

@@ -259,3 +259,19 @@ TsxClass* TsxScript::FindScripterClass(const QString& name) const {
 QString TsxScript::RegisteredClassName(const TsxClass* cls) { return cls ? cls->Name() : QString(); }
 
 } // namespace kv
+
+#include "platform/rtl/reflection_builder.h"
+
+namespace kv {
+
+// What a script may read of a unit it holds (TKvaApp.GetSubRoutineFromUnits
+// answers one).
+KV_REFLECT(TsxScript) {
+    c.Property("UnitName", &TsxScript::UnitName, &TsxScript::SetUnitName);
+    c.Property("FileName", &TsxScript::FileName);
+    c.Property("Scripter", &TsxScript::Scripter);
+    c.Property("Compiled", &TsxScript::Compiled);
+    c.Property("SilentCompiled", &TsxScript::SilentCompiled);
+}
+
+} // namespace kv

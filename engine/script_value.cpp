@@ -205,6 +205,14 @@ std::int32_t ScriptValueToSet(const TScriptValue& value, const TSetTypeInfo* typ
     return ScriptValueToEnum(value, elementType);
 }
 
+TScriptValue SetToScriptValue(std::int64_t mask, const TSetTypeInfo* type) {
+    const int bits = type ? type->Size * 8 : 32;
+    std::vector<TScriptValue> elements;
+    for (int ordinal = 0; ordinal < std::min(bits, 32); ++ordinal)
+        if (mask & (std::int64_t{1} << ordinal)) elements.push_back(TScriptValue(ordinal));
+    return TScriptValue::ArrayOf(elements);
+}
+
 // ---------------------------------------------------------------- texts and kinds
 
 QString ScriptValueToString(const TScriptValue& value) {

@@ -28,6 +28,9 @@ char16_t ScriptValueToChar(const TScriptValue& value);
 char16_t ScriptValueToWideChar(const TScriptValue& value);
 std::int32_t ScriptValueToEnum(const TScriptValue& value, const TEnumTypeInfo* type);
 std::int32_t ScriptValueToSet(const TScriptValue& value, const TSetTypeInfo* type);
+// A set as scripts write it: the array of its elements' ordinals, lowest
+// first ([] for the empty set), which ScriptValueToSet reads back.
+TScriptValue SetToScriptValue(std::int64_t mask, const TSetTypeInfo* type);
 QString ScriptValueToString(const TScriptValue& value);
 std::int64_t ScriptValueAsInt64(const TScriptValue& value);
 bool ScriptValueIsString(const TScriptValue& value);

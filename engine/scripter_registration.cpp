@@ -125,7 +125,8 @@ void TsxCustomScripter::SetInputArgValue(int index, const TTypeInfo* AType, cons
 TsxClass* TsxCustomScripter::LoadClass(TsxClasses& classes, TClass cls, const QString& className) {
     if (AutoLoadClassUsingRTTI) {
         TDefineClassOptions options;
-        return classes.DefineClass(cls, options, QString());
+        // Under the name asked for (a form unit's class is its form's).
+        return classes.DefineClass(cls, options, className);
     }
     return classes.DefinePublishedClass(cls, className);
 }

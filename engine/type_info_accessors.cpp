@@ -118,6 +118,12 @@ std::int32_t EnumOrdinal(const TScriptValue& value, const TTypeInfo* type) {
     return ordinal;
 }
 
+// A character member as scripts read and write it: a one-character text
+// (a number given for one is its code).
+TScriptValue CharValue(const TScriptValue& value) {
+    return TScriptValue(QString(QChar(ScriptValueToWideChar(value))));
+}
+
 std::int64_t SetMask(const TTypeInfo* type, std::int64_t value) {
     const int size = type && type->SetType ? type->SetType->Size : 4;
     if (size == 1) return value & 0xFF;
@@ -146,7 +152,9 @@ TScriptValue ScrPrepareValue(TsxVirtualMachine& machine, const TTypeInfo* AType,
         TsxClass* cls = TsxMachineOps::ClassOfValue(machine, v);
         return cls ? ClassToVariant(cls->ClassRef()) : ClassToVariant(nullptr);
     }
-    case TTypeKind::tkSet: return TScriptValue(static_cast<int>(SetMask(AType, ScriptValueToInteger(v))));
+    // A set literal is the array of its elements; a number is the mask.
+    case TTypeKind::tkSet:
+        return TScriptValue(static_cast<int>(SetMask(AType, ScriptValueToSet(v, AType->SetType))));
     case TTypeKind::tkWString: return TScriptValue::FromOleStr(ScriptValueToString(v));
     default: return v;
     }
@@ -164,8 +172,8 @@ TScriptValue ScriptValueOfTyped(const TTypeInfo* AType, const TScriptValue& AVal
     case TTypeKind::tkInteger:
     case TTypeKind::tkInt64: return TScriptValue::FromInt64(ScriptValueToInt64(v));
     case TTypeKind::tkChar:
-    case TTypeKind::tkWChar: return TScriptValue::FromInt64(ScriptValueToWideChar(v));
-    case TTypeKind::tkSet: return TScriptValue(static_cast<int>(ScriptValueToInt64(v)));
+    case TTypeKind::tkWChar: return CharValue(v);
+    case TTypeKind::tkSet: return SetToScriptValue(ScriptValueToInt64(v), AType->SetType);
     default: return v;
     }
 }
@@ -336,11 +344,11 @@ void GetPublishedValue(TsxVirtualMachine& m, void* data) {
     const TTypeInfo* type = info->PropertyType();
     switch (property->DataType()) {
     case tkInteger:
-    case tkSet:
     case tkClass:
     case tkInt64: m.ReturnOutputArg(TScriptValue::FromInt64(ScriptValueToInt64(v))); break;
+    case tkSet: m.ReturnOutputArg(SetToScriptValue(ScriptValueToInt64(v), type ? type->SetType : nullptr)); break;
     case tkChar:
-    case tkWChar: m.ReturnOutputArg(TScriptValue::FromInt64(ScriptValueToWideChar(v))); break;
+    case tkWChar: m.ReturnOutputArg(CharValue(v)); break;
     case tkEnumeration:
         if (type && type->IsBoolean())
             m.ReturnOutputArg(TScriptValue(ScriptValueToBoolean(v)));
@@ -365,9 +373,9 @@ void SetPublishedValue(TsxVirtualMachine& m, void* data) {
     TScriptValue value;
     switch (property->DataType()) {
     case tkMethod: WriteEvent(m, obj, info); return;
-    case tkInteger:
+    case tkInteger: value = TScriptValue(m.GetInputArgAsInteger(0)); break;
     case tkChar:
-    case tkWChar: value = TScriptValue(m.GetInputArgAsInteger(0)); break;
+    case tkWChar: value = CharValue(m.GetInputArg(0)); break;
     case tkEnumeration:
         value = TScriptValue(EnumOrdinal(m.GetInputArg(0), type));
         if (type && type->IsBoolean()) value = TScriptValue(value.AsInteger() != 0);

@@ -26,6 +26,13 @@ namespace kv {
 
 namespace {
 
+// The framework's classes, registered first, each in a way of its own (see
+// PrepareScripter): the form through the registration step, the script form
+// taking in what it lacks, the others only when they are not there yet.
+constexpr const char* kFormClass = "TForm";
+constexpr const char* kScriptFormClass = "TScriptForm";
+constexpr const char* kKeptFrameworkClasses[] = {"TBaseForm", "TComponent", "TPersistent"};
+
 // The classes of the registration step, in the order scripters get them.
 constexpr const char* kClassNames[] = {"TButton",
                                        "TEdit",
@@ -221,7 +228,7 @@ constexpr const char* kBaseFormNames[] = {"TFrmKavrenaBasisForm", "TBaseForm", "
 // The class registered as TBaseForm when it is a built script form class.
 TClass ScriptFormClassOfClient() {
     const TClass base = ClassOf("TBaseForm");
-    return base && !IsDescribedOnly(base) && ImplementsScriptBasedForm(base) ? base : nullptr;
+    return base && ImplementsScriptBasedForm(base) ? base : nullptr;
 }
 
 // Persistent classes go into the class registry (form texts create them by
@@ -230,8 +237,7 @@ TClass ScriptFormClassOfClient() {
 void RegisterForScripts(NXOScripter& scripter, const char* name) {
     const TClass cls = ClassOf(name);
     if (!cls) return;
-    if (!IsDescribedOnly(cls) && cls->InheritsFrom(TPersistent::StaticClass()) &&
-        cls->ClassName() != QLatin1String("TKvSQLiteQuery"))
+    if (cls->InheritsFrom(TPersistent::StaticClass()) && cls->ClassName() != QLatin1String("TKvSQLiteQuery"))
         RegisterClass(cls);
     // A class known under another name of its own (the base form) keeps
     // the name scripts use.
@@ -259,6 +265,14 @@ std::span<const char* const> PreparedArrayAliases() {
     return kArrayAliases;
 }
 
+QStringList PreparedScriptClassNames() {
+    QStringList names{QString::fromLatin1(kFormClass), QString::fromLatin1(kScriptFormClass)};
+    for (std::span<const char* const> list : {std::span<const char* const>(kKeptFrameworkClasses),
+                                              PreparedClassNames(), PreparedArrayAliases()})
+        for (const char* name : list) names << QString::fromLatin1(name);
+    return names;
+}
+
 void AddFormComponents(NXOScripter* scripter, TComponent* form) {
     if (!scripter || !form) return;
     for (int i = 0; i < form->ComponentCount(); ++i) {
@@ -272,6 +286,10 @@ void TKvaApp::PrepareScripter(NXOScripter* ScripterObj, TComponent* FormObj, con
     NXOScripter& scripter = *ScripterObj;
     AddEnvironmentScriptClasses();
     if (!scripter.Running()) scripter.Clear();
+    // A class first met as the type of a member's value (G.GIFData, the
+    // items of a list view) gets its public members too, as the classes
+    // registered below do, so dotted paths reach all the way down.
+    scripter.AutoLoadClassUsingRTTI = true;
 
     if (TsxScripterLibraryClass product = ProductLibraryClass()) scripter.AddLibrary(product, true);
     scripter.AddLibrary(LibraryClassOf<TsxMathLibrary>(), true);
@@ -283,12 +301,12 @@ void TKvaApp::PrepareScripter(NXOScripter* ScripterObj, TComponent* FormObj, con
     const TClass base = ScriptFormClassOfClient();
     if (base)
         for (const char* name : kBaseFormNames) scripter.DefineClass(base, QString::fromLatin1(name));
-    RegisterForScripts(scripter, "TForm");
+    RegisterForScripts(scripter, kFormClass);
     // The script base form gains what it lacks; the other three stay as
     // they are when present.
-    if (TClass cls = ClassOf("TScriptForm"))
-        scripter.DefineClassByRTTI(cls, roInclude, false, QStringLiteral("TScriptForm"));
-    for (const char* name : {"TBaseForm", "TComponent", "TPersistent"})
+    if (TClass cls = ClassOf(kScriptFormClass))
+        scripter.DefineClassByRTTI(cls, roInclude, false, QString::fromLatin1(kScriptFormClass));
+    for (const char* name : kKeptFrameworkClasses)
         if (TClass cls = ClassOf(name)) scripter.DefineClassByRTTI(cls, QString::fromLatin1(name));
     for (const char* name : kClassNames) RegisterForScripts(scripter, name);
     // The queries' parameters, which scripts set through ParamByName: the
@@ -296,7 +314,7 @@ void TKvaApp::PrepareScripter(NXOScripter* ScripterObj, TComponent* FormObj, con
     for (TClass cls : {ReflectedClass<TParams>(), ReflectedClass<TParam>()}) scripter.DefineClassByRTTI(cls);
     for (const char* name : {"TKvComboBox", "TKvProMemo"}) {
         const TClass cls = ClassOf(name);
-        if (cls && !IsDescribedOnly(cls)) RegisterClass(cls);
+        if (cls) RegisterClass(cls);
     }
     for (const char* alias : kArrayAliases)
         if (TClass cls = ClassOf(alias)) scripter.DefineClassByRTTI(cls, QString::fromLatin1(alias));

@@ -3,6 +3,7 @@
 // TKvaApp::PrepareScripter), and the class names it registers.
 
 #include <QString>
+#include <QStringList>
 #include <span>
 
 namespace kv {
@@ -17,5 +18,8 @@ void AddFormComponents(NXOScripter* scripter, TComponent* form);
 std::span<const char* const> PreparedClassNames();
 // The typed arrays' alias names (7).
 std::span<const char* const> PreparedArrayAliases();
+// Every class name a prepared scripter registers, in the order it does: the
+// framework's form and component classes, the list above and the aliases.
+QStringList PreparedScriptClassNames();
 
 } // namespace kv

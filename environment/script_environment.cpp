@@ -9,7 +9,6 @@
 #include "environment/rtti_access.h"
 #include "environment/script_service_classes.h"
 #include "environment/script_class_catalogue.h"
-#include "environment/script_class_families.h"
 #include "environment/selected_info.h"
 #include "environment/typed_arrays.h"
 #include "languages/fmx/script_form.h"
@@ -20,6 +19,7 @@
 #include "platform/data/kv_sql_query.h"
 #include "platform/data/kv_sqlite_query.h"
 #include "platform/data/uni_connection.h"
+#include "platform/net/id_http_request.h"
 #include "platform/rtl/json.h"
 #include "platform/rtl/streams.h"
 #include "platform/rtl/string_list.h"
@@ -40,7 +40,7 @@ TEnvironmentMessageSink& MessageSink() {
 // An object of the script class of that name, when a layer has built it.
 TObject* MakeByClassName(const char* name) {
     const TClass cls = ScriptClassByName(QString::fromLatin1(name));
-    if (!cls || IsDescribedOnly(cls)) return nullptr;
+    if (!cls) return nullptr;
     if (cls->FCreateComponent) return cls->FCreateComponent(nullptr);
     return cls->NewInstance();
 }
@@ -85,13 +85,11 @@ void AddEnvironmentScriptClasses() {
               ReflectedClass<TKvArraySingle>(),  ReflectedClass<TKvArrayWord>(), ReflectedClass<TKvArrayExtended>(),
               ReflectedClass<TkvGameEngine>(),   ReflectedClass<TkvDeviceManager>(), ReflectedClass<TKvUtils>(),
               ReflectedClass<TkvProLVPanelObject>(), ReflectedClass<TkvRemoteService>(),
-              ReflectedClass<TkvETradeServices>()})
+              ReflectedClass<TkvETradeServices>(), ReflectedClass<TIdHTTPRequest>()})
             AddScriptClass(cls);
         // The web services' interfaces, as their units register them.
         RegisterRemoteServiceInterface();
         RegisterProvekWebService();
-        // Last: a description takes the classes built so far as ancestors.
-        AddDescribedScriptClassFamilies();
         return true;
     }();
     (void)added;

@@ -48,10 +48,8 @@ void SetEnvironmentMessageSink(TEnvironmentMessageSink sink);
 void ShowEnvironmentMessage(const QString& text);
 
 // Adds the script classes the environment itself can see (the platform's
-// lists, streams, datasets, JSON, the environment's own classes) and the
-// descriptions of those not built yet. Runs once; later calls do nothing.
-// The client calls it after the layers above have added theirs
-// (app/script_classes.h), so the descriptions take those as ancestors.
+// lists, streams, datasets, JSON, the HTTP request, the environment's own
+// classes). Runs once; later calls do nothing.
 void AddEnvironmentScriptClasses();
 
 } // namespace kv

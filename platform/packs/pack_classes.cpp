@@ -34,6 +34,7 @@ const std::vector<TClass>& PackClasses() {
                                    TUxGrid::StaticClass(),
                                    TUxGridDatabaseAdapter::StaticClass(),
                                    TUxRadioGroup::StaticClass(),
+                                   TUxRadioGroupTitle::StaticClass(),
                                    TUxPageControl::StaticClass(),
                                    TUxPageControlContainer::StaticClass(),
                                    TUxPageControlPage::StaticClass(),

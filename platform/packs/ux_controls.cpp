@@ -283,4 +283,8 @@ KV_REFLECT(TUxRadioGroup) {
     c.Event("OnChange", &TUxRadioGroup::OnChange);
 }
 
+KV_REFLECT(TUxRadioGroupTitle) {
+    c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
+}
+
 } // namespace kv

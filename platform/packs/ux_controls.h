@@ -175,4 +175,12 @@ private:
     bool FSetting = false;
 };
 
+// A radio group under a title: the group box's text, shown above the
+// buttons.
+class TUxRadioGroupTitle : public TUxRadioGroup {
+    KV_OBJECT(TUxRadioGroupTitle, TUxRadioGroup)
+public:
+    explicit TUxRadioGroupTitle(TComponent* owner) : TUxRadioGroup(owner) {}
+};
+
 } // namespace kv

@@ -190,3 +190,31 @@ void TCollection::RemoveItem(TCollectionItem* item) {
 }
 
 } // namespace kv
+
+#include "platform/rtl/reflection_builder.h"
+
+namespace kv {
+
+// What scripts reach of every collection and its items (a form text's
+// collections stream through their items' published properties instead).
+KV_REFLECT(TCollectionItem) {
+    c.Property("Collection", &TCollectionItem::Collection);
+    c.Property("Index", &TCollectionItem::Index, &TCollectionItem::SetIndex);
+    c.Property("ID", &TCollectionItem::ID);
+    c.Property("DisplayName", &TCollectionItem::DisplayName, &TCollectionItem::SetDisplayName);
+}
+
+KV_REFLECT(TCollection) {
+    c.Property("Count", &TCollection::Count);
+    c.Property("Owner", &TCollection::Owner);
+    c.IndexedProperty("Items", &TCollection::Items, &TCollection::SetItem, {"Index"}, true);
+    c.Method("Add", &TCollection::Add);
+    c.Method("Insert", &TCollection::Insert, {"Index"});
+    c.Method("Delete", &TCollection::Delete, {"Index"});
+    c.Method("Clear", &TCollection::Clear);
+    c.Method("FindItemID", &TCollection::FindItemID, {"ID"});
+    c.Method("BeginUpdate", &TCollection::BeginUpdate);
+    c.Method("EndUpdate", &TCollection::EndUpdate);
+}
+
+} // namespace kv

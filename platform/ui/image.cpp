@@ -19,10 +19,10 @@ TFixedBitmapItem::~TFixedBitmapItem() {
     delete FBitmap;
 }
 
-TFixedMultiResBitmap::TFixedMultiResBitmap(TPersistent* owner)
+TMultiResBitmap::TMultiResBitmap(TPersistent* owner)
     : TCollection(TFixedBitmapItem::StaticClass()), FOwner(owner) {}
 
-TFixedBitmapItem* TFixedMultiResBitmap::ItemByScale(float scale, bool create) {
+TFixedBitmapItem* TMultiResBitmap::ItemByScale(float scale, bool create) {
     for (int i = 0; i < Count(); ++i)
         if (auto* item = ItemAs<TFixedBitmapItem>(i); item && item->Scale() == scale) return item;
     if (!create) return nullptr;
@@ -166,8 +166,14 @@ KV_REFLECT(TFixedBitmapItem) {
     c.Property("Bitmap", &TFixedBitmapItem::Bitmap, &TFixedBitmapItem::SetBitmap);
 }
 
+KV_REFLECT(TMultiResBitmap) {
+    c.VirtualConstructor("Create");
+    c.Method("ItemByScale", &TMultiResBitmap::ItemByScale, {"AScale", "ACreate"});
+    c.IndexedProperty("Bitmaps", &TMultiResBitmap::Bitmaps, &TMultiResBitmap::SetBitmaps, {"Scale"});
+}
+
 KV_REFLECT(TFixedMultiResBitmap) {
-    c.Method("ItemByScale", &TFixedMultiResBitmap::ItemByScale, {"AScale", "ACreate"});
+    c.VirtualConstructor("Create");
 }
 
 KV_REFLECT(TImage) {

@@ -25,13 +25,17 @@ private:
     TBitmap* FBitmap;
 };
 
-class TFixedMultiResBitmap : public TCollection {
-    KV_OBJECT(TFixedMultiResBitmap, TCollection)
+// One picture at several scales, an item per scale.
+class TMultiResBitmap : public TCollection {
+    KV_OBJECT(TMultiResBitmap, TCollection)
 public:
-    explicit TFixedMultiResBitmap(TPersistent* owner);
+    explicit TMultiResBitmap(TPersistent* owner = nullptr);
     TPersistent* GetOwner() const override { return FOwner; }
     // The item of that scale, made when missing.
     TFixedBitmapItem* ItemByScale(float scale, bool create = true);
+    // The picture at that scale (its item made when missing).
+    TBitmap* Bitmaps(float scale) { return ItemByScale(scale)->Bitmap(); }
+    void SetBitmaps(float scale, TBitmap* value) { ItemByScale(scale)->SetBitmap(value); }
     TNotifyEvent OnChange;
 
 protected:
@@ -39,6 +43,13 @@ protected:
 
 private:
     TPersistent* FOwner;
+};
+
+// The image's list, which form text fills.
+class TFixedMultiResBitmap : public TMultiResBitmap {
+    KV_OBJECT(TFixedMultiResBitmap, TMultiResBitmap)
+public:
+    explicit TFixedMultiResBitmap(TPersistent* owner = nullptr) : TMultiResBitmap(owner) {}
 };
 
 class TImage : public TControl {

@@ -60,6 +60,10 @@ KV_REFLECT(TStyledControl) {
     c.Published("StyleLookup", &TStyledControl::StyleLookup, &TStyledControl::SetStyleLookup);
 }
 
+KV_REFLECT(TPresentedControl) {
+    c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
+}
+
 KV_REFLECT(TTextControl) {
     c.Published("Text", &TTextControl::Text, &TTextControl::SetText);
     c.Published("TextSettings", &TTextControl::TextSettings, &TTextControl::SetTextSettings);

@@ -27,6 +27,14 @@ private:
     QString FStyleLookup;
 };
 
+// A styled control drawn by a presentation of its own (the switch is one):
+// scripts may make one bare; it adds nothing to the styled control.
+class TPresentedControl : public TStyledControl {
+    KV_OBJECT(TPresentedControl, TStyledControl)
+public:
+    explicit TPresentedControl(TComponent* owner) : TStyledControl(owner) {}
+};
+
 class TTextControl : public TStyledControl {
     KV_OBJECT(TTextControl, TStyledControl)
 public:

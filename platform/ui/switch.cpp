@@ -9,7 +9,7 @@
 
 namespace kv {
 
-TSwitch::TSwitch(TComponent* owner) : TStyledControl(owner) {
+TSwitch::TSwitch(TComponent* owner) : TPresentedControl(owner) {
     SetDefaultSize({78, 27});
     SetCanFocus(true);
 }
@@ -23,11 +23,11 @@ void TSwitch::SetIsChecked(bool value) {
 
 void TSwitch::Click() {
     SetIsChecked(!FIsChecked);
-    if (IsLiveObject(this)) TStyledControl::Click();
+    if (IsLiveObject(this)) TPresentedControl::Click();
 }
 
 void TSwitch::KeyDown(std::uint16_t& key, QChar& keyChar, TShiftState shift) {
-    TStyledControl::KeyDown(key, keyChar, shift);
+    TPresentedControl::KeyDown(key, keyChar, shift);
     if (key == vkSpace) {
         key = 0;
         Click();

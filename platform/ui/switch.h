@@ -1,13 +1,14 @@
 #pragma once
-// TSwitch: an on/off slider. Every change of IsChecked, by a click or by
-// code, raises OnSwitch: flipping it twice runs the handler twice.
+// TSwitch: an on/off slider, a presented control as on the platform. Every
+// change of IsChecked, by a click or by code, raises OnSwitch: flipping it
+// twice runs the handler twice.
 
 #include "platform/ui/styled_control.h"
 
 namespace kv {
 
-class TSwitch : public TStyledControl {
-    KV_OBJECT(TSwitch, TStyledControl)
+class TSwitch : public TPresentedControl {
+    KV_OBJECT(TSwitch, TPresentedControl)
 public:
     explicit TSwitch(TComponent* owner);
     bool IsChecked() const { return FIsChecked; }

@@ -201,9 +201,7 @@ TEST_F(StartupTest, TheClientsScripterHasEveryBuiltClassWithItsMembers) {
     NXOScripter s(nullptr, slPascal);
     app->PrepareScripter(&s, nullptr, QString());
 
-    QStringList names{"TForm", "TScriptForm", "TBaseForm", "TComponent", "TPersistent"};
-    for (const char* name : PreparedClassNames()) names << QString::fromLatin1(name);
-    for (const char* name : PreparedArrayAliases()) names << QString::fromLatin1(name);
+    const QStringList names = PreparedScriptClassNames();
     ASSERT_EQ(names.size(), 171);
     QStringList unknown, memberless;
     int built = 0;
@@ -213,7 +211,6 @@ TEST_F(StartupTest, TheClientsScripterHasEveryBuiltClassWithItsMembers) {
             unknown << name;
             continue;
         }
-        if (IsDescribedOnly(cls)) continue;
         ++built;
         const TClassReflection* own = GetReflection(cls);
         if (!own || own->Methods().size() + own->Properties().size() + own->Fields().size() +
@@ -223,7 +220,7 @@ TEST_F(StartupTest, TheClientsScripterHasEveryBuiltClassWithItsMembers) {
     }
     EXPECT_TRUE(unknown.isEmpty()) << unknown.join(' ').toStdString();
     EXPECT_TRUE(memberless.isEmpty()) << memberless.join(' ').toStdString();
-    EXPECT_GE(built, 80) << "the built classes are real, not descriptions";
+    EXPECT_EQ(built, 171) << "every class is a built one";
 
     // Classes whose description sits in a file nothing else refers to.
     EXPECT_FALSE(GetMethods(ScriptClassByName("TKvMath"), u"GenerateRandom").empty());
@@ -231,8 +228,6 @@ TEST_F(StartupTest, TheClientsScripterHasEveryBuiltClassWithItsMembers) {
     for (const char* name : {"TFrmKavrenaBasisForm", "TBaseForm", "TkvForm"})
         EXPECT_EQ(ScriptClassByName(name), TFrmKavrenaBasisForm::StaticClass()) << name;
     EXPECT_EQ(s.ScriptFormClass(), TFrmKavrenaBasisForm::StaticClass()) << "form units come up as base forms";
-    for (const char* name : {"TKvButton", "TKVJSON", "TKVAES", "TkvAlphaColor", "TBasisControl", "TkvConsole"})
-        EXPECT_FALSE(IsDescribedOnly(ScriptClassByName(name))) << name;
 
     const TScriptEnvironment& e = ScriptEnvironment();
     EXPECT_NE(e.AlphaColor, nullptr) << "kvAlphaColor";

@@ -275,7 +275,10 @@ TEST_F(ClassRegistry, LinkingCopiesMembersAndFreeingUnlinks) {
     m->SetVarArgs({1});
     TsxClass* d = ScriptEntry("TDerived", "TBase");
     ASSERT_EQ(d->Ancestor(), base);
-    EXPECT_EQ(d->PropertyByName("Published"), nullptr); // has a published record
+    // Every member, also one read from published information: only the
+    // published definition registers those again itself.
+    ASSERT_NE(d->PropertyByName("Published"), nullptr);
+    EXPECT_EQ(d->PropertyByName("Published")->PropInfo(), &kPropInfo);
     ASSERT_NE(d->PropertyByName("Plain"), nullptr);
     TsxMethod* copy = d->MethodByName("Go");
     ASSERT_NE(copy, nullptr);

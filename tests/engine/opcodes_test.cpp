@@ -62,9 +62,12 @@ const OpCase kCases[] = {
     {"min div -1 overflows", inOperDiv, {I(kMin64), I(-1)}, varEmpty, {}, "EIntOverflow"},
     {"min mod -1", inOperMod, {I(kMin64), I(-1)}, varInteger, 0, nullptr},
     {"6 and 3", inOperAnd, {I(6), I(3)}, varInteger, 2, nullptr},
-    {"True or False", inOperOr, {B(true), B(false)}, varInteger, -1, nullptr},
-    {"True and True", inOperAnd, {B(true), B(true)}, varInteger, -1, nullptr},
-    {"False or False", inOperOr, {B(false), B(false)}, varInteger, 0, nullptr},
+    // Two Booleans give a Boolean; a Boolean beside a number is -1 or 0.
+    {"True or False", inOperOr, {B(true), B(false)}, varBoolean, true, nullptr},
+    {"True and True", inOperAnd, {B(true), B(true)}, varBoolean, true, nullptr},
+    {"False or False", inOperOr, {B(false), B(false)}, varBoolean, false, nullptr},
+    {"True xor True", inOperXor, {B(true), B(true)}, varBoolean, false, nullptr},
+    {"True and 5", inOperAnd, {B(true), I(5)}, varInteger, 5, nullptr},
     {"5 xor 3", inOperXor, {I(5), I(3)}, varInteger, 6, nullptr},
     {"64-bit flags survive or", inOperOr, {I(0x100000000LL), I(1)}, varInt64, I(0x100000001LL), nullptr},
     {"Null in an integer operator", inOperAnd, {kNull, I(1)}, varEmpty, {}, "EVariantTypeCastError"},
@@ -294,6 +297,25 @@ TEST(Opcodes, ConditionalJumpsAndShortCircuitKeepTheOperand) {
     TScriptValue r = b.Run();
     EXPECT_EQ(r.VType(), varBoolean);
     EXPECT_TRUE(r.AsBoolean());
+
+    // Only a Boolean decides: a whole number goes on to the operator.
+    const struct {
+        TInstruction test, op;
+        std::int64_t left, right, expected;
+    } rows[] = {{inTestIfTrue, inOperOr, 1, 2, 3},
+                {inTestIfTrue, inOperOr, 65280, 4, 65284},
+                {inTestIfFalse, inOperAnd, 6, 3, 2},
+                {inTestIfFalse, inOperAnd, 0, 3, 0}};
+    for (const auto& row : rows) {
+        CodeBuilder n;
+        n.Op(inPrepare, 0);
+        n.PushInt(row.left);
+        n.JumpTo(row.test, QStringLiteral("done"));
+        n.PushInt(row.right);
+        n.Op(row.op);
+        n.Label(QStringLiteral("done"));
+        EXPECT_EQ(n.Run().AsInt64(), row.expected) << row.left << " " << row.right;
+    }
 }
 
 TEST(Opcodes, JumpPastTheEndEndsTheRoutine) {

@@ -4,7 +4,6 @@
 
 #include "engine/script_library.h"
 #include "environment/application_object.h"
-#include "environment/class_descriptors.h"
 #include "environment/prepare_scripter.h"
 #include "environment/script_class_catalogue.h"
 #include "environment/script_constants.h"
@@ -72,19 +71,15 @@ TEST_F(PrepareScripter_, APreparedScripterKnowsEveryClassConstantAndObject) {
     app->PrepareScripter(&s, nullptr, QString());
 
     QStringList unresolved;
-    for (const char* name : {"TForm", "TScriptForm", "TBaseForm", "TComponent", "TPersistent"})
-        if (!s.ClassByName(QString::fromLatin1(name))) unresolved << name;
-    for (const char* name : PreparedClassNames())
-        if (!s.ClassByName(QString::fromLatin1(name))) unresolved << name;
-    for (const char* name : PreparedArrayAliases())
-        if (!s.ClassByName(QString::fromLatin1(name))) unresolved << name;
+    for (const QString& name : PreparedScriptClassNames())
+        if (!s.ClassByName(name)) unresolved << name;
     EXPECT_TRUE(unresolved.isEmpty()) << unresolved.join(' ').toStdString();
+    EXPECT_EQ(PreparedScriptClassNames().size(), 171);
     EXPECT_EQ(PreparedClassNames().size() + 1 + 4 + PreparedArrayAliases().size(), 171u);
 
-    // Real classes stand as themselves, the others as descriptions.
+    // Classes stand as themselves.
     EXPECT_EQ(ScriptClassByName("TKVJSONObject"), TKVJSONObject::StaticClass());
     EXPECT_EQ(ScriptClassByName("TKvaApp"), TKvaApp::StaticClass());
-    EXPECT_TRUE(IsDescribedOnly(ScriptClassByName("TMultiResBitmap")));
     EXPECT_EQ(ScriptClassByName("TBaseForm"), ScriptClassByName("TkvForm")) << "one base form, several names";
     EXPECT_TRUE(GetProperty(ScriptClassByName("TKvButton"), u"Text"))
         << "members come from the ancestors too";
@@ -184,23 +179,6 @@ TEST_F(PrepareScripter_, TheOwnedSlotsLetGoOfFreedObjectsAndFreeOnlyWhatTheAppli
     EXPECT_NE(kv::ScriptEnvironment().ConsoleObject, nullptr);
 }
 
-TEST(ClassDescriptors, DescribedClassesHaveNoInstancesAndRefuseMembers) {
-    AddClientScriptClasses();
-    const TClass combo = ScriptClassByName("TUxRadioGroupTitle");
-    ASSERT_TRUE(combo) << "the families are added with the environment's classes";
-    ASSERT_TRUE(IsDescribedOnly(combo));
-    EXPECT_EQ(combo->NewInstance(), nullptr);
-    EXPECT_EQ(combo->ClassParent(), ScriptClassByName("TControl")) << "a built class as ancestor";
-    EXPECT_FALSE(IsDescribedOnly(combo->ClassParent()));
-    EXPECT_TRUE(combo->InheritsFrom(TComponent::StaticClass()));
-    const TPropertyInfo* text = GetProperty(combo, u"Text");
-    ASSERT_TRUE(text);
-    EXPECT_EQ(text->Kind(), TTypeKind::tkUString);
-    TComponent stranger(nullptr);
-    EXPECT_THROW(text->GetValue(&stranger), Exception) << "no object is one of these";
-    EXPECT_TRUE(GetProperty(combo, u"OnChange")->IsEvent());
-}
-
 TEST_F(PrepareScripter_, ScriptsReachTheMembersOfTheRegisteredClasses) {
     TKvaApp* app = AppObject();
     NXOScripter s(nullptr, slPascal);
@@ -231,7 +209,7 @@ TEST_F(PrepareScripter_, ScriptsReachTheMembersOfTheRegisteredClasses) {
                                     "v[1] := 'zz'; Result := l.Strings[0] + l.Strings[1]; l.Free end."))
                   .AsString(),
               QString("azz"));
-    // A described class answers for its members by name but has no object.
+    // A member of nil is an error.
     EXPECT_THROW(Run(s, QStringLiteral("var b: TButton; begin b := nil; b.Text := 'x'; end.")), Exception);
     // The product and mathematics libraries need no prefix and no uses clause.
     EXPECT_EQ(

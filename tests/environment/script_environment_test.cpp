@@ -95,7 +95,7 @@ TEST_F(ScriptEnvironment_, EveryResetMakesFreshObjectsWithTheirDefaults) {
     // The named colours are made only once a layer above has registered
     // their class; other suites of this program may have done so.
     const TClass colours = ScriptClassByName(QStringLiteral("TkvAlphaColor"));
-    EXPECT_EQ(after.AlphaColor != nullptr, colours && !IsDescribedOnly(colours));
+    EXPECT_EQ(after.AlphaColor != nullptr, colours != nullptr);
     EXPECT_NE(before.ConsoleObject, nullptr);
     EXPECT_EQ(app->FAppPlatform, 5);
     EXPECT_EQ(app->FAppPlatformDeviceModel, DeviceInfo().Model);

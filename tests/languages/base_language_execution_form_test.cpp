@@ -107,7 +107,7 @@ const Row kRows[] = {
      "end",
      "5:6785"},
     // Registered constants.
-    {"var b; begin b := False; Result := b or True end", "3:-1"},
+    {"var b; begin b := False; Result := b or True end", "11:True"},
     // Protected blocks around fused sequences.
     {"var i, s; begin s := 0; try for i := 1 to 3 do s := s + i finally s := s * 10 end; Result := s end",
      "20:60"},

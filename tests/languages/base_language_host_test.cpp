@@ -171,7 +171,7 @@ TEST_F(BaseLanguageHost, MembersOfRegisteredClasses) {
          "18"},
         // Casts, class values and the is test.
         {"var o; begin o := Counter1; Result := TCounter(o).Value + o as TCounter.Value * 10 end", "11"},
-        {"var o; begin o := Counter1; Result := (o is TCounter) and not (o is TComponent) end", "-1"},
+        {"var o; begin o := Counter1; Result := (o is TCounter) and not (o is TComponent) end", "True"},
         // Indexes after an object-valued member or result go to its class's
         // default property, also for a member of a with object.
         {"with Counter1 do Next[2] := 5; Result := Counter1.Next[2] * 10 + TCounter.Create[2]", "50"},
@@ -179,7 +179,7 @@ TEST_F(BaseLanguageHost, MembersOfRegisteredClasses) {
         {"Add(5); Result := Value + Double(21)", "147"},
         // A variable passed alone to a host parameter that is no reference is read.
         {"var x; begin x := 4; Result := Double(x); x := 0 end", "8"},
-        {"Result := True and not False", "-1"},
+        {"Result := True and not False", "True"},
     };
     for (const Row& r : rows) {
         FCounter1.Value = 1;

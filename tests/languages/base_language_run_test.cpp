@@ -45,9 +45,9 @@ TEST(BaseLanguageRun, Expressions) {
         {"Result := -5 + 2", "-3"},
         {"Result := 3 - -2", "5"},
         {"var x; begin x := 3; Result := -x * 2 + +x end", "-3"},
-        // "and", "or" and "xor" work on the bits: True is -1.
-        {"Result := not (1 = 1) or (2 > 1) and (3 <= 3)", "-1"},
-        {"Result := (1 <> 1) xor (2 >= 3)", "0"},
+        // "and", "or" and "xor" of two Booleans give a Boolean.
+        {"Result := not (1 = 1) or (2 > 1) and (3 <= 3)", "True"},
+        {"Result := (1 <> 1) xor (2 >= 3)", "False"},
         // Comparisons bind loosest: "1 + 1 = 2" compares the sum.
         {"Result := 1 + 1 = 2", "True"},
         {"Result := 'ab' + 'cd' = 'abcd'", "True"},
@@ -155,7 +155,7 @@ TEST(BaseLanguageRun, RoutinesArgumentsAndArrays) {
          ":= IsOdd(n - 1) end;\r\n"
          "function IsOdd(n); begin if n = 0 then Result := False else Result := IsEven(n - 1) end;\r\n"
          "begin Result := IsEven(10) and not IsOdd(8) end",
-         "-1"},
+         "True"},
         // A name that is both: the variable without parentheses, the routine with them.
         {"var F;\r\nfunction F(x); begin Result := x * 10 end;\r\nbegin F := 2; Result := F + F(3) end", "32"},
         // A function called as a statement drops its value.
@@ -213,15 +213,34 @@ TEST(BaseLanguageRun, ExceptionsAreCaughtAndRaisedAgain) {
 TEST(BaseLanguageRun, ShortBooleanEvaluationSkipsTheDecidedOperand) {
     const QString guarded = QStringLiteral(
         "var x; begin x := 0; Result := ((x <> 0) and (10 div x > 1)) or (x = 0) or (10 div x > 1) end");
-    EXPECT_EQ(RunBase(guarded).AsString(), QStringLiteral("-1"));
+    // Two Booleans combine into a Boolean, so each short cut of the chain
+    // still sees one.
+    EXPECT_EQ(RunBase(guarded).AsString(), QStringLiteral("True"));
     // Without it both operands are evaluated, and "and" and "or" work on
     // the bits of their operands.
     EXPECT_THROW(RunBase(guarded, true, false), EsxScripterRuntime);
     EXPECT_EQ(RunBase(QStringLiteral("Result := 6 and 3"), true, false).AsString(), QStringLiteral("2"));
     EXPECT_EQ(RunBase(QStringLiteral("Result := 6 or 3"), true, false).AsString(), QStringLiteral("7"));
-    // With it a decided left operand is the value.
-    EXPECT_EQ(RunBase(QStringLiteral("Result := 6 or 3")).AsString(), QStringLiteral("6"));
-    EXPECT_EQ(RunBase(QStringLiteral("Result := 0 and 3")).AsString(), QStringLiteral("0"));
+    // With it only a Boolean decides on its own: whole numbers still go to
+    // the operator and are combined bit by bit (fmCreate or fmExclusive is
+    // 65284), in the emitted records and in the execution form alike.
+    const Row rows[] = {
+        {"Result := 6 or 3", "7"},
+        {"Result := 1 or 2", "3"},
+        {"Result := 65280 or 4", "65284"},
+        {"Result := 6 and 3", "2"},
+        {"Result := 0 and 3", "0"},
+        // A deciding Boolean is the result as it is, and two Booleans give
+        // a Boolean; a Boolean beside a number is -1 or 0 bit by bit.
+        {"var x; begin x := 0; Result := True or (10 div x > 1) end", "True"},
+        {"var x; begin x := 0; Result := False and (10 div x > 1) end", "False"},
+        {"var b; begin b := True; Result := b or 5 end", "True"},
+        {"var b; begin b := False; Result := b or 5 end", "5"},
+        {"var x; begin x := 4; Result := (x > 1) and (x < 9) or False end", "True"},
+        {"var x; begin x := 0; Result := (x = 1) or (x = 0) or (10 div x > 1) end", "True"},
+        {"var x; begin x := 0; Result := (x = 0) and (x = 1) and (10 div x > 1) end", "False"},
+    };
+    ExpectResults(rows, std::size(rows));
 }
 
 TEST(BaseLanguageRun, UndeclaredTargetsAreDeclaredWhenDeclarationsAreNotRequired) {

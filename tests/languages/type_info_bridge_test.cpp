@@ -213,7 +213,9 @@ INSTANTIATE_TEST_SUITE_P(
         TScriptCase{"o.Align := 'baRight'; Result := IntToStr(Foo.Align); o.Align := 1; "
                     "Result := Result + IntToStr(o.Align);",
                     "21"},
-        TScriptCase{"o.Options := 5; Result := IntToStr(o.Options);", "5"},
+        // A set is written as its mask or its elements, and read as its elements.
+        TScriptCase{"o.Options := 5; p := o.Options; Result := IntToStr(Length(p)) + IntToStr(p[0]) + IntToStr(p[1]);",
+                    "202"},
         // Records: every read is a copy; writing the wrapper back changes the host.
         TScriptCase{"p := o.Position; p.X := 10; Result := IntToStr(o.Position.X) + ' ' + IntToStr(p.X); "
                     "o.Position := p; Result := Result + ' ' + IntToStr(Foo.Position.X);",
@@ -275,6 +277,16 @@ TEST(TypeInfoBridgeValues, PrepareAndReturnByType) {
     TsxVirtualMachine& m = *s.Machine();
     const TTypeInfo* options = TypeOf<TBridgeOptions>();
     EXPECT_EQ(ScrPrepareValue(m, options, TScriptValue(0x105)).AsInteger(), 5);
+    // A set literal is the array of its elements' ordinals (or names), and
+    // a set reads back as one.
+    EXPECT_EQ(ScrPrepareValue(m, options, TScriptValue::ArrayOf({TScriptValue(0), TScriptValue(QStringLiteral("baRight"))}))
+                  .AsInteger(),
+              5);
+    EXPECT_EQ(ScrPrepareValue(m, options, TScriptValue::ArrayOf(std::vector<TScriptValue>{})).AsInteger(), 0);
+    const TScriptValue set = ScriptValueOfTyped(options, TScriptValue(5));
+    ASSERT_TRUE(set.IsArray());
+    EXPECT_EQ(ScriptValueLength(set), 2);
+    EXPECT_EQ(ScriptValueToSet(set, options->SetType), 5);
     EXPECT_TRUE(ScrPrepareValue(m, TypeOf<bool>(), TScriptValue(2)).AsBoolean());
     EXPECT_THROW(ScrPrepareValue(m, TypeOf<bool>(), TScriptValue(QStringLiteral("abc"))), Exception);
     EXPECT_EQ(ScrPrepareValue(m, TypeOf<WideString>(), TScriptValue(12)).VType(), varOleStr);
@@ -305,6 +317,21 @@ TEST(TypeInfoBridgePublished, PublishedPropertiesAreReadThroughTheirRecords) {
     s.CurrentScript()->SetSourceText(QStringLiteral(
         "begin\r\n  Foo.Align := 'baLeft';\r\n  Result := Foo.Caption + IntToStr(Foo.Align);\r\nend."));
     EXPECT_EQ(ScriptValueToString(s.Execute()), QStringLiteral("pub1"));
+}
+
+// A class defined from its full description keeps what its ancestor's
+// entry got from the published definition.
+class TBridgeFooChild : public TBridgeFoo {
+    KV_OBJECT(TBridgeFooChild, TBridgeFoo)
+};
+KV_REFLECT(TBridgeFooChild) {}
+
+TEST(TypeInfoBridgePublished, ADescendantDefinedInFullKeepsItsAncestorsPublishedProperties) {
+    TBaseScripter s;
+    s.AddNorvikClass(TBridgeFoo::StaticClass());
+    TsxClass* child = s.DefineClassByRTTI(TBridgeFooChild::StaticClass());
+    for (const char* name : {"Caption", "Align", "Options"})
+        EXPECT_TRUE(child->PropertyByName(QString::fromLatin1(name))) << name;
 }
 
 // Forms expose the components every instance owns.

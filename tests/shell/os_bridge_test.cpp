@@ -87,7 +87,7 @@ TEST(OsBridge, AScriptReachesTheLauncherThroughTheRegisteredClass) {
     AddClientScriptClasses();
     TClass cls = ScriptClassByName(QStringLiteral("TKavrenaOS"));
     ASSERT_NE(cls, nullptr);
-    EXPECT_FALSE(IsDescribedOnly(cls)) << "the real class, not a description";
+    EXPECT_EQ(cls, TKavrenaOS::StaticClass());
     QTemporaryDir root;
     SetProjectsPath(root.filePath("Projects"));
     SetEnvironmentMessageSink([](const QString&) {});

@@ -223,7 +223,6 @@ TEST(PlainWrappers, EachConstructsWithEmptyTagsAndIsKnownByName) {
     for (const char* name : names) {
         TClass cls = ScriptClassByName(QString::fromLatin1(name));
         ASSERT_TRUE(cls) << name;
-        EXPECT_FALSE(IsDescribedOnly(cls)) << name << " is the real class";
         EXPECT_EQ(cls->ClassName(), QString::fromLatin1(name));
         TObject* object = cls->FCreateComponent ? cls->FCreateComponent(nullptr) : cls->NewInstance();
         ASSERT_TRUE(object) << name;

@@ -92,6 +92,7 @@ void TkvOpenAIEngine::SetFormRoutineRunner(TFormRoutineRunner runner) {
 
 TkvOpenAIEngine::TkvOpenAIEngine(TComponent* AOwner)
     : TComponent(AOwner), FPool(new QThreadPool()), FAlive(std::make_shared<std::atomic<bool>>(true)) {
+    FAPI.SetDefault(new TkvOpenAIAPI(this));
     FPool->setMaxThreadCount(1);
     SetName(QString());
 }
@@ -149,7 +150,7 @@ std::vector<TChatMessage> TkvOpenAIEngine::SentHistory() const {
 void TkvOpenAIEngine::StartRequest() {
     FLastRequest = nullptr;
     FIsTyping = true;
-    const TChatSettings settings = ChatSettings();
+    const TChatSettings settings = FAPI->Settings();
     nlohmann::ordered_json body;
     body["model"] = settings.Model.toStdString();
     nlohmann::ordered_json messages = nlohmann::ordered_json::array();
@@ -210,12 +211,19 @@ void TkvOpenAIEngine::RunEvent(const QString& name) {
 
 namespace kv {
 
+KV_REFLECT(TkvOpenAIAPI) {
+    c.Property("BaseUrl", &TkvOpenAIAPI::BaseUrl);
+    c.Property("Model", &TkvOpenAIAPI::Model);
+}
+
 KV_REFLECT(TkvOpenAIEngine) {
     using T = TkvOpenAIEngine;
     c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
     c.Method("SetToken", &T::SetToken, {"sToken"});
     c.Method("SetTemperature", &T::SetTemperature, {"Value"});
     c.Method("SetChatId", &T::SetChatId, {"Value"});
+    c.Method("SetAPI", &T::SetAPI, {"Value"});
+    c.Property("API", &T::API, &T::SetAPI);
     c.Method("SendAIMessage", &T::SendAIMessage, {"kvText"});
     c.Method("LastRequest", &T::RunLastRequest);
     c.Field("ParentForm", &T::ParentForm);

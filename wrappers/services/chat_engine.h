@@ -13,6 +13,7 @@
 
 #include "platform/rtl/component.h"
 #include "platform/rtl/object_ref.h"
+#include "wrappers/services/service_settings.h"
 
 #include <QString>
 #include <functional>
@@ -32,6 +33,21 @@ struct TChatMessage {
     bool Error = false; // an error text: shown, never sent
 };
 
+// The chat route an engine's requests take: the service's address and
+// model, as the settings give them when the route is made. Scripts read it
+// as an engine's API and may give one engine's route to another.
+class TkvOpenAIAPI : public TComponent {
+    KV_OBJECT(TkvOpenAIAPI, TComponent)
+public:
+    explicit TkvOpenAIAPI(TComponent* AOwner) : TComponent(AOwner), FSettings(ChatSettings()) {}
+    const QString& BaseUrl() const { return FSettings.BaseUrl; }
+    const QString& Model() const { return FSettings.Model; }
+    const TChatSettings& Settings() const { return FSettings; }
+
+private:
+    TChatSettings FSettings;
+};
+
 class TkvOpenAIEngine : public TComponent {
     KV_OBJECT(TkvOpenAIEngine, TComponent)
 public:
@@ -46,6 +62,10 @@ public:
     void SetToken(const QString& sToken) { FToken = sToken; }
     void SetTemperature(float Value) { FTemperature = Value; }
     void SetChatId(const QString& Value) { FChatId = Value; }
+    // The route the requests take: the engine's own, or the one SetAPI gave
+    // while that one lives; nil gives back the engine's own.
+    TkvOpenAIAPI* API() const { return FAPI; }
+    void SetAPI(TkvOpenAIAPI* Value) { FAPI = Value; }
     void SendAIMessage(const QString& kvText);
     // Repeats the request that failed last; nothing when none failed.
     void RunLastRequest();
@@ -73,6 +93,7 @@ private:
     void RunEvent(const QString& name);
 
     QString FToken;
+    TDefaultedRef<TkvOpenAIAPI> FAPI; // by default its own, a component of the engine
     std::vector<TChatMessage> FBuffer;
     float FTemperature = 0.2f;
     QString FChatId;

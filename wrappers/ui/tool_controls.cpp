@@ -84,7 +84,9 @@ KV_REFLECT(TKvSwitch) {
 KV_REFLECT(TkvControl) {
     c.VirtualConstructor<TComponent*>("Create", {"AOwner"});
     c.Method("ComponentName", &TkvControl::ComponentName);
-    c.Method("ClassName", &TkvControl::GetClassName);
+    // A class method, as the root class's: TkvControl.ClassName names the
+    // class it is called on, and an instance's call names its class.
+    c.ClassMethod("ClassName", [](TClassSelf self) { return self.Class->ClassName(); });
     c.Method("SetName", &TkvControl::SetComponentName, {"AName"});
     c.ClassMethod("GetVersionNumber", &TkvControl::GetVersionNumber, {"AMaj", "AMin", "ARel", "ABld"});
     KV_REFLECT_WRAPPER_TAGS(TkvControl);

@@ -45,7 +45,6 @@ class TkvControl : public TComponent {
 public:
     explicit TkvControl(TComponent* AOwner) : TComponent(AOwner) {}
     QString ComponentName() const { return Name(); }
-    QString GetClassName() const { return ClassName(); }
     void SetComponentName(const QString& AName) { SetName(AName); }
     static QString GetVersionNumber(std::int8_t AMaj, std::int8_t AMin, std::int8_t ARel, std::int8_t ABld);
     KV_WRAPPER_TAGS

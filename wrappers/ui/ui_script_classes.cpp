@@ -40,8 +40,6 @@ void AddWrapperControlClasses() {
     static const bool added = [] {
         RegisterFmxClasses();
         RegisterPackClasses();
-        // The platform's own classes take the place of the descriptions of
-        // their members that stood in for them.
         for (const std::vector<TClass>* list : {&FmxClasses(), &WebMediaClasses(), &PackClasses()})
             for (TClass cls : *list) AddScriptClass(cls);
         for (TClass cls : WebMediaClasses()) RegisterClass(cls);

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/format_settings.h"
+#include "platform/rtl/reflection.h"
 #include "tests/support/fake_motion_sensor.h"
 #include "wrappers/ui/pro_controls.h"
 #include "wrappers/ui/skin_edit_wrapper.h"
@@ -39,7 +40,10 @@ TEST(ToolControls, TheBareComponentTellsItsNameClassAndVersion) {
     TkvControl control(nullptr);
     control.SetComponentName(QStringLiteral("Helper"));
     EXPECT_EQ(control.ComponentName(), QStringLiteral("Helper"));
-    EXPECT_EQ(control.GetClassName(), QStringLiteral("TkvControl"));
+    const auto className = GetMethods(TkvControl::StaticClass(), u"ClassName");
+    ASSERT_FALSE(className.empty());
+    EXPECT_TRUE(className.front()->IsClassMethod());
+    EXPECT_EQ(className.front()->Invoke(&control, {}).AsString(), QStringLiteral("TkvControl"));
     EXPECT_EQ(TkvControl::GetVersionNumber(1, 2, 0, -3), QStringLiteral("1.2.0.-3"));
     TKvSwitch toggle(nullptr);
     EXPECT_EQ(toggle.StyleLookup(), QStringLiteral("Switch-style"));
