@@ -14,10 +14,8 @@
 #include "shell/result_frames.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QTimer>
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -77,18 +75,7 @@ protected:
         std::lock_guard lock(gGateLock);
         return static_cast<int>(std::count(gSlept.begin(), gSlept.end(), TFrameJoinProject::SuccessPauseMs));
     }
-    template <class F> static bool WaitFor(F done) {
-        QTimer wake;
-        wake.start(10);
-        QElapsedTimer waited;
-        waited.start();
-        while (!done()) {
-            if (waited.elapsed() > 30000) return false;
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            CheckSynchronize();
-        }
-        return true;
-    }
+    static bool WaitFor(const std::function<bool()>& done) { return SpinUntil(done, 30000); }
     TFrmBaseRegister* OpenRegister() {
         StartClient();
         FrmBaseLogin()->AccButton->Click();
@@ -511,9 +498,7 @@ TEST_F(AccountsRoadTest, AJoinEndingAfterTheListIsGoneTouchesNothing) {
     TObject::Free(FrmProjectList());
     FrmProjectList() = nullptr;
     OpenGate();
-    ASSERT_TRUE(WaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
-    QCoreApplication::processEvents();
-    CheckSynchronize();
+    ASSERT_TRUE(SpinUntilIdle(30000));
     EXPECT_EQ(CallsOf("PrgProc_SG_Cloud_ListOfMemberProjects").size(), fills) << "no reload";
     EXPECT_EQ(FrmProjectList(), nullptr);
 }

@@ -40,7 +40,6 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QThreadPool>
-#include <QTimer>
 #include <set>
 
 namespace kv::test {
@@ -72,9 +71,7 @@ protected:
         SignIn(QString::fromLatin1(kRoadMail), QStringLiteral("road1234"), true);
         ASSERT_NE(FrmProjectList(), nullptr);
         // The tiles' pictures and the theme come from the pool.
-        ASSERT_TRUE(WaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
-        QCoreApplication::processEvents();
-        CheckSynchronize();
+        ASSERT_TRUE(SpinUntilIdle(60000));
     }
     TProjectListItem* Tile(const QString& name) const {
         for (TProjectListItem* tile : FrmProjectList()->Tiles)
@@ -83,17 +80,7 @@ protected:
     }
     // Runs the event loop (where the load task's start step arrives) until
     // done() holds; false when it did not come within a minute.
-    template <class F> static bool WaitFor(F done) {
-        QTimer wake;
-        wake.start(20);
-        QElapsedTimer waited;
-        waited.start();
-        while (!done()) {
-            if (waited.elapsed() > 60000) return false;
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        }
-        return true;
-    }
+    static bool WaitFor(const std::function<bool()>& done) { return SpinUntil(done, 60000); }
     // Clicks the tile and waits for its start step (or its failure).
     void Open(const QString& name) {
         TProjectListItem* tile = Tile(name);

@@ -18,6 +18,7 @@
 #include "platform/ui/edit.h"
 #include "platform/base/user_info.h"
 #include "tests/cloud/cloud_test_support.h"
+#include "tests/support/spin_until.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -27,11 +27,11 @@
 #include "platform/ui/screen.h"
 #include "shell/picture_files.h"
 #include "tests/cloud/cloud_test_support.h"
+#include "tests/support/spin_until.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
@@ -174,12 +174,6 @@ protected:
         for (const auto& c : World->Calls())
             if (c.value("proc", "") == procedure) out << QString::fromStdString(c.value("statement", ""));
         return out;
-    }
-    // Waits for pool tasks' hand-offs to the user-interface thread.
-    static void Pump(int ms) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     // Presses the standard list's item at a point of the item, as a user's
     // mouse does.

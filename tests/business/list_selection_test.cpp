@@ -33,7 +33,7 @@ protected:
     // selection run.
     static void TapFirst(T_FrmBaseTemplateForm* f) {
         PressItem(f, 0, 300, 80);
-        Pump(200);
+        EXPECT_TRUE(SpinUntilIdle());
     }
     int HookRuns() const { return int(Caught().count(QStringLiteral("customer hook;"))); }
 

@@ -16,7 +16,7 @@
 #include "languages/product_scripter.h"
 #include "platform/rtl/threads.h"
 #include "platform/ui/dialog_answers.h"
-#include "tests/business/spin_until.h"
+#include "tests/support/spin_until.h"
 #include "tests/cloud/cloud_test_support.h"
 
 #include <QCoreApplication>

@@ -5,11 +5,12 @@
 // host, and the post's sleep is recorded instead of slept.
 
 #include "tests/business/list_screen_support.h"
-#include "tests/business/spin_until.h"
+#include "tests/support/spin_until.h"
 
 #include "business/list_screen_routes.h"
 #include "business/record_detail_form.h"
 #include "cloud/forms/menu_right_frame.h"
+#include "platform/rtl/threads.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/list_view.h"
 #include "wrappers/ui/skin_edit_wrapper.h"
@@ -50,7 +51,7 @@ protected:
         SpinUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; });
         ForgetTemplateDetail();
         FreeMenuRight();
-        Spin(50);
+        SpinUntilIdle();
         SetSleepProc(FPreviousSleep);
         MenuRightHooks() = FSavedMenu;
         ListScreenTest::TearDown();
@@ -84,17 +85,12 @@ protected:
             return form->BtnPostDetail->Enabled() && QThreadPool::globalInstance()->activeThreadCount() == 0;
         }));
     }
-    // Taps an item of the list as the list reports a click, and lets the
-    // selection run.
-    // Presses a list item beside its objects, as a user's mouse does.
+    // Presses a list item beside its objects, as a user's mouse does, and
+    // waits until the selection has run (its pool task and what it handed
+    // over).
     static void Tap(T_FrmBaseTemplateForm* list, int index) {
         PressItem(list, index, 300, 80);
-        Pump(200);
-    }
-    static void Spin(int ms) {
-        QElapsedTimer clock;
-        clock.start();
-        SpinUntil([&] { return clock.elapsed() >= ms; });
+        EXPECT_TRUE(SpinUntilIdle());
     }
     // The stand-in's stored record of a table, null when there is none.
     nlohmann::json Row(const char* entity, const char* key, const std::string& guid) const {

@@ -20,7 +20,7 @@
 #include "platform/rtl/threads.h"
 #include "shell/result_frames.h"
 #include "tests/business/list_screen_support.h"
-#include "tests/business/spin_until.h"
+#include "tests/support/spin_until.h"
 #include "wrappers/ui/image_chooser.h"
 #include "wrappers/ui/pro_family.h"
 #include "wrappers/ui/skin_edit_wrapper.h"
@@ -98,7 +98,7 @@ protected:
     // Presses the list's item beside its objects, as a user's mouse does.
     static void Tap(T_FrmBaseTemplateForm* list, int index) {
         PressItem(list, index, 300, 80);
-        Pump(200);
+        EXPECT_TRUE(SpinUntilIdle());
     }
     // Presses Post and waits for its task.
     static void Post(TFrmThread* form) {
