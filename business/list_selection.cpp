@@ -15,6 +15,7 @@
 #include "platform/base/text_helpers.h"
 #include "platform/data/json_query.h"
 #include "platform/packs/skin_list_view.h"
+#include "platform/rtl/task_pool.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/timer.h"
 #include "shell/progress_screen.h"
@@ -115,7 +116,7 @@ void T_FrmBaseTemplateForm::RecordClicked(const QString& AGuid, const QString& A
     // The selection runs on the user-interface thread after a short pause
     // that lets the overlay show; a screen closed meanwhile is left alone.
     std::weak_ptr<bool> alive = FAlive;
-    QThreadPool::globalInstance()->start([this, alive, AGuid, ACode, AName, hook] {
+    TaskPool().start([this, alive, AGuid, ACode, AName, hook] {
         QThread::msleep(50);
         RunOnMainThread([this, alive, AGuid, ACode, AName, hook] {
             if (alive.expired()) return;

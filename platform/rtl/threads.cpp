@@ -1,6 +1,7 @@
 #include "platform/rtl/threads.h"
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/task_pool.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -294,6 +295,17 @@ void TThread::Sleep(int milliseconds) {
 
 // ------------------------------------------------------------ TTask
 
+QThreadPool& TaskPool() {
+    static QThreadPool pool;
+    // Its tasks end before the Qt application goes, as the global pool's do.
+    static const bool waitsAtTheEnd = [] {
+        qAddPostRoutine([] { TaskPool().waitForDone(); });
+        return true;
+    }();
+    (void)waitsAtTheEnd;
+    return pool;
+}
+
 struct TTask::TControlBlock {
     std::mutex Lock;
     std::condition_variable Done;
@@ -305,7 +317,7 @@ std::shared_ptr<TTask> TTask::Run(TThreadProcedure proc) {
     std::shared_ptr<TTask> task(new TTask);
     task->FBlock = std::make_shared<TControlBlock>();
     std::shared_ptr<TControlBlock> block = task->FBlock;
-    QThreadPool::globalInstance()->start([block, proc = std::move(proc)] {
+    TaskPool().start([block, proc = std::move(proc)] {
         {
             std::lock_guard held(block->Lock);
             block->Status = TTaskStatus::Running;

@@ -57,7 +57,7 @@ protected:
     }
     void TearDown() override {
         OpenGate();
-        WaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; });
+        WaitFor([] { return TaskPool().activeThreadCount() == 0; });
         if (FrmBaseRegister()) TObject::Free(FrmBaseRegister());
         QLocale::setDefault(QLocale::c());
         SetSleepProc(FSleep);
@@ -122,7 +122,7 @@ protected:
         SignIn(QStringLiteral("member@kavrena.test"), QStringLiteral("member123"));
         EXPECT_NE(FrmProjectList(), nullptr);
         if (!FrmProjectList()) return nullptr;
-        WaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; });
+        WaitFor([] { return TaskPool().activeThreadCount() == 0; });
         FrmProjectList()->BtnJoinProject->Click();
         return FrmProjectList()->joinProject;
     }
@@ -407,7 +407,7 @@ TEST_F(AccountsRoadTest, ANewcomerRegistersConfirmsSignsInAndJoinsAProject) {
     login->btnLogin->Click();
     TFrmProjectList* list = FrmProjectList();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(WaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+    ASSERT_TRUE(WaitFor([] { return TaskPool().activeThreadCount() == 0; }));
     EXPECT_TRUE(TileNames().isEmpty());
 
     list->BtnJoinProject->Click();

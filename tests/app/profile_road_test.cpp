@@ -34,7 +34,7 @@ protected:
         FSleep = SetSleepProc([](int) {});
     }
     void TearDown() override {
-        QThreadPool::globalInstance()->waitForDone(30000);
+        TaskPool().waitForDone(30000);
         RoadTest::TearDown();
         SetSleepProc(FSleep);
         SetPlatformLanguageOverride(QString());

@@ -60,7 +60,7 @@ protected:
     }
     void TearDown() override {
         // A load task still on the pool must not outlive the test's world.
-        WaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; });
+        WaitFor([] { return TaskPool().activeThreadCount() == 0; });
         RoadTest::TearDown();
         FreeProject();
         SetSleepProc(FSleep);
@@ -90,7 +90,7 @@ protected:
         ASSERT_TRUE(WaitFor([] { return !FrmProjectList() || !LoadingScreen()->Visible(); }));
         ASSERT_FALSE(FrmProjectList()->RecCurtain->Visible());
         // The load task logs its last line after it queued the start step.
-        ASSERT_TRUE(WaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+        ASSERT_TRUE(WaitFor([] { return TaskPool().activeThreadCount() == 0; }));
     }
     static TFrmLoadingScreen* LoadingScreen() {
         return dynamic_cast<TFrmLoadingScreen*>(FrmProjectList()->FindComponent(QStringLiteral("FrmLoadingScreen")));

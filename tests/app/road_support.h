@@ -93,7 +93,7 @@ protected:
     void StopClient() {
         if (!Main) return;
         // Pictures still on their way from the pool land before the next step.
-        QThreadPool::globalInstance()->waitForDone(30000);
+        TaskPool().waitForDone(30000);
         Main->CloseQuery();
         if (FrmBaseLogin()) TObject::Free(FrmBaseLogin());
         FrmBaseLogin() = nullptr;

@@ -61,7 +61,7 @@ protected:
     }
     void TearDown() override {
         // A post's task may still hand its after hook over.
-        SpinUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; });
+        SpinUntil([] { return TaskPool().activeThreadCount() == 0; });
         if (TFrmPollquizAnswers* form = FrmPollquizAnswers()) TObject::Free(form);
         SetSleepProc(FPreviousSleep);
         SetScriptCloudServices(nullptr);

@@ -48,7 +48,7 @@ protected:
         FPreviousSleep = SetSleepProc(&RecordDetailSleep);
     }
     void TearDown() override {
-        SpinUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; });
+        SpinUntil([] { return TaskPool().activeThreadCount() == 0; });
         ForgetTemplateDetail();
         FreeMenuRight();
         SpinUntilIdle();
@@ -82,7 +82,7 @@ protected:
     static void Post(T_FrmBaseTemplateXDetail* form) {
         form->BtnPostDetail->Click();
         EXPECT_TRUE(SpinUntil([form] {
-            return form->BtnPostDetail->Enabled() && QThreadPool::globalInstance()->activeThreadCount() == 0;
+            return form->BtnPostDetail->Enabled() && TaskPool().activeThreadCount() == 0;
         }));
     }
     // Presses a list item beside its objects, as a user's mouse does, and

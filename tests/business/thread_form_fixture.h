@@ -71,11 +71,11 @@ protected:
     }
     void TearDown() override {
         // A post's task may still hand its last step over.
-        SpinUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; });
+        SpinUntil([] { return TaskPool().activeThreadCount() == 0; });
         ReleaseImageChooser();
         FreeThreadForm();
         // The map's fetches answer a map that is gone.
-        QThreadPool::globalInstance()->waitForDone();
+        TaskPool().waitForDone();
         SpinUntil([] { return !CheckSynchronize(); });
         SetSleepProc(FPreviousSleep);
         SetMapSources(TMapSources());
@@ -103,7 +103,7 @@ protected:
     // Presses Post and waits for its task.
     static void Post(TFrmThread* form) {
         form->BtnPostThread->Click();
-        SpinUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; });
+        SpinUntil([] { return TaskPool().activeThreadCount() == 0; });
         CheckSynchronize();
     }
     nlohmann::json Thread(const std::string& guid) const {

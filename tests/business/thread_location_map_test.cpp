@@ -55,7 +55,7 @@ protected:
     void TearDown() override {
         TObject::Free(Form);
         // No fetch outlives the test; its answers find the map gone.
-        QThreadPool::globalInstance()->waitForDone();
+        TaskPool().waitForDone();
         SpinUntil([] { return !CheckSynchronize(); });
         SetMapSources(TMapSources());
         FreeScriptEnvironment();

@@ -9,6 +9,8 @@
 // (RunEventsFor): on a loaded machine that watch sees less, but it never
 // fails a sound run.
 
+#include "platform/rtl/task_pool.h"
+
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -57,10 +59,10 @@ inline bool SpinUntilHandedOverRan(int ms = 20000) {
     return SpinUntil([ran] { return *ran; }, ms);
 }
 
-// Runs the event loop until the shared pool's tasks have ended and what
+// Runs the event loop until the client's pool's tasks have ended and what
 // they handed to this thread has run.
 inline bool SpinUntilIdle(int ms = 20000) {
-    return SpinUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }, ms) &&
+    return SpinUntil([] { return TaskPool().activeThreadCount() == 0; }, ms) &&
            SpinUntilHandedOverRan(ms);
 }
 

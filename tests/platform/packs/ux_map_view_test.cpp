@@ -86,7 +86,7 @@ protected:
         // No fetch outlives the test (a worker decoding while the program
         // ends would meet Qt torn down); answers still queued for maps of
         // this test find them gone.
-        QThreadPool::globalInstance()->waitForDone();
+        TaskPool().waitForDone();
         SpinUntil([] { return !CheckSynchronize(); });
         SetMapSources(FSaved);
     }
