@@ -295,17 +295,6 @@ void TThread::Sleep(int milliseconds) {
 
 // ------------------------------------------------------------ TTask
 
-QThreadPool& TaskPool() {
-    static QThreadPool pool;
-    // Its tasks end before the Qt application goes, as the global pool's do.
-    static const bool waitsAtTheEnd = [] {
-        qAddPostRoutine([] { TaskPool().waitForDone(); });
-        return true;
-    }();
-    (void)waitsAtTheEnd;
-    return pool;
-}
-
 struct TTask::TControlBlock {
     std::mutex Lock;
     std::condition_variable Done;
