@@ -12,6 +12,7 @@
 #include "environment/application_object.h"
 #include "environment/script_environment.h"
 #include "platform/data/json_query.h"
+#include "platform/rtl/task_pool.h"
 #include "platform/ui/application.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/edit.h"
@@ -62,7 +63,7 @@ struct TOfflineProductScreen {
     ~TOfflineProductScreen() {
         // The delayed counts hand over to this thread: it keeps serving
         // them until the pool is idle.
-        while (!QThreadPool::globalInstance()->waitForDone(10)) QApplication::processEvents();
+        while (!TaskPool().waitForDone(10)) QApplication::processEvents();
         QApplication::processEvents();
         TObject::Free(Screen);
         FreeScriptEnvironment();

@@ -15,6 +15,7 @@
 #include "platform/base/text_helpers.h"
 #include "platform/data/json_query.h"
 #include "platform/packs/skin_list_view.h"
+#include "platform/rtl/task_pool.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/timer.h"
 #include "shell/progress_screen.h"
@@ -114,10 +115,13 @@ void T_FrmBaseTemplateForm::RecordClicked(const QString& AGuid, const QString& A
     ShowProgressScreen(FrmProgressScreenBaseTemplate, this);
     // The selection runs on the user-interface thread after a short pause
     // that lets the overlay show; a screen closed meanwhile is left alone.
+    // The task hands it over without waiting for it: a user-interface
+    // thread that waits for the pool (the client ending) would otherwise
+    // wait for a task that waits for it.
     std::weak_ptr<bool> alive = FAlive;
-    QThreadPool::globalInstance()->start([this, alive, AGuid, ACode, AName, hook] {
+    TaskPool().start([this, alive, AGuid, ACode, AName, hook] {
         QThread::msleep(50);
-        RunOnMainThread([this, alive, AGuid, ACode, AName, hook] {
+        QueueOnMainThread([this, alive, AGuid, ACode, AName, hook] {
             if (alive.expired()) return;
             try {
                 SelectListRecord(AGuid, ACode, AName, hook);

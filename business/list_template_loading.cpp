@@ -16,6 +16,7 @@
 #include "platform/data/json_query.h"
 #include "platform/packs/ux_controls.h"
 #include "platform/rtl/strings.h"
+#include "platform/rtl/task_pool.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/edit.h"
 #include "platform/ui/image.h"
@@ -313,7 +314,7 @@ void T_FrmBaseTemplateForm::OnSearchBoxChangeTracking(TObject* Sender) {
     // The list filters itself first; the count shows what is left.
     FListViewSearchFilter(Sender);
     std::weak_ptr<bool> alive = FAlive;
-    QThreadPool::globalInstance()->start([this, alive] {
+    TaskPool().start([this, alive] {
         QThread::msleep(200);
         QueueOnMainThread([this, alive] {
             if (alive.expired()) return;

@@ -332,6 +332,9 @@ function(kv_test target)
         add_test(NAME ${target} COMMAND ${target})
         set_tests_properties(${target} PROPERTIES ${properties})
     else()
-        gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
+        # A parameterised case is named by its suite's name generator
+        # (tests/support/case_names.h), not by its parameter's printed value:
+        # a struct prints as its raw bytes, pointers and all.
+        gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES ${properties})
     endif()
 endfunction()

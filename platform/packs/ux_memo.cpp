@@ -63,6 +63,24 @@ protected:
     }
 };
 
+// The face the editor falls back on when the one asked for is not
+// fixed-pitch here. The desktop's monospace face is not always one that Qt
+// takes for fixed-pitch (Noto Sans Mono is not), so the font database's
+// families are searched: Monoid, the monospace face the setup installs,
+// first, then the desktop's, then any other.
+QString FixedPitchFamily() {
+    static const QString found = [] {
+        const QString desktop = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+        const QStringList installed = QFontDatabase::families();
+        QStringList candidates{QStringLiteral("Monoid"), desktop};
+        candidates += installed;
+        for (const QString& family : candidates)
+            if (installed.contains(family) && QFontDatabase::isFixedPitch(family)) return family;
+        return desktop;
+    }();
+    return found;
+}
+
 } // namespace
 
 class TCodeHighlighter final : public QSyntaxHighlighter {
@@ -148,10 +166,10 @@ void TUxMemo::UpdateWidget() {
     if (!FHighlighter) return; // the memo's own construction
     auto* editor = static_cast<TCodeEdit*>(Editor());
     // A code editor's face must be monospaced: a family this system lacks
-    // (Windows' "Consolas") is drawn in the system's monospace font.
+    // (Windows' "Consolas") is drawn in a fixed-pitch face it has.
     QFont font = editor->font();
     font.setStyleHint(QFont::TypeWriter);
-    if (!QFontInfo(font).fixedPitch()) font.setFamily(QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    if (!QFontInfo(font).fixedPitch()) font.setFamily(FixedPitchFamily());
     editor->setFont(font);
     const TPalette& colours = ThemePalette(FTheme);
     QPalette palette = editor->palette();

@@ -1,6 +1,7 @@
 #include "platform/rtl/threads.h"
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/task_pool.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -305,7 +306,7 @@ std::shared_ptr<TTask> TTask::Run(TThreadProcedure proc) {
     std::shared_ptr<TTask> task(new TTask);
     task->FBlock = std::make_shared<TControlBlock>();
     std::shared_ptr<TControlBlock> block = task->FBlock;
-    QThreadPool::globalInstance()->start([block, proc = std::move(proc)] {
+    TaskPool().start([block, proc = std::move(proc)] {
         {
             std::lock_guard held(block->Lock);
             block->Status = TTaskStatus::Running;

@@ -127,7 +127,7 @@ TSleepProc SetSleepProc(TSleepProc proc); // returns the previous one
 
 enum class TTaskStatus { Created, WaitingToRun, Running, Completed, Canceled, Exception };
 
-// A task of the shared pool (QThreadPool's global instance).
+// A task of the client's pool (TaskPool, platform/rtl/task_pool.h).
 class TTask {
 public:
     // Starts proc on the shared pool.

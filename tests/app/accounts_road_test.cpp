@@ -14,10 +14,8 @@
 #include "shell/result_frames.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLocale>
-#include <QTimer>
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -59,7 +57,7 @@ protected:
     }
     void TearDown() override {
         OpenGate();
-        WaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; });
+        WaitFor([] { return TaskPool().activeThreadCount() == 0; });
         if (FrmBaseRegister()) TObject::Free(FrmBaseRegister());
         QLocale::setDefault(QLocale::c());
         SetSleepProc(FSleep);
@@ -123,7 +121,7 @@ protected:
         SignIn(QStringLiteral("member@kavrena.test"), QStringLiteral("member123"));
         EXPECT_NE(FrmProjectList(), nullptr);
         if (!FrmProjectList()) return nullptr;
-        WaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; });
+        WaitFor([] { return TaskPool().activeThreadCount() == 0; });
         FrmProjectList()->BtnJoinProject->Click();
         return FrmProjectList()->joinProject;
     }
@@ -405,7 +403,7 @@ TEST_F(AccountsRoadTest, ANewcomerRegistersConfirmsSignsInAndJoinsAProject) {
     login->btnLogin->Click();
     TFrmProjectList* list = FrmProjectList();
     ASSERT_NE(list, nullptr);
-    ASSERT_TRUE(WaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+    ASSERT_TRUE(WaitFor([] { return TaskPool().activeThreadCount() == 0; }));
     EXPECT_TRUE(TileNames().isEmpty());
 
     list->BtnJoinProject->Click();
@@ -496,9 +494,7 @@ TEST_F(AccountsRoadTest, AJoinEndingAfterTheListIsGoneTouchesNothing) {
     TObject::Free(FrmProjectList());
     FrmProjectList() = nullptr;
     OpenGate();
-    ASSERT_TRUE(WaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
-    QCoreApplication::processEvents();
-    CheckSynchronize();
+    ASSERT_TRUE(SpinUntilIdle(30000));
     EXPECT_EQ(CallsOf("PrgProc_SG_Cloud_ListOfMemberProjects").size(), fills) << "no reload";
     EXPECT_EQ(FrmProjectList(), nullptr);
 }

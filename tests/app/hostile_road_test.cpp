@@ -43,7 +43,7 @@ protected:
         StartupHooks().ReportException = [this](Exception* e, TObject*) { Reported << e->Message(); };
     }
     void TearDown() override {
-        WaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; });
+        WaitForClientIdle();
         RoadTest::TearDown();
         SetSleepProc(FSleep);
         SetPlatformLanguageOverride(QString());

@@ -91,7 +91,7 @@ TEST_F(LoginRoadTest, SigningInOpensTheListAndTheListStaysWhenTheCloudIsGone) {
     EXPECT_FALSE(TCacheLib::LoadProjects(QString::fromLatin1(kDemoMail)).isEmpty());
     EXPECT_FALSE(FrmProjectList()->OfflineLabel->Visible());
     // The tiles' logos come from the pool, and stay on the disk.
-    ASSERT_TRUE(WaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+    ASSERT_TRUE(WaitForClientIdle());
 
     // Started again without the cloud: the cached session and lists, the
     // kept logos, and the user told that this is offline.

@@ -17,7 +17,6 @@
 #include "shell/clipboard_text.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThreadPool>
 
 namespace kv::test {
@@ -35,7 +34,7 @@ protected:
         FSleep = SetSleepProc([](int) {});
     }
     void TearDown() override {
-        QThreadPool::globalInstance()->waitForDone(30000);
+        TaskPool().waitForDone(30000);
         RoadTest::TearDown();
         SetSleepProc(FSleep);
         SetPlatformLanguageOverride(QString());
@@ -47,14 +46,7 @@ protected:
         EXPECT_NE(FrmProjectList(), nullptr);
         if (!FrmProjectList()) return nullptr;
         // The pictures and the opening's load task hand back to this thread.
-        QElapsedTimer waited;
-        waited.start();
-        while (QThreadPool::globalInstance()->activeThreadCount() > 0 && waited.elapsed() < 30000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            CheckSynchronize();
-        }
-        QCoreApplication::processEvents();
-        CheckSynchronize();
+        EXPECT_TRUE(SpinUntilIdle(30000));
         FrmProjectList()->ImgMenu->Click();
         TFrameProfile* panel = FrmProjectList()->profilePage;
         EXPECT_NE(panel, nullptr);

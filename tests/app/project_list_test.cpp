@@ -280,7 +280,7 @@ TEST_F(ProjectListTest, PullingTheTilesDownFromTheTopReloadsAndFiltersAgainHalfA
     const TPointF kit = TileCentre(1);
     DragWithMouse(List, kit, {TPointF(kit.X, kit.Y + 150)});
     List->Tiles[0]->SetVisible(true);
-    QThreadPool::globalInstance()->waitForDone();
+    TaskPool().waitForDone();
     CheckSynchronize();
     EXPECT_EQ(Visible(), (QStringList{"Starter Kit", "Kit Room"}));
 

@@ -49,7 +49,6 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QThreadPool>
-#include <QTimer>
 #include <set>
 
 namespace kv::test {
@@ -70,7 +69,7 @@ protected:
     }
     void TearDown() override {
         // A load task still on the pool must not outlive the test's world.
-        WaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; });
+        WaitFor([] { return TaskPool().activeThreadCount() == 0; });
         RoadTest::TearDown();
         FreeProject();
         SetSleepProc(FSleep);
@@ -81,9 +80,7 @@ protected:
         SignIn(QString::fromLatin1(kRoadMail), QStringLiteral("road1234"), true);
         ASSERT_NE(FrmProjectList(), nullptr);
         // The tiles' pictures and the theme come from the pool.
-        ASSERT_TRUE(WaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
-        QCoreApplication::processEvents();
-        CheckSynchronize();
+        ASSERT_TRUE(SpinUntilIdle(60000));
     }
     TProjectListItem* Tile(const QString& name) const {
         for (TProjectListItem* tile : FrmProjectList()->Tiles)
@@ -99,7 +96,7 @@ protected:
         ASSERT_TRUE(WaitFor([] { return !FrmProjectList() || !LoadingScreen()->Visible(); }));
         ASSERT_FALSE(FrmProjectList()->RecCurtain->Visible());
         // The load task logs its last line after it queued the start step.
-        ASSERT_TRUE(WaitFor([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+        ASSERT_TRUE(WaitFor([] { return TaskPool().activeThreadCount() == 0; }));
     }
     static TFrmLoadingScreen* LoadingScreen() {
         return dynamic_cast<TFrmLoadingScreen*>(FrmProjectList()->FindComponent(QStringLiteral("FrmLoadingScreen")));

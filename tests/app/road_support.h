@@ -16,9 +16,11 @@
 #include "platform/ui/check_box.h"
 #include "platform/ui/dialog_answers.h"
 #include "platform/ui/edit.h"
+#include "platform/net/background_download.h"
 #include "platform/rtl/threads.h"
 #include "platform/base/user_info.h"
 #include "tests/cloud/cloud_test_support.h"
+#include "tests/support/spin_until.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -96,7 +98,7 @@ protected:
     void StopClient() {
         if (!Main) return;
         // Pictures still on their way from the pool land before the next step.
-        QThreadPool::globalInstance()->waitForDone(30000);
+        TaskPool().waitForDone(30000);
         Main->CloseQuery();
         if (FrmBaseLogin()) TObject::Free(FrmBaseLogin());
         FrmBaseLogin() = nullptr;
@@ -108,16 +110,16 @@ protected:
     // Runs the event loop (where queued steps and pool results arrive)
     // until done() holds; false when it did not come within a minute.
     template <class F> static bool WaitFor(F done) {
-        QTimer wake;
-        wake.start(10);
-        QElapsedTimer waited;
-        waited.start();
-        while (!done()) {
-            if (waited.elapsed() > 60000) return false;
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return SpinUntil([&] {
             CheckSynchronize();
-        }
-        return true;
+            return done();
+        }, 60000);
+    }
+    // Until the client's tasks and picture downloads have ended and what
+    // they handed to this thread has run.
+    static bool WaitForClientIdle() {
+        return WaitFor([] { return TaskPool().activeThreadCount() == 0 && BackgroundDownloadsRunning() == 0; }) &&
+               SpinUntilHandedOverRan();
     }
     void SignIn(const QString& mail, const QString& password, bool remember = false) {
         TFrmBaseLogin* login = FrmBaseLogin();

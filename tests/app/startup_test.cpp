@@ -6,6 +6,7 @@
 
 #include "app/app_main_form.h"
 #include "app/script_run_watch.h"
+#include "environment/app_screen_hooks.h"
 #include "environment/application_object.h"
 #include "environment/prepare_scripter.h"
 #include "environment/script_class_catalogue.h"
@@ -26,7 +27,6 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QThread>
 #include <QNmeaPositionInfoSource>
 
 #include <QFile>
@@ -285,14 +285,15 @@ TEST_F(StartupTest, AScriptsLocationQueryGetsTheManagersFixOrNoPosition) {
         s.CurrentScript()->SetSourceText("begin Kavrena.GetCurrentLocation end.");
         s.Execute();
         ASSERT_NE(app->FLocationManager, nullptr);
-        // The fix lands on the UI thread while the poll's clock moves.
-        for (int waited = 0; waited < 20000 && app->FLocationValue == u"1|1"; waited += 250) {
-            if (c.source) {
-                QThread::msleep(20);
-                QCoreApplication::processEvents();
-            }
-            clock.Advance(250);
+        // The replayed fix reaches the manager in real time; then the poll,
+        // on the test's clock, takes it (or gives up without one).
+        if (c.source) {
+            ASSERT_TRUE(SpinUntil([&] { return !AppScreenHooks().LocationFix(app->FLocationManager).isEmpty(); }));
         }
+        EXPECT_TRUE(SpinUntil([&] {
+            clock.Advance(250);
+            return app->FLocationValue != u"1|1";
+        }));
         EXPECT_EQ(app->FLocationValue, c.value);
     }
     TKvLocationManager::SetSourceFactory(nullptr);

@@ -117,8 +117,8 @@ TEST_F(ListLoading, TheListsSearchFiltersItsItemsAndTheCountFollows) {
             f->ListViewSearchBox->SetText(QStringLiteral("BOLT"));
             EXPECT_EQ(f->FormListView->ShownItems().size(), 1u) << "case aside";
             EXPECT_EQ(f->LblRecordCount->Text(), QStringLiteral("3")) << "the count comes later";
-            Pump(600);
-            EXPECT_EQ(f->LblRecordCount->Text(), QStringLiteral("1"));
+            EXPECT_TRUE(SpinUntil([&] { return f->LblRecordCount->Text() == QStringLiteral("1"); }))
+                << f->LblRecordCount->Text().toStdString();
         }});
 }
 

@@ -127,9 +127,9 @@ TEST_F(ListProList, AClickOnTheEditButtonThePictureOrTheRecordLeadsThereWithoutA
     Run(Script(OpenPro("ftProducts", "fdtSingle") + OpenPro("ftCustomers", "fdtSingle")),
         {[&](T_FrmBaseTemplateForm* f) {
              PressProItem(f, 1, 200, 20); // the text of Nut
-             Pump(150);
+             ASSERT_TRUE(SpinUntil([&] { return threads.size() == 1; }));
              PressProItem(f, 0, 200, 20); // at once again: no lock
-             Pump(150);
+             ASSERT_TRUE(SpinUntil([&] { return threads.size() == 2; }));
              PressProItem(f, 0, 60, 40);  // the picture
          },
          [&](T_FrmBaseTemplateForm* f) {

@@ -29,11 +29,11 @@
 #include "tests/business/list_item_press.h"
 #include "tests/business/spin_until.h"
 #include "tests/cloud/cloud_test_support.h"
+#include "tests/support/spin_until.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QImage>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
@@ -178,23 +178,17 @@ protected:
             if (c.value("proc", "") == procedure) out << QString::fromStdString(c.value("statement", ""));
         return out;
     }
-    // Waits for pool tasks' hand-offs to the user-interface thread.
-    static void Pump(int ms) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
     // Presses the standard list's item at a point of the item, as a user's
     // mouse does.
     static void PressItem(T_FrmBaseTemplateForm* f, int index, float x, float y) {
         PressListItem(f, index, x, y);
     }
     // Presses an item beside its objects and lets the selection run: its
-    // pool task ends once its step on this thread (route, hide) is done,
-    // which a loaded machine takes longer to reach than any fixed pause.
+    // pool task and what it handed to this thread (route, hide), which a
+    // loaded machine takes longer to reach than any fixed pause.
     static void TapItem(T_FrmBaseTemplateForm* f, int index) {
         PressItem(f, index, 300, 80);
-        EXPECT_TRUE(SpinUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
+        EXPECT_TRUE(SpinUntilIdle());
     }
     static constexpr std::intptr_t kHandled = 0x5eed;
     QString Caught() const { return AppObject()->FGlobalVariableString; }

@@ -377,7 +377,7 @@ TEST_F(PollquizAnswers_, ALockedThreadAndAnEmptyAnswerSetSendNothing) {
     Form->BtnStartSurvey->Click();
     Form->BtnNext->Click();
     Form->BtnSendSurvey->Click();
-    SpinUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; });
+    SpinUntil([] { return TaskPool().activeThreadCount() == 0; });
     EXPECT_TRUE(StatementsOf("PrgProc_SG_Cloud_InsertUpdatePPollquizAnswer").isEmpty());
     EXPECT_TRUE(Form->BtnSendSurvey->Enabled());
 }

@@ -16,7 +16,7 @@
 #include "languages/product_scripter.h"
 #include "platform/rtl/threads.h"
 #include "platform/ui/dialog_answers.h"
-#include "tests/business/spin_until.h"
+#include "tests/support/spin_until.h"
 #include "tests/cloud/cloud_test_support.h"
 
 #include <QCoreApplication>
@@ -61,7 +61,7 @@ protected:
     }
     void TearDown() override {
         // A post's task may still hand its after hook over.
-        SpinUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; });
+        SpinUntil([] { return TaskPool().activeThreadCount() == 0; });
         if (TFrmPollquizAnswers* form = FrmPollquizAnswers()) TObject::Free(form);
         SetSleepProc(FPreviousSleep);
         SetScriptCloudServices(nullptr);

@@ -274,9 +274,8 @@ TEST_F(RecordDetailPosting, AFormReplacedWhileItsPostRunsIsFreedAndLeftAlone) {
             Type(first, "Customer_Name", QStringLiteral("Acme Ltd"));
             first->BtnPostDetail->Click();
             second = Edit(list, QStringLiteral("C2"));
-            EXPECT_TRUE(SpinUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
-            Spin(50);
-            EXPECT_FALSE(IsLiveObject(first)) << "the replaced form is freed";
+            EXPECT_TRUE(SpinUntilIdle());
+            EXPECT_TRUE(SpinUntil([&] { return !IsLiveObject(first); })) << "the replaced form is freed";
             EXPECT_EQ(CurrentTemplateDetail(), second);
             EXPECT_TRUE(second->Visible()) << "the old post's success does not hide the new form";
             EXPECT_FALSE(second->DetailSuccessScreen);

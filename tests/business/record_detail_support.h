@@ -5,11 +5,12 @@
 // host, and the post's sleep is recorded instead of slept.
 
 #include "tests/business/list_screen_support.h"
-#include "tests/business/spin_until.h"
+#include "tests/support/spin_until.h"
 
 #include "business/list_screen_routes.h"
 #include "business/record_detail_form.h"
 #include "cloud/forms/menu_right_frame.h"
+#include "platform/rtl/threads.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/list_view.h"
 #include "wrappers/ui/skin_edit_wrapper.h"
@@ -47,10 +48,10 @@ protected:
         FPreviousSleep = SetSleepProc(&RecordDetailSleep);
     }
     void TearDown() override {
-        SpinUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; });
+        SpinUntil([] { return TaskPool().activeThreadCount() == 0; });
         ForgetTemplateDetail();
         FreeMenuRight();
-        Spin(50);
+        SpinUntilIdle();
         SetSleepProc(FPreviousSleep);
         MenuRightHooks() = FSavedMenu;
         ListScreenTest::TearDown();
@@ -81,15 +82,10 @@ protected:
     static void Post(T_FrmBaseTemplateXDetail* form) {
         form->BtnPostDetail->Click();
         EXPECT_TRUE(SpinUntil([form] {
-            return form->BtnPostDetail->Enabled() && QThreadPool::globalInstance()->activeThreadCount() == 0;
+            return form->BtnPostDetail->Enabled() && TaskPool().activeThreadCount() == 0;
         }));
     }
     static void Tap(T_FrmBaseTemplateForm* list, int index) { TapItem(list, index); }
-    static void Spin(int ms) {
-        QElapsedTimer clock;
-        clock.start();
-        SpinUntil([&] { return clock.elapsed() >= ms; });
-    }
     // The stand-in's stored record of a table, null when there is none.
     nlohmann::json Row(const char* entity, const char* key, const std::string& guid) const {
         const nlohmann::json rows =

@@ -20,7 +20,7 @@
 #include "platform/rtl/threads.h"
 #include "shell/result_frames.h"
 #include "tests/business/list_screen_support.h"
-#include "tests/business/spin_until.h"
+#include "tests/support/spin_until.h"
 #include "wrappers/ui/image_chooser.h"
 #include "wrappers/ui/pro_family.h"
 #include "wrappers/ui/skin_edit_wrapper.h"
@@ -71,11 +71,11 @@ protected:
     }
     void TearDown() override {
         // A post's task may still hand its last step over.
-        SpinUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; });
+        SpinUntil([] { return TaskPool().activeThreadCount() == 0; });
         ReleaseImageChooser();
         FreeThreadForm();
         // The map's fetches answer a map that is gone.
-        QThreadPool::globalInstance()->waitForDone();
+        TaskPool().waitForDone();
         SpinUntil([] { return !CheckSynchronize(); });
         SetSleepProc(FPreviousSleep);
         SetMapSources(TMapSources());
@@ -96,14 +96,11 @@ protected:
         Run(QStringLiteral("begin Kavrena.OpenForm(ftProducts, fdtSingle, froReadOnly, ffoNoFilter); end."), steps);
     }
     // Presses the list's item beside its objects, as a user's mouse does.
-    static void Tap(T_FrmBaseTemplateForm* list, int index) {
-        PressItem(list, index, 300, 80);
-        Pump(200);
-    }
+    static void Tap(T_FrmBaseTemplateForm* list, int index) { TapItem(list, index); }
     // Presses Post and waits for its task.
     static void Post(TFrmThread* form) {
         form->BtnPostThread->Click();
-        SpinUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; });
+        SpinUntil([] { return TaskPool().activeThreadCount() == 0; });
         CheckSynchronize();
     }
     nlohmann::json Thread(const std::string& guid) const {

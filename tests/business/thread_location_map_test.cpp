@@ -17,10 +17,9 @@
 #include "platform/ui/form.h"
 #include "platform/ui/layouts.h"
 #include "tests/cloud/cloud_test_support.h"
+#include "tests/support/spin_until.h"
 #include "tests/support/ui_environment.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QThreadPool>
 
 using namespace kv;
@@ -56,8 +55,8 @@ protected:
     void TearDown() override {
         TObject::Free(Form);
         // No fetch outlives the test; its answers find the map gone.
-        QThreadPool::globalInstance()->waitForDone();
-        Pump([] { return !CheckSynchronize(); });
+        TaskPool().waitForDone();
+        SpinUntil([] { return !CheckSynchronize(); });
         SetMapSources(TMapSources());
         FreeScriptEnvironment();
         CloudWorldTest::TearDown();
@@ -69,16 +68,6 @@ protected:
         EXPECT_NEAR(Map->Markers(0).Position.Latitude, at.Latitude, 1e-12) << why.toStdString();
         EXPECT_NEAR(Map->Markers(0).Position.Longitude, at.Longitude, 1e-12) << why.toStdString();
         EXPECT_EQ(Map->Location(), Map->Markers(0).Position) << why.toStdString();
-    }
-    static bool Pump(const std::function<bool()>& done) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.elapsed() > 10000) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            CheckSynchronize();
-        }
-        return true;
     }
     QImage Shot() const {
         std::unique_ptr<TBitmap> shot(Form->MakeScreenshot());
@@ -173,7 +162,7 @@ TEST_F(ThreadLocationMapTest, ATextThatIsNoPlaceRaisesAndKeepsThePin) {
 TEST_F(ThreadLocationMapTest, ShowsTheStandInsTilesWithItsPinInTheMiddle) {
     Show(QStringLiteral("41.0082|28.9784"));
     // The icon (24 pixels) stands on the middle of the map.
-    ASSERT_TRUE(Pump([&] {
+    ASSERT_TRUE(SpinUntil([&] {
         const QImage shot = Shot();
         return shot.pixel(5, 5) == kStandInTile && shot.pixel(315, 5) == kStandInTile &&
                shot.pixel(5, 235) == kStandInTile &&
@@ -196,8 +185,8 @@ TEST_F(ThreadLocationMapTest, WithTheServersAwayShowsTheGridAndADrawnPin) {
     World->Faults(R"([{"match":"tile","status":503},{"match":"pin","status":503}])");
     Show(QStringLiteral("41.0082|28.9784"));
     Shot();
-    ASSERT_TRUE(Pump([&] { return Requests("tile").size() >= 2 && Requests("pin").size() == 1; }));
-    Pump([] { return !CheckSynchronize(); });
+    ASSERT_TRUE(SpinUntil([&] { return Requests("tile").size() >= 2 && Requests("pin").size() == 1; }));
+    SpinUntil([] { return !CheckSynchronize(); });
     const QImage shot = Shot();
     EXPECT_EQ(shot.pixel(163, 107), kDrawnPin);
     EXPECT_EQ(shot.pixel(318, 238), kLand) << "no credit without its tiles";

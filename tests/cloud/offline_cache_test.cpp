@@ -167,13 +167,16 @@ TEST_F(OfflineCache, DatabaseThatCannotBeMadeRaisesFromInit) {
 }
 
 TEST_F(OfflineCache, FileCannotBeReadWithoutItsKey) {
-    TCacheLib::SaveAccount(QStringLiteral("a@x"), Account(QStringLiteral("a@x"), kSecret1Digest));
+    // A name too long for the cipher text to hold by chance: three letters
+    // turn up in some tens of kilobytes of random bytes now and then.
+    const QString name = QStringLiteral("someone.saved@offline-cache.test");
+    TCacheLib::SaveAccount(name, Account(name, kSecret1Digest));
     TCacheLib::Close();
     QFile file(DbFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
     EXPECT_FALSE(bytes.startsWith("SQLite format 3"));
-    EXPECT_FALSE(bytes.contains("a@x"));
+    EXPECT_FALSE(bytes.contains(name.toUtf8()));
     EXPECT_FALSE(bytes.contains("UserPassword"));
 
     const QString otherKey = QStringLiteral("x'%1'").arg(QString(64, QLatin1Char('0')));

@@ -4,6 +4,7 @@
 #include "code_builder.h"
 
 #include "engine/engine_errors.h"
+#include "tests/support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -146,13 +147,7 @@ TEST_P(OperatorTable, Result) {
     else EXPECT_EQ(r.AsInt64(), c.expected.AsInt64()) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Opcodes, OperatorTable, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<OpCase>& info) {
-                             std::string n;
-                             for (const char* p = info.param.name; *p; ++p)
-                                 n += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
-                             return n + "_" + std::to_string(info.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(Opcodes, OperatorTable, ::testing::ValuesIn(kCases), kv::test::NameCasesBy(&OpCase::name));
 
 // The class name of the error an opcode raised, read from the machine.
 TEST(Opcodes, ErrorClassIsKeptAsLastError) {

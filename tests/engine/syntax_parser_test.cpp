@@ -1,6 +1,7 @@
 #include "engine/syntax_parser.h"
 
 #include "tests/fixtures/pascal_like_grammar.h"
+#include "tests/support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,12 @@ struct ElementCase {
 
 class SyntaxParserElements : public ::testing::TestWithParam<ElementCase> {};
 
+// Cases are named after the rule and the input together: many rules are a
+// single sign, shared by several inputs.
+std::string NameElementCase(const ::testing::TestParamInfo<ElementCase>& info) {
+    return kv::test::CaseName(std::string(info.param.Syntax) + ' ' + info.param.Input, info.index);
+}
+
 TEST_P(SyntaxParserElements, MatchesAsTheNotationSays) {
     const ElementCase& c = GetParam();
     TestParser t({QStringLiteral("<r>:") + QString::fromUtf8(c.Syntax)});
@@ -110,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
         ElementCase{"x{a|b}", "x", srIncomplete, 2, 2}, ElementCase{"{ab|ac}", "ax", srIncorrect, 2, 2},
         ElementCase{"\"ab\"c", "ABc", srCorrect, 4, 3}, ElementCase{"\"\"x", "x", srCorrect, 2, 1},
         // An empty rule matches without consuming.
-        ElementCase{"", "", srCorrect, 1, 0}, ElementCase{"", "x", srOverFlow, 1, 1}));
+        ElementCase{"", "", srCorrect, 1, 0}, ElementCase{"", "x", srOverFlow, 1, 1}),
+    NameElementCase);
 
 TEST(SyntaxParserElementsMore, SuggestionsAndReportedFailureOfAlternatives) {
     TestParser t({QStringLiteral("<r>:x{a|b}")});

@@ -21,19 +21,18 @@
 #include "platform/ui/os_launcher.h"
 #include "shell/picture_files.h"
 #include "tests/support/cloudsim.h"
+#include "tests/support/spin_until.h"
 #include "tests/support/test_paths.h"
 #include "wrappers/ui/image_chooser.h"
 #include "wrappers/ui/plain_wrappers.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace kv;
@@ -385,9 +384,6 @@ TEST_F(AppFiles_, ShellExecStartsProgramsFromAnArgumentVectorAndOpensEverythingE
     // A real start: the quoted argument is one file name, blank and all.
     const QString target = FRoot.filePath("made by touch");
     EXPECT_EQ(Run("begin Kavrena.ShellExec('touch', " + Quoted(u'"' + target + u'"') + ") end."), "");
-    QElapsedTimer clock;
-    clock.start();
-    while (!QFileInfo::exists(target) && clock.elapsed() < 10000) QThread::msleep(10);
-    EXPECT_TRUE(QFileInfo::exists(target));
+    EXPECT_TRUE(kv::test::SpinUntil([&] { return QFileInfo::exists(target); }));
     EXPECT_EQ(QDir(FRoot.path()).entryList({"made*"}, QDir::Files), QStringList{"made by touch"});
 }

@@ -5,6 +5,7 @@
 #include "languages/general_library.h"
 #include "languages/general_library_files.h"
 #include "library_support.h"
+#include "tests/support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TCase{"Length([1, 2, 3])", "3"}, TCase{"Length(VarArrayCreate([1, 3], 12))", "3"},
                       TCase{"Chr(65601)", "A"}, TCase{"Ord(True)", "-1"}, TCase{"Ord('A')", "65"},
                       TCase{"Ord('')", "0"}, TCase{"Ord(2.5)", "0"}, TCase{"VarToStr(Null)", ""},
-                      TCase{"SetOf([0, 3])", "9"}, TCase{"SetOf([33])", "2"}));
+                      TCase{"SetOf([0, 3])", "9"}, TCase{"SetOf([33])", "2"}),
+    NameCasesBy(&TCase::Expression));
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, GeneralLibrary,
@@ -62,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TCase{"Exp(0) + Ln(1) + Sin(0) + Cos(0) + ArcTan(0)", "2"}, TCase{"Odd(3)", "True"},
                       TCase{"Odd(-4)", "False"}, TCase{"Random(1)", "0"}, TCase{"Random >= 0", "True"},
                       TCase{"Random < 1", "True"}, TCase{"VarIsNull(Null)", "True"},
-                      TCase{"VarIsNull(0)", "False"}));
+                      TCase{"VarIsNull(0)", "False"}),
+    NameCasesBy(&TCase::Expression));
 
 INSTANTIATE_TEST_SUITE_P(
     Dates, GeneralLibrary,
@@ -84,7 +87,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TCase{"FloatToStr(StrToTime('18:00'))", "0.75"},
                       TCase{"FloatToStr(StrToDateTime('2024-02-29 06:00'))", "45351.25"},
                       TCase{"FloatToStr(Date)", "45351"}, TCase{"FloatToStr(Time)", "0.5"},
-                      TCase{"FloatToStr(Now)", "45351.5"}));
+                      TCase{"FloatToStr(Now)", "45351.5"}),
+    NameCasesBy(&TCase::Expression));
 
 struct TErrorCase {
     const char* Statement;
@@ -136,7 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
             "EsxRuntimeError: Cannot create automation object 'Word.Application': OLE automation is not "
             "available"},
         TErrorCase{"Scripter.Free",
-                   "EsxRuntimeError: Cannot free TsxCustomScripter: the scripter depends on it"}));
+                   "EsxRuntimeError: Cannot free TsxCustomScripter: the scripter depends on it"}),
+    NameCasesBy(&TErrorCase::Statement));
 
 TEST(GeneralLibraryVariables, RoutinesWriteBackIntoVariables) {
     TPinnedSettings settings;

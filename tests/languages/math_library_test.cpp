@@ -4,6 +4,7 @@
 
 #include "languages/math_library.h"
 #include "library_support.h"
+#include "tests/support/case_names.h"
 
 #include <bit>
 #include <cmath>
@@ -59,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"ArcCot(0)", "1.5707963267949"}, TCase{"IsNan(NaN)", "True"},
         TCase{"IsInfinite(NegInfinity)", "True"}, TCase{"IsInfinite(MaxDouble)", "False"},
         TCase{"MinComp", "-9223372036854775807"}, TCase{"IsInfinite(MaxExtended80)", "True"},
-        TCase{"sePCLMULQDQ", "256"}, TCase{"exAllArithmeticExceptions", "63"}));
+        TCase{"sePCLMULQDQ", "256"}, TCase{"exAllArithmeticExceptions", "63"}),
+    NameCasesBy(&TCase::Expression));
 
 INSTANTIATE_TEST_SUITE_P(
     Financial, MathLibrary,
@@ -78,7 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TCase{"SYDDepreciation(1000, 100, 5, 1)", "300"},
                       TCase{"DoubleDecliningBalance(1000, 100, 5, 6)", "0"},
                       TCase{"DoubleDecliningBalance(1000, 100, 5, 2)", "240"},
-                      TCase{"DoubleDecliningBalance(1000, 100, 2, 1)", "900"}));
+                      TCase{"DoubleDecliningBalance(1000, 100, 2, 1)", "900"}),
+    NameCasesBy(&TCase::Expression));
 
 struct TErrorCase {
     const char* Statement;
@@ -116,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
         TErrorCase{"x := PresentValue(-1.5, 1, 1, 0, 0)", "EInvalidArgument: PresentValue"},
         TErrorCase{"x := NumberOfPeriods(0.1, 0, 0, 5, 0)", "EInvalidArgument: NumberOfPeriods"},
         TErrorCase{"x := InterestRate(0, -1, 10, 0, 0)", "EInvalidArgument: InterestRate"},
-        TErrorCase{"x := InterestRate(5, 10, 10, 10, 0)", "EInvalidArgument: InterestRate"}));
+        TErrorCase{"x := InterestRate(5, 10, 10, 10, 0)", "EInvalidArgument: InterestRate"}),
+    NameCasesBy(&TErrorCase::Statement));
 
 TEST(MathLibraryVariables, RoutinesWriteBackIntoVariables) {
     EXPECT_EQ(ScriptValueToString(RunBase("uses Math; var q, r; begin DivMod(100000, 7, q, r); "

@@ -8,6 +8,7 @@
 #include "languages/product_scripter.h"
 #include "platform/rtl/persistent.h"
 #include "platform/rtl/reflection_builder.h"
+#include "tests/support/case_names.h"
 
 #include <gtest/gtest.h>
 
@@ -223,7 +224,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Record methods are reached through a variable of the record type.
         TScriptCase{"q := o.Position; q.Offset(1, 1); Result := IntToStr(q.Sum) + q.Label;", "9p"},
         TScriptCase{"p := TBridgePoint.Create; p.Y := 4; o.Origin := p; Result := IntToStr(o.Origin.Y);",
-                    "4"}));
+                    "4"}),
+    NameCasesBy(&TScriptCase::Body));
 
 TEST_F(TypeInfoBridge, HostValuesChangedByScriptsReachTheHost) {
     Run("o.Caption := 'set'; o.Items[2] := 'q'; o.Align := 'baLeft'");

@@ -17,6 +17,7 @@
 #include "platform/ui/track_bar.h"
 #include "shell/forms/draw_form.h"
 #include "tests/shell/script_form_fixture.h"
+#include "tests/support/spin_until.h"
 #include "tests/platform/ui/ui_test_support.h"
 #include "wrappers/ui/paint_box.h"
 #include "wrappers/ui/plain_wrappers.h"
@@ -95,10 +96,8 @@ protected:
         RunMain("var F;\r\nbegin\r\n  F := DrawF;\r\n" + body + "\r\nend.");
     }
     TAlphaColor At(int x, int y) const { return Form->PaintBox()->Picture()->Pixel(x, y); }
-    // The queued stamp drop runs once the event loop turns.
-    static void Settle() {
-        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
-    }
+    // The stamp drop is queued to the user-interface thread.
+    static void Settle() { EXPECT_TRUE(test::SpinUntilHandedOverRan()); }
     void Drop(TListBoxItem* item, float upX, float upY) {
         Form->ListBoxItem1MouseDown(item, TMouseButton::mbLeft, {}, 10, 10);
         Form->IconsListBoxMouseUp(Form->IconsListBox, TMouseButton::mbLeft, {}, upX, upY);

@@ -12,13 +12,12 @@
 #include "platform/ui/os_launcher.h"
 #include "shell/kavrena_os.h"
 #include "shell/shell_open.h"
+#include "tests/support/spin_until.h"
 #include "tests/support/ui_environment.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 using namespace kv;
@@ -122,9 +121,11 @@ TEST(OsBridge, OpenGoesToTheDesktopsHandler) {
     qputenv("PATH", bin.path().toUtf8() + ':' + path);
     TShellOpen::Open(QStringLiteral("https://kavrena.com/a b"));
     qputenv("PATH", path);
-    QElapsedTimer waited;
-    waited.start();
-    while (!QFile::exists(record) && waited.elapsed() < 5000) QThread::msleep(20);
+    // The stand-in's line is written whole once it ends.
+    EXPECT_TRUE(kv::test::SpinUntil([&] {
+        QFile written(record);
+        return written.open(QIODevice::ReadOnly) && written.readAll().endsWith('\n');
+    }));
     QFile opened(record);
     ASSERT_TRUE(opened.open(QIODevice::ReadOnly)) << "xdg-open was not run";
     EXPECT_EQ(opened.readAll().trimmed(), QByteArray("https://kavrena.com/a%20b"));

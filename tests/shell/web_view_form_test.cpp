@@ -5,6 +5,7 @@
 #include "platform/ui/buttons.h"
 #include "platform/ui/web_media/web_browser.h"
 #include "shell/forms/web_view_form.h"
+#include "tests/support/spin_until.h"
 #include "tests/support/ui_environment.h"
 #include "wrappers/ui/plain_wrappers.h"
 
@@ -36,9 +37,7 @@ TEST(WebViewForm, ShowsTheAddressInABrowserFillingTheFormAndBackClosesIt) {
     EXPECT_EQ(browser->View()->height(), int(grown.Bottom - grown.Top)) << "follows the control";
 
     form->BtnGoBack->Click();
-    QCoreApplication::processEvents();
-    CheckSynchronize();
-    EXPECT_FALSE(IsLiveObject(form)) << "Back closes and frees it";
+    EXPECT_TRUE(test::SpinUntil([&] { return !IsLiveObject(form); })) << "Back closes and frees it";
 }
 
 } // namespace

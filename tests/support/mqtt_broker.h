@@ -6,40 +6,18 @@
 // clients, so what they print is what travelled.
 
 #include "tests/support/loopback.h"
+#include "tests/support/spin_until.h"
 #include "tests/support/test_paths.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QThread>
-#include <functional>
 #include <pwd.h>
 #include <memory>
 
 namespace kv::test {
-
-// Runs the event loop until the condition holds or the time is up.
-inline bool SpinUntil(const std::function<bool()>& done, int ms = 5000) {
-    QDeadlineTimer deadline(ms);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-inline void Spin(int ms) {
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-}
 
 inline int FreeLoopbackPort() {
     return ClosedLoopbackPort();
@@ -126,6 +104,9 @@ public:
         return QString::fromUtf8(f.readAll());
     }
     QString Dir() const { return FDir.path(); }
+    // How many times the broker's log holds a text ("Sending SUBACK"): the
+    // broker logs each step once it took it.
+    int Logged(const QString& text) const { return int(Log().count(text)); }
 
     static int Run(const QString& program, const QStringList& args) {
         QProcess p;
@@ -136,8 +117,7 @@ public:
 
 private:
     static bool WaitForPort(int port) {
-        QDeadlineTimer deadline(5000);
-        while (!deadline.hasExpired()) {
+        return SpinUntil([port] {
             int fd = socket(AF_INET, SOCK_STREAM, 0);
             sockaddr_in a{};
             a.sin_family = AF_INET;
@@ -145,10 +125,8 @@ private:
             a.sin_port = htons(port);
             const bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
             close(fd);
-            if (up) return true;
-            QThread::msleep(20);
-        }
-        return false;
+            return up;
+        });
     }
     bool MakeCertificates(const QString& dir) {
         const auto ssl = [&](const QStringList& args) { return Run("openssl", args) == 0; };

@@ -1,14 +1,18 @@
 #pragma once
 // Valid compiled-code streams of a few sample units, covering calls, by-
 // reference arguments, loops, case, protected blocks, arrays and host
-// classes: the starting points of the stream fuzz targets.
+// classes: the starting points of the stream fuzz targets. A sample that
+// does not compile ends the program with the compiler's message: a target
+// would otherwise start from fewer streams than it names, without a word.
 
-#include "languages/product_scripter.h"
 #include "platform/rtl/streams.h"
+#include "stream_scripter.h"
 
 #include <QByteArray>
 #include <QString>
 
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace kv {
@@ -34,15 +38,18 @@ inline const std::vector<QByteArray>& CompiledCodeSamples() {
         std::vector<QByteArray> out;
         for (const char* source : sources) {
             try {
-                NXOScripter scripter(nullptr, slPascal);
-                scripter.CurrentScript()->SetSourceText(QString::fromUtf8(source));
+                const std::unique_ptr<NXOScripter> scripter = NewStreamScripter();
+                scripter->CurrentScript()->SetSourceText(QString::fromUtf8(source));
                 TMemoryStream stream;
-                scripter.SaveCodeToStream(&stream);
+                scripter->SaveCodeToStream(&stream);
                 out.push_back(stream.Bytes());
-            } catch (const Exception&) {
-                // A sample the scripter cannot compile adds nothing.
+            } catch (const Exception& e) {
+                std::fprintf(stderr, "a sample unit does not compile: %s\n%s: %s\n", source,
+                             qPrintable(e.ClassName()), qPrintable(e.Message()));
+                std::abort();
             }
         }
+        std::fprintf(stderr, "%zu sample streams\n", out.size());
         return out;
     }();
     return samples;

@@ -1,5 +1,5 @@
 // Loads arbitrary bytes as a unit's compiled code and, when they load, runs
-// the code for a bounded number of instructions, then, when that run ended
+// the code within a budget of instructions and bytes, then, when that run ended
 // within the bound, in the machine's execution form (stream_run.h).
 //
 // Seeds: with KV_CODE_SEEDS set to a folder, the program writes the

@@ -1,6 +1,6 @@
 #pragma once
-// Compiles a unit of a language and, when it compiles, runs it for a bounded
-// number of instructions. Every outcome must be an ordinary error of the
+// Compiles a unit of a language and, when it compiles, runs it within a
+// budget of instructions and allocated bytes. Every outcome must be an ordinary error of the
 // engine, never a crash, a hang or a leak. A run that ends within the bound
 // in the records as the compiler emitted them runs again in the machine's
 // execution form: both must end the same way.

@@ -1,6 +1,6 @@
 #pragma once
-// Loads a compiled-code stream into a fresh scripter and runs it for a
-// bounded number of instructions, in the records as emitted; a run that
+// Loads a compiled-code stream into a fresh scripter and runs it within a
+// budget of instructions and allocated bytes, in the records as emitted; a run that
 // ends within the bound runs again in the machine's execution form. Every
 // outcome must be an ordinary error of the engine (a refused stream, a
 // run-time error), never a crash, a hang or a leak; both forms must end
@@ -9,8 +9,8 @@
 #include "engine/engine_errors.h"
 #include "instruction_budget.h"
 #include "outcome_compare.h"
-#include "languages/product_scripter.h"
 #include "platform/rtl/streams.h"
+#include "stream_scripter.h"
 
 #include <QByteArray>
 #include <QString>
@@ -46,13 +46,13 @@ inline TStreamOutcome RunStream(const QByteArray& bytes, bool counted) {
     TStreamOutcome o;
     std::optional<TInstructionBudget> budget;
     try {
-        NXOScripter scripter(nullptr, slPascal);
+        const std::unique_ptr<NXOScripter> scripter = NewStreamScripter();
         TBytesStream stream(bytes);
-        TsxScript* unit = scripter.CurrentScript();
+        TsxScript* unit = scripter->CurrentScript();
         unit->LoadCodeFromStream(&stream);
         o.Loaded = true;
         if (counted) budget.emplace(*unit->VirtualMachine(), kStreamInstructionBudget);
-        const TScriptValue r = scripter.Execute();
+        const TScriptValue r = scripter->Execute();
         o.Text = OutcomeText(r);
     } catch (const Exception& e) {
         o.Text = e.ClassName() + u':' + e.Message();

@@ -11,8 +11,6 @@
 #include "platform/ui/shapes.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThreadPool>
 
 namespace kv::test {
 namespace {
@@ -25,7 +23,7 @@ protected:
         SetPlatformLanguageOverride(QStringLiteral("en"));
     }
     void TearDown() override {
-        QThreadPool::globalInstance()->waitForDone(30000);
+        WaitForClientIdle();
         if (TFrmReport* screen = ReportScreen()) TObject::Free(screen);
         RoadTest::TearDown();
         SetPlatformLanguageOverride(QString());
@@ -37,12 +35,7 @@ TEST_F(ReportRoadTest, TheProfilePanelsReportsEntryShowsTheReportScreen) {
     SignIn(QString::fromLatin1(kDemoMail), QString::fromLatin1(kDemoPassword));
     ASSERT_NE(FrmProjectList(), nullptr);
     // The tiles' pictures hand back to this thread before the panel opens.
-    QElapsedTimer waited;
-    waited.start();
-    while (QThreadPool::globalInstance()->activeThreadCount() > 0 && waited.elapsed() < 30000) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        CheckSynchronize();
-    }
+    ASSERT_TRUE(WaitForClientIdle());
     FrmProjectList()->ImgMenu->Click();
     TFrameProfile* panel = FrmProjectList()->profilePage;
     ASSERT_NE(panel, nullptr);

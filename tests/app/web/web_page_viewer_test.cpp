@@ -14,8 +14,6 @@
 #include "wrappers/ui/plain_wrappers.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <optional>
@@ -36,17 +34,6 @@ protected:
         RoadTest::TearDown();
         SetPlatformLanguageOverride(QString());
     }
-    static bool SpinUntil(const std::function<bool()>& done, int ms = 60000) {
-        QElapsedTimer clock;
-        clock.start();
-        while (!done()) {
-            if (clock.elapsed() > ms) return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-            CheckSynchronize();
-            QThread::msleep(5);
-        }
-        return true;
-    }
     // The shown viewer, if any.
     static TFrmBaseWebView* ShownViewer() {
         for (int i = 0; i < Screen()->FormCount(); ++i)
@@ -61,15 +48,17 @@ protected:
         if (!view) return QString();
         std::optional<QString> result;
         view->page()->runJavaScript(expression, [&result](const QVariant& v) { result = v.toString(); });
-        if (!SpinUntil([&] { return result.has_value(); })) return QString();
+        if (!SpinUntil([&] { return result.has_value(); }, 60000)) return QString();
         return *result;
     }
     static bool WaitForLoad(TFrmBaseWebView* viewer) {
-        return SpinUntil([viewer] {
-            return viewer->BasisWebBrowser->View() &&
-                   Evaluate(viewer, QStringLiteral("document.readyState")) == QLatin1String("complete") &&
-                   !Evaluate(viewer, QStringLiteral("document.title")).isEmpty();
-        });
+        return SpinUntil(
+            [viewer] {
+                return viewer->BasisWebBrowser->View() &&
+                       Evaluate(viewer, QStringLiteral("document.readyState")) == QLatin1String("complete") &&
+                       !Evaluate(viewer, QStringLiteral("document.title")).isEmpty();
+            },
+            60000);
     }
 };
 
@@ -92,9 +81,7 @@ TEST_F(WebPageViewerTest, TheTermsAndThePrivacyPageOpenInTheViewerAndBackFreesIt
                     .contains(QStringLiteral("agree to use Kavrena Studio fairly")));
 
     viewer->BtnGoBack->Click();
-    QCoreApplication::processEvents();
-    CheckSynchronize();
-    EXPECT_FALSE(IsLiveObject(viewer)) << "back closes and frees the viewer";
+    EXPECT_TRUE(SpinUntil([&] { return !IsLiveObject(viewer); })) << "back closes and frees the viewer";
 
     // The login form's privacy page, from the product site the settings
     // name, opens in a viewer of its own.
@@ -106,8 +93,7 @@ TEST_F(WebPageViewerTest, TheTermsAndThePrivacyPageOpenInTheViewerAndBackFreesIt
     ASSERT_TRUE(WaitForLoad(privacy));
     EXPECT_EQ(Evaluate(privacy, QStringLiteral("document.title")), QStringLiteral("Kavrena Privacy Policy"));
     privacy->BtnGoBack->Click();
-    QCoreApplication::processEvents();
-    CheckSynchronize();
+    EXPECT_TRUE(SpinUntil([&] { return !IsLiveObject(privacy); }));
     if (FrmBaseRegister()) TObject::Free(FrmBaseRegister());
 }
 

@@ -8,30 +8,16 @@
 #include "platform/ui/buttons.h"
 #include "platform/ui/os_launcher.h"
 #include "tests/cloud/cloud_test_support.h"
+#include "tests/support/spin_until.h"
 #include "tests/support/xvfb_display.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-#include <functional>
 
 using namespace kv;
 using namespace kv::test;
 
 namespace {
-
-bool SpinUntil(const std::function<bool()>& done, int ms = 20000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 class TRecordingLauncher : public TOsLauncher {
 public:
@@ -76,7 +62,9 @@ TEST_F(ReportScreen_, ReportShowsTheProjectsDocumentInertAndTheScreenKeepsIt) {
     screen->BtnReport->Click();
     ASSERT_TRUE(SpinUntil([&] { return View(screen) && View(screen)->title() == u"Hello Report"; }));
     EXPECT_TRUE(Text(screen).contains(QStringLiteral("Hello Report")));
-    SpinUntil([] { return false; }, 300);
+    // The document's own script would have renamed it as it loaded;
+    // nothing marks that it did not.
+    RunEventsFor(300);
     EXPECT_EQ(View(screen)->title(), QStringLiteral("Hello Report")) << "the report's script did not run";
 
     // A link of the document opens outside; the page stays.

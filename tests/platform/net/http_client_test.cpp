@@ -7,6 +7,7 @@
 #include "tests/support/cloudsim.h"
 #include "tests/support/http_peer.h"
 #include "tests/support/loopback.h"
+#include "tests/support/spin_until.h"
 
 #include <QElapsedTimer>
 #include <functional>
@@ -111,21 +112,22 @@ TEST(HTTPClient, HttpsRefusesACertificateNobodySigned) {
     server.start(QStringLiteral("openssl"), {"s_server", "-accept", QStringLiteral("127.0.0.1:%1").arg(port),
                                              "-cert", cert, "-key", key, "-www", "-quiet"});
     ASSERT_TRUE(server.waitForStarted(5000));
-    // s_server prints nothing with -quiet: wait until the port takes connections.
+    // s_server prints nothing with -quiet: try until the port takes connections.
     THTTPClient http;
     http.ConnectionTimeout = 2000;
     bool refusedForTheCertificate = false;
-    for (int attempt = 0; attempt < 100 && !refusedForTheCertificate; ++attempt) {
+    bool answered = false;
+    kv::test::SpinUntil([&] {
         try {
             http.Get(QStringLiteral("https://127.0.0.1:%1/").arg(port));
-            break;
+            answered = true;
         } catch (const ENetHTTPClientException& e) {
             refusedForTheCertificate =
                 e.Message().contains(QStringLiteral("certificate"), Qt::CaseInsensitive) ||
                 e.Message().contains(QStringLiteral("SSL"), Qt::CaseInsensitive);
-            if (!refusedForTheCertificate) server.waitForReadyRead(50);
         }
-    }
+        return answered || refusedForTheCertificate;
+    });
     server.kill();
     server.waitForFinished();
     EXPECT_TRUE(refusedForTheCertificate);

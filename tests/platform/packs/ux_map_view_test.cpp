@@ -9,12 +9,12 @@
 #include "platform/rtl/threads.h"
 #include "platform/ui/bitmap.h"
 #include "platform/ui/form.h"
+#include "tests/support/spin_until.h"
 #include "tests/support/ui_environment.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -22,11 +22,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
+#include <future>
 #include <mutex>
 #include <thread>
 
 using namespace kv;
+using kv::test::SpinUntil;
 
 namespace {
 
@@ -64,18 +65,6 @@ struct TFetchLog {
     }
 };
 
-// Runs the user-interface thread's queue until done() or five seconds.
-bool PumpUntil(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > 5000) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        CheckSynchronize();
-    }
-    return true;
-}
-
 // The four tiles around the middle of the world, in a 256 x 256 map there.
 bool ShowsFourTiles(const QImage& shot) {
     for (const QPoint p : {QPoint(60, 60), QPoint(200, 60), QPoint(60, 200), QPoint(200, 200)})
@@ -97,8 +86,8 @@ protected:
         // No fetch outlives the test (a worker decoding while the program
         // ends would meet Qt torn down); answers still queued for maps of
         // this test find them gone.
-        QThreadPool::globalInstance()->waitForDone();
-        PumpUntil([] { return !CheckSynchronize(); });
+        TaskPool().waitForDone();
+        SpinUntil([] { return !CheckSynchronize(); });
         SetMapSources(FSaved);
     }
     TUxMapView* NewMap() {
@@ -179,7 +168,7 @@ TEST_F(MapViewTest, DrawsFetchedTilesAndKeepsThemOnDisk) {
     QTemporaryDir cache;
     ServeTiles(cache.path());
     Shot(); // asks for the tiles in view
-    ASSERT_TRUE(PumpUntil([&] { return ShowsFourTiles(Shot()); }));
+    ASSERT_TRUE(SpinUntil([&] { return ShowsFourTiles(Shot()); }));
     // The middle of the world at zoom 15 is where four tiles meet.
     QStringList urls = Fetched.Taken();
     urls.sort();
@@ -200,32 +189,34 @@ TEST_F(MapViewTest, DrawsFetchedTilesAndKeepsThemOnDisk) {
     ServeTiles(cache.path(), true);
     Map = NewMap();
     Shot();
-    ASSERT_TRUE(PumpUntil([&] { return ShowsFourTiles(Shot()); }));
+    ASSERT_TRUE(SpinUntil([&] { return ShowsFourTiles(Shot()); }));
     EXPECT_EQ(Fetched.Taken(), QStringList({"tiles://15/16384/16384"}));
 }
 
 TEST_F(MapViewTest, AMapFreedBeforeItsTilesArriveIsNotTouched) {
     std::atomic<int> started{0};
-    std::atomic<bool> release{false};
+    // Each fetch waits for the release; leaving the test early releases it.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
     std::atomic<int> answered{0};
     TMapSources sources;
     sources.TileUrlTemplate = QStringLiteral("tiles://{z}/{x}/{y}");
-    sources.Fetch = [&](const QString&) {
+    sources.Fetch = [&started, &answered, released](const QString&) {
         ++started;
-        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        released.wait();
         ++answered;
         return SolidPng(kTileBlue, 256);
     };
     SetMapSources(sources);
     Shot();
-    ASSERT_TRUE(PumpUntil([&] { return started > 0; }));
+    ASSERT_TRUE(SpinUntil([&] { return started > 0; }));
     TObject::Free(Form);
     Form = nullptr;
-    release = true;
+    release.set_value();
     // The fetches under way end; the rest are skipped, and every answer is
     // dropped (the sanitizers see a touch of the freed map).
-    ASSERT_TRUE(PumpUntil([&] { return answered == started; }));
-    PumpUntil([] { return !CheckSynchronize(); });
+    ASSERT_TRUE(SpinUntil([&] { return answered == started; }));
+    SpinUntil([] { return !CheckSynchronize(); });
     EXPECT_LE(started.load(), 2) << "two fetches at a time; the others were skipped";
 }
 
@@ -269,7 +260,7 @@ TEST_F(MapViewTest, AMarkerShowsItsIconOnceItCame) {
     Map->AddMarker(marker);
     EXPECT_EQ(Shot().pixel(131, 104), kPinRed) << "drawn until the icon comes";
     // The icon stands on the place with the middle of its lower edge.
-    ASSERT_TRUE(PumpUntil([&] {
+    ASSERT_TRUE(SpinUntil([&] {
         const QImage shot = Shot();
         return shot.pixel(128, 116) == kIconGreen && ShowsFourTiles(shot);
     }));

@@ -189,17 +189,20 @@ TEST_F(PythonEngine_, ThreadOutputReachesItsOwnEngineAndStopsWithIt) {
     TPieces otherPieces;
     TPythonEngine* other = MakeEngine(otherPieces);
     // A thread of the first engine prints after its run returned, while
-    // the other engine runs; then the first engine goes mid-way.
+    // the other engine runs; then the first engine goes mid-way, once the
+    // thread has printed its first line.
     Engine->ExecString("import threading, time\n"
                        "go = threading.Event()\n"
+                       "printed = threading.Event()\n"
                        "def talk():\n"
                        "    go.wait()\n"
                        "    for i in range(400):\n"
                        "        print('line', i)\n"
+                       "        printed.set()\n"
                        "        if i % 50 == 0: time.sleep(0.001)\n"
                        "threading.Thread(target=talk).start()");
     other->ExecString("print('other before')");
-    Engine->ExecString("go.set()\ntime.sleep(0.005)");
+    Engine->ExecString("go.set()\nprinted.wait(20)");
     other->ExecString("print('other after')");
     TObject::Free(Engine);
     Engine = other;

@@ -8,6 +8,7 @@
 #include "platform/ui/brush.h"
 #include "platform/ui/shapes.h"
 #include "platform/ui/timer.h"
+#include "tests/support/spin_until.h"
 #include "tests/support/ui_environment.h"
 #include "ui_test_support.h"
 
@@ -222,8 +223,8 @@ TEST(Animation, OneOffAnimationsStartFromTheCurrentValueAndFreeThemselves) {
     EXPECT_NEAR(s.Box->Position()->X(), 70, 0.01);
     s.Clock.Advance(80);
     EXPECT_FLOAT_EQ(s.Box->Position()->X(), 120);
-    QCoreApplication::processEvents(); // the release comes after the finish returned
-    EXPECT_EQ(s.Box->ChildrenCount(), 0);
+    // The release comes after the finish returned.
+    EXPECT_TRUE(test::SpinUntil([&] { return s.Box->ChildrenCount() == 0; }));
 
     // The wait keeps messages going until the animation ended: here a
     // queued message moves the clock.

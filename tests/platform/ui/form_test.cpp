@@ -7,6 +7,7 @@
 #include "platform/ui/dialog_answers.h"
 #include "platform/ui/form_resource.h"
 #include "platform/ui/screen.h"
+#include "tests/support/spin_until.h"
 #include "tests/support/ui_environment.h"
 #include "ui_test_support.h"
 
@@ -194,7 +195,7 @@ TEST(Form, AFormShownDuringAModalRunIsUsableAndTheFormsBeforeAreNot) {
     bool beforeBlocked = false, duringBlocked = true;
     TThread::ForceQueue(nullptr, [&] {
         during->Show();
-        QCoreApplication::processEvents();
+        EXPECT_TRUE(test::SpinUntilHandedOverRan()); // what the show posted
         beforeBlocked = watch.Blocked(before.get());
         duringBlocked = watch.Blocked(during.get());
         during->Hide();

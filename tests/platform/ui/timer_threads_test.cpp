@@ -3,6 +3,7 @@
 
 #include "platform/rtl/threads.h"
 #include "platform/ui/timer.h"
+#include "tests/support/spin_until.h"
 #include "tests/support/ui_environment.h"
 
 #include <QCoreApplication>
@@ -64,7 +65,7 @@ TEST(Timer, RealQtTimersTickOnTheMainThread) {
         ++ticks;
     };
     timer.SetOnTimer(TNotifyEvent::Callable(&tick));
-    while (ticks == 0) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_TRUE(test::SpinUntil([&] { return ticks > 0; }));
     EXPECT_TRUE(onMain);
 }
 
@@ -83,7 +84,7 @@ TEST(Threads, AWorkersQueueRunsOnTheUiThreadThroughTheEventLoop) {
     ASSERT_TRUE(posted);
     EXPECT_FALSE(ran) << "the worker did not wait";
     // Only the Qt event loop runs here: the queue wakes it.
-    while (!ran) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    ASSERT_TRUE(test::SpinUntil([&] { return ran; }));
     EXPECT_EQ(ranOn, QCoreApplication::instance()->thread());
 }
 
@@ -93,8 +94,9 @@ TEST(Threads, AnExceptionOfAQueuedCallReachesTheApplication) {
     TExceptionEvent previous = Application()->OnException;
     Application()->OnException = TExceptionEvent::Callable(&handler);
     TThread::ForceQueue(nullptr, [] { throw EInvalidOperation(QStringLiteral("queued failure")); });
-    while (message.isEmpty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    const bool reached = test::SpinUntil([&] { return !message.isEmpty(); });
     Application()->OnException = previous;
+    ASSERT_TRUE(reached);
     EXPECT_EQ(message, QStringLiteral("queued failure"));
 }
 

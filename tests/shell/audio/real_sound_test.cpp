@@ -7,15 +7,14 @@
 // in a process of its own; run in one process, the second test skips.
 
 #include "platform/ui/sound_player.h"
+#include "tests/support/spin_until.h"
 #include "tests/support/test_paths.h"
 #include "tests/support/ui_environment.h"
 
-#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtEndian>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -51,12 +50,6 @@ void WriteSineWav(const QString& path, double hertz, double seconds) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(wav);
-}
-
-void RunEventsFor(int ms) {
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
 }
 
 // The amplitude of one frequency in a window of samples (Goertzel).
@@ -117,15 +110,14 @@ TEST(RealSound, AToneReachesTheServerAndANewSoundStopsThePreviousOne) {
     };
     // Clients of the server may take a while to connect, more so on a busy
     // machine: each step waits for what it needs to hear, up to 10 s.
-    auto waitToHear = [&](auto heard) {
-        for (int i = 0; i < 200 && !heard(track()); ++i) RunEventsFor(50);
-    };
+    auto waitToHear = [&](auto heard) { test::SpinUntil([&] { return heard(track()); }, 10000); };
     waitToHear([](const QString& t) { return !t.isEmpty(); });
     ASSERT_FALSE(track().isEmpty()) << "the recorder records";
 
     PlaySoundFile(low);
-    waitToHear([](const QString& t) { return t.contains(u'a'); });
-    RunEventsFor(200);
+    // The first tone plays for a while (four windows, about 190 ms) before
+    // the second comes.
+    waitToHear([](const QString& t) { return t.count(u'a') >= 4; });
     PlaySoundFile(high);
     waitToHear([](const QString& t) { return t.contains(u'b') && t.endsWith(QStringLiteral("....")); });
     recorder.terminate();
@@ -151,7 +143,9 @@ TEST(RealSound, WithoutAServerAPlayReturnsAndNothingIsRaised) {
     WriteSineWav(tone, 440, 0.2);
     EXPECT_NO_THROW(PlaySoundFile(tone));
     EXPECT_NO_THROW(PlaySoundFile(dir.filePath(QStringLiteral("missing.wav"))));
-    RunEventsFor(300);
+    // What the player does with no server happens in the loop; nothing
+    // marks that it has given up.
+    test::RunEventsFor(300);
 }
 
 } // namespace

@@ -120,7 +120,9 @@ TEST_F(Chat_, AnEngineFreedDuringItsRequestDropsTheAnswer) {
     World.Faults(R"([{"match":"chat","delay_ms":400}])");
     Engine->SendAIMessage("Hello");
     TObject::Free(Engine);
-    Spin(900);
+    // The answer comes after 400 ms to an engine that is gone; nothing the
+    // test can see marks its handing over.
+    RunEventsFor(900);
     EXPECT_EQ(Marks(), QStringList({"Hello"}));
 }
 

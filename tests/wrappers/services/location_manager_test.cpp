@@ -26,6 +26,11 @@ QByteArray FixAt415And2925() {
     return "$" + body + "*" + QByteArray::number(uchar(sum), 16).toUpper().rightJustified(2, '0') + "\r\n";
 }
 
+// Whether a fetch on another thread has returned.
+bool Ended(const std::future<QString>& fetch) {
+    return fetch.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready;
+}
+
 class Location_ : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -57,7 +62,7 @@ TEST_F(Location_, AFixIsTheLocalesNumbersAndStopsTheSensor) {
     TKvLocationManager manager(false);
     EXPECT_EQ(manager.GetLocationInfo(), "0|0");
     auto fetch = std::async(std::launch::async, [&] { return manager.FetchLocationBlocking_BG(5000); });
-    ASSERT_TRUE(SpinUntil([&] { return fetch.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; }));
+    ASSERT_TRUE(SpinUntil([&] { return Ended(fetch); }));
     EXPECT_EQ(fetch.get(), "41,5|29,25");
     EXPECT_EQ(manager.GetLocationInfo(), "41,5|29,25");
     EXPECT_FALSE(manager.SensorActive()) << "one fix, then off";
@@ -90,7 +95,8 @@ TEST_F(Location_, WithoutPermissionOrSourceTheAnswerIsNoPosition) {
             TKvLocationManager::SetSourceFactory([]() -> QGeoPositionInfoSource* { return nullptr; });
         TKvLocationManager manager(true);
         auto fetch = std::async(std::launch::async, [&] { return manager.FetchLocationBlocking_BG(50); });
-        Spin(150);
+        // The fetch's start runs on this thread's loop.
+        ASSERT_TRUE(SpinUntil([&] { return Ended(fetch); }));
         EXPECT_EQ(fetch.get(), "0|0");
         EXPECT_FALSE(manager.wasPermissonGranted);
         EXPECT_FALSE(manager.SensorActive());
@@ -100,12 +106,19 @@ TEST_F(Location_, WithoutPermissionOrSourceTheAnswerIsNoPosition) {
 }
 
 TEST_F(Location_, AManagerFreedWhileAFetchWaitsTouchesNothingFreed) {
-    TKvLocationManager::SetSourceFactory([]() -> QGeoPositionInfoSource* { return nullptr; });
+    ReplayNmea();
     auto* manager = new TKvLocationManager(false);
+    // A first fix, so that the next fetch shows when it has begun: it
+    // clears the last value, under the shared state's lock.
+    auto first = std::async(std::launch::async, [manager] { return manager->FetchLocationBlocking_BG(5000); });
+    ASSERT_TRUE(SpinUntil([&] { return Ended(first); }));
+    ASSERT_NE(first.get(), "0|0");
     auto fetch = std::async(std::launch::async, [manager] { return manager->FetchLocationBlocking_BG(300); });
-    QThread::msleep(50); // the fetch has begun: it holds the shared state
+    // Watched without the event loop, which would run the fetch's queued
+    // start before the manager goes.
+    ASSERT_TRUE(PollUntil([&] { return manager->GetLocationInfo() == "0|0"; }));
     delete manager; // the queued start finds it gone
-    Spin(100);
+    ASSERT_TRUE(SpinUntil([&] { return Ended(fetch); }));
     EXPECT_EQ(fetch.get(), "0|0");
 }
 

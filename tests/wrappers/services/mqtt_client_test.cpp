@@ -173,8 +173,9 @@ TEST_F(MQTTClient_, MessagesReachTheBoundRoutineWithStreamsHidden) {
     Form->AddNewEvent(c, tbeOnMQTTClientConnected, "Main.Up");
     Form->AddNewEvent(c, tbeOnMQTTClientDisconnected, "Main.Down");
     ASSERT_TRUE(Connect(c));
+    const int acks = SharedBroker().Logged("Sending SUBACK");
     c->Subscribe(" sensors/# ", 0);
-    Spin(200);
+    ASSERT_TRUE(SpinUntil([&] { return SharedBroker().Logged("Sending SUBACK") > acks; })) << "subscribed";
     for (const char* topic : {"sensors/Stream", "sensors/streams", "sensors/a/STREAM"})
         ASSERT_EQ(Pub(SharedBroker().OpenPort, {"-t", topic, "-m", "v"}), 0);
     ASSERT_TRUE(SpinUntil([] { return Marks().size() >= 4; }));

@@ -95,12 +95,15 @@ TEST_F(ProjectChannel_, ReadsOwnEchoesAndOthersMessagesThroughTheForm) {
     EXPECT_EQ(c->fReceivedFrom, "");
     EXPECT_EQ(c->fReceivedMessage, "no sender");
     EXPECT_TRUE(c->fReceivedAlright);
-    // Exactly the channel's topic: other topics and streams do not arrive.
+    // Exactly the channel's topic: other topics and streams do not arrive
+    // (they would before a message sent after them).
     c->Publish("elsewhere", "z");
     TBytesStream s(QByteArray("x"));
     c->SendStream(&s);
-    Spin(300);
-    EXPECT_EQ(Marks().size(), 3);
+    c->Send("last");
+    ASSERT_TRUE(SpinUntil([] { return Marks().size() >= 4; }));
+    EXPECT_EQ(Marks().size(), 4);
+    EXPECT_EQ(c->fReceivedMessage, "last");
 }
 
 TEST_F(ProjectChannel_, ATopicPublishedReachesTheChannelOfThatName) {
@@ -139,7 +142,7 @@ TEST_F(ProjectChannel_, RefusesToWorkUnconnectedOrWithoutAProject) {
     AppObject()->Project_GUID = "  ";
     TkvMQTT* blank = Form->AddNewMQTTConnection(nullptr, "Blank");
     blank->Connect();
-    Spin(200);
+    ASSERT_TRUE(SpinUntil([&] { return !Dialogs.Texts().isEmpty(); }));
     EXPECT_EQ(Dialogs.Texts(), QStringList({"Owner Project Must Be!"}));
     EXPECT_FALSE(blank->fConnected);
 }
@@ -152,9 +155,10 @@ TEST_F(ProjectChannel_, TheGuardedBrokerRefusesForgedSendersAndNonMembers) {
     TkvMQTT* a = Connected("Chan", "room");
     ASSERT_TRUE(a->fConnected);
     // Another device of A's: same account, its own session; both stay.
+    const int acks = SharedBroker().Logged("Sending SUBACK");
     TSubscriberPeer otherDevice(port, "P/room", {"-u", "A", "-P", "pwA", "-i", "A-otherdevice"});
     TSubscriberPeer outsider(port, "P/#", {"-u", "C", "-P", "pwC"});
-    Spin(300);
+    ASSERT_TRUE(SpinUntil([&] { return SharedBroker().Logged("Sending SUBACK") >= acks + 2; })) << "both subscribed";
     Marks().clear();
     ASSERT_EQ(Pub(port, {"-u", "B", "-P", "pwB", "-t", "P/room", "-m", "A!forged"}), 0);
     ASSERT_EQ(Pub(port, {"-u", "B", "-P", "pwB", "-t", "P/room", "-m", "B!real"}), 0);

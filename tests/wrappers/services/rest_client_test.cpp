@@ -345,13 +345,15 @@ TEST_F(KVRestEcho, FreeingDuringARequestCancelsIt) {
     rest->OnCompleted = TNotifyEvent(&CountCompletion, &completions);
     rest->SetBaseURL(World.Url(QString()));
     rest->SetResource("echo");
+    const std::size_t calls = World.Calls().size();
     rest->ExecuteAsync();
-    Spin(100);
+    ASSERT_TRUE(SpinUntil([&] { return World.Calls().size() > calls; })) << "the request is under way";
     QElapsedTimer waited;
     waited.start();
     TObject::Free(rest);
     EXPECT_LT(waited.elapsed(), 2000) << "the worker is cancelled, not waited out";
-    Spin(200);
+    // Freeing joined the worker: whatever it handed over is queued by now.
+    ASSERT_TRUE(SpinUntilHandedOverRan());
     EXPECT_EQ(completions, 0);
 }
 

@@ -2,11 +2,8 @@
 // A form to put Pro controls on, freed after each test.
 
 #include "platform/ui/form.h"
+#include "tests/support/spin_until.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
-#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -21,17 +18,5 @@ struct ProForm : ::testing::Test {
         return c;
     }
 };
-
-// Runs the event loop until done holds or ms pass; whether it held.
-inline bool WaitFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
-}
 
 } // namespace kv::test

@@ -236,7 +236,7 @@ TEST_F(ProPictures, AnImageShowsItsPictureByAddress) {
     auto* image = Make<TKvProImage>();
     image->kvSetImage(Url("red.png"));
     EXPECT_EQ(image->Picture()->Url(), Url("red.png"));
-    EXPECT_TRUE(kv::test::WaitFor([&] { return !image->Picture()->IsEmpty(); }, 5000));
+    EXPECT_TRUE(kv::test::SpinUntil([&] { return !image->Picture()->IsEmpty(); }, 5000));
     EXPECT_EQ(image->Picture()->Bitmap()->Width(), 8);
     EXPECT_FALSE(QFile::exists(PicturePath(QString(), Url("red.png"))));
 

@@ -176,7 +176,7 @@ end.)"));
         if (auto* im = ObjectAs<TKvProImage>(Form->Components(i)); im && im->Parent() == Form.get())
             image = im;
     ASSERT_TRUE(image);
-    EXPECT_TRUE(kv::test::WaitFor([&] { return !image->Picture()->IsEmpty(); }, 5000))
+    EXPECT_TRUE(kv::test::SpinUntil([&] { return !image->Picture()->IsEmpty(); }, 5000))
         << "fetched by the kit";
     std::unique_ptr<TBitmap> shot(Form->MakeScreenshot());
     if (const QByteArray path = qgetenv("KV_PRO_SHOT"); !path.isEmpty())

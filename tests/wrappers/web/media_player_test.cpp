@@ -11,7 +11,7 @@
 #include <sys/prctl.h>
 
 using namespace kv;
-using kv::test::SpinFor;
+using kv::test::SpinUntil;
 
 namespace {
 
@@ -52,7 +52,7 @@ public:
              QStringLiteral("--use-pid-file=no"), QStringLiteral("--load=module-null-sink sink_name=kvnull"),
              QStringLiteral("--load=module-native-protocol-unix auth-anonymous=1 socket=") + Socket()});
         if (!FServer.waitForStarted()) return;
-        FReady = SpinFor([this] { return QFile::exists(Socket()); }, 10000);
+        FReady = SpinUntil([this] { return QFile::exists(Socket()); }, 10000);
         if (FReady) qputenv("PULSE_SERVER", "unix:" + Socket().toUtf8());
     }
     bool Ready() const { return FReady; }
@@ -67,7 +67,7 @@ public:
                          QStringLiteral("--format=s16le"), QStringLiteral("--channels=1"),
                          QStringLiteral("--rate=8000"), QStringLiteral("--latency-msec=20")});
         FRecorder.waitForStarted();
-        SpinFor([] { return false; }, 300);
+        SpinUntil([this] { return Recorded() > 0; }, 10000); // the recorder hears the sink
     }
     // The samples recorded so far.
     qsizetype Recorded() {
@@ -124,21 +124,26 @@ TEST_F(MediaPlayer_, AWavPlaysIntoTheSoundServerAndStops) {
     auto* player = Find<TKvMediaPlayer>(QStringLiteral("Player"));
     ASSERT_NE(player, nullptr);
     EXPECT_EQ(player->KvTagStr, QStringLiteral("sound"));
-    ASSERT_TRUE(SpinFor([&] { return player->Duration() > 0; }, 10000)) << "the file opens";
+    ASSERT_TRUE(SpinUntil([&] { return player->Duration() > 0; }, 10000)) << "the file opens";
     EXPECT_NEAR(double(player->Duration()) / MediaTimeScale, 4.0, 0.1);
     EXPECT_EQ(player->State(), TMediaState::Stopped);
 
     sound.StartRecording();
     player->Play();
-    ASSERT_TRUE(SpinFor([&] { return player->CurrentTime() > MediaTimeScale; }, 10000)) << "it plays past a second";
+    ASSERT_TRUE(SpinUntil([&] { return player->CurrentTime() > MediaTimeScale; }, 10000)) << "it plays past a second";
     EXPECT_EQ(player->State(), TMediaState::Playing);
     player->Stop();
     EXPECT_EQ(player->State(), TMediaState::Stopped);
-    // What was on its way to the sink arrives; then nothing more.
-    SpinFor([] { return false; }, 1500);
+    // What was on its way to the sink arrives; then half a second of
+    // silence in a row, and a second more of the sink to look at.
+    constexpr qsizetype kHalfSecond = 4000; // samples at 8000 Hz
+    ASSERT_TRUE(SpinUntil([&] {
+        const qsizetype recorded = sound.Recorded();
+        return recorded > kHalfSecond && sound.LoudestFrom(recorded - kHalfSecond) < 300;
+    }, 10000)) << "the sink falls silent";
     const TMediaTime stoppedAt = player->CurrentTime();
     const qsizetype afterStop = sound.Recorded();
-    SpinFor([] { return false; }, 1000);
+    ASSERT_TRUE(SpinUntil([&] { return sound.Recorded() >= afterStop + 2 * kHalfSecond; }, 10000));
     sound.StopRecording();
     EXPECT_GT(sound.LoudestFrom(0), 6000) << "the tone reached the sink";
     EXPECT_LT(sound.LoudestFrom(afterStop), 300) << "silence after the stop";
@@ -155,13 +160,13 @@ TEST_F(MediaPlayer_, TheEndOfTheFileStopsAndAMissingFileIsUnavailable) {
     TKvMediaPlayer player(nullptr);
     EXPECT_EQ(player.State(), TMediaState::Unavailable) << "no file";
     player.SetFileName(wav);
-    ASSERT_TRUE(SpinFor([&] { return player.Duration() > 0; }, 10000));
+    ASSERT_TRUE(SpinUntil([&] { return player.Duration() > 0; }, 10000));
     player.Play();
-    ASSERT_TRUE(SpinFor([&] { return player.State() == TMediaState::Playing; }, 5000));
-    EXPECT_TRUE(SpinFor([&] { return player.State() == TMediaState::Stopped; }, 10000)) << "ends by itself";
+    ASSERT_TRUE(SpinUntil([&] { return player.State() == TMediaState::Playing; }, 5000));
+    EXPECT_TRUE(SpinUntil([&] { return player.State() == TMediaState::Stopped; }, 10000)) << "ends by itself";
 
     player.SetFileName(Dir.filePath(QStringLiteral("none.wav")));
-    EXPECT_TRUE(SpinFor([&] { return player.State() == TMediaState::Unavailable; }, 10000));
+    EXPECT_TRUE(SpinUntil([&] { return player.State() == TMediaState::Unavailable; }, 10000));
     player.Play();
     EXPECT_EQ(player.State(), TMediaState::Unavailable);
 }

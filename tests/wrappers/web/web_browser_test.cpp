@@ -13,7 +13,7 @@
 #include <QWebEngineView>
 
 using namespace kv;
-using kv::test::SpinFor;
+using kv::test::SpinUntil;
 using kv::test::WebMarks;
 
 namespace {
@@ -58,17 +58,18 @@ end.)"));
 
     const QString page = Site.Url(QStringLiteral("page.html"));
     browser->Navigate(page);
-    ASSERT_TRUE(SpinFor([] { return WebMarks().size() >= 2; }, 30000)) << WebMarks().join('|').toStdString();
+    ASSERT_TRUE(SpinUntil([] { return WebMarks().size() >= 2; }, 30000)) << WebMarks().join('|').toStdString();
     ASSERT_NE(browser->View(), nullptr);
     EXPECT_EQ(WebMarks(), QStringList({"before " + page, "done " + page + " True 0"}));
-    ASSERT_TRUE(SpinFor([&] { return browser->View()->title() == QStringLiteral("Stand-in"); }, 5000));
+    ASSERT_TRUE(SpinUntil([&] { return browser->View()->title() == QStringLiteral("Stand-in"); }, 5000));
     EXPECT_EQ(Form->kvSender, browser);
 
     WebMarks().clear();
     const QString blocked = Site.Url(QStringLiteral("blocked.html"));
     browser->Navigate(blocked);
-    ASSERT_TRUE(SpinFor([] { return !WebMarks().isEmpty(); }, 30000));
-    SpinFor([] { return false; }, 1500);
+    ASSERT_TRUE(SpinUntil([] { return !WebMarks().isEmpty(); }, 30000));
+    // The refused page must not load; nothing marks the end of a refusal.
+    kv::test::RunEventsFor(1500);
     EXPECT_EQ(WebMarks().first(), "before " + blocked);
     EXPECT_FALSE(WebMarks().join('|').contains(QStringLiteral("done ") + blocked + QStringLiteral(" True")))
         << WebMarks().join('|').toStdString();
@@ -78,7 +79,7 @@ end.)"));
     WebMarks().clear();
     const QString missing = Site.Url(QStringLiteral("missing.html"));
     browser->Navigate(missing);
-    ASSERT_TRUE(SpinFor([] { return WebMarks().size() >= 2; }, 30000)) << WebMarks().join('|').toStdString();
+    ASSERT_TRUE(SpinUntil([] { return WebMarks().size() >= 2; }, 30000)) << WebMarks().join('|').toStdString();
     EXPECT_EQ(WebMarks(), QStringList({"before " + missing, "done " + missing + " False 404"}));
     EXPECT_FALSE(Form->kvSenderNavigateSuccess);
     EXPECT_EQ(Form->kvSenderNavigateErrorCode, 404);
@@ -92,7 +93,7 @@ TEST_F(WebBrowser_, AClosedPortCompletesWithANetworkError) {
     Form->AddNewEvent(browser, tbeOnProWebBrowserNavigateComplete, QStringLiteral("Main.Done"));
     Form->Show();
     browser->Navigate(QStringLiteral("http://127.0.0.1:%1/").arg(kv::test::ClosedLoopbackPort()));
-    ASSERT_TRUE(SpinFor([] { return !WebMarks().isEmpty(); }, 30000));
+    ASSERT_TRUE(SpinUntil([] { return !WebMarks().isEmpty(); }, 30000));
     EXPECT_FALSE(Form->kvSenderNavigateSuccess);
     EXPECT_LT(WebMarks().first().toInt(), 0)
         << "Chromium's connection refused: " << WebMarks().first().toStdString();
@@ -121,7 +122,7 @@ end.)")
     EXPECT_FALSE(browser->View() && browser->View()->isVisible()) << "nothing shows before the form";
     Form->Show();
     ASSERT_TRUE(
-        SpinFor([&] { return browser->View() && browser->View()->title().startsWith("seen"); }, 30000))
+        SpinUntil([&] { return browser->View() && browser->View()->title().startsWith("seen"); }, 30000))
         << (browser->View() ? browser->View()->title().toStdString() : "no view");
     EXPECT_EQ(browser->View()->title(), QStringLiteral("seen 4"));
     EXPECT_TRUE(browser->View()->isVisible());

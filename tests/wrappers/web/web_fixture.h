@@ -12,14 +12,12 @@
 #include "platform/ui/dialog_answers.h"
 #include "shell/forms/basis_form.h"
 #include "tests/support/loopback.h"
+#include "tests/support/spin_until.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <arpa/inet.h>
 #include <functional>
 #include <gtest/gtest.h>
@@ -32,18 +30,6 @@ inline QStringList& WebMarks() {
 }
 inline void WebMark(TsxVirtualMachine& m, void*) {
     WebMarks() << m.GetInputArg(0).AsString();
-}
-
-// Runs the event loop until done holds or ms pass; whether it held.
-inline bool SpinFor(const std::function<bool()>& done, int ms) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(5);
-    }
-    return true;
 }
 
 inline void WriteTestFile(const QString& path, const QByteArray& content) {
@@ -64,7 +50,7 @@ public:
                        QStringLiteral("--bind"), QStringLiteral("127.0.0.1"), QStringLiteral("--directory"),
                        FRoot.path()});
         FServer.waitForStarted();
-        FReady = SpinFor([this] { return Accepts(); }, 10000);
+        FReady = SpinUntil([this] { return Accepts(); }, 10000);
     }
     ~TStandInSite() {
         FServer.kill();
