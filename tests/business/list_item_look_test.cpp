@@ -12,7 +12,6 @@
 
 #include <QColor>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <functional>
 
@@ -117,12 +116,7 @@ protected:
         f->FillDataToLists();
     }
     // Turns the event loop until done() holds (at most 10 s).
-    static bool TurnUntil(const std::function<bool()>& done) {
-        QElapsedTimer t;
-        t.start();
-        while (!done() && t.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return done();
-    }
+    static bool TurnUntil(const std::function<bool()>& done) { return SpinUntil(done, 10000); }
     int Gets(const char* part) const {
         int n = 0;
         for (const auto& c : World->Calls())

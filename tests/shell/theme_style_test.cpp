@@ -11,10 +11,10 @@
 #include "shell/forms/theme_style.h"
 #include "shell/picture_files.h"
 #include "tests/support/cloudsim.h"
+#include "tests/support/spin_until.h"
 #include "tests/support/ui_environment.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -24,10 +24,7 @@ namespace {
 
 // Turns the event loop until the flag is set; false after 20 s.
 bool WaitUntilSet(const bool& flag) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!flag && waited.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return flag;
+    return kv::test::SpinUntil([&flag] { return flag; });
 }
 
 // Loads the kind's theme; true once it is complete (its picture settled).
