@@ -27,7 +27,6 @@
 #include "platform/ui/screen.h"
 #include "shell/picture_files.h"
 #include "tests/business/list_item_press.h"
-#include "tests/business/spin_until.h"
 #include "tests/cloud/cloud_test_support.h"
 #include "tests/support/spin_until.h"
 

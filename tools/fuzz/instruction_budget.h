@@ -6,21 +6,22 @@
 //
 // The bytes are counted by the address sanitizer's allocation hook, which
 // sees every allocation of the process; the fuzz targets are built with it.
+// The engine's tests that run streams as the targets do are built by GCC,
+// without that hook: there only the instructions are counted.
 
 #include "engine/virtual_machine.h"
 
+#if defined(__has_feature) && __has_include(<sanitizer/allocator_interface.h>)
+#if __has_feature(address_sanitizer)
+#define KV_BUDGET_COUNTS_BYTES 1
 #include <sanitizer/allocator_interface.h>
+#endif
+#endif
 
 #include <atomic>
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
-
-#if defined(__has_feature)
-#if !__has_feature(address_sanitizer)
-#error "the fuzz targets' budget counts allocations through the address sanitizer"
-#endif
-#endif
 
 namespace kv {
 
@@ -33,14 +34,17 @@ inline void CountAllocation(const volatile void*, std::size_t size) {
 }
 inline void IgnoreRelease(const volatile void*) {}
 
-// All bytes the process has allocated since the first call.
+// All bytes the process has allocated since the first call (none counted
+// without the sanitizer).
 inline std::size_t BytesAllocated() {
+#ifdef KV_BUDGET_COUNTS_BYTES
     static const bool counting = [] {
         if (__sanitizer_install_malloc_and_free_hooks(&CountAllocation, &IgnoreRelease)) return true;
         std::fprintf(stderr, "the allocation hook of the fuzz budget could not be installed\n");
         std::abort();
     }();
     (void)counting;
+#endif
     return gBytesAllocated.load(std::memory_order_relaxed);
 }
 
