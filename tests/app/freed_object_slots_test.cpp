@@ -200,11 +200,6 @@ TEST_F(FreedObjectSlots, EverySlotReadsNilOrItsHoldersOwnObjectOnceTheScriptsObj
     ASSERT_GT(found.size(), 100u);
     QStringList outcomes, failures;
     for (const TObjectSlot& slot : found) {
-        // A class that is only described has no instance to hold anything.
-        if (slot.Holder->ClassRef() && IsDescribedOnly(slot.Holder->ClassRef())) {
-            outcomes << slot.Name() + QStringLiteral(" = no instances");
-            continue;
-        }
         const std::optional<THolder> holder = HolderOf(slot.Holder);
         // The Python component is made only where the client finds its
         // Python runtime, which a test's folder lacks.

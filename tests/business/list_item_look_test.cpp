@@ -167,7 +167,7 @@ TEST_F(ListPicturesFromTheNetwork, AScreenClosedBeforeItsPicturesCameTakesNothin
     Run(QStringLiteral("begin Kavrena.OpenForm(ftProducts, fdtNone, froReadOnly, ffoNoFilter); end."),
         {[&](T_FrmBaseTemplateForm* f) { FillWithLinks(f, {washer, gone}); }});
     ASSERT_TRUE(TurnUntil([&] { return Gets("washer.png") == 1 && Gets("gone.png") == 1; }));
-    Pump(500);
+    RunEventsFor(500);
     EXPECT_TRUE(Dialogs.Texts().isEmpty()) << "no report for a screen that is gone: "
                                            << Dialogs.Texts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(QFile::exists(AppObject()->FAppFilesPath + QStringLiteral("washer.png")))
