@@ -56,9 +56,10 @@ TMemberSessionVerdict CheckOnline() {
                : TMemberSessionVerdict::Refused;
 }
 
-// The last check of a session that could not reach the service: the
-// start-up's check and the opening it leads to would otherwise each wait
-// out a whole deadline. It stands for the same session for two deadlines.
+// The last check of a session that used up its deadline without reaching
+// the service: the start-up's check and the opening it leads to would
+// otherwise each wait out a whole deadline. It stands for the same session
+// for two deadlines.
 struct TUnreachableCheck {
     QElapsedTimer When;
     QString Session;
@@ -93,9 +94,14 @@ TMemberSessionVerdict CheckMemberSessionVerdict() {
     if (last.When.isValid() && last.Session == session &&
         last.When.elapsed() < 2 * qint64(CloudSettings().SessionCheckDeadline))
         return TMemberSessionVerdict::Unreachable;
+    QElapsedTimer took;
+    took.start();
     const TMemberSessionVerdict verdict = CheckReachingService();
     last.When.invalidate();
-    if (verdict == TMemberSessionVerdict::Unreachable) {
+    // A failure that came quickly (a server error) costs the next check
+    // nothing: only one that waited out the deadline stands.
+    if (verdict == TMemberSessionVerdict::Unreachable &&
+        took.elapsed() >= qint64(CloudSettings().SessionCheckDeadline) * 9 / 10) {
         last.When.start();
         last.Session = session;
     }

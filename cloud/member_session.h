@@ -10,7 +10,7 @@
 // and the user is told the service cannot be reached, so that a user who
 // then goes offline can still start. The whole check ends within the
 // settings' SessionCheckDeadline, however slowly the service answers; a
-// check that did not reach the service stands for the same session's
+// check that waited out that deadline stands for the same session's
 // checks of the next two deadlines (the start-up's check and the opening
 // it leads to wait out one deadline, not two).
 

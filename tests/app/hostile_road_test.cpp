@@ -133,15 +133,16 @@ TEST_F(HostileRoadTest, ATricklingSessionCheckHoldsStartUpOnlyForItsDeadline) {
     EXPECT_EQ(TCloudSettings().SessionCheckDeadline, 15000) << "the default";
     SignInAndOpen();
     StopClient();
-    Adjust([](TCloudSettings& s) { s.SessionCheckDeadline = 1500; });
+    Adjust([](TCloudSettings& s) { s.SessionCheckDeadline = 4000; });
     Mode("session-trickle");
     Dialogs.Clear();
     QElapsedTimer clock;
     clock.start();
     StartClient();
-    // The start's check gives up at its deadline; the opening's takes its verdict.
-    EXPECT_GE(clock.elapsed(), 1500);
-    EXPECT_LT(clock.elapsed(), 1500 + 4000);
+    // The start's check gives up at its deadline; the opening's takes its
+    // verdict rather than waiting out a second one.
+    EXPECT_GE(clock.elapsed(), 4000);
+    EXPECT_LT(clock.elapsed(), 2 * 4000);
     // Then the offline behaviour: the session stays, the user is told, the
     // project opens.
     ASSERT_NE(FrmProjectList(), nullptr);
