@@ -1,6 +1,7 @@
 #include "cloud/main_thread.h"
 
 #include "platform/rtl/exceptions.h"
+#include "platform/rtl/threads.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -31,8 +32,13 @@ void RunOnMainThread(const std::function<void()>& fn) {
         fn();
         return;
     }
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [&fn] { Guarded(fn); }, Qt::BlockingQueuedConnection);
+    // The run-time layer's hand-over, which gives up when the client closes
+    // with this thread still waiting.
+    try {
+        TThread::Synchronize(nullptr, [&fn] { Guarded(fn); });
+    } catch (const Exception& e) {
+        qWarning("%s", qPrintable(e.Message()));
+    }
 }
 
 void QueueOnMainThread(const std::function<void()>& fn) {

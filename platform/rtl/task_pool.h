@@ -14,4 +14,10 @@ namespace kv {
 
 QThreadPool& TaskPool();
 
+// Called when the main thread starts waiting for the pool's tasks at the
+// end: a task's hand-over to the main thread (TThread::Synchronize) that
+// has not run yet raises instead of waiting for a thread that will never
+// run it. Defined with the hand-over, in threads.cpp.
+void StopHandOversToMainThread();
+
 } // namespace kv

@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QtDebug>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -30,9 +31,15 @@ thread_local TThread* tCurrentThread = nullptr;
 struct TSyncWait {
     std::mutex Lock;
     std::condition_variable Done;
+    bool Started = false;
     bool Finished = false;
+    bool Dropped = false; // its caller stopped waiting: the client is closing
     std::exception_ptr Error;
 };
+
+// Set once the main thread waits for the pool at the end: from then on it
+// runs no more hand-overs, so a task waiting for one would hold it for good.
+std::atomic<bool> gHandOversStopped{false};
 
 struct TQueuedCall {
     TThread* Thread;
@@ -129,6 +136,11 @@ bool CheckSynchronize() {
     }
     for (TQueuedCall& call : batch) {
         if (call.Wait) {
+            {
+                std::lock_guard held(call.Wait->Lock);
+                if (call.Wait->Dropped) continue;
+                call.Wait->Started = true;
+            }
             std::exception_ptr error;
             try {
                 call.Proc();
@@ -232,8 +244,18 @@ void TThread::Synchronize(TThread*, const TThreadProcedure& proc) {
     auto wait = std::make_shared<TSyncWait>();
     Post({CurrentThread(), proc, wait});
     std::unique_lock held(wait->Lock);
-    wait->Done.wait(held, [&] { return wait->Finished; });
+    while (!wait->Finished) {
+        if (gHandOversStopped && !wait->Started) {
+            wait->Dropped = true;
+            throw Exception(QStringLiteral("The client is closing: work for its user-interface thread was dropped"));
+        }
+        wait->Done.wait_for(held, std::chrono::milliseconds(50));
+    }
     if (wait->Error) std::rethrow_exception(wait->Error);
+}
+
+void StopHandOversToMainThread() {
+    gHandOversStopped = true;
 }
 
 void TThread::Queue(TThread* thread, const TThreadProcedure& proc) {

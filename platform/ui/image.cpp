@@ -23,6 +23,9 @@ TMultiResBitmap::TMultiResBitmap(TPersistent* owner)
     : TCollection(TFixedBitmapItem::StaticClass()), FOwner(owner) {}
 
 TFixedBitmapItem* TMultiResBitmap::ItemByScale(float scale, bool create) {
+    // A scale an item cannot have is read as the item's own would be: else
+    // every call with it made a new item and what was written was lost.
+    if (scale <= 0) scale = 1;
     for (int i = 0; i < Count(); ++i)
         if (auto* item = ItemAs<TFixedBitmapItem>(i); item && item->Scale() == scale) return item;
     if (!create) return nullptr;

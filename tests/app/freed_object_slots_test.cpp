@@ -191,9 +191,11 @@ private:
 
 // Slots whose value no script can make alone, read to keep no reference:
 // the images copy the bitmap or the GIF set; the page control selects the
-// page by its place among its own pages.
+// page by its place among its own pages; a collection copies the item into
+// its own.
 const QStringList kKeepsNoReference = {QStringLiteral("TImage.MultiResBitmap"), QStringLiteral("TGIFImage.GIFData"),
-                                       QStringLiteral("TUxPageControl.ActivePage")};
+                                       QStringLiteral("TUxPageControl.ActivePage"),
+                                       QStringLiteral("TCollection.Items")};
 
 TEST_F(FreedObjectSlots, EverySlotReadsNilOrItsHoldersOwnObjectOnceTheScriptsObjectIsFreed) {
     const std::vector<TObjectSlot> found = ObjectSlots(*Scripter);
@@ -226,7 +228,11 @@ TEST_F(FreedObjectSlots, EverySlotReadsNilOrItsHoldersOwnObjectOnceTheScriptsObj
         QString source = QStringLiteral("var M, H, O;\r\nbegin\r\n");
         if (made) source += QStringLiteral("  M := %1;\r\n  H := M%2;\r\n").arg(holder->Root, holder->Path);
         else source += QStringLiteral("  H := %1;\r\n").arg(holder->Path);
-        if (indexed) source += QStringLiteral("  H.Add('x');\r\n");
+        // An indexed slot needs an entry at 0: a list takes a text, a
+        // collection an item.
+        if (const TsxMethod* add = indexed ? slot.Holder->MethodByName(QStringLiteral("Add")) : nullptr)
+            source += add->ArgCount() > add->DefArgCount() ? QStringLiteral("  H.Add('x');\r\n")
+                                                           : QStringLiteral("  H.Add;\r\n");
         source += QStringLiteral("  O := %1;\r\n  Seen(O);\r\n  try %2 := O; finally O.Free end;\r\n"
                                  "  Seen(%2);\r\n")
                       .arg(*value, target);
