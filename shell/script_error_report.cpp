@@ -93,13 +93,9 @@ void ReportException(const Exception* E, TObject* Sender, const QString& ScriptT
 }
 
 void InstallScriptErrorReport() {
-    static const bool installed = [] {
-        SetScriptExceptionReporter([](const Exception* E, TObject* Sender, const QString& text) {
-            ReportException(E, Sender, text);
-        });
-        return true;
-    }();
-    (void)installed;
+    SetScriptExceptionReporter([](const Exception* E, TObject* Sender, const QString& text) {
+        ReportException(E, Sender, text);
+    });
 }
 
 } // namespace kv

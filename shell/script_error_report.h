@@ -29,7 +29,7 @@ using TProjectErrorLogSender = std::function<void(const QString& text)>;
 void SetProjectErrorLogSender(TProjectErrorLogSender sender);
 
 // Makes this report the one the environment uses (ReportException as the
-// environment's reporter). Runs once.
+// environment's reporter).
 void InstallScriptErrorReport();
 
 } // namespace kv

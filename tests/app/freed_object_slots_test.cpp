@@ -26,6 +26,7 @@
 #include "platform/ui/dialog_answers.h"
 #include "platform/ui/screen.h"
 #include "shell/forms/basis_form.h"
+#include "shell/script_error_report.h"
 
 #include <QMap>
 #include <QTemporaryDir>
@@ -298,8 +299,10 @@ protected:
         if (IsLiveObject(List)) TObject::Free(List);
         FrmProjectList() = nullptr;
         ProjectListHost() = FSavedHost;
-        SetScriptExceptionReporter(nullptr);
-        SetProjectParamTextReader(nullptr);
+        // The client's own report and parameter reader again, for the tests
+        // after these in the same program.
+        InstallScriptErrorReport();
+        InstallProjectParamReader();
         FreedObjectSlots::TearDown();
     }
     // A form unit ClickForm with a button whose click runs the handler's body.

@@ -2,6 +2,7 @@
 // offscreen on the manual clock.
 
 #include "platform/rtl/threads.h"
+#include "tests/support/spin_until.h"
 #include "platform/ui/animation.h"
 #include "platform/ui/bounds.h"
 #include "platform/ui/brush.h"
@@ -11,6 +12,8 @@
 #include "platform/ui/shapes.h"
 #include "platform/ui/text.h"
 #include "platform/ui/timer.h"
+
+#include <atomic>
 #include "shell/loading_screen.h"
 #include "shell/progress_screen.h"
 #include "shell/result_frames.h"
@@ -203,7 +206,14 @@ TEST(Toasts, ColourByTypeAndTheRectanglesOwnForAnyOtherValue) {
 
 TEST(Toasts, AToastFromAPoolThreadShowsWhenTheQueueRunsAndNoneWithoutAnActiveForm) {
     TToastScene s;
-    TTask::Run([] { ShowErrorToast(QStringLiteral("From the pool")); })->Wait();
+    // Waiting without the event loop: a wait that turns it (TTask::Wait on
+    // this thread does) could run the queued toast before the check.
+    std::atomic<bool> queued{false};
+    TTask::Run([&queued] {
+        ShowErrorToast(QStringLiteral("From the pool"));
+        queued = true;
+    });
+    ASSERT_TRUE(kv::test::PollUntil([&queued] { return queued.load(); }));
     EXPECT_EQ(s.Toast(), nullptr) << "nothing touched on the pool thread";
     CheckSynchronize();
     ASSERT_NE(s.Toast(), nullptr);
