@@ -40,8 +40,10 @@ set(KV_PCH_TEST ${KV_PCH_CORE} <QTemporaryDir> <gtest/gtest.h> <gmock/gmock.h>
 # file and line by themselves:
 # - in the optimised build they compile at -O1 without debug information,
 #   which costs about half of -O2 -g and runs as fast;
-# - in the sanitizer build the libraries carry both sanitizers, and the
-#   test sources AddressSanitizer alone, unoptimised: that halves their
+# - in the sanitizer build (unoptimised throughout: the sanitizers' checks
+#   make -O1 cost the build about a third more, and its tests run in a few
+#   minutes either way) the libraries carry both sanitizers, and the
+#   test sources AddressSanitizer alone: that halves their
 #   compile time, and UndefinedBehaviorSanitizer's checks and data in test
 #   code made every test program's start (one per test) the longest part of
 #   its run.
