@@ -49,7 +49,10 @@ set(KV_PCH_TEST ${KV_PCH_CORE} <QTemporaryDir> <gtest/gtest.h> <gmock/gmock.h>
 #   its run.
 set(KV_TEST_OPTIMIZE
     $<$<CONFIG:RelWithDebInfo>:-O1> $<$<CONFIG:RelWithDebInfo>:-g0>
-    $<$<CONFIG:Debug>:-O0> $<$<CONFIG:Debug>:-fno-sanitize=undefined,float-cast-overflow>)
+    $<$<CONFIG:Debug>:-O0> $<$<CONFIG:Debug>:-fno-sanitize=undefined,float-cast-overflow>
+    # A test file's fixture lives in its own anonymous namespace; compiled in
+    # a batch, GCC takes the file for a header and warns at every TEST_F.
+    $<$<COMPILE_LANG_AND_ID:CXX,GNU>:-Wno-subobject-linkage>)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
     # ccache sees through the header only with this.
     add_compile_options(-fpch-preprocess)
