@@ -69,9 +69,11 @@ TEST_F(BusinessScreens, EachKindOfList) {
     const struct {
         const char *Screen, *Display, *ListObject;
     } kinds[] = {
-        {"list", "fdtSingle", "loDefault"},        {"list-pro", "fdtSingle", "loProListView"},
-        {"list-al", "fdtSingle", "loAlListView"},  {"list-tm", "fdtSingle", "loTmListView"},
-        {"list-basket", "fdtBasket", "loDefault"},
+        // The list object picks the list; the basket is drawn by the others.
+        {"list", "fdtSingle", "loDefault"},
+        {"list-pro", "fdtSingle", "loProListView"},
+        {"list-guide", "fdtGuide", "loDefault"},
+        {"list-basket", "fdtBasket", "loAlListView"},
     };
     for (const auto& kind : kinds)
         OnProducts(kind.Display, kind.ListObject, "froReadOnly", [&](T_FrmBaseTemplateForm* list) {

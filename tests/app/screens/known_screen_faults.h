@@ -19,19 +19,20 @@ struct TScreenFindingLine {
 
 // Faults being mended: Why names the engineer. Screen and Control may
 // each be a comma-separated list, where one fault shows in several places.
-inline constexpr char kListScreens[] = "list,list-pro,list-al,list-tm,list-basket,list-add";
+inline constexpr char kListScreens[] = "list,list-pro,list-guide,list-basket,list-add";
 inline constexpr TScreenFindingLine kKnownScreenFaults[] = {
     // The list template's top bar: glyphless back, sort and menu buttons.
     {kListScreens, "", "blank button", "BtnGoBack,BtnSortData,BtnFormMenu", "72b"},
-    {"list,list-al,list-tm,list-basket,list-add", "", "blank button", "ImgRefresh", "72b"},
+    {"list,list-guide,list-basket,list-add", "", "blank button", "ImgRefresh", "72b"},
+    {"list-basket", "", "blank button", "BtnPost", "72b"},
     // The list template's "+" at the top left, over the search text and the list.
     {"list-add", "", "covered", "FormListView/TSearchBox,FormListView", "72b"},
     // The thread form: its scroll area stops short of Location and the pictures.
     {"thread", "", "unreachable", "VertScrollFields", "72b"},
     // The thread form's top bar at a small width: its last buttons lie past the window.
     {"thread", "400x700", "outside", "BtnThreadDetails,BtnGoBack", "72b"},
-    // The error console's back button: nothing drawn.
-    {"console", "", "blank button", "BtnGoBack", "72b"},
+    // The error console's back and menu buttons: nothing drawn.
+    {"console", "", "blank button", "BtnGoBack,BtnFormMenu", "72b"},
     // The code-editor form's top bar at a small width: the language combo over the menu button.
     {"code-editor-form", "400x700", "covered", "BtnFormMenu", "72a"},
     // The designer's structure tree: it cannot scroll to its last items.

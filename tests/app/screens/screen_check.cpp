@@ -42,10 +42,12 @@ enum class TKind { None, Button, Input, Text };
 
 TKind KindOf(TControl* c) {
     if (dynamic_cast<TCustomButton*>(c) || dynamic_cast<TSkinFMXButton*>(c)) return TKind::Button;
-    // A picture or a shape of a button's size that answers a click is a
-    // button drawn by hand: its glyph is all a user has to go by.
-    if ((dynamic_cast<TImage*>(c) || dynamic_cast<TShape*>(c)) && c->OnClick && c->HitTest() &&
-        c->Width() <= 160 && c->Height() <= 100)
+    // A picture or a shape of a button's size that answers a click, or
+    // that the screen names a button ("Btn..."), is a button drawn by hand:
+    // its glyph is all a user has to go by.
+    if ((dynamic_cast<TImage*>(c) || dynamic_cast<TShape*>(c)) &&
+        ((c->OnClick && c->HitTest()) || c->Name().startsWith(QLatin1String("Btn"))) && c->Width() <= 160 &&
+        c->Height() <= 100)
         return TKind::Button;
     if (dynamic_cast<TCustomEdit*>(c) || dynamic_cast<TCustomMemo*>(c) || dynamic_cast<TCustomComboBox*>(c) ||
         dynamic_cast<TCustomNumberBox*>(c) || dynamic_cast<TCustomDateTimeEdit*>(c) ||
