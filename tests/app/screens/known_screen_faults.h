@@ -39,6 +39,12 @@ inline constexpr TScreenFindingLine kKnownScreenFaults[] = {
     {"designer", "", "unreachable", "TreeViewStructer", "72a"},
     // The designer at a small width: the right pane over the structure tree.
     {"designer", "400x700", "covered", "TreeViewStructer", "72a"},
+    // The side menu's icons: empty boxes.
+    {"side-menu-en,side-menu-tr", "", "blank button", "ImgLogout,ImgDeleteAccount", "72b"},
+    // Found by this check, in no one's share yet: the member GUID is wider
+    // than the side menu, and a long word of a basket row than the row.
+    {"side-menu-en,side-menu-tr", "", "text cut", "LblUserID", "unassigned"},
+    {"list-basket", "400x700", "text cut", "FormListBasket/TLabel", "unassigned"},
     // The image chooser: a large picture drawn at its natural size over both bars.
     {"image-chooser", "", "blank button",
      "ImgCloseFrame,ImgOkay,ImgSelectFromGallery,ImgCaptureFromCamera,BtnDeleteRecord", "72a"},

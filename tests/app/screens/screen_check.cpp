@@ -210,7 +210,8 @@ void CheckTexts(const std::vector<TShown>& shown, std::vector<TScreenFinding>& o
         const float width = s.Control->Width(), height = s.Control->Height();
         const TSizeF needs = MeasureTextSize(text, font, wrap, width);
         // A trimmed text ends in an ellipsis where it is cut: it shows it is.
-        const bool cutAcross = !wrap && !trimmed && needs.Width() > width + kSlack;
+        // A wrapped one is still too wide where a word is longer than the line.
+        const bool cutAcross = !trimmed && needs.Width() > width + kSlack;
         const bool cutDown = needs.Height() > height + kSlack * 2;
         if (cutAcross || cutDown)
             out.push_back({kTextCut, NameOf(s.Control),
