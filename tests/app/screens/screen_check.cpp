@@ -83,7 +83,7 @@ bool Draws(TControl* c, TKind kind) {
 
 // Whether what lies beyond the control's edge is lost to the eye: it clips,
 // or it is a drawn box out of which a child would hang.
-bool Bounds(TControl* c) {
+bool CutsOffOverhang(TControl* c) {
     if (c->ClipChildren() || dynamic_cast<TCustomScrollBox*>(c)) return true;
     auto* s = dynamic_cast<TShape*>(c);
     return s && FillShows(s);
@@ -134,7 +134,7 @@ void Collect(TFmxObject* parent, const TRectF& room, const TRectF& clip, std::ve
         const std::size_t at = out.size();
         out.push_back({c, KindOf(c), rect, room, Intersected(rect, clip), 0});
         TRectF innerRoom = room, innerClip = clip;
-        if (Bounds(c)) innerRoom = Intersected(room, rect), innerClip = Intersected(clip, rect);
+        if (CutsOffOverhang(c)) innerRoom = Intersected(room, rect), innerClip = Intersected(clip, rect);
         if (auto* content = dynamic_cast<TScrollContent*>(c)) {
             // What scrolls into view counts as within reach; whether it can
             // be scrolled to is asked apart.

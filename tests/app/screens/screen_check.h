@@ -2,10 +2,11 @@
 // What a person checks on a shown screen, asked of the form's controls:
 // every button, input and text lies inside what shows it (the window and
 // each parent that clips or is drawn) and no control drawn later covers
-// it; every button shows a caption or a glyph (some ink inside it, taken
-// from the screen's picture, so that whatever draws the glyph counts);
-// every scroll area and tree, wheeled down as a user wheels it, shows its
-// last child.
+// it; a text fits its control; every button shows a caption or a glyph
+// (some ink inside it, taken from the screen's picture, so that whatever
+// draws the glyph counts); every scroll area and tree, wheeled down as a
+// user wheels it, shows its last child. A shape over the whole window is
+// a curtain: what it hides is not looked at.
 
 #include "platform/ui/form.h"
 
