@@ -7,6 +7,7 @@
 #include "platform/rtl/reflection_values.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace kv {
 
@@ -38,6 +39,9 @@ TsxArena* ArenaOf(TsxClasses* registry) {
 }
 TsxCustomScripter* ScripterOf(TsxClasses* registry) {
     return registry ? registry->Scripter() : nullptr;
+}
+void NoteRegistryChange(TsxClasses* registry) {
+    registry->NoteChange();
 }
 
 TsxClass* GenericClass() {
@@ -76,6 +80,7 @@ void TsxClass::SetName(const QString& value) {
 
 void TsxClass::SetClassRef(TClass value) {
     FClassRef = value;
+    if (FCollection) FCollection->NoteChange();
     FIsInternal = value && value->InheritsFrom(TsxInternalObject::StaticClass());
 }
 
@@ -406,7 +411,9 @@ void TsxClass::SetDefaultProperty(TsxProperty* value) {
 // ------------------------------------------------------------ the registry
 
 TsxClasses::TsxClasses(TsxCustomScripter* AScripter, TsxRegistryHost* AHost)
-    : TsxItemList(false), FScripter(AScripter), FHost(AHost) {}
+    : TsxItemList(false), FScripter(AScripter), FHost(AHost) {
+    FRegistry = this;
+}
 
 TsxClasses::~TsxClasses() {
     // Entries go together: nothing to unlink between them.
@@ -416,6 +423,16 @@ TsxClasses::~TsxClasses() {
         c->FAncestor = nullptr;
     }
     Clear();
+    // The list's own destructor finds it empty: nothing left to note.
+    FRegistry = nullptr;
+}
+
+void TsxClasses::TakeNewStamp() const {
+    // Registries of scripters prepared on other threads draw from the same
+    // counter.
+    static std::atomic<std::uint64_t> stamps{0};
+    FStamp = stamps.fetch_add(1, std::memory_order_relaxed) + 1;
+    FChanged = false;
 }
 
 TsxClass* TsxClasses::Add() {

@@ -18,6 +18,7 @@
 #include "platform/rtl/reflection_types.h"
 
 #include <QString>
+#include <cstdint>
 #include <memory>
 #include <memory_resource>
 #include <span>
@@ -228,6 +229,16 @@ public:
     // Where the members of this registry's classes live.
     TsxArena* Arena() { return &FArena; }
 
+    // A number that changes whenever what a lookup by name may find has
+    // changed (a class or member added, removed or renamed, a class bound to
+    // its host class), each time to one that no registry had before: what
+    // a late-bound record found stays good while the stamp stays.
+    std::uint64_t Stamp() const {
+        if (FChanged) TakeNewStamp();
+        return FStamp;
+    }
+    void NoteChange() { FChanged = true; }
+
     // A new, unnamed entry at the end.
     TsxClass* Add();
     // First to last, ignoring case; -1 when none.
@@ -272,6 +283,11 @@ private:
     TsxCustomScripter* FScripter;
     TsxRegistryHost* FHost;
     int FRegLevel = 0;
+    // Registration changes the registry in long runs: the new stamp is
+    // drawn when one is next asked for.
+    void TakeNewStamp() const;
+    mutable std::uint64_t FStamp = 0;
+    mutable bool FChanged = true;
 };
 
 // The class of values whose class is known only at run time: one entry

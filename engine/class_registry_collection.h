@@ -44,6 +44,8 @@ TsxClasses* RegistryOf(const TsxClass* cls);
 TsxArena* ArenaOf(TsxClasses* registry);
 class TsxCustomScripter;
 TsxCustomScripter* ScripterOf(TsxClasses* registry);
+// Tells the registry that what its lookups find may have changed.
+void NoteRegistryChange(TsxClasses* registry);
 
 // One template for every list of the registry: the classes, the default
 // instances (both with `Body` void) and each class's methods and properties
@@ -125,6 +127,7 @@ public:
         taken.swap(FSlots);
         FNames.Clear();
         FNamesValid = false;
+        if (!taken.empty()) Changed();
         for (TSlot& slot : taken) {
             if (slot.FItem) {
                 slot.FItem->FCollection = nullptr;
@@ -186,6 +189,7 @@ protected:
         slot.FItem = item;
         FSlots.push_back(slot);
         if (FNamesValid) NoteName(item->FIndex);
+        Changed();
     }
 
     // Takes over the name table of a list whose items this one has just
@@ -198,6 +202,7 @@ protected:
 
     // Called by an item whose name changed other than in letter case.
     void NameChanged(Item* item, bool wasUnnamed) {
+        Changed();
         if (!FNamesValid) return;
         if (wasUnnamed)
             NoteName(item->FIndex);
@@ -212,6 +217,7 @@ protected:
         for (int i = index; i < Count(); ++i)
             if (Item* it = FSlots[std::size_t(i)].FItem) it->FIndex = i;
         FNamesValid = false;
+        Changed();
     }
 
     // The item at the position, made when it is pending.
@@ -255,6 +261,7 @@ protected:
         ++pending.FBody->FRefs;
         FSlots.push_back(pending);
         if (FNamesValid) NoteName(Count() - 1);
+        Changed();
     }
 
 private:
@@ -269,6 +276,12 @@ private:
         TsxClass* FKept = nullptr; // and the kept class of the copy
     };
     using TSlot = std::conditional_t<kMembers, TMemberSlot, TItemSlot>;
+
+    // Lists of a registry (its classes and their members) tell it of every
+    // item added, removed or renamed; other lists belong to none.
+    void Changed() {
+        if (FRegistry) NoteRegistryChange(FRegistry);
+    }
 
     auto NameAtFn() const {
         return [this](int k) -> QStringView { return NameAt(k); };
@@ -291,7 +304,8 @@ private:
 
 protected:
     // Member lists: the owning class and its registry (none for lists of a
-    // class outside every registry).
+    // class outside every registry); the registry's own list of classes:
+    // the registry.
     TsxClass* FClass = nullptr;
     TsxClasses* FRegistry = nullptr;
 };

@@ -71,7 +71,7 @@ TObject* CallObject(TsxVirtualMachine& m, int objectIndex) {
     return instances->Items(index)->Instance();
 }
 
-void BindMember(TsxVirtualMachine& m, TSimplifiedCode& c, bool lateBindingAllowed) {
+void BindMember(TsxVirtualMachine& m, TSimplifiedCode& c, TStableStore<TLateBoundCache>* lateBoundCaches) {
     const std::int64_t t = static_cast<std::int32_t>(c.vSave2);
     TMemberTarget target = DecodeMemberTarget(t);
     bool trusted = m.FastSolving();
@@ -87,11 +87,11 @@ void BindMember(TsxVirtualMachine& m, TSimplifiedCode& c, bool lateBindingAllowe
     const int kind = target.Kind;
     // The first member of class 0 (the first unit's internal class) encodes
     // as the kind alone, as a late-bound member does; its class name tells.
-    if (lateBindingAllowed && t == kind && !internal) {
+    if (lateBoundCaches && t == kind && !internal) {
         c.vProc = {kind == mkGetProperty   ? &LateBoundGetProperty
                    : kind == mkSetProperty ? &LateBoundSetProperty
                                            : &LateBoundCallMethod,
-                   nullptr};
+                   &lateBoundCaches->emplace_back()};
         return;
     }
     TsxClass* cls = ClassAt(m, target.ClassIndex, c.vString2, trusted);
@@ -108,8 +108,10 @@ void BindMember(TsxVirtualMachine& m, TSimplifiedCode& c, bool lateBindingAllowe
     }
 }
 
-// Binds a host-call or class record to the scripter's registry.
-void ResolveHostInstruction(TsxVirtualMachine& m, TSimplifiedCode& c) {
+// Binds a host-call or class record to the scripter's registry; a
+// late-bound member gets a cache from the unit's.
+void ResolveHostInstruction(TsxVirtualMachine& m, TSimplifiedCode& c,
+                            TStableStore<TLateBoundCache>& lateBoundCaches) {
     switch (c.OpCode) {
     case inPushClass:
     case inCastClass:
@@ -117,11 +119,11 @@ void ResolveHostInstruction(TsxVirtualMachine& m, TSimplifiedCode& c) {
         break;
     case inCallProc:
         c.vPointer = CallObject(m, c.vInteger);
-        BindMember(m, c, true);
+        BindMember(m, c, &lateBoundCaches);
         break;
     case inCallClassProc:
         c.vPointer = c.vInteger == -1 ? nullptr : ClassAt(m, c.vInteger, c.vString2, m.FastSolving());
-        BindMember(m, c, false);
+        BindMember(m, c, nullptr);
         break;
     default: break;
     }
@@ -134,6 +136,7 @@ void TsxScript::BindCode(TsxVirtualMachine& machine) {
     if (!FCompiled) Compile();
     // The execution form is made of copies of the records: it goes first.
     FExecutionForm.reset();
+    FLateBoundCaches.clear();
     const int count = InstructionCount();
     for (int i = 0; i < count; ++i) {
         TSimplifiedCode& c = *FOrder[static_cast<std::size_t>(i)];
@@ -152,7 +155,7 @@ void TsxScript::BindCode(TsxVirtualMachine& machine) {
         case inPushClass:
         case inCastClass:
         case inCallProc:
-        case inCallClassProc: ResolveHostInstruction(machine, c); break;
+        case inCallClassProc: ResolveHostInstruction(machine, c, FLateBoundCaches); break;
         default: break;
         }
     }

@@ -18,19 +18,41 @@ class TCodeWriter {
 public:
     template <class T> void Write(T value) {
         const T le = qToLittleEndian(value);
-        FBytes.append(reinterpret_cast<const char*>(&le), sizeof le);
+        Put(&le, sizeof le);
     }
-    void WriteZeros(int count) { FBytes.append(count, '\0'); }
+    void WriteZeros(int count) {
+        Reserve(count);
+        std::memset(FBytes.data() + FUsed, 0, std::size_t(count));
+        FUsed += count;
+    }
     // UTF-16LE code units, no length, no terminator.
     void WriteText(const QString& text) {
-        for (QChar c : text) Write<std::uint16_t>(c.unicode());
+        if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
+            Put(text.utf16(), text.size() * qsizetype(sizeof(char16_t)));
+        else
+            for (QChar c : text) Write<std::uint16_t>(c.unicode());
     }
-    void WriteBytes(const QByteArray& bytes) { FBytes.append(bytes); }
-    const QByteArray& Bytes() const { return FBytes; }
-    qsizetype Size() const { return FBytes.size(); }
+    void WriteBytes(const QByteArray& bytes) { Put(bytes.constData(), bytes.size()); }
+    void WriteBytes(const char* bytes, qsizetype count) { Put(bytes, count); }
+    const QByteArray& Bytes() const {
+        if (FBytes.size() != FUsed) FBytes.resize(FUsed);
+        return FBytes;
+    }
+    qsizetype Size() const { return FUsed; }
 
 private:
-    QByteArray FBytes;
+    // A compiled unit is written as many small pieces: the array grows by
+    // doubling ahead of what is written, and each piece is one copy.
+    void Reserve(qsizetype count) {
+        if (FBytes.size() < FUsed + count) FBytes.resize(2 * (FUsed + count) + 64);
+    }
+    void Put(const void* data, qsizetype count) {
+        Reserve(count);
+        std::memcpy(FBytes.data() + FUsed, data, std::size_t(count));
+        FUsed += count;
+    }
+    mutable QByteArray FBytes;
+    qsizetype FUsed = 0;
 };
 
 class TCodeReader {

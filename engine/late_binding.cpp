@@ -31,8 +31,11 @@ enum class TAccess { Read, Write, Call };
 
 // The registered class of the call's target; raises when the target is no
 // object. Interface values that offer their object become the current
-// object. Automation has no counterpart on this platform.
-TsxClass* TargetClass(TsxVirtualMachine& m, TAccess access) {
+// object. Automation has no counterpart on this platform. `byHostClass`
+// tells whether the class was found for the object's host class alone, so
+// that every object of that host class finds it while the registry stays.
+TsxClass* TargetClass(TsxVirtualMachine& m, TAccess access, bool& byHostClass) {
+    byHostClass = false;
     TObject* obj = m.CurrentObject();
     if (!obj) {
         const TScriptValue& ole = m.CurrentOleObject();
@@ -48,14 +51,43 @@ TsxClass* TargetClass(TsxVirtualMachine& m, TAccess access) {
     }
     TsxCustomScripter* scripter = m.Scripter();
     if (!scripter) FailNamed(m, QStringLiteral("Unknown property or method: '%1'"));
-    if (access != TAccess::Call)
-        if (auto* w = ObjectAs<TGenericRecordWrapper>(obj))
-            if (TsxClass* record = scripter->ClassByName(w->RecordTypeName())) return record;
+    const bool record = access != TAccess::Call && ObjectAs<TGenericRecordWrapper>(obj);
+    if (record)
+        if (TsxClass* cls = scripter->ClassByName(static_cast<TGenericRecordWrapper*>(obj)->RecordTypeName()))
+            return cls;
     TsxClass* cls = nullptr;
     // Objects of class and form units answer to their script class.
-    scripter->Classes().TestCheckLoaded(obj->ClassType(), cls, ScriptClassNameOf(m, obj));
+    const bool loaded = scripter->Classes().TestCheckLoaded(obj->ClassType(), cls, ScriptClassNameOf(m, obj));
     if (!cls) FailNamed(m, QStringLiteral("Unknown property or method: '%1'"));
+    // A class loaded just now is found by name the next time.
+    byHostClass = !record && !loaded && !MayHaveScriptClass(m, obj->ClassType());
     return cls;
+}
+
+// The property and method the record's name finds for the access: a read
+// or write looks among the properties first, then the methods.
+struct TFound {
+    const TsxProperty* Property = nullptr;
+    const TsxMethod* Method = nullptr;
+};
+
+TFound FindMember(TsxVirtualMachine& m, TAccess access, TLateBoundCache* cache) {
+    // The object's host class and an unchanged registry are all it takes to
+    // find what the record found before.
+    TObject* obj = m.CurrentObject();
+    TsxCustomScripter* scripter = m.Scripter();
+    if (cache && obj && scripter && cache->ObjectClass == obj->ClassType() &&
+        cache->RegistryStamp == scripter->Classes().Stamp())
+        return {cache->Property, cache->Method};
+    bool byHostClass = false;
+    const TsxClass* cls = TargetClass(m, access, byHostClass);
+    const QString name = MemberName(m);
+    TFound found;
+    if (access != TAccess::Call) found.Property = cls->PropertyByName(name);
+    if (!found.Property) found.Method = cls->MethodByName(name);
+    if (cache && byHostClass)
+        *cache = {m.CurrentObject()->ClassType(), m.Scripter()->Classes().Stamp(), found.Property, found.Method};
+    return found;
 }
 
 void CallMethod(TsxVirtualMachine& m, const TsxMethod* method) {
@@ -65,13 +97,12 @@ void CallMethod(TsxVirtualMachine& m, const TsxMethod* method) {
 
 } // namespace
 
-void LateBoundGetProperty(TsxVirtualMachine& m, void*) {
-    TsxClass* cls = TargetClass(m, TAccess::Read);
-    const QString name = MemberName(m);
-    const TsxProperty* prop = cls->PropertyByName(name);
+void LateBoundGetProperty(TsxVirtualMachine& m, void* cache) {
+    const TFound found = FindMember(m, TAccess::Read, static_cast<TLateBoundCache*>(cache));
+    const TsxProperty* prop = found.Property;
     if (!prop) {
         // A method without arguments read as a value.
-        if (const TsxMethod* method = cls->MethodByName(name)) return CallMethod(m, method);
+        if (found.Method) return CallMethod(m, found.Method);
         FailNamed(m, QStringLiteral("Unknown property or method: '%1'"));
     }
     if (m.CurrentInstruction()->vSmallInt == 1)
@@ -80,20 +111,18 @@ void LateBoundGetProperty(TsxVirtualMachine& m, void*) {
     prop->Getter()(m);
 }
 
-void LateBoundSetProperty(TsxVirtualMachine& m, void*) {
-    TsxClass* cls = TargetClass(m, TAccess::Write);
-    const QString name = MemberName(m);
-    if (const TsxProperty* prop = cls->PropertyByName(name)) {
+void LateBoundSetProperty(TsxVirtualMachine& m, void* cache) {
+    const TFound found = FindMember(m, TAccess::Write, static_cast<TLateBoundCache*>(cache));
+    if (const TsxProperty* prop = found.Property) {
         if (!prop->Setter().Assigned()) FailNamed(m, QStringLiteral("Property '%1' cannot be written"));
         return prop->Setter()(m);
     }
-    if (cls->MethodByName(name)) FailNamed(m, QStringLiteral("Assign to method '%1' is not allowed"));
+    if (found.Method) FailNamed(m, QStringLiteral("Assign to method '%1' is not allowed"));
     FailNamed(m, QStringLiteral("Unknown property: '%1'"));
 }
 
-void LateBoundCallMethod(TsxVirtualMachine& m, void*) {
-    TsxClass* cls = TargetClass(m, TAccess::Call);
-    const TsxMethod* method = cls->MethodByName(MemberName(m));
+void LateBoundCallMethod(TsxVirtualMachine& m, void* cache) {
+    const TsxMethod* method = FindMember(m, TAccess::Call, static_cast<TLateBoundCache*>(cache)).Method;
     if (!method) FailNamed(m, QStringLiteral("Unknown method: '%1'"));
     if (!method->Proc().Assigned()) FailNamed(m, QStringLiteral("Method '%1' was not defined"));
     const int n = m.CurrentInstruction()->vByte;

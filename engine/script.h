@@ -5,6 +5,7 @@
 #include "engine/class_registry_objects.h"
 #include "engine/compile_stacks.h"
 #include "engine/instruction.h"
+#include "engine/late_binding.h"
 #include "engine/script_info.h"
 #include "engine/script_refactor.h"
 #include "engine/stable_store.h"
@@ -330,6 +331,8 @@ private:
     int FRefactoring = 0;
     TsxRoutineInfo* FDebugScriptMainRoutine = nullptr;
     std::unique_ptr<TsxExecutionForm> FExecutionForm;
+    // The caches of the late-bound records, made when the unit is bound.
+    TStableStore<TLateBoundCache> FLateBoundCaches;
 };
 
 } // namespace kv

@@ -27,13 +27,18 @@ bool ImplementsScriptBasedForm(TClass AClass) {
                                  [AClass](TClass registered) { return AClass->InheritsFrom(registered); });
 }
 
+bool MayHaveScriptClass(TsxVirtualMachine& AMachine, TClass AClass) {
+    const TsxCustomScripter* scripter = AMachine.Scripter();
+    return AClass->InheritsFrom(TScriptBaseObject::StaticClass()) ||
+           (scripter && scripter->ScriptFormClass() && AClass->InheritsFrom(scripter->ScriptFormClass()));
+}
+
 QString ScriptClassNameOf(TsxVirtualMachine& AMachine, TObject* AObject) {
+    if (!AObject || !MayHaveScriptClass(AMachine, AObject->ClassType())) return QString();
     TsxScript* unit = nullptr;
     if (auto* object = ObjectAs<TScriptBaseObject>(AObject)) {
         unit = object->GetRunScript();
-    } else if (TsxCustomScripter* scripter = AMachine.Scripter();
-               AObject && scripter && scripter->ScriptFormClass() &&
-               AObject->InheritsFrom(scripter->ScriptFormClass())) {
+    } else {
         IScriptBasedForm* form = ScriptBasedFormOf(AObject);
         if (!form) AMachine.RuntimeError(QStringLiteral("IScriptBasedForm not found in ScriptFormClass"));
         if (form) unit = form->GetFormRunScript();

@@ -59,6 +59,9 @@ bool ImplementsScriptBasedForm(TClass AClass);
 // The script class an object of a class or form unit is registered under
 // (its run unit's class name); "" for any other object.
 QString ScriptClassNameOf(TsxVirtualMachine& AMachine, TObject* AObject);
+// Whether objects of the host class can be objects of class or form units,
+// whose script class is their own; others answer to their host class alone.
+bool MayHaveScriptClass(TsxVirtualMachine& AMachine, TClass AClass);
 
 // Frees an instance's run unit (which takes it out of its scripter's units)
 // and clears the reference.

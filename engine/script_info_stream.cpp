@@ -30,7 +30,7 @@ public:
     void Name(const char* name) {
         const auto length = static_cast<std::uint8_t>(std::strlen(name));
         FOut.Write(length);
-        FOut.WriteBytes(QByteArray(name, length));
+        FOut.WriteBytes(name, length);
     }
     void Int(const char* name, std::int32_t value) {
         Name(name);

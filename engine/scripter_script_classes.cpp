@@ -51,6 +51,8 @@ void TsxCustomScripter::SetScriptFormClass(TClass AClass) {
                                             "implement interface IScriptBasedForm")
                                  .arg(AClass ? AClass->ClassName() : QStringLiteral("nil")));
     FScriptFormClass = AClass;
+    // Objects of the class answer to their units' script classes now.
+    FClasses->NoteChange();
     RegisterClass(AClass);
     // Scripts make forms of the new class through the factory as well.
     DefineScriptFormConstructor();

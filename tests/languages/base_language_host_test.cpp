@@ -26,6 +26,11 @@ public:
     TCounter* Next = nullptr;
 };
 
+// A class of its own with a member named as one of TCounter's.
+class TGauge : public TObject {
+    KV_OBJECT(TGauge, TObject)
+};
+
 std::vector<std::unique_ptr<TCounter>>& Created() {
     static std::vector<std::unique_ptr<TCounter>> created;
     return created;
@@ -82,6 +87,9 @@ void Instances(TsxVirtualMachine& m, void*) {
 }
 void Double(TsxVirtualMachine& m, void*) {
     m.ReturnOutputArg(m.GetInputArgAsInteger(0) * 2);
+}
+void GetSeven(TsxVirtualMachine& m, void*) {
+    m.ReturnOutputArg(7);
 }
 void Boom(TsxVirtualMachine&, void*) {
     throw EsxRuntimeError(QStringLiteral("boom"));
@@ -261,6 +269,34 @@ TEST_F(BaseLanguageHost, MembersOfUntypedObjectsAreBoundWhenTheCodeRuns) {
         }
     // A late-bound write, call and read carry the bare member kinds.
     EXPECT_EQ(targets, (std::vector<std::int64_t>{mkSetProperty, mkCallMethod, mkGetProperty}));
+}
+
+TEST_F(BaseLanguageHost, LateBoundMembersFollowTheObjectsClassAndEveryRegistryChange) {
+    TGauge gauge;
+    FScripter.DefineClass(TGauge::StaticClass())
+        ->DefineProp(QStringLiteral("Value"), tkInteger, {&GetSeven, nullptr}, {});
+    FScripter.AddObject(QStringLiteral("Gauge1"), &gauge);
+    // One record reads the member of objects of both classes, in turn; a
+    // run ends on the class it starts with.
+    FScripter.CurrentScript()->SetSourceText(
+        QStringLiteral("var o, i, s; begin s := 0; for i := 1 to 3 do begin "
+                       "if i = 2 then o := Gauge1 else o := Counter1; s := s * 10 + o.Value end; "
+                       "Result := s end"));
+    EXPECT_EQ(FScripter.Execute().AsString(), QStringLiteral("171"));
+    // The same compiled records after the registry changed under them.
+    TsxClass* counter = FScripter.ClassByName(QStringLiteral("TCounter"));
+    counter->DefineNewProp(QStringLiteral("Value"), tkInteger, {&GetSeven, nullptr}, {});
+    EXPECT_EQ(FScripter.Execute().AsString(), QStringLiteral("777")) << "a newer member shadows the one found";
+    counter->RemoveProperty(QStringLiteral("Value"));
+    EXPECT_EQ(FScripter.Execute().AsString(), QStringLiteral("171")) << "the removed member is not called";
+    counter->RemoveProperty(QStringLiteral("Value"));
+    try {
+        FScripter.Execute();
+        FAIL() << "ran without the member";
+    } catch (const EsxScripterRuntime& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("Unknown property or method: 'Value'")))
+            << e.Message().toStdString();
+    }
 }
 
 TEST_F(BaseLanguageHost, UnknownElementEventMayRegisterTheNameAndAskForAnotherLook) {
