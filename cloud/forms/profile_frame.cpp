@@ -17,6 +17,7 @@
 #include "platform/ui/brush.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/image.h"
+#include "platform/ui/key_codes.h"
 #include "platform/ui/label.h"
 #include "platform/ui/shapes.h"
 #include "shell/clipboard_text.h"
@@ -144,6 +145,15 @@ void TFrameProfile::DoRealign() {
                                                 RecProfileContainer->Width(), RecProfileContainer->Height());
 }
 
+void TFrameProfile::DialogKey(std::uint16_t& key, TShiftState shift) {
+    if (key == vkEscape) {
+        key = 0;
+        RecBodyClick(this);
+        return;
+    }
+    TFrame::DialogKey(key, shift);
+}
+
 void TFrameProfile::LblUserIDClick(TObject*) {
     // Before a project opened there is no member GUID to copy.
     if (LblUserID->Text().isEmpty()) return;
@@ -166,13 +176,14 @@ void TFrameProfile::PrepareConfirmDialog() {
                                         LocalizeText(QStringLiteral("No|Hayır"))};
 }
 
-void TFrameProfile::AskConfirmation(const QString& AQuestion) {
+void TFrameProfile::AskConfirmation(const QString& AQuestion, TModalResult ADefaultButton) {
     // The list's dialog is lent, with this panel's handler; without a list
     // the panel asks in its own.
     TFrmProjectList* list = FrmProjectList();
     TUxTaskDialog* dialog = list ? list->ExitTaskDialog : ConfirmTaskDialog;
     dialog->Content = AQuestion;
     dialog->CustomButtons = ConfirmTaskDialog->CustomButtons;
+    dialog->DefaultButton = ADefaultButton;
     dialog->OnDialogButtonClick =
         TUxTaskDialogButtonClickEvent::Bind<&TFrameProfile::ConfirmTaskDialogDialogButtonClick>(this);
     dialog->Execute();
@@ -181,9 +192,11 @@ void TFrameProfile::AskConfirmation(const QString& AQuestion) {
 void TFrameProfile::RecDeleteAccountClick(TObject*) {
     PrepareConfirmDialog();
     ConfirmTaskDialog->SetTag(DeleteAccountMode);
+    // Nothing brings the account back: Return answers No.
     AskConfirmation(
         LocalizeText(QStringLiteral("Are you sure you want to delete your user account?|Kullanıcı Hesabınızı "
-                                    "Silmek İstediğinizden Emin Misiniz?")));
+                                    "Silmek İstediğinizden Emin Misiniz?")),
+        FirstCustomButton + 1);
 }
 
 void TFrameProfile::RecLogoutClick(TObject* Sender) {
@@ -195,8 +208,9 @@ void TFrameProfile::RecLogoutClick(TObject* Sender) {
         if (ProjectListHost().MainForm) ProjectListHost().MainForm->Close();
         return;
     }
-    AskConfirmation(LocalizeText(
-        QStringLiteral("Are you sure you want to Logout ?|Oturumu Kapatmak İstediğinizden Emin Misiniz?")));
+    AskConfirmation(LocalizeText(QStringLiteral(
+                        "Are you sure you want to Logout ?|Oturumu Kapatmak İstediğinizden Emin Misiniz?")),
+                    FirstCustomButton);
 }
 
 void TFrameProfile::RecReportsClick(TObject*) {
