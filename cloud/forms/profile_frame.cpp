@@ -28,6 +28,10 @@ namespace kv {
 
 namespace {
 
+// Where every entry's text starts, with or without a picture before it.
+constexpr float kEntryTextLeft = 44;
+constexpr float kEntryImageWidth = 36;
+
 // One entry of the panel: a clickable strip holding its label.
 TRectangle* AddProfileEntry(TFrameProfile* frame, TFmxObject* parent, const QString& name, float y,
                             TLabel*& label) {
@@ -37,14 +41,17 @@ TRectangle* AddProfileEntry(TFrameProfile* frame, TFmxObject* parent, const QStr
     entry->Stroke()->SetKind(TBrushKind::None);
     entry->SetHitTest(true);
     label = AddControl<TLabel>(frame, entry, QStringLiteral("Lbl") + name, TAlignLayout::Client);
-    SetControlMargins(label, 44, 0, 4, 0);
+    SetControlMargins(label, kEntryTextLeft, 0, 4, 0);
     return entry;
 }
 
-TImage* AddEntryImage(TFrameProfile* frame, TRectangle* entry, const QString& name) {
+// The entry's picture, in the space before its text: the label keeps
+// starting where the labels of entries without a picture start.
+TImage* AddEntryImage(TFrameProfile* frame, TRectangle* entry, TLabel* label, const QString& name) {
     auto* image = AddControl<TImage>(frame, entry, name, TAlignLayout::Left);
-    image->SetWidth(36);
+    image->SetWidth(kEntryImageWidth);
     image->SetHitTest(true);
+    SetControlMargins(label, kEntryTextLeft - kEntryImageWidth, 0, 4, 0);
     return image;
 }
 
@@ -93,10 +100,11 @@ TFrameProfile::TFrameProfile(TComponent* AOwner) : TFrame(AOwner) {
     LblUserID->SetHitTest(true);
     SetTextLook(LblUserID, 10, AlphaColor(0xFF666666));
     RecLogout = AddProfileEntry(this, RecProfileContainer, QStringLiteral("Logout"), 200, LblLogout);
-    ImgLogout = AddEntryImage(this, RecLogout, QStringLiteral("ImgLogout"));
+    ImgLogout = AddEntryImage(this, RecLogout, LblLogout, QStringLiteral("ImgLogout"));
     RecDeleteAccount =
         AddProfileEntry(this, RecProfileContainer, QStringLiteral("DeleteAccount"), 250, LblDeleteAccount);
-    ImgDeleteAccount = AddEntryImage(this, RecDeleteAccount, QStringLiteral("ImgDeleteAccount"));
+    ImgDeleteAccount =
+        AddEntryImage(this, RecDeleteAccount, LblDeleteAccount, QStringLiteral("ImgDeleteAccount"));
     RecExit = AddProfileEntry(this, RecProfileContainer, QStringLiteral("Exit"), 300, LblExit);
     RecExit->SetTag(1);
     RecReports = AddProfileEntry(this, RecProfileContainer, QStringLiteral("Reports"), 350, BtLabel1);
