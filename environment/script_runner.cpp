@@ -100,9 +100,9 @@ bool TKvaApp::ExecScriptInNewScript(const QString& xScript, const QString& Scrip
     } catch (const Exception& E) {
         if (FormName.contains(QStringLiteral("OnTimer"))) StopProjectTimer(this);
         // Labelled by the unit's own language, as the new scripter's runs are.
-        ReportScriptException(&E, FormObj,
-                              ScriptReportText(ScriptLanguageCaption(DetectScriptLanguage(xScript)), xScript,
-                                               FormName));
+        ReportScriptException(
+            &E, FormObj,
+            ScriptReportText(ScriptLanguageCaption(DetectScriptLanguage(xScript)), xScript, FormName));
         return false;
     }
 }

@@ -3,8 +3,8 @@
 #include "environment/application_object.h"
 #include "environment/script_run_services.h"
 #include "languages/language_detection.h"
-#include "platform/rtl/exceptions.h"
 #include "platform/base/text_helpers.h"
+#include "platform/rtl/exceptions.h"
 #include "shell/script_console.h"
 
 namespace kv {

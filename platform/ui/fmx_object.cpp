@@ -76,14 +76,16 @@ bool TFmxObject::IsChild(const TFmxObject* object) const {
 void TFmxObject::AddObject(TFmxObject* object) {
     if (!object || object == this) return;
     if (object->IsChild(this))
-        throw EInvalidOperation(QStringLiteral("Cannot place %1 into its own child").arg(ComponentLabel(object)));
+        throw EInvalidOperation(
+            QStringLiteral("Cannot place %1 into its own child").arg(ComponentLabel(object)));
     DoAddObject(object);
 }
 
 void TFmxObject::InsertObject(int index, TFmxObject* object) {
     if (!object || object == this) return;
     if (object->IsChild(this))
-        throw EInvalidOperation(QStringLiteral("Cannot place %1 into its own child").arg(ComponentLabel(object)));
+        throw EInvalidOperation(
+            QStringLiteral("Cannot place %1 into its own child").arg(ComponentLabel(object)));
     DoInsertObject(index, object);
 }
 

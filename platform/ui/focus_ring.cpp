@@ -24,7 +24,8 @@ public:
     int type() const override { return Type; }
     QRectF boundingRect() const override { return FControl->LocalRect().ToQt(); }
     void paint(QPainter* painter, const QStyleOptionGraphicsItem*, QWidget*) override {
-        const QRectF r = boundingRect().adjusted(kRingWidth / 2, kRingWidth / 2, -kRingWidth / 2, -kRingWidth / 2);
+        const QRectF r =
+            boundingRect().adjusted(kRingWidth / 2, kRingWidth / 2, -kRingWidth / 2, -kRingWidth / 2);
         if (r.width() <= 0 || r.height() <= 0) return;
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);

@@ -10,12 +10,12 @@
 #include "platform/ui/dialog_key.h"
 #include "platform/ui/focus_ring.h"
 #include "platform/ui/form_resource.h"
-#include "platform/ui/style_book.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/gestures.h"
 #include "platform/ui/key_codes.h"
 #include "platform/ui/pull_down_refresh.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/style_book.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>

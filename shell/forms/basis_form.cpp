@@ -737,7 +737,8 @@ void TFrmKavrenaBasisForm::BtnFormMenuClick(TObject*) {
 
 void TBasisControl::Event(TBasisEvent BasisEvent, const QString& xCode) {
     auto* form = ObjectAs<TFrmKavrenaBasisForm>(Owner());
-    if (!form) throw Exception(QStringLiteral("%1: no owner form to bind the event on").arg(ComponentLabel(this)));
+    if (!form)
+        throw Exception(QStringLiteral("%1: no owner form to bind the event on").arg(ComponentLabel(this)));
     form->AddNewEvent(this, BasisEvent, xCode);
 }
 

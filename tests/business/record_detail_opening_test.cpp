@@ -15,6 +15,9 @@
 #include "wrappers/ui/plain_wrappers.h"
 #include "wrappers/ui/pro_family.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace kv::test {
 namespace {
 
@@ -165,6 +168,9 @@ TEST_F(RecordDetailOpening, MyProfileShowsTheMembersOwnRecordWhateverTheTableSay
             T_FrmBaseTemplateXDetail* form = CurrentTemplateDetail();
             ASSERT_TRUE(form);
             caption = form->Caption();
+            const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+            EXPECT_NEAR(form->Left() + form->Width() / 2, area.center().x(), 2) << "centred on the screen";
+            EXPECT_NEAR(form->Top() + form->Height() / 2, area.center().y(), 2);
             EXPECT_EQ(VisibleTabs(form), QStringList{"TabMember"});
             guid = Text(form, "PMember_GUID");
             name = Text(form, "PMember_Name");
