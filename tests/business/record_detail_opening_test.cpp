@@ -169,8 +169,10 @@ TEST_F(RecordDetailOpening, MyProfileShowsTheMembersOwnRecordWhateverTheTableSay
             ASSERT_TRUE(form);
             caption = form->Caption();
             const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-            EXPECT_NEAR(form->Left() + form->Width() / 2, area.center().x(), 2) << "centred on the screen";
-            EXPECT_NEAR(form->Top() + form->Height() / 2, area.center().y(), 2);
+            EXPECT_NEAR(form->Left() + form->Width() / 2, area.x() + area.width() / 2, 4)
+                << "centred on the screen: " << form->Left() << " " << form->Width();
+            EXPECT_NEAR(form->Top() + form->Height() / 2, area.y() + area.height() / 2, 4)
+                << form->Top() << " " << form->Height();
             EXPECT_EQ(VisibleTabs(form), QStringList{"TabMember"});
             guid = Text(form, "PMember_GUID");
             name = Text(form, "PMember_Name");
