@@ -25,6 +25,7 @@ const char* const kListTemplateDesign = R"(object _FrmBaseTemplateForm: T_FrmBas
     Size.Height = 50.000000000000000000
     object BtnGoBack: TSpeedButton
       Align = Left
+      Cancel = True
       Hint = 'Back'
       Size.Width = 50.000000000000000000
     end

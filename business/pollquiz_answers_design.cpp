@@ -48,6 +48,7 @@ const char* const kPollquizAnswersDesign = R"(object FrmPollquizAnswers: TFrmPol
     Stroke.Kind = None
     object BtnGoBack: TButton
       Align = Left
+      Cancel = True
       Size.Width = 50.000000000000000000
       Hint = 'Back'
       Text = '<'

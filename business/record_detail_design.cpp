@@ -252,6 +252,8 @@ QString DetailDesign() {
         w.Text(3, "Hint", QLatin1String(b.Hint));
         w.Text(3, "Text", QLatin1String(b.Text));
         if (!b.Visible) w.Value(3, "Visible", QStringLiteral("False"));
+        // Escape goes back, as the back button does.
+        if (QLatin1String(b.Name) == u"BtnGoBack") w.Value(3, "Cancel", QStringLiteral("True"));
         w.Value(3, "OnClick", QLatin1String(b.Handler));
         w.End(2);
     }

@@ -365,6 +365,9 @@ void ShowTemplateDetail(TCommonCustomForm* ABackForm, bool AMyProfile) {
     auto* form = TCommonCustomForm::Create<T_FrmBaseTemplateXDetail>(owner);
     CurrentForm() = form;
     if (auto* parent = ObjectAs<TFmxObject>(owner)) form->SetParent(parent);
+    // Its window of its own opens in the middle of the screen, not where
+    // the window system puts a new window (a corner).
+    form->SetPosition(TFormPosition::ScreenCenter);
     form->Show();
     form->BtnDelete->SetVisible(OptionActive(QStringLiteral("USERDEFINEDPARAMS"), QStringLiteral("CanDelete")));
     form->PageTitle.clear();

@@ -163,6 +163,8 @@ QString TopButton(const char* name, const char* text, bool enabled, int order) {
     out += Line(3, QStringLiteral("Size.Width = 86.000000000000000000"));
     out += Line(3, QStringLiteral("Text = ") + Quoted(text));
     if (!enabled) out += Line(3, QStringLiteral("Enabled = False"));
+    // Escape goes back, as the back button does.
+    if (QLatin1String(name) == QLatin1String("BtnGoBack")) out += Line(3, QStringLiteral("Cancel = True"));
     return out + Line(2, QStringLiteral("end"));
 }
 

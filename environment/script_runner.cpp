@@ -99,8 +99,10 @@ bool TKvaApp::ExecScriptInNewScript(const QString& xScript, const QString& Scrip
         return true;
     } catch (const Exception& E) {
         if (FormName.contains(QStringLiteral("OnTimer"))) StopProjectTimer(this);
-        ReportScriptException(&E, FormObj,
-                              ScriptReportText(QStringLiteral("NXObject Language"), xScript, FormName));
+        // Labelled by the unit's own language, as the new scripter's runs are.
+        ReportScriptException(
+            &E, FormObj,
+            ScriptReportText(ScriptLanguageCaption(DetectScriptLanguage(xScript)), xScript, FormName));
         return false;
     }
 }

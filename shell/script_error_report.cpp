@@ -2,8 +2,9 @@
 
 #include "environment/application_object.h"
 #include "environment/script_run_services.h"
-#include "platform/rtl/exceptions.h"
+#include "languages/language_detection.h"
 #include "platform/base/text_helpers.h"
+#include "platform/rtl/exceptions.h"
 #include "shell/script_console.h"
 
 namespace kv {
@@ -51,9 +52,13 @@ void SetProjectErrorLogSender(TProjectErrorLogSender sender) {
 
 void ReportScriptError(const QString& Message, const QString& Source) {
     TkvConsole* console = ConsoleObject();
+    // Headed and highlighted in the failing unit's own language: a Base
+    // Language error shown as NXObject would send the reader to the wrong
+    // syntax.
     if (console) {
-        console->SetHeaderText(QStringLiteral("NXObject Language"));
-        console->SetLanguageStyle(QStringLiteral("C"));
+        const TScriptLanguage language = DetectScriptLanguage(Source);
+        console->SetHeaderText(ScriptLanguageCaption(language));
+        console->SetLanguageStyle(language == slNXObject ? QStringLiteral("C") : QStringLiteral("B"));
     }
     Append(console, Source);
     Append(console, QString::fromLatin1(kReportSeparator));

@@ -36,6 +36,7 @@ TFrameJoinProject::TFrameJoinProject(TComponent* owner) : TFrame(owner) {
     BtnCloseFrame = AddControl<TButton>(this, top, QStringLiteral("BtnCloseFrame"), TAlignLayout::Right);
     BtnCloseFrame->SetWidth(44);
     BtnCloseFrame->SetText(QStringLiteral("✕"));
+    BtnCloseFrame->SetCancel(true);
     SetControlMargins(BtnCloseFrame, 0, 8, 12, 8);
     LblTitle = AddControl<TLabel>(this, top, QStringLiteral("LblTitle"), TAlignLayout::Client);
     SetControlMargins(LblTitle, 20, 0, 8, 0);

@@ -76,6 +76,7 @@ TFrmMenuRight::TFrmMenuRight(TComponent* AOwner) : TFrame(AOwner) {
     BtnCloseMenu->SetWidth(40);
     BtnCloseMenu->SetHint(QStringLiteral("Back"));
     BtnCloseMenu->SetText(QStringLiteral(">"));
+    BtnCloseMenu->SetCancel(true);
     LblProjectUserName =
         AddControl<TLabel>(this, LytTop, QStringLiteral("LblProjectUserName"), TAlignLayout::Client);
     SetControlMargins(LblProjectUserName, 10, 0, 4, 0);

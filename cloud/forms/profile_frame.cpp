@@ -17,6 +17,7 @@
 #include "platform/ui/brush.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/image.h"
+#include "platform/ui/key_codes.h"
 #include "platform/ui/label.h"
 #include "platform/ui/shapes.h"
 #include "shell/clipboard_text.h"
@@ -27,6 +28,10 @@ namespace kv {
 
 namespace {
 
+// Where every entry's text starts, with or without a picture before it.
+constexpr float kEntryTextLeft = 44;
+constexpr float kEntryImageWidth = 36;
+
 // One entry of the panel: a clickable strip holding its label.
 TRectangle* AddProfileEntry(TFrameProfile* frame, TFmxObject* parent, const QString& name, float y,
                             TLabel*& label) {
@@ -36,14 +41,17 @@ TRectangle* AddProfileEntry(TFrameProfile* frame, TFmxObject* parent, const QStr
     entry->Stroke()->SetKind(TBrushKind::None);
     entry->SetHitTest(true);
     label = AddControl<TLabel>(frame, entry, QStringLiteral("Lbl") + name, TAlignLayout::Client);
-    SetControlMargins(label, 44, 0, 4, 0);
+    SetControlMargins(label, kEntryTextLeft, 0, 4, 0);
     return entry;
 }
 
-TImage* AddEntryImage(TFrameProfile* frame, TRectangle* entry, const QString& name) {
+// The entry's picture, in the space before its text: the label keeps
+// starting where the labels of entries without a picture start.
+TImage* AddEntryImage(TFrameProfile* frame, TRectangle* entry, TLabel* label, const QString& name) {
     auto* image = AddControl<TImage>(frame, entry, name, TAlignLayout::Left);
-    image->SetWidth(36);
+    image->SetWidth(kEntryImageWidth);
     image->SetHitTest(true);
+    SetControlMargins(label, kEntryTextLeft - kEntryImageWidth, 0, 4, 0);
     return image;
 }
 
@@ -92,10 +100,11 @@ TFrameProfile::TFrameProfile(TComponent* AOwner) : TFrame(AOwner) {
     LblUserID->SetHitTest(true);
     SetTextLook(LblUserID, 10, AlphaColor(0xFF666666));
     RecLogout = AddProfileEntry(this, RecProfileContainer, QStringLiteral("Logout"), 200, LblLogout);
-    ImgLogout = AddEntryImage(this, RecLogout, QStringLiteral("ImgLogout"));
+    ImgLogout = AddEntryImage(this, RecLogout, LblLogout, QStringLiteral("ImgLogout"));
     RecDeleteAccount =
         AddProfileEntry(this, RecProfileContainer, QStringLiteral("DeleteAccount"), 250, LblDeleteAccount);
-    ImgDeleteAccount = AddEntryImage(this, RecDeleteAccount, QStringLiteral("ImgDeleteAccount"));
+    ImgDeleteAccount =
+        AddEntryImage(this, RecDeleteAccount, LblDeleteAccount, QStringLiteral("ImgDeleteAccount"));
     RecExit = AddProfileEntry(this, RecProfileContainer, QStringLiteral("Exit"), 300, LblExit);
     RecExit->SetTag(1);
     RecReports = AddProfileEntry(this, RecProfileContainer, QStringLiteral("Reports"), 350, BtLabel1);
@@ -144,6 +153,15 @@ void TFrameProfile::DoRealign() {
                                                 RecProfileContainer->Width(), RecProfileContainer->Height());
 }
 
+void TFrameProfile::DialogKey(std::uint16_t& key, TShiftState shift) {
+    if (key == vkEscape) {
+        key = 0;
+        RecBodyClick(this);
+        return;
+    }
+    TFrame::DialogKey(key, shift);
+}
+
 void TFrameProfile::LblUserIDClick(TObject*) {
     // Before a project opened there is no member GUID to copy.
     if (LblUserID->Text().isEmpty()) return;
@@ -166,13 +184,14 @@ void TFrameProfile::PrepareConfirmDialog() {
                                         LocalizeText(QStringLiteral("No|Hayır"))};
 }
 
-void TFrameProfile::AskConfirmation(const QString& AQuestion) {
+void TFrameProfile::AskConfirmation(const QString& AQuestion, TModalResult ADefaultButton) {
     // The list's dialog is lent, with this panel's handler; without a list
     // the panel asks in its own.
     TFrmProjectList* list = FrmProjectList();
     TUxTaskDialog* dialog = list ? list->ExitTaskDialog : ConfirmTaskDialog;
     dialog->Content = AQuestion;
     dialog->CustomButtons = ConfirmTaskDialog->CustomButtons;
+    dialog->DefaultButton = ADefaultButton;
     dialog->OnDialogButtonClick =
         TUxTaskDialogButtonClickEvent::Bind<&TFrameProfile::ConfirmTaskDialogDialogButtonClick>(this);
     dialog->Execute();
@@ -181,9 +200,11 @@ void TFrameProfile::AskConfirmation(const QString& AQuestion) {
 void TFrameProfile::RecDeleteAccountClick(TObject*) {
     PrepareConfirmDialog();
     ConfirmTaskDialog->SetTag(DeleteAccountMode);
+    // Nothing brings the account back: Return answers No.
     AskConfirmation(
         LocalizeText(QStringLiteral("Are you sure you want to delete your user account?|Kullanıcı Hesabınızı "
-                                    "Silmek İstediğinizden Emin Misiniz?")));
+                                    "Silmek İstediğinizden Emin Misiniz?")),
+        FirstCustomButton + 1);
 }
 
 void TFrameProfile::RecLogoutClick(TObject* Sender) {
@@ -195,8 +216,9 @@ void TFrameProfile::RecLogoutClick(TObject* Sender) {
         if (ProjectListHost().MainForm) ProjectListHost().MainForm->Close();
         return;
     }
-    AskConfirmation(LocalizeText(
-        QStringLiteral("Are you sure you want to Logout ?|Oturumu Kapatmak İstediğinizden Emin Misiniz?")));
+    AskConfirmation(LocalizeText(QStringLiteral(
+                        "Are you sure you want to Logout ?|Oturumu Kapatmak İstediğinizden Emin Misiniz?")),
+                    FirstCustomButton);
 }
 
 void TFrameProfile::RecReportsClick(TObject*) {

@@ -64,9 +64,11 @@ public:
 
 protected:
     void DoRealign() override;
+    // Escape closes the panel, as a click beside it does.
+    void DialogKey(std::uint16_t& key, TShiftState shift) override;
 
 private:
-    void AskConfirmation(const QString& AQuestion);
+    void AskConfirmation(const QString& AQuestion, TModalResult ADefaultButton);
     void DeleteAccount();
     void SignOut(bool AForgetAccount);
 };

@@ -494,6 +494,7 @@ void TFrmProjectList::PrepareExitDialog() {
         QStringLiteral("Are you sure you want to exit ?|Çıkış Yapmak İstediğinizden Emin Misiniz?"));
     ExitTaskDialog->CustomButtons = {LocalizeText(QStringLiteral("Yes|Evet")),
                                      LocalizeText(QStringLiteral("No|Hayır"))};
+    ExitTaskDialog->DefaultButton = FirstCustomButton;
 }
 
 void TFrmProjectList::ExitTaskDialogDialogButtonClick(TObject*, int AButtonID) {

@@ -1,4 +1,5 @@
 #include "platform/data/sqlite_connection.h"
+#include "platform/rtl/component_label.h"
 
 #include "platform/data/sqlite_error.h"
 #include "platform/data/sqlite_statement.h"
@@ -164,7 +165,8 @@ void TFDConnection::Close() {
 }
 
 sqlite3* TFDConnection::Handle() const {
-    if (!FHandle) throw EFDException(QStringLiteral("Connection \"%1\" is not open").arg(Name()));
+    if (!FHandle)
+        throw EFDException(QStringLiteral("Connection \"%1\" is not open").arg(ComponentLabel(this)));
     return FHandle;
 }
 

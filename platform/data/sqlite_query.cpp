@@ -1,4 +1,5 @@
 #include "platform/data/sqlite_query.h"
+#include "platform/rtl/component_label.h"
 
 #include "platform/data/result_field_names.h"
 #include "platform/data/sqlite_column_types.h"
@@ -57,7 +58,8 @@ TParams* TFDQuery::Params() const {
 }
 
 TFDConnection& TFDQuery::OpenConnection() const {
-    if (!FConnection) throw EFDException(QStringLiteral("%1: the query has no connection").arg(Name()));
+    if (!FConnection)
+        throw EFDException(QStringLiteral("%1: the query has no connection").arg(ComponentLabel(this)));
     if (!FConnection->Connected()) FConnection->Open();
     return *FConnection;
 }

@@ -1,4 +1,5 @@
 #include "platform/data/uni_query.h"
+#include "platform/rtl/component_label.h"
 
 #include "platform/data/odbc_column_types.h"
 #include "platform/data/odbc_handles.h"
@@ -46,7 +47,8 @@ TParams* TUniQuery::Params() const {
 }
 
 TUniConnection& TUniQuery::CheckConnection() const {
-    if (!FConnection) throw EUniError(QStringLiteral("%1: the query has no connection").arg(Name()), {}, 0);
+    if (!FConnection)
+        throw EUniError(QStringLiteral("%1: the query has no connection").arg(ComponentLabel(this)), {}, 0);
     return *FConnection;
 }
 

@@ -12,6 +12,7 @@ bool TUxTaskDialog::Execute() {
     request.Caption = Title;
     request.Text = Content;
     request.CustomButtons = CustomButtons;
+    request.DefaultCustomButton = DefaultButton > FirstCustomButton ? DefaultButton - FirstCustomButton : 0;
     FModalResult = AskDialog(request).Result;
     const bool pressed = FModalResult >= FirstCustomButton;
     if (pressed) OnDialogButtonClick(this, FModalResult);

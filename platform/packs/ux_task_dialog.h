@@ -4,7 +4,7 @@
 // (dialogs.h), so tests answer it as any other dialog; the button pressed
 // is numbered from FirstCustomButton (100) in the order of CustomButtons
 // and reaches OnDialogButtonClick before Execute returns. Closing the
-// dialog without a button answers mrCancel and calls no handler.
+// dialog without a button (Escape) answers mrCancel and calls no handler.
 
 #include "platform/rtl/component.h"
 #include "platform/rtl/method.h"
@@ -26,6 +26,9 @@ public:
     QString Content;
     // The captions of the buttons, first to last.
     QStringList CustomButtons;
+    // The button that Return presses, numbered as the answers are (none:
+    // the first): a question whose Yes destroys something defaults to No.
+    TModalResult DefaultButton = mrNone;
     TUxTaskDialogButtonClickEvent OnDialogButtonClick;
 
     // Shows the dialog and waits for it; true when a button was pressed.

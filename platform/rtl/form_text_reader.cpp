@@ -1,4 +1,5 @@
 #include "platform/rtl/form_text_reader.h"
+#include "platform/rtl/component_label.h"
 
 #include "platform/rtl/class_list.h"
 #include "platform/rtl/form_text_parser.h"
@@ -119,11 +120,6 @@ namespace {
 
 [[noreturn]] void InvalidValue() {
     throw EReadError(QStringLiteral("Invalid property value"));
-}
-
-QString ComponentLabel(const TComponent* component) {
-    if (!component) return QString();
-    return component->Name().isEmpty() ? component->ClassName() : component->Name();
 }
 
 std::int64_t OrdinalOf(const TPropertyInfo* prop, const TFormTextValue& value) {

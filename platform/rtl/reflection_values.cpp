@@ -268,7 +268,16 @@ std::int64_t VariantToOrdinal(const Variant& value, const TEnumTypeInfo* enumTyp
         const int ordinal = enumType->OrdinalOf(v.AsString());
         if (ordinal >= 0) return ordinal;
     }
-    return v.AsInt64();
+    const std::int64_t ordinal = v.AsInt64();
+    // A number the enumeration has no element for would reach the host as a
+    // value none of its switches knows (a window state that maps nothing).
+    if (enumType && !enumType->ElementNames.isEmpty() &&
+        (ordinal < enumType->MinValue || ordinal > enumType->MaxValue()))
+        throw ERangeError(
+            QStringLiteral("%1 is not a value of %2 (%3..%4)")
+                .arg(ordinal)
+                .arg(enumType->Name, enumType->ElementNames.first(), enumType->ElementNames.last()));
+    return ordinal;
 }
 
 char16_t VariantToWideChar(const Variant& value) {

@@ -6,8 +6,10 @@
 #include "platform/ui/bitmap.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/control_item.h"
+#include "platform/ui/dialog_key.h"
 #include "platform/ui/effects.h"
 #include "platform/ui/form.h"
+#include "platform/ui/key_codes.h"
 #include "platform/ui/widget_host.h"
 
 #include <QGraphicsScene>
@@ -592,13 +594,18 @@ void TControl::MouseDown(TMouseButton button, TShiftState shift, float x, float 
     }
 }
 
-void TControl::DialogKey(std::uint16_t& key, TShiftState shift) {
-    const std::vector<TFmxObject*> children = ChildList();
+void DialogKeyToChildren(const TFmxObject* parent, std::uint16_t& key, TShiftState shift) {
+    std::vector<TFmxObject*> children = parent->ChildList();
+    if (key == vkEscape) std::reverse(children.begin(), children.end());
     for (TFmxObject* child : children) {
         if (key == 0) return;
         if (auto* c = ObjectAs<TControl>(child); c && IsLiveObject(c) && c->Visible() && c->Enabled())
             c->DialogKey(key, shift);
     }
+}
+
+void TControl::DialogKey(std::uint16_t& key, TShiftState shift) {
+    DialogKeyToChildren(this, key, shift);
 }
 
 void TControl::MouseMove(TShiftState shift, float x, float y) {

@@ -73,7 +73,7 @@ TDialogAnswer TAnsweringDialogs::Ask(const TDialogRequest& request) {
         break;
     }
     case TDialogKind::dkTaskDialog:
-        a.Result = FirstCustomButton;
+        a.Result = FirstCustomButton + request.DefaultCustomButton;
         a.Accepted = true;
         break;
     default: a.Result = mrCancel; break;

@@ -135,6 +135,13 @@ public:
             for (const QString& caption : r.CustomButtons)
                 buttons.push_back(box.addButton(caption, QMessageBox::AcceptRole));
             if (buttons.empty()) buttons.push_back(box.addButton(QMessageBox::Ok));
+            if (r.DefaultCustomButton >= 0 && r.DefaultCustomButton < int(buttons.size()))
+                box.setDefaultButton(static_cast<QPushButton*>(buttons[size_t(r.DefaultCustomButton)]));
+            // Buttons of their own captions give the box no button for
+            // Escape: a hidden one closes it without an answer.
+            QPushButton* escape = box.addButton(QMessageBox::Cancel);
+            escape->hide();
+            box.setEscapeButton(escape);
             box.exec();
             a.Result = mrCancel; // closed without a button
             for (std::size_t i = 0; i < buttons.size(); ++i)

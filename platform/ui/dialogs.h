@@ -67,6 +67,7 @@ struct TDialogRequest {
     bool MultiSelect = false;
     bool OverwritePrompt = false;
     QStringList CustomButtons; // task dialog: the buttons' captions, numbered from FirstCustomButton
+    int DefaultCustomButton = 0; // task dialog: the index of the button that Return presses
 };
 
 // The answer: the modal result (messages), whether it was confirmed and

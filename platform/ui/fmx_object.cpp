@@ -1,4 +1,5 @@
 #include "platform/ui/fmx_object.h"
+#include "platform/rtl/component_label.h"
 
 #include "platform/rtl/lists.h"
 #include "platform/rtl/reflection_builder.h"
@@ -75,14 +76,16 @@ bool TFmxObject::IsChild(const TFmxObject* object) const {
 void TFmxObject::AddObject(TFmxObject* object) {
     if (!object || object == this) return;
     if (object->IsChild(this))
-        throw EInvalidOperation(QStringLiteral("Cannot place %1 into its own child").arg(object->Name()));
+        throw EInvalidOperation(
+            QStringLiteral("Cannot place %1 into its own child").arg(ComponentLabel(object)));
     DoAddObject(object);
 }
 
 void TFmxObject::InsertObject(int index, TFmxObject* object) {
     if (!object || object == this) return;
     if (object->IsChild(this))
-        throw EInvalidOperation(QStringLiteral("Cannot place %1 into its own child").arg(object->Name()));
+        throw EInvalidOperation(
+            QStringLiteral("Cannot place %1 into its own child").arg(ComponentLabel(object)));
     DoInsertObject(index, object);
 }
 

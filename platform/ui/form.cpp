@@ -7,13 +7,15 @@
 #include "platform/ui/bitmap.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/control_item.h"
+#include "platform/ui/dialog_key.h"
+#include "platform/ui/focus_ring.h"
 #include "platform/ui/form_resource.h"
-#include "platform/ui/style_book.h"
 #include "platform/ui/form_window.h"
 #include "platform/ui/gestures.h"
 #include "platform/ui/key_codes.h"
 #include "platform/ui/pull_down_refresh.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/style_book.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -669,6 +671,8 @@ void TCommonCustomForm::SetFocused(TControl* control) {
     if (FFocused == control) return;
     TControl* old = FFocused;
     FFocused = control;
+    if (old && IsLiveObject(old)) HideFocusRing(old);
+    if (control) ShowFocusRing(control);
     if (old) old->DoExit();
     if (control && FFocused == control && IsLiveObject(control)) control->DoEnter();
     if (FVisible && control) FWindow->setFocus();
@@ -848,11 +852,11 @@ void TCommonCustomForm::KeyDown(std::uint16_t& key, QChar& keyChar, TShiftState 
         return;
     }
     if (key == vkReturn || key == vkEscape) {
-        const std::vector<TFmxObject*> children = ChildList();
-        for (TFmxObject* child : children) {
-            if (key == 0 || !*alive) return;
-            if (auto* c = ObjectAs<TControl>(child); c && IsLiveObject(c) && c->Visible() && c->Enabled())
-                c->DialogKey(key, shift);
+        DialogKeyToChildren(this, key, shift);
+        // A dialog without a cancel button of its own still answers Escape.
+        if (*alive && key == vkEscape && FModal) {
+            key = 0;
+            SetModalResult(mrCancel);
         }
     }
 }

@@ -1,4 +1,5 @@
 #include "shell/forms/basis_form.h"
+#include "platform/rtl/component_label.h"
 #include "shell/forms/basis_form_factories.h"
 
 #include "engine/script.h"
@@ -125,6 +126,7 @@ TFrmKavrenaBasisForm::TFrmKavrenaBasisForm(TComponent* AOwner) : TScriptForm(AOw
     BtnGoBack = topBarButton("BtnGoBack", TAlignLayout::Left, "Back");
     BtnGoBack->SetText(QStringLiteral("<"));
     BtnGoBack->OnClick = TNotifyEvent::Bind<&TFrmKavrenaBasisForm::BtnGoBackClick>(this);
+    BtnGoBack->SetCancel(true);
     BtnFormMenu = topBarButton("BtnFormMenu", TAlignLayout::MostRight, "Menu");
     BtnFormMenu->SetText(QStringLiteral("="));
     BtnFormMenu->Margins()->SetRight(5);
@@ -735,7 +737,8 @@ void TFrmKavrenaBasisForm::BtnFormMenuClick(TObject*) {
 
 void TBasisControl::Event(TBasisEvent BasisEvent, const QString& xCode) {
     auto* form = ObjectAs<TFrmKavrenaBasisForm>(Owner());
-    if (!form) throw Exception(QStringLiteral("%1: no owner form to bind the event on").arg(Name()));
+    if (!form)
+        throw Exception(QStringLiteral("%1: no owner form to bind the event on").arg(ComponentLabel(this)));
     form->AddNewEvent(this, BasisEvent, xCode);
 }
 

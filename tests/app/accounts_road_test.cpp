@@ -2,6 +2,7 @@
 // signing in and joining a project by its code; against the cloud
 // stand-in's accounts world.
 #include "tests/app/road_support.h"
+#include "tests/support/window_keys.h"
 
 #include "cloud/forms/account_validation_frame.h"
 #include "cloud/forms/join_project_frame.h"
@@ -412,6 +413,10 @@ TEST_F(AccountsRoadTest, ANewcomerRegistersConfirmsSignsInAndJoinsAProject) {
     ASSERT_TRUE(join->Visible());
     EXPECT_FALSE(join->BtnJoin->Enabled());
     EXPECT_TRUE(join->EdtFirmID->IsFocused());
+    PressKey(list, Qt::Key_Tab);
+    EXPECT_TRUE(join->EdtProjectID->IsFocused()) << "Tab goes on to the second code";
+    PressKey(list, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_TRUE(join->EdtFirmID->IsFocused());
     Type(list, QStringLiteral("nort"));
     EXPECT_EQ(join->EdtFirmID->Text(), QStringLiteral("NORT"));
     EXPECT_TRUE(join->EdtFirmID->IsFocused());
@@ -438,6 +443,9 @@ TEST_F(AccountsRoadTest, ANewcomerRegistersConfirmsSignsInAndJoinsAProject) {
     list->BtnJoinProject->Click();
     EXPECT_TRUE(join->Visible());
     EXPECT_FALSE(join->BtnJoin->Enabled());
+    PressKey(list, Qt::Key_Escape);
+    EXPECT_FALSE(join->Visible()) << "Escape closes the frame";
+    EXPECT_TRUE(list->Visible());
 }
 
 TEST_F(AccountsRoadTest, RefusedJoinCodesKeepTheFrameOpen) {

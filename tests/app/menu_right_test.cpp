@@ -19,6 +19,7 @@
 #include "platform/ui/shapes.h"
 #include "shell/forms/basis_form.h"
 #include "tests/app/test_screens.h"
+#include "tests/support/window_keys.h"
 #include "wrappers/ui/plain_wrappers.h"
 
 #include <QTemporaryDir>
@@ -112,6 +113,22 @@ TEST_F(MenuRight, OverAScriptFormItSlidesInWithoutTheExportAndHidesTheFormsBrows
     Form->BtnGoBack->Click();
     EXPECT_EQ(FrmMenuRight(), nullptr);
     EXPECT_EQ(MenusOn(Form), 0);
+}
+
+TEST_F(MenuRight, EscapeSlidesTheMenuOutFirstAndThenGoesBackFromTheForm) {
+    Form->Show();
+    Form->BtnFormMenu->Click();
+    TFrmMenuRight* menu = FrmMenuRight();
+    ASSERT_NE(menu, nullptr);
+    menu->FloatContainerAnimation->Stop();
+    PressKey(Form, Qt::Key_Escape);
+    EXPECT_TRUE(menu->isOnClose) << "the menu over the form takes it";
+    menu->FloatContainerAnimation->Stop();
+    EXPECT_FALSE(menu->Visible());
+    EXPECT_TRUE(Form->Visible());
+    PressKey(Form, Qt::Key_Escape);
+    EXPECT_EQ(FrmMenuRight(), nullptr) << "the form went back, releasing its menu";
+    EXPECT_TRUE(!IsLiveObject(Form) || !Form->Visible());
 }
 
 TEST_F(MenuRight, OverAListScreenTheExportAndTheProfileReachTheScreen) {

@@ -15,6 +15,7 @@
 #include "platform/ui/label.h"
 #include "platform/ui/shapes.h"
 #include "shell/clipboard_text.h"
+#include "tests/support/window_keys.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -81,6 +82,10 @@ TEST_F(ProfileRoadTest, ThePanelShowsTheMemberAndCopiesTheGuidOnlyWhenThereIsOne
     EXPECT_EQ(panel->LblLogout->Text(), QStringLiteral("Logout"));
     EXPECT_TRUE(panel->RecReports->Visible()) << "the entry of the report screen the client installs";
     EXPECT_FLOAT_EQ(panel->FloatContainerAnimation->StartValue(), -200);
+    // Every entry's text starts at one line, with a picture before it or none.
+    for (TLabel* label : {panel->LblLogout, panel->LblDeleteAccount, panel->LblExit, panel->BtLabel1})
+        EXPECT_FLOAT_EQ(label->AbsoluteRect().Left, panel->LblExit->AbsoluteRect().Left)
+            << label->Name().toStdString();
 
     // No project opened yet: no member GUID, nothing copied, no message.
     SetClipboardText(Variant(QStringLiteral("before")));
@@ -167,6 +172,29 @@ TEST_F(ProfileRoadTest, ADeletedAccountSignsOutLeavesNothingCachedAndCannotSignI
     EXPECT_EQ(Dialogs.Texts(), QStringList{QStringLiteral("Please check your credential")});
     EXPECT_EQ(FrmProjectList(), oldList) << "no new list";
     EXPECT_TRUE(FrmBaseLogin()->Visible());
+}
+
+TEST_F(ProfileRoadTest, EscapeClosesThePanelAndTheDeletionQuestionDefaultsToNo) {
+    TFrameProfile* panel = SignInAndOpenProfile(kMember, "member123");
+    ASSERT_NE(panel, nullptr);
+    TFrmProjectList* list = FrmProjectList();
+    PressKey(list, Qt::Key_Escape);
+    EXPECT_FALSE(panel->Visible());
+    EXPECT_TRUE(list->Visible()) << "the list beneath stays";
+
+    list->ImgMenu->Click();
+    ASSERT_TRUE(panel->Visible());
+    // Unanswered, the question takes its default button, as Return would.
+    panel->RecDeleteAccount->Click();
+    ExpectAskedInTheListsDialog(QStringLiteral("Are you sure you want to delete your user account?"));
+    EXPECT_EQ(Dialogs.Requests().front().DefaultCustomButton, 1) << "No";
+    EXPECT_TRUE(CallsOf("PrgProc_SG_DelMember").empty());
+    EXPECT_TRUE(HasSession());
+    Dialogs.Clear();
+    Dialogs.Answer(FirstCustomButton + 1);
+    panel->RecLogout->Click();
+    ASSERT_FALSE(Dialogs.Requests().empty());
+    EXPECT_EQ(Dialogs.Requests().front().DefaultCustomButton, 0) << "logging out loses nothing: Yes";
 }
 
 TEST_F(ProfileRoadTest, ARefusedOrOfflineDeletionKeepsTheMemberSignedIn) {

@@ -15,6 +15,9 @@
 #include "wrappers/ui/plain_wrappers.h"
 #include "wrappers/ui/pro_family.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 namespace kv::test {
 namespace {
 
@@ -165,6 +168,11 @@ TEST_F(RecordDetailOpening, MyProfileShowsTheMembersOwnRecordWhateverTheTableSay
             T_FrmBaseTemplateXDetail* form = CurrentTemplateDetail();
             ASSERT_TRUE(form);
             caption = form->Caption();
+            const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+            EXPECT_NEAR(form->Left() + form->Width() / 2, area.x() + area.width() / 2, 4)
+                << "centred on the screen: " << form->Left() << " " << form->Width();
+            EXPECT_NEAR(form->Top() + form->Height() / 2, area.y() + area.height() / 2, 4)
+                << form->Top() << " " << form->Height();
             EXPECT_EQ(VisibleTabs(form), QStringList{"TabMember"});
             guid = Text(form, "PMember_GUID");
             name = Text(form, "PMember_Name");

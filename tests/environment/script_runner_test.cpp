@@ -152,7 +152,7 @@ TEST_F(ScriptRunner_, NewScriptersBecomeActiveAndAreNamedInTurnAlsoWhenTheyFail)
     EXPECT_FALSE(FReports[0].Message.isEmpty());
 }
 
-TEST_F(ScriptRunner_, ANewScriptInTheActiveScripterAlwaysReportsAsNXObject) {
+TEST_F(ScriptRunner_, ANewScriptInTheActiveScripterReportsInItsOwnLanguage) {
     TKvaApp* app = AppObject();
     EXPECT_TRUE(app->ExecScriptInNewScript("begin Mark('added') end.", "kvSyntaxFormScript", nullptr,
                                            "kvSyntaxForm"));
@@ -162,8 +162,7 @@ TEST_F(ScriptRunner_, ANewScriptInTheActiveScripterAlwaysReportsAsNXObject) {
                                             "kvSyntaxForm"));
     EXPECT_EQ(app->MainScripter->ScriptCount(), 3) << "each call adds a unit to the active scripter";
     ASSERT_EQ(FReports.size(), 1u);
-    EXPECT_EQ(FReports[0].ScriptText,
-              "NXObject Language Script:/*kvSyntaxForm*/\rbegin Result := 1 div 0 end.");
+    EXPECT_EQ(FReports[0].ScriptText, "Base Language Script:/*kvSyntaxForm*/\rbegin Result := 1 div 0 end.");
 }
 
 TEST_F(ScriptRunner_, AProjectProcedureRunsItsStoredText) {

@@ -52,6 +52,16 @@ protected:
                                       QStringLiteral("procedure Named(C: TComponent; N: String); "
                                                      "begin C.Name := N end;")));
     }
+    // Runs the script afresh and gives the message of the error it stopped on.
+    QString ScriptError(const QString& text) {
+        FMarks.clear();
+        try {
+            RunScript(text);
+        } catch (const Exception& e) {
+            return e.Message();
+        }
+        return QString();
+    }
     // Runs the script and takes the form it marked first.
     TFrmKavrenaBasisForm* RunForm(const QString& text) {
         RunScript(text);
@@ -173,6 +183,50 @@ end.)"));
     form->SetFormColor("#00FF00", "#00FF00", TGradientDirection(9));
     EXPECT_EQ(form->Fill()->Gradient()->Color(), AlphaColor(0xFFFF0000));
     EXPECT_THROW(form->SetFormColor("red", "", kvGNone), Exception);
+}
+
+TEST_F(BasisFormUtilities_, ANumberOutsideAnEnumerationIsRefusedAndTheFormKeepsItsState) {
+    const struct {
+        const char* Call;
+        const char* Message;
+    } rows[] = {
+        {"F.kvSetWindowState(7)", "7 is not a value of TWindowState (wsNormal..wsMaximized)"},
+        {"F.kvSetPosition(99)", "99 is not a value of TFormPosition"},
+        {"F.SetFormColor('#FF0000', '#0000FF', 99)", "99 is not a value of TGradientDirection"},
+        {"F.kvSetWindowState(-1)", "-1 is not a value of TWindowState"},
+    };
+    for (const auto& row : rows) {
+        const QString error =
+            ScriptError(QStringLiteral("var F; begin F := TkvForm.Create(nil); Mark(F); %1; Mark(1) end.")
+                            .arg(QLatin1String(row.Call)));
+        auto* form = MarkedObject<TFrmKavrenaBasisForm>(0);
+        ASSERT_TRUE(form) << row.Call;
+        FForms.push_back(form);
+        EXPECT_TRUE(error.contains(QLatin1String(row.Message))) << row.Call << ": " << error.toStdString();
+        EXPECT_EQ(FMarks.size(), 1u) << row.Call << ": the script stops at the call";
+        EXPECT_EQ(form->WindowState(), wsNormal);
+        EXPECT_EQ(form->Fill()->Kind(), TBrushKind::None) << row.Call << ": the fill as it was";
+    }
+}
+
+TEST_F(BasisFormUtilities_, AnUnnamedComponentIsNamedByItsClassInAnError) {
+    const struct {
+        const char* Script;
+        const char* Message;
+    } rows[] = {
+        // Owned by a layout, not by the form.
+        {"C := TBasisControl.Create(P); C.Event(tbeOnClick, 'Main.X')",
+         "TBasisControl: no owner form to bind the event on"},
+        {"Q.Parent := P; P.Parent := Q", "Cannot place TKvLayout into its own child"},
+    };
+    for (const auto& row : rows) {
+        const QString error =
+            ScriptError(QStringLiteral("var F, P, Q, C; begin F := TkvForm.Create(nil); Mark(F); "
+                                       "P := TKvLayout.Create(F); Q := TKvLayout.Create(F); %1 end.")
+                            .arg(QLatin1String(row.Script)));
+        if (auto* form = MarkedObject<TFrmKavrenaBasisForm>(0)) FForms.push_back(form);
+        EXPECT_TRUE(error.contains(QLatin1String(row.Message))) << error.toStdString();
+    }
 }
 
 TEST_F(BasisFormUtilities_, PicturesGoToTheExactClassesAndStretchOverTheForm) {

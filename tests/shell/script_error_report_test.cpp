@@ -117,12 +117,16 @@ TEST_F(ScriptErrorReport_, AScripterErrorWritesSourceAndMessageAndShowsTheConsol
     ReportScriptError("Unknown identifier 'x' (Row: 3, Col: 5)", "begin x end.");
     EXPECT_EQ(Lines(),
               QStringList({"begin x end.", Sep, "Unknown identifier 'x' (Row: 3, Col: 5)", Sep, Build, Sep}));
-    EXPECT_EQ(Header(), "NXObject Language");
-    EXPECT_EQ(Style(), mlJavascript);
+    EXPECT_EQ(Header(), "Base Language") << "headed in the failing unit's language";
+    EXPECT_EQ(Style(), mlPascal);
     EXPECT_TRUE(Console()->ConsoleForm->Visible());
     EXPECT_TRUE(Console()->ConsoleForm->SyntaxMemo->ReadOnly());
     EXPECT_EQ(FTrace, QStringList({"begin x end."})) << "the source goes to the query trace";
     EXPECT_EQ(FCloud, QStringList({"Unknown identifier \"x\" (Row: 3, Col: 5)"}));
+
+    ReportScriptError("Unknown identifier 'y' (Row: 2, Col: 3)", "function f()\n{\n  y;\n}");
+    EXPECT_EQ(Header(), "NXObject Language");
+    EXPECT_EQ(Style(), mlJavascript);
 }
 
 TEST_F(ScriptErrorReport_, WithoutApplicationObjectOnlyTheConsoleLinesAreWritten) {

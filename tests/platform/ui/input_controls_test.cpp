@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QTableView>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 using namespace kv;
@@ -248,6 +249,59 @@ TEST_F(Controls, ButtonsClickByMouseAndKeysAndEndModalRuns) {
     ok->SetStaysPressed(true);
     Click(50, 50);
     EXPECT_TRUE(ok->IsPressed());
+    Form->Hide();
+}
+
+TEST_F(Controls, EscapeBacksOutOfTheTopmostPanelFirstAndEveryModalFormAnswersIt) {
+    auto* back = Make<TButton>(Form.get(), Form.get(), 10, 10, 60, 22);
+    back->SetCancel(true);
+    back->OnClick = Logger(QStringLiteral("back"));
+    // A panel over the screen, with a close button of its own.
+    auto* panel = Make<TLayout>(Form.get(), Form.get(), 0, 0, 300, 300);
+    auto* close = Make<TButton>(panel, Form.get(), 200, 10, 60, 22);
+    close->SetCancel(true);
+    auto onClose = [&](TObject*) {
+        Log << QStringLiteral("close");
+        panel->SetVisible(false);
+    };
+    close->OnClick = TNotifyEvent::Callable(&onClose);
+    Form->Show();
+    Press(Qt::Key_Escape);
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(Log.join(u','), QStringLiteral("close,back"));
+    Form->Hide();
+
+    // Without any cancel button a modal form still closes as cancelled.
+    back->SetCancel(false);
+    QTimer::singleShot(0, [&] { Press(Qt::Key_Escape); });
+    QTimer::singleShot(3000, [&] { Form->SetModalResult(mrAbort); });
+    EXPECT_EQ(Form->ShowModal(), mrCancel);
+}
+
+TEST_F(Controls, TheFocusedControlIsRingedAndTheRingFollowsTab) {
+    auto* button = Make<TButton>(Form.get(), Form.get(), 10, 10, 80, 24);
+    auto* edit = Make<TEdit>(Form.get(), Form.get(), 10, 50, 100, 24);
+    Form->Show();
+    const QColor ring = QApplication::palette().color(QPalette::Highlight);
+    const auto ringed = [&](const QImage& image, TControl* c) {
+        const TRectF r = c->AbsoluteRect();
+        const int x = int(r.Left) + 1, y = int(r.Top + r.Height() / 2);
+        return test::Near(test::PixelAt(image, x, y), ring, 40) &&
+               test::Near(test::PixelAt(image, int(r.Left + r.Width() / 2), int(r.Top) + 1), ring, 40);
+    };
+    QImage image = test::Render(Form.get());
+    EXPECT_FALSE(ringed(image, button));
+    EXPECT_FALSE(ringed(image, edit));
+    Press(Qt::Key_Tab);
+    ASSERT_TRUE(button->IsFocused());
+    image = test::Render(Form.get());
+    EXPECT_TRUE(ringed(image, button));
+    EXPECT_FALSE(ringed(image, edit));
+    Press(Qt::Key_Tab);
+    ASSERT_TRUE(edit->IsFocused());
+    image = test::Render(Form.get());
+    EXPECT_FALSE(ringed(image, button));
+    EXPECT_TRUE(ringed(image, edit)) << "drawn over the edit's own widget";
     Form->Hide();
 }
 
