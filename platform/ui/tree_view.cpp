@@ -3,9 +3,11 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/form.h"
 
-#include <utility>
+#include <QPainter>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace kv {
 
@@ -96,8 +98,27 @@ std::vector<TTreeViewItem*> TTreeView::VisibleRows() const {
 TTreeViewItem* TTreeView::ItemAt(float y) const {
     if (y < 0) return nullptr;
     const std::vector<TTreeViewItem*> rows = VisibleRows();
-    const auto row = static_cast<std::size_t>(y / FItemHeight);
+    const auto row = static_cast<std::size_t>((y + ScrollPos()) / FItemHeight);
     return row < rows.size() ? rows[row] : nullptr;
+}
+
+float TTreeView::ScrollPos() const {
+    const float overflow = float(VisibleRows().size()) * FItemHeight - Height();
+    return std::clamp(FScrollPos, 0.0f, std::max(0.0f, overflow));
+}
+
+void TTreeView::SetScrollPos(float value) {
+    FScrollPos = value;
+    FScrollPos = ScrollPos();
+    Repaint();
+}
+
+void TTreeView::MouseWheel(TShiftState shift, int wheelDelta, bool& handled) {
+    TControl::MouseWheel(shift, wheelDelta, handled);
+    if (handled) return;
+    // One notch of the wheel moves three rows.
+    SetScrollPos(ScrollPos() - float(wheelDelta) / 120.0f * 3 * FItemHeight);
+    handled = true;
 }
 
 void TTreeView::MouseDown(TMouseButton button, TShiftState shift, float x, float y) {
@@ -123,8 +144,17 @@ void TTreeView::MouseUp(TMouseButton button, TShiftState shift, float x, float y
 
 void TTreeView::Paint() {
     TCanvas* canvas = TempCanvas();
-    float top = 0;
-    for (TTreeViewItem* item : VisibleRows()) {
+    const std::vector<TTreeViewItem*> rows = VisibleRows();
+    const float scroll = ScrollPos();
+    // A row half scrolled out is cut at the tree's edge.
+    canvas->Painter()->save();
+    canvas->IntersectClipRect(LocalRect());
+    float top = -scroll;
+    for (TTreeViewItem* item : rows) {
+        if (top + FItemHeight <= 0 || top >= Height()) {
+            top += FItemHeight;
+            continue;
+        }
         int depth = 0;
         for (TTreeViewItem* p = item->ParentItem(); p; p = p->ParentItem()) ++depth;
         const TRectF row(0, top, Width(), top + FItemHeight);
@@ -133,6 +163,14 @@ void TTreeView::Paint() {
                          AbsoluteOpacity(), {}, TTextAlign::Leading);
         top += FItemHeight;
     }
+    // A thin bar tells that more rows lie above or below.
+    const float total = float(rows.size()) * FItemHeight;
+    if (total > Height() + 0.5f) {
+        const float length = std::max(16.0f, Height() * Height() / total);
+        const float at = (Height() - length) * scroll / (total - Height());
+        canvas->FillRect(TRectF(Width() - 5, at, Width() - 1, at + length), 2, 2, kAllCorners, 0.35f * AbsoluteOpacity());
+    }
+    canvas->Painter()->restore();
 }
 
 } // namespace kv

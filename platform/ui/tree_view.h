@@ -5,7 +5,9 @@
 // on an item and releasing over another (or over no item) asks
 // OnDragChange; the tree itself moves nothing, whatever the answer: its
 // owner rebuilds it. The caller fills it inside BeginUpdate/EndUpdate, so
-// that it repaints once.
+// that it repaints once. Rows that do not fit scroll under the mouse wheel;
+// the scroll place survives a rebuild, so that a tree refilled after each
+// change stays where the user was.
 
 #include "platform/ui/control.h"
 
@@ -64,6 +66,9 @@ public:
     float ItemHeight() const { return FItemHeight; }
     // The item on the row at a local point, or none.
     TTreeViewItem* ItemAt(float y) const;
+    // How far the rows are scrolled up, within what they overflow.
+    float ScrollPos() const;
+    void SetScrollPos(float value);
 
     bool AllowDrag() const { return FAllowDrag; }
     void SetAllowDrag(bool value) { FAllowDrag = value; }
@@ -73,6 +78,7 @@ public:
 
     void MouseDown(TMouseButton button, TShiftState shift, float x, float y) override;
     void MouseUp(TMouseButton button, TShiftState shift, float x, float y) override;
+    void MouseWheel(TShiftState shift, int wheelDelta, bool& handled) override;
 
 protected:
     void Paint() override;
@@ -83,6 +89,7 @@ private:
     TTreeViewItem* FSelected = nullptr;
     TTreeViewItem* FDragItem = nullptr;
     float FItemHeight = 19;
+    float FScrollPos = 0;
     bool FAllowDrag = false;
 };
 

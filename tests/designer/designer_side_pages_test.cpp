@@ -122,6 +122,37 @@ TEST_F(DesignerSidePages_, AClickOnAnItemSelectsItsObjectAndAStaleLinkIsAnIntern
     }
 }
 
+TEST(DesignerStructureTree, TheWheelReachesEveryItemAndAClickThereSelectsIt) {
+    QStringList design{"object Form1: TForm1", "  ClientHeight = 300", "  ClientWidth = 400"};
+    for (int i = 1; i <= 40; ++i) design << QStringLiteral("  object KvButton%1: TKvButton").arg(i) << "  end";
+    design << "end";
+    std::unique_ptr<cFFM> facade;
+    TForm_FFM_Main* w = OpenFormUnit(facade, design);
+    TTreeView* tree = w->FormStructer->TreeViewStructer;
+    ASSERT_EQ(tree->GlobalCount(), 41);
+    ASSERT_LT(tree->Height(), 41 * tree->ItemHeight()) << "the rows must overflow the pane";
+
+    // Wheel notches over the tree, as the mouse gives them, until it stops.
+    const TPointF inside = tree->LocalToAbsolute({20, tree->Height() - 4});
+    w->MouseMove({}, inside.X, inside.Y);
+    for (int notch = 0; notch < 30; ++notch) {
+        bool handled = false;
+        w->MouseWheel({}, -120, handled);
+        EXPECT_TRUE(handled);
+    }
+    EXPECT_EQ(tree->ItemAt(tree->Height() - 4)->Text(), QStringLiteral("KvButton40: TKvButton"));
+    w->MouseDown(mbLeft, {}, inside.X, inside.Y);
+    w->MouseUp(mbLeft, {}, inside.X, inside.Y);
+    EXPECT_EQ(ObjectAs<TComponent>(w->fCatchedCtrl)->Name(), QStringLiteral("KvButton40"));
+    // A rebuild after the selection keeps the place the user scrolled to.
+    EXPECT_EQ(tree->ItemAt(tree->Height() - 4)->Text(), QStringLiteral("KvButton40: TKvButton"));
+
+    bool handled = false;
+    for (int notch = 0; notch < 30; ++notch) w->MouseWheel({}, 120, (handled = false, handled));
+    EXPECT_EQ(tree->ScrollPos(), 0);
+    EXPECT_EQ(tree->ItemAt(2)->Data(), facade->EditCtrl) << "the root is on top again";
+}
+
 TEST_F(DesignerSidePages_, DraggingAnItemReparentsItsObjectButNeverIntoItselfNorTheRoot) {
     TFmxObject* panel = Object(QStringLiteral("KvPanel1"));
     TFmxObject* inner = Object(QStringLiteral("KvPanel2"));
