@@ -286,7 +286,10 @@ void TForm_FFM_Main::SelectCtrl(TObject* AObject) {
     const QString caption = Dictionary().Res_Com_Form3 +
                             (AObject ? u" =  %1"_s.arg(DesignItemText(AObject)) : u" =  Nil"_s);
     FormInspector->SetCaption(caption);
+    // The pane may be too narrow for the selection's name and class.
     Frame_Inspector->SetText(caption);
+    Frame_Inspector->SetHint(caption);
+    Frame_Inspector->SetShowHint(true);
     fCatchedCtrl = AObject;
     Refresh_FFM(false);
     if (!AObject) return;

@@ -3,6 +3,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/form.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
@@ -39,6 +40,7 @@ TTreeView::~TTreeView() = default;
 
 void TTreeView::Clear() {
     FSelected = nullptr;
+    FCutRows.clear();
     FDragItem = nullptr;
     FItems.clear();
     Repaint();
@@ -132,6 +134,12 @@ void TTreeView::MouseDown(TMouseButton button, TShiftState shift, float x, float
         if (TCommonCustomForm* form = Form()) form->SetCaptured(this);
 }
 
+void TTreeView::MouseMove(TShiftState shift, float x, float y) {
+    TControl::MouseMove(shift, x, y);
+    TTreeViewItem* item = ItemAt(y);
+    SetHint(item && FCutRows.count(item) ? item->Text() : QString());
+}
+
 void TTreeView::MouseUp(TMouseButton button, TShiftState shift, float x, float y) {
     TControl::MouseUp(button, shift, x, y);
     TTreeViewItem* source = std::exchange(FDragItem, nullptr);
@@ -144,6 +152,7 @@ void TTreeView::MouseUp(TMouseButton button, TShiftState shift, float x, float y
 
 void TTreeView::Paint() {
     TCanvas* canvas = TempCanvas();
+    FCutRows.clear();
     const std::vector<TTreeViewItem*> rows = VisibleRows();
     const float scroll = ScrollPos();
     // A row half scrolled out is cut at the tree's edge.
@@ -159,8 +168,13 @@ void TTreeView::Paint() {
         for (TTreeViewItem* p = item->ParentItem(); p; p = p->ParentItem()) ++depth;
         const TRectF row(0, top, Width(), top + FItemHeight);
         if (item == FSelected) canvas->FillRect(row, 0, 0, {}, 0.3f);
-        canvas->FillText(TRectF(4 + depth * 16.f, top, Width(), top + FItemHeight), item->Text(), false,
-                         AbsoluteOpacity(), {}, TTextAlign::Leading);
+        // A text longer than its row ends in an ellipsis, clear of the bar;
+        // the row's hint gives it whole.
+        const TRectF place(4 + depth * 16.f, top, Width() - 6, top + FItemHeight);
+        const QFontMetricsF metrics(canvas->Font()->ToQFont(canvas->Painter()->device()));
+        const QString shown = metrics.elidedText(item->Text(), Qt::ElideRight, std::max(0.0f, place.Width()));
+        if (shown != item->Text()) FCutRows.insert(item);
+        canvas->FillText(place, shown, false, AbsoluteOpacity(), {}, TTextAlign::Leading);
         top += FItemHeight;
     }
     // A thin bar tells that more rows lie above or below.

@@ -7,11 +7,13 @@
 // owner rebuilds it. The caller fills it inside BeginUpdate/EndUpdate, so
 // that it repaints once. Rows that do not fit scroll under the mouse wheel;
 // the scroll place survives a rebuild, so that a tree refilled after each
-// change stays where the user was.
+// change stays where the user was. A row's text too long for it ends in an
+// ellipsis, and the row's whole text is the tree's hint under the pointer.
 
 #include "platform/ui/control.h"
 
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace kv {
@@ -77,6 +79,7 @@ public:
     TOnDragChange OnDragChange;
 
     void MouseDown(TMouseButton button, TShiftState shift, float x, float y) override;
+    void MouseMove(TShiftState shift, float x, float y) override;
     void MouseUp(TMouseButton button, TShiftState shift, float x, float y) override;
     void MouseWheel(TShiftState shift, int wheelDelta, bool& handled) override;
 
@@ -90,6 +93,7 @@ private:
     TTreeViewItem* FDragItem = nullptr;
     float FItemHeight = 19;
     float FScrollPos = 0;
+    std::set<const TTreeViewItem*> FCutRows; // painted with an ellipsis
     bool FAllowDrag = false;
 };
 
