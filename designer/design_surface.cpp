@@ -35,7 +35,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr float kDesignGrid = 8;
 constexpr float kHandleSize = 10;
 constexpr TAlphaColor kFrameColor = TAlphaColor(0xFFFF0000);
 constexpr TAlphaColor kGuideColor = TAlphaColor(0xFF008000);
@@ -287,7 +286,10 @@ void TForm_FFM_Main::SelectCtrl(TObject* AObject) {
     const QString caption = Dictionary().Res_Com_Form3 +
                             (AObject ? u" =  %1"_s.arg(DesignItemText(AObject)) : u" =  Nil"_s);
     FormInspector->SetCaption(caption);
+    // The pane may be too narrow for the selection's name and class.
     Frame_Inspector->SetText(caption);
+    Frame_Inspector->SetHint(caption);
+    Frame_Inspector->SetShowHint(true);
     fCatchedCtrl = AObject;
     Refresh_FFM(false);
     if (!AObject) return;
@@ -465,10 +467,13 @@ void TForm_FFM_Main::HandleMouseMove(TObject* Sender, TShiftState Shift, float X
             }
             if (right) w = W + dx;
             if (bottom) h = H + dy;
-            // No size below one grid step: a control or form of no size could
-            // neither be seen nor be taken by a handle again.
-            R_M->SetBounds(SnapToDesignGrid(x), SnapToDesignGrid(y), std::max(kDesignGrid, SnapToDesignGrid(w)),
-                           std::max(kDesignGrid, SnapToDesignGrid(h)));
+            // Only the edges the handle moves go to the grid: the bottom handle
+            // leaves an off-grid width (and the left edge) as they are. No size
+            // below one grid step: a control or form of no size could neither
+            // be seen nor be taken by a handle again.
+            const auto snapSize = [](float v) { return std::max(kDesignGrid, SnapToDesignGrid(v)); };
+            R_M->SetBounds(left ? SnapToDesignGrid(x) : x, top ? SnapToDesignGrid(y) : y,
+                           left || right ? snapSize(w) : w, top || bottom ? snapSize(h) : h);
         }
         ImageFFM->Repaint();
     });

@@ -167,7 +167,18 @@ void TForm_FFM_Main::PasteCtrl() {
             if (!c->Name().isEmpty() && DesignNameTaken(c->Name(), nullptr))
                 c->SetName(FreeDesignName(c->ClassName(), 1 + DirectChildrenOfClass(form, c->ClassName())));
         });
-        copy->SetParent(static_cast<TFmxObject*>(fCatchedCtrl));
+        auto* target = static_cast<TFmxObject*>(fCatchedCtrl);
+        // A copy pasted where its original stands would cover it exactly,
+        // as if nothing had been pasted: it steps down and right by one
+        // grid step past every place already taken.
+        const auto taken = [target](const TPointF& at) {
+            for (TFmxObject* child : target->ChildList())
+                if (auto* sibling = ObjectAs<TControl>(child); sibling && sibling->Position()->Point() == at) return true;
+            return false;
+        };
+        while (taken(copy->Position()->Point()))
+            copy->Position()->SetPoint(copy->Position()->Point() + TPointF(kDesignGrid, kDesignGrid));
+        copy->SetParent(target);
     } catch (...) {
         TObject::Free(copy);
         ShowMessage(u"Nesne yapıştırılamadı"_s);

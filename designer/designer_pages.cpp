@@ -52,6 +52,8 @@ TFormStructer::TFormStructer(TComponent* AOwner) : TFFMPage(AOwner) {
     TreeViewStructer->SetAlign(TAlignLayout::Client);
     TreeViewStructer->SetParent(PanelMain);
     TreeViewStructer->SetAllowDrag(true);
+    // A row too long for the pane shows whole under the pointer.
+    TreeViewStructer->SetShowHint(true);
     TreeViewStructer->OnClick = TNotifyEvent::Bind<&TFormStructer::TreeViewStructerClick>(this);
     TreeViewStructer->OnDragChange = TOnDragChange::Bind<&TFormStructer::TreeViewStructerDragChange>(this);
     TreeViewStructer->OnKeyUp = TKeyEvent::Bind<&TFormStructer::TreeViewStructerKeyUp>(this);

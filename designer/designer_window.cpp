@@ -242,8 +242,10 @@ void TForm_FFM_Main::SizeDesignImage() {
 }
 
 void TForm_FFM_Main::EditCtrlGone() {
-    fCatchedCtrl = nullptr;
-    ShowHandles(false);
+    // The tree and the inspector let go of the form's objects with it: a
+    // row left standing would lead a click to a freed object.
+    FormStructer->TreeViewStructer->Clear();
+    SelectCtrl(nullptr);
     R_M->SetVisible(false);
     ImageFFM->Bitmap()->SetImage(QImage());
     ScrollBox1->SetVisible(false);

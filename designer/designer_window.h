@@ -25,6 +25,9 @@
 
 namespace kv {
 
+// The design surface's grid: moves, resizes and pasted copies step by it.
+inline constexpr float kDesignGrid = 8;
+
 class cFFM;
 class TFormDfm;
 class TFormInspector;

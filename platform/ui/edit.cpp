@@ -2,6 +2,7 @@
 
 #include "platform/rtl/reflection_builder.h"
 #include "platform/ui/key_codes.h"
+#include "platform/ui/line_alignment.h"
 #include "platform/ui/ui_guard.h"
 
 #include <QLineEdit>
@@ -28,14 +29,6 @@ public:
         return Acceptable;
     }
 };
-
-Qt::Alignment AlignmentOf(TTextAlign align) {
-    switch (align) {
-    case TTextAlign::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
-    case TTextAlign::Trailing: return Qt::AlignRight | Qt::AlignVCenter;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
-    }
-}
 
 } // namespace
 
@@ -143,7 +136,7 @@ void TCustomEdit::UpdateWidget() {
     QPalette palette = line->palette();
     palette.setColor(QPalette::Text, ToQColor(ResultingFontColor()));
     line->setPalette(palette);
-    line->setAlignment(AlignmentOf(TextSettings()->HorzAlign()));
+    line->setAlignment(LineAlignmentOf(TextSettings()->HorzAlign()));
     line->setPlaceholderText(FTextPrompt);
     line->setEchoMode(FPassword ? QLineEdit::Password : QLineEdit::Normal);
     line->setMaxLength(FMaxLength > 0 ? FMaxLength : 32767);

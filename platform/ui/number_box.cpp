@@ -1,6 +1,7 @@
 #include "platform/ui/number_box.h"
 
 #include "platform/rtl/reflection_builder.h"
+#include "platform/ui/line_alignment.h"
 #include "platform/ui/ui_guard.h"
 
 #include <QDoubleSpinBox>
@@ -39,6 +40,7 @@ void TCustomNumberBox::UpdateWidget() {
     spin->setRange(FMin, FMax);
     spin->setSingleStep(FIncrement);
     spin->setReadOnly(FReadOnly);
+    spin->setAlignment(LineAlignmentOf(FTextAlign));
     spin->setValue(FValue);
     FSetting = false;
 }
@@ -70,6 +72,11 @@ void TCustomNumberBox::SetMax(double value) {
     if (FMin > FMax) FMin = FMax;
     UpdateWidget();
     if (!HasState(csLoading) && FValue > FMax) SetValue(FMax);
+}
+
+void TCustomNumberBox::SetTextAlign(TTextAlign value) {
+    FTextAlign = value;
+    UpdateWidget();
 }
 
 void TCustomNumberBox::SetValueType(TNumValueType value) {

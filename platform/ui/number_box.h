@@ -42,6 +42,9 @@ public:
     void SetKeyboardType(TVirtualKeyboardType value) { FKeyboardType = value; }
     bool ReadOnly() const { return FReadOnly; }
     void SetReadOnly(bool value);
+    // Where the number stands across the box (always centred down it).
+    TTextAlign TextAlign() const { return FTextAlign; }
+    void SetTextAlign(TTextAlign value);
 
     TNotifyEvent OnChange;
 
@@ -65,6 +68,7 @@ private:
     TVirtualKeyboardType FKeyboardType = TVirtualKeyboardType::NumberPad;
     bool FReadOnly = false;
     bool FSetting = false;
+    TTextAlign FTextAlign = TTextAlign::Leading;
 };
 
 class TNumberBox : public TCustomNumberBox {

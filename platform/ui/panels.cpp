@@ -53,11 +53,15 @@ void TGroupBox::Paint() {
     ResultingFont(font);
     const TSizeF text = MeasureTextSize(Text(), font, false, 0);
     TBrush back(TBrushKind::Solid, TAlphaColors::White);
-    const TRectF caption = TRectF::FromSize(8, 0, text.cx + 6, 17);
+    // A caption longer than the box ends in an ellipsis inside its frame,
+    // never cut off by the box's edge.
+    const float room = std::max(0.0f, Width() - 16);
+    const TRectF caption = TRectF::FromSize(8, 0, std::min(text.cx + 6, room), 17);
     if (!Text().isEmpty()) canvas->FillRect(caption, 0, 0, kAllCorners, AbsoluteOpacity(), &back);
     TRectF textRect = caption;
     textRect.Left += 3;
-    PaintOwnText(textRect);
+    PaintText(canvas, textRect, Text(), font, ResultingFontColor(), TextSettings()->HorzAlign(),
+              TextSettings()->VertAlign(), false, TTextTrimming::Character, AbsoluteOpacity());
 }
 
 TToolBar::TToolBar(TComponent* owner) : TStyledControl(owner) {

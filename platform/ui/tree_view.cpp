@@ -3,9 +3,12 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/form.h"
 
-#include <utility>
+#include <QFontMetricsF>
+#include <QPainter>
 
+#include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace kv {
 
@@ -37,6 +40,7 @@ TTreeView::~TTreeView() = default;
 
 void TTreeView::Clear() {
     FSelected = nullptr;
+    FCutRows.clear();
     FDragItem = nullptr;
     FItems.clear();
     Repaint();
@@ -96,8 +100,27 @@ std::vector<TTreeViewItem*> TTreeView::VisibleRows() const {
 TTreeViewItem* TTreeView::ItemAt(float y) const {
     if (y < 0) return nullptr;
     const std::vector<TTreeViewItem*> rows = VisibleRows();
-    const auto row = static_cast<std::size_t>(y / FItemHeight);
+    const auto row = static_cast<std::size_t>((y + ScrollPos()) / FItemHeight);
     return row < rows.size() ? rows[row] : nullptr;
+}
+
+float TTreeView::ScrollPos() const {
+    const float overflow = float(VisibleRows().size()) * FItemHeight - Height();
+    return std::clamp(FScrollPos, 0.0f, std::max(0.0f, overflow));
+}
+
+void TTreeView::SetScrollPos(float value) {
+    FScrollPos = value;
+    FScrollPos = ScrollPos();
+    Repaint();
+}
+
+void TTreeView::MouseWheel(TShiftState shift, int wheelDelta, bool& handled) {
+    TControl::MouseWheel(shift, wheelDelta, handled);
+    if (handled) return;
+    // One notch of the wheel moves three rows.
+    SetScrollPos(ScrollPos() - float(wheelDelta) / 120.0f * 3 * FItemHeight);
+    handled = true;
 }
 
 void TTreeView::MouseDown(TMouseButton button, TShiftState shift, float x, float y) {
@@ -109,6 +132,12 @@ void TTreeView::MouseDown(TMouseButton button, TShiftState shift, float x, float
     // The release ends the drag over whatever item it is.
     if (FDragItem)
         if (TCommonCustomForm* form = Form()) form->SetCaptured(this);
+}
+
+void TTreeView::MouseMove(TShiftState shift, float x, float y) {
+    TControl::MouseMove(shift, x, y);
+    TTreeViewItem* item = ItemAt(y);
+    SetHint(item && FCutRows.count(item) ? item->Text() : QString());
 }
 
 void TTreeView::MouseUp(TMouseButton button, TShiftState shift, float x, float y) {
@@ -123,16 +152,39 @@ void TTreeView::MouseUp(TMouseButton button, TShiftState shift, float x, float y
 
 void TTreeView::Paint() {
     TCanvas* canvas = TempCanvas();
-    float top = 0;
-    for (TTreeViewItem* item : VisibleRows()) {
+    FCutRows.clear();
+    const std::vector<TTreeViewItem*> rows = VisibleRows();
+    const float scroll = ScrollPos();
+    // A row half scrolled out is cut at the tree's edge.
+    canvas->Painter()->save();
+    canvas->IntersectClipRect(LocalRect());
+    float top = -scroll;
+    for (TTreeViewItem* item : rows) {
+        if (top + FItemHeight <= 0 || top >= Height()) {
+            top += FItemHeight;
+            continue;
+        }
         int depth = 0;
         for (TTreeViewItem* p = item->ParentItem(); p; p = p->ParentItem()) ++depth;
         const TRectF row(0, top, Width(), top + FItemHeight);
         if (item == FSelected) canvas->FillRect(row, 0, 0, {}, 0.3f);
-        canvas->FillText(TRectF(4 + depth * 16.f, top, Width(), top + FItemHeight), item->Text(), false,
-                         AbsoluteOpacity(), {}, TTextAlign::Leading);
+        // A text longer than its row ends in an ellipsis, clear of the bar;
+        // the row's hint gives it whole.
+        const TRectF place(4 + depth * 16.f, top, Width() - 6, top + FItemHeight);
+        const QFontMetricsF metrics(canvas->Font()->ToQFont(canvas->Painter()->device()));
+        const QString shown = metrics.elidedText(item->Text(), Qt::ElideRight, std::max(0.0f, place.Width()));
+        if (shown != item->Text()) FCutRows.insert(item);
+        canvas->FillText(place, shown, false, AbsoluteOpacity(), {}, TTextAlign::Leading);
         top += FItemHeight;
     }
+    // A thin bar tells that more rows lie above or below.
+    const float total = float(rows.size()) * FItemHeight;
+    if (total > Height() + 0.5f) {
+        const float length = std::max(16.0f, Height() * Height() / total);
+        const float at = (Height() - length) * scroll / (total - Height());
+        canvas->FillRect(TRectF(Width() - 5, at, Width() - 1, at + length), 2, 2, kAllCorners, 0.35f * AbsoluteOpacity());
+    }
+    canvas->Painter()->restore();
 }
 
 } // namespace kv

@@ -5,11 +5,15 @@
 // on an item and releasing over another (or over no item) asks
 // OnDragChange; the tree itself moves nothing, whatever the answer: its
 // owner rebuilds it. The caller fills it inside BeginUpdate/EndUpdate, so
-// that it repaints once.
+// that it repaints once. Rows that do not fit scroll under the mouse wheel;
+// the scroll place survives a rebuild, so that a tree refilled after each
+// change stays where the user was. A row's text too long for it ends in an
+// ellipsis, and the row's whole text is the tree's hint under the pointer.
 
 #include "platform/ui/control.h"
 
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace kv {
@@ -64,6 +68,9 @@ public:
     float ItemHeight() const { return FItemHeight; }
     // The item on the row at a local point, or none.
     TTreeViewItem* ItemAt(float y) const;
+    // How far the rows are scrolled up, within what they overflow.
+    float ScrollPos() const;
+    void SetScrollPos(float value);
 
     bool AllowDrag() const { return FAllowDrag; }
     void SetAllowDrag(bool value) { FAllowDrag = value; }
@@ -72,7 +79,9 @@ public:
     TOnDragChange OnDragChange;
 
     void MouseDown(TMouseButton button, TShiftState shift, float x, float y) override;
+    void MouseMove(TShiftState shift, float x, float y) override;
     void MouseUp(TMouseButton button, TShiftState shift, float x, float y) override;
+    void MouseWheel(TShiftState shift, int wheelDelta, bool& handled) override;
 
 protected:
     void Paint() override;
@@ -83,6 +92,8 @@ private:
     TTreeViewItem* FSelected = nullptr;
     TTreeViewItem* FDragItem = nullptr;
     float FItemHeight = 19;
+    float FScrollPos = 0;
+    std::set<const TTreeViewItem*> FCutRows; // painted with an ellipsis
     bool FAllowDrag = false;
 };
 

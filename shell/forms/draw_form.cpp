@@ -171,7 +171,14 @@ void TkvDrawForm::MakeDesign() {
     LineWidthText->Font()->SetSize(14);
     LineWidthText->SetColor(AlphaColor(0xFFFFFFFFu));
     LineThicknessTB = MakeDrawFormPart<TTrackBar>(this, Toolbar, "LineThicknessTB");
-    LineThicknessTB->SetBounds(224, 12, 160, 20);
+    // The slider takes the bar's width past its caption: the form is 355
+    // wide once created, and a slider of fixed width ran off its edge.
+    LineThicknessTB->SetHeight(20);
+    LineThicknessTB->SetAlign(TAlignLayout::Client);
+    LineThicknessTB->Margins()->SetLeft(224);
+    LineThicknessTB->Margins()->SetTop(12);
+    LineThicknessTB->Margins()->SetRight(8);
+    LineThicknessTB->Margins()->SetBottom(12);
     LineThicknessTB->SetMin(1);
     LineThicknessTB->SetMax(50);
     LineThicknessTB->SetValue(2);
@@ -334,6 +341,10 @@ void TkvDrawForm::ListBoxItem1MouseDown(TObject* Sender, TMouseButton, TShiftSta
     DragImage->SetTag(item->Tag());
     DragImage->SetVisible(true);
     DragImage->BringToFront();
+    // The stamp keeps the mouse until its release, wherever the pointer
+    // goes: over the surface the moves would draw with the current tool and
+    // the release would never reach the stamp.
+    if (TCommonCustomForm* form = item->Form()) form->SetCaptured(item);
 }
 
 void TkvDrawForm::IconsListBoxMouseMove(TObject*, TShiftState, float X, float Y) {
@@ -353,21 +364,22 @@ void TkvDrawForm::IconsListBoxMouseUp(TObject*, TMouseButton, TShiftState, float
 
 void TkvDrawForm::DropStamp(float X, float Y) {
     if (!FPaintBox || !DragImage->Visible()) return;
-    const float x = X - IconsListBox->Width();
+    // The stamp lands on the surface where the pointer let it go.
+    const TPointF at = FPaintBox->AbsoluteToLocal(IconsListBox->LocalToAbsolute({X, Y}));
     if (DragImage->Tag() == 1) {
         DragImage->SetTag(0);
         std::weak_ptr<bool> alive = FAlive;
         TDialogService::InputQuery(LocalizeText(QStringLiteral("Enter your text|Metin Giriniz")),
                                    {QStringLiteral("Text:")}, {QString()},
-                                   [this, alive, x, Y](TModalResult result, const QStringList& values) {
+                                   [this, alive, at](TModalResult result, const QStringList& values) {
                                        const auto a = alive.lock();
                                        if (!a || !*a || result != mrOk || !FPaintBox) return;
-                                       FPaintBox->StampText(x, Y, LineWidthText->Font(),
+                                       FPaintBox->StampText(at.X, at.Y, LineWidthText->Font(),
                                                             values.isEmpty() ? QString() : values.first());
                                        FPaintBox->Repaint();
                                    });
     } else {
-        FPaintBox->StampBitmap(x, Y, DragImage->Bitmap());
+        FPaintBox->StampBitmap(at.X, at.Y, DragImage->Bitmap());
         FPaintBox->Repaint();
     }
     DragImage->SetVisible(false);

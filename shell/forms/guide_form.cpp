@@ -15,8 +15,10 @@ TFrmKavrenaBasisGuide::TFrmKavrenaBasisGuide(TComponent* AOwner) : TFrmKavrenaBa
     SetCaption(QStringLiteral("KavrenaBasisGuideForm"));
     // A record is picked, never checked.
     LayOutFormListViewItem(false);
-    if (TTextObjectAppearance* main = FormKvListView->ItemAppearanceObjects()->Find(QStringLiteral("MAIN_TEXT")))
-        main->TextColor = 0xFF000000;
+    TItemAppearanceObjects* looks = FormKvListView->ItemAppearanceObjects();
+    if (TTextObjectAppearance* main = looks->Find(QStringLiteral("MAIN_TEXT"))) main->TextColor = 0xFF000000;
+    // A picked record is only taken, never edited here.
+    if (TTextObjectAppearance* edit = looks->Find(QStringLiteral("BTN_EDIT"))) edit->SetVisible(false);
     FormKvListView->OnItemClick = TListViewItemEvent::Bind<&TFrmKavrenaBasisGuide::FormKvListViewItemClick>(this);
 }
 

@@ -13,6 +13,7 @@
 #include "wrappers/ui/pro_controls.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 namespace kv {
 
@@ -22,11 +23,23 @@ namespace {
 constexpr TUxMemoLanguage kSyntaxFormLanguages[] = {mlJavascript, mlPascal, mlCpp,  mlCsharp,
                                                     mlKotlin,     mlPython, mlSwift};
 
+// A row orders its left-aligned controls by their places, and a control
+// made in code stands at 0: each one starts past the row's last, so that
+// the row reads in the order the controls are made.
+void PlaceAtRowEnd(TControl* control, TFmxObject* row) {
+    float end = 0;
+    for (TFmxObject* child : row->ChildList())
+        if (auto* other = ObjectAs<TControl>(child); other && other != control)
+            end = std::max(end, other->Position()->X() + other->Width());
+    control->Position()->SetX(end);
+}
+
 TKvProButton* MakeSyntaxFormButton(TComponent* owner, TFmxObject* parent, const char* name, const char* text,
                                    TAlignLayout align) {
     auto* button = new TKvProButton(owner);
     button->SetName(QString::fromLatin1(name));
     button->SetParent(parent);
+    PlaceAtRowEnd(button, parent);
     button->SetAlign(align);
     button->SetWidth(100);
     button->SetHeight(40);
@@ -44,6 +57,7 @@ TkvSyntaxForm::TkvSyntaxForm(TComponent* AOwner) : TFrmKavrenaBasisForm(AOwner) 
     CmbLanguage = new TComboBox(this);
     CmbLanguage->SetName(QStringLiteral("CmbLanguage"));
     CmbLanguage->SetParent(LytTopBar);
+    PlaceAtRowEnd(CmbLanguage, LytTopBar);
     CmbLanguage->SetAlign(TAlignLayout::Left);
     CmbLanguage->SetWidth(96);
     CmbLanguage->SetHeight(40);

@@ -250,8 +250,10 @@ TEST_F(DesignSurface_, TheHandlesResizeOnTheGridWithEightAsTheFloor) {
         {&TForm_FFM_Main::R_R, 28, 0, TRectF::FromSize(24, 200, 128, 40)},
         {&TForm_FFM_Main::R_L, -16, 0, TRectF::FromSize(8, 200, 112, 40)},
         {&TForm_FFM_Main::R_LT, 8, 8, TRectF::FromSize(32, 208, 88, 32)},
-        // Each of x, y, width and height snaps: the width 100 gives 96.
-        {&TForm_FFM_Main::R_B, 0, -100, TRectF::FromSize(24, 200, 96, 8)},
+        // Only the edges the handle moves snap: the bottom one keeps the
+        // width off the grid; the floor is one step.
+        {&TForm_FFM_Main::R_B, 0, -100, TRectF::FromSize(24, 200, 100, 8)},
+        {&TForm_FFM_Main::R_R, 8, 0, TRectF::FromSize(24, 200, 104, 40)},
     };
     for (const auto& c : cases) {
         button->SetBounds(24, 200, 100, 40);
@@ -280,7 +282,8 @@ TEST_F(DesignSurface_, AControlInAScaledPanelIsHitAndFramedAtItsScaledPlace) {
 }
 
 TEST_F(DesignSurface_, TheFormGrowsByItsBottomHandleAndKeepsItsDrawingAreaOnTheSurface) {
-    Open({"object Form1: TForm1", "  ClientHeight = 600", "  ClientWidth = 400", "end"});
+    // 540 is off the 8-pixel grid: the bottom handle leaves the width alone.
+    Open({"object Form1: TForm1", "  ClientHeight = 600", "  ClientWidth = 540", "end"});
     W->SetClientHeight(1000); // the handle below the form within the surface
     Press(5, 5);
     Release(5, 5);
@@ -288,10 +291,10 @@ TEST_F(DesignSurface_, TheFormGrowsByItsBottomHandleAndKeepsItsDrawingAreaOnTheS
     Move(5, 21, W->R_B);
     Release(5, 21, W->R_B);
     EXPECT_EQ(Form->CanvasHeight(), 616);
-    EXPECT_EQ(Form->CanvasWidth(), 400);
+    EXPECT_EQ(Form->CanvasWidth(), 540);
     EXPECT_EQ(W->ImageFFM->Height(), 616);
     EXPECT_EQ(W->Rectangle2->Height(), 617);
-    EXPECT_EQ(W->R_RB->Position()->Point(), TPointF(400, 616));
+    EXPECT_EQ(W->R_RB->Position()->Point(), TPointF(540, 616));
 }
 
 TEST_F(DesignSurface_, TheSnapshotTakesTheScreenScaleInPixelsButStaysInFormCoordinates) {
@@ -397,18 +400,28 @@ TEST_F(DesignSurface_, CopyPasteAndDeleteShowTheirMessagesAndAPasteTakesAFreeNam
     EXPECT_EQ(Dialogs.Texts(), (QStringList{"Bu nesne kopyalanamaz", "Pano boş"}));
     Dialogs.Clear();
 
-    // B1 copied into the panel: its coordinates, a free name.
+    // B1 copied onto the form: its coordinates, a free name.
     Press(60, 60);
     Release(60, 60);
     Key('C');
-    Press(200, 140);
-    Release(200, 140);
+    Press(5, 5);
+    Release(5, 5);
     Key('V');
     TControl* copy = Named("KvButton3");
     ASSERT_TRUE(copy);
-    EXPECT_EQ(copy->Parent(), Named("KvPanel1"));
+    EXPECT_EQ(copy->Parent(), Form);
     EXPECT_EQ(copy->Position()->Point(), TPointF(10, 10));
     EXPECT_EQ(copy->Width(), 100);
+    // Into its own panel it would cover B1 exactly: each copy steps one
+    // grid step down and right of the places taken.
+    for (const TPointF at : {TPointF(18, 18), TPointF(26, 26)}) {
+        Press(200, 140);
+        Release(200, 140);
+        Key('V');
+        TControl* last = ObjectAs<TControl>(Named("KvPanel1")->ChildList().back());
+        ASSERT_NE(last, Named("B1"));
+        EXPECT_EQ(last->Position()->Point(), at);
+    }
 
     // The clipboard survives selecting elsewhere; a button takes no copy.
     Press(30, 210);

@@ -9,12 +9,14 @@
 #include "platform/ui/key_codes.h"
 #include "platform/ui/list_box.h"
 #include "platform/ui/list_view.h"
+#include "platform/ui/panels.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/scroll_box.h"
 #include "platform/ui/switch.h"
 #include "platform/ui/tab_set.h"
 #include "platform/ui/tree_view.h"
 #include "tests/designer/designer_test_support.h"
+#include "tests/platform/ui/ui_test_support.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -120,6 +122,64 @@ TEST_F(DesignerSidePages_, AClickOnAnItemSelectsItsObjectAndAStaleLinkIsAnIntern
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), QStringLiteral("Dahili hata: Nesne bulunamadı"));
     }
+}
+
+TEST(DesignerStructureTree, TheWheelReachesEveryItemAndAClickThereSelectsIt) {
+    QStringList design{"object Form1: TForm1", "  ClientHeight = 300", "  ClientWidth = 400"};
+    for (int i = 1; i <= 40; ++i) design << QStringLiteral("  object KvButton%1: TKvButton").arg(i) << "  end";
+    design << "end";
+    std::unique_ptr<cFFM> facade;
+    TForm_FFM_Main* w = OpenFormUnit(facade, design);
+    TTreeView* tree = w->FormStructer->TreeViewStructer;
+    ASSERT_EQ(tree->GlobalCount(), 41);
+    ASSERT_LT(tree->Height(), 41 * tree->ItemHeight()) << "the rows must overflow the pane";
+
+    // Wheel notches over the tree, as the mouse gives them, until it stops.
+    const TPointF inside = tree->LocalToAbsolute({20, tree->Height() - 4});
+    w->MouseMove({}, inside.X, inside.Y);
+    for (int notch = 0; notch < 30; ++notch) {
+        bool handled = false;
+        w->MouseWheel({}, -120, handled);
+        EXPECT_TRUE(handled);
+    }
+    EXPECT_EQ(tree->ItemAt(tree->Height() - 4)->Text(), QStringLiteral("KvButton40: TKvButton"));
+    w->MouseDown(mbLeft, {}, inside.X, inside.Y);
+    w->MouseUp(mbLeft, {}, inside.X, inside.Y);
+    auto* picked = ObjectAs<TComponent>(w->fCatchedCtrl);
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(picked->Name(), QStringLiteral("KvButton40"));
+    // A rebuild after the selection keeps the place the user scrolled to.
+    EXPECT_EQ(tree->ItemAt(tree->Height() - 4)->Text(), QStringLiteral("KvButton40: TKvButton"));
+
+    for (int notch = 0; notch < 30; ++notch) {
+        bool handled = false;
+        w->MouseWheel({}, 120, handled);
+    }
+    EXPECT_EQ(tree->ItemAt(2)->Data(), facade->EditCtrl) << "the root is on top again";
+}
+
+TEST(DesignerStructureTree, ARowTooLongForThePaneShowsWholeAsItsHint) {
+    const QString name = QStringLiteral("ButtonWithANameFarTooLongForTheStructurePane");
+    std::unique_ptr<cFFM> facade;
+    TForm_FFM_Main* w = OpenFormUnit(facade, {"object Form1: TForm1", "  object " + name + ": TKvButton", "  end",
+                                              "end"});
+    TTreeView* tree = w->FormStructer->TreeViewStructer;
+    test::Render(w); // the rows are painted
+    const auto hintOver = [&](int row) {
+        const TPointF at = tree->LocalToAbsolute({20, row * tree->ItemHeight() + 5});
+        w->MouseMove({}, at.X, at.Y);
+        return tree->Hint();
+    };
+    EXPECT_EQ(hintOver(1), name + QStringLiteral(": TKvButton"));
+    EXPECT_EQ(hintOver(0), QString()) << "a row that fits has no hint";
+    EXPECT_TRUE(tree->ShowHint());
+
+    // The inspector's caption names the selection: too long for its pane,
+    // it ends in an ellipsis and shows whole as the frame's hint.
+    w->SelectCtrl(tree->ItemByGlobalIndex(1)->Data());
+    TGroupBox* frame = w->Frame_Inspector;
+    EXPECT_TRUE(frame->ShowHint());
+    EXPECT_EQ(frame->Hint(), frame->Text());
 }
 
 TEST_F(DesignerSidePages_, DraggingAnItemReparentsItsObjectButNeverIntoItselfNorTheRoot) {

@@ -14,6 +14,7 @@
 #include "platform/ui/screen.h"
 #include "platform/ui/scroll_box.h"
 #include "platform/ui/tab_set.h"
+#include "platform/ui/tree_view.h"
 #include "tests/designer/designer_test_support.h"
 
 #include <gtest/gtest.h>
@@ -86,10 +87,16 @@ TEST_F(QuickDesign_, AScriptOpensTheDesignerOnItsFormWhichItMayFreeMeanwhile) {
     w->KeyDown(key, c, TShiftState{ssCtrl});
     EXPECT_TRUE(Dialogs.Requests().empty()) << "nothing to save";
 
-    // The project frees its form: the designer lets go of it.
+    // The project frees its form: the designer lets go of it, and its tree
+    // and inspector of the form's objects.
+    TTreeView* tree = w->FormStructer->TreeViewStructer;
+    ASSERT_GT(tree->GlobalCount(), 1);
+    w->SelectCtrl(tree->ItemByGlobalIndex(1)->Data());
     TObject::Free(facade->EditCtrl);
     EXPECT_EQ(facade->EditCtrl, nullptr);
     EXPECT_FALSE(w->ScrollBox1->Visible());
+    EXPECT_EQ(tree->GlobalCount(), 0);
+    EXPECT_EQ(w->FormInspector->Inspected(), nullptr);
 
     // A second request opens a window of its own; closing one frees it and
     // its facade.

@@ -140,6 +140,9 @@ TEST_F(DrawForm_, CreationFollowsTheDesignAndStartsHiddenOnABlackPicture) {
     EXPECT_EQ(Form->ScreenshotButton->StyleLookup(), "actiontoolbutton");
     EXPECT_EQ(Form->TakePhotoButton->StyleLookup(), "cameratoolbutton");
     EXPECT_FALSE(Form->ImageMenu->Bitmap()->IsEmpty()) << "the selected tool's picture";
+    // At the form's width of 355 the slider stays whole inside the bottom bar.
+    EXPECT_GT(Form->LineThicknessTB->Width(), 50);
+    EXPECT_LE(Form->LineThicknessTB->BoundsRect().Right, Form->Toolbar->Width());
 
     // Shown together; hidden together, without the top bar's own buttons.
     RunWithForm("F.DrawApp(True); Mark(F.Toolbar.Visible); F.DrawApp(False); Mark(F.Toolbar.Visible);");
@@ -194,25 +197,31 @@ TEST_F(DrawForm_, RectangleOutlinesAndFilledRectangleFillsAgain) {
     EXPECT_FALSE(Form->PanelMenu->Visible()) << "choosing a tool closes the menu";
 }
 
-TEST_F(DrawForm_, ADraggedStampLandsLeftOfTheDropByTheColumnsWidth) {
+TEST_F(DrawForm_, AStampDraggedOntoTheSurfaceLandsWhereReleasedAndDrawsNothingElse) {
     ASSERT_NE(Form, nullptr);
-    Form->ListBoxItem1MouseDown(Form->ListBoxItem1, TMouseButton::mbLeft, {}, 10, 12);
+    RunWithForm("F.DrawApp(True);");
+    TkvPaintBox* box = Form->PaintBox();
+    // The mouse as the window gives it: pressed on the heart, moved over
+    // the surface (the pen is the tool), released there.
+    const TPointF press = Form->ListBoxItem1->LocalToAbsolute({20, 20});
+    const TPointF over = box->LocalToAbsolute({100, 120});
+    const TPointF release = box->LocalToAbsolute({150, 200});
+    Form->MouseDown(TMouseButton::mbLeft, {}, press.X, press.Y);
     EXPECT_TRUE(Form->DragImage->Visible());
     EXPECT_EQ(Form->DragImage->Bitmap()->Width(), 50);
-    EXPECT_EQ(Form->DragImage->Position()->X(), 10 + Form->IconsListBox->Position()->X() - 25);
-    Form->IconsListBoxMouseMove(Form->IconsListBox, {}, 200, 150);
-    EXPECT_EQ(Form->DragImage->Position()->Y(), 150 + Form->IconsListBox->Position()->Y() - 25);
-
-    Form->IconsListBoxMouseUp(Form->IconsListBox, TMouseButton::mbLeft, {}, 250, 200);
+    Form->MouseMove(TShiftState{ssLeft}, over.X, over.Y);
+    EXPECT_EQ(Form->DragImage->BoundsRect().CenterPoint(), over) << "the stamp follows the pointer";
+    Form->MouseMove(TShiftState{ssLeft}, release.X, release.Y);
+    Form->MouseUp(TMouseButton::mbLeft, {}, release.X, release.Y);
     EXPECT_TRUE(Form->DragImage->Visible()) << "the drop waits for the mouse-up to finish";
-    EXPECT_TRUE(NearColour(At(201, 200), kBlack));
     Settle();
     EXPECT_FALSE(Form->DragImage->Visible());
-    const QColor heart = QColor::fromRgba(At(250 - 49, 200));
-    EXPECT_GT(heart.red(), 150) << "the heart, centred on (X - 49, Y)";
+    const QColor heart = QColor::fromRgba(At(150, 200));
+    EXPECT_GT(heart.red(), 150) << "the heart, centred on the release";
     EXPECT_LT(heart.green(), 100);
-    EXPECT_TRUE(NearColour(At(201, 160), kBlack));
-    EXPECT_TRUE(NearColour(At(250, 200), kBlack));
+    EXPECT_TRUE(NearColour(At(150, 160), kBlack));
+    EXPECT_TRUE(NearColour(At(100, 120), kBlack)) << "the pen drew nothing on the way";
+    EXPECT_TRUE(NearColour(At(125, 160), kBlack));
 }
 
 TEST_F(DrawForm_, TheTextStampAsksForItsTextAndACancelStampsNothing) {

@@ -75,6 +75,8 @@ TEST_F(GuideForm_, TheThirdRecordGoesIntoTheEditAfterTheScriptsEventAndTheListGo
         ASSERT_EQ(Guide->FormKvListView->Items()->Count(), 3);
         EXPECT_EQ(Guide->FormKvListView->ItemAppearanceObjects()->Find("CheckItem"), nullptr)
             << "a pick list has no check marks";
+        EXPECT_FALSE(Guide->FormKvListView->ItemAppearanceObjects()->Find("BTN_EDIT")->Visible())
+            << "a pick list edits nothing";
 
         ClickItem(2);
         EXPECT_EQ(MarkTexts(), QStringList{"picked, edit says \"\""}) << FReports.join(u'\n').toStdString();

@@ -8,10 +8,13 @@
 #include "platform/ui/combo_box.h"
 #include "platform/ui/key_codes.h"
 #include "platform/ui/widget_host.h"
+#include "wrappers/ui/plain_wrappers.h"
 #include "shell/forms/syntax_form.h"
 #include "tests/shell/script_form_fixture.h"
 #include "wrappers/ui/pro_controls.h"
 
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFontInfo>
@@ -74,6 +77,26 @@ TEST_F(SyntaxForm_, ANewFormHighlightsNXObjectAndTheComboPicksTheLanguage) {
     }
     Form->CmbLanguage->SetItemIndex(-1);
     EXPECT_EQ(memo->Language(), mlJavascript) << "no item leaves the language";
+}
+
+TEST_F(SyntaxForm_, TheTopBarReadsInItsOrderAndTheLanguageListOpensWhole) {
+    ASSERT_NE(Form, nullptr) << FReports.join(u'\n').toStdString();
+    // Left to right as made: back, language, Run, Clear All.
+    const TControl* row[] = {Form->BtnGoBack, Form->CmbLanguage, Form->BtnRun, Form->BtnClearAll};
+    for (int i = 1; i < 4; ++i)
+        EXPECT_GE(row[i]->Position()->X(), row[i - 1]->Position()->X() + row[i - 1]->Width()) << i;
+
+    // The list opens as a window of its own over the form, all seven items
+    // in it, not as a part of the top bar that cuts it off.
+    Form->Show();
+    auto* combo = static_cast<QComboBox*>(Form->CmbLanguage->WidgetHost()->Widget());
+    Form->CmbLanguage->DropDown();
+    QWidget* popup = combo->view()->window();
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->graphicsProxyWidget(), nullptr);
+    EXPECT_GE(combo->view()->height(), 7 * combo->view()->sizeHintForRow(0));
+    combo->hidePopup();
+    Form->Hide();
 }
 
 TEST_F(SyntaxForm_, RunAndF5RunTheTextAsANewUnitAfterTheKeyEvent) {

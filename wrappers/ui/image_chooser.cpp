@@ -1,6 +1,7 @@
 #include "wrappers/ui/image_chooser.h"
 
 #include "platform/base/device_info.h"
+#include "platform/packs/skin_material.h"
 #include "platform/packs/skin_picture.h"
 #include "platform/rtl/reflection_builder.h"
 #include "platform/rtl/string_list.h"
@@ -164,6 +165,9 @@ void TFrameImageChooser::MakeDesign() {
     ImgPlayer->SetParent(RecBody);
     ImgPlayer->SetAlign(TAlignLayout::Client);
     ImgPlayer->SetImageList(KvOrImageList);
+    // A photo is far larger than the area between the bars: it is shown
+    // whole, scaled into the area and centred, never over the bars.
+    ImgPlayer->SelfOwnMaterial()->DrawPictureParam()->IsAutoFit = true;
 }
 
 // ------------------------------------------------------------ targets

@@ -2,6 +2,7 @@
 
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/reflection_builder.h"
+#include "platform/packs/skin_material.h"
 #include "wrappers/ui/pro_controls.h"
 
 namespace kv {
@@ -15,6 +16,12 @@ TKvNumberBox::TKvNumberBox(TComponent* AOwner) : TNumberBox(AOwner) {
             button->SetAlign(align);
             button->SetWidth(20);
             button->SetText(QString::fromLatin1(caption));
+            TSkinMaterial& look = *button->SelfOwnMaterial();
+            look.DrawCaptionParam()->FontSize = 16;
+            look.BackColor()->BorderColor = TAlphaColors::Black;
+            look.BackColor()->BorderWidth = 1;
+            look.BackColor()->IsFill = true;
+            look.SetIsTransparent(false);
             button->SetTag(tag);
             button->OnClick = TNotifyEvent::Bind<&TKvNumberBox::NumberBoxStep>(this);
             return button;
@@ -26,6 +33,10 @@ TKvNumberBox::TKvNumberBox(TComponent* AOwner) : TNumberBox(AOwner) {
     SetKeyboardType(TVirtualKeyboardType::NumberPad);
     SetMax(100);
     SetMin(0);
+    // Only the buttons take the pointer; the number stands in the middle,
+    // clear of the buttons at both ends.
+    SetHitTest(false);
+    SetTextAlign(TTextAlign::Center);
 }
 
 void TKvNumberBox::NumberBoxStep(TObject* Sender) {

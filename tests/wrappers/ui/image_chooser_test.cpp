@@ -10,6 +10,7 @@
 #include "platform/ui/dialog_answers.h"
 #include "platform/ui/file_dialogs.h"
 #include "platform/ui/image.h"
+#include "tests/platform/ui/ui_test_support.h"
 #include "tests/wrappers/ui/pro_fixture.h"
 #include "wrappers/ui/image_chooser.h"
 #include "wrappers/ui/plain_wrappers.h"
@@ -112,6 +113,28 @@ TEST_F(ImageChooser, PhotosWiderThan1024AreScaledAndNamedByTheirIndex) {
     EXPECT_EQ(Target->Bitmap()->Width(), 1024);
     EXPECT_EQ(Target->Bitmap()->Height(), 999) << "1000 / (1025 / 1024), rounded";
     EXPECT_EQ(Target->Tag(), 1) << "the image holds a new picture";
+}
+
+TEST_F(ImageChooser, ALargePhotoIsScaledIntoTheAreaBetweenTheBars) {
+    Form->SetClientWidth(400);
+    Form->SetClientHeight(700);
+    TFrameImageChooser* chooser = ForImage();
+    ASSERT_NE(chooser, nullptr);
+    Camera.Queue(1024, 1024); // far taller than the area between the bars
+    Snap(chooser);
+    const QImage shot = test::Render(Form.get());
+    const QColor bar(0x00, 0xB2, 0x82), red(Qt::red);
+    const float bottom = chooser->RecBottomBar->LocalToAbsolute({0, 0}).Y;
+    const TRectF player = chooser->ImgPlayer->AbsoluteRect();
+    EXPECT_TRUE(test::Near(test::PixelAt(shot, 200, 25), bar, 8)) << "the top bar stays drawn";
+    EXPECT_TRUE(test::Near(test::PixelAt(shot, 130, int(bottom) + 30), bar, 8)) << "so does the bottom bar";
+    // Whole and centred: a square as wide as the form, its top and bottom
+    // rows inside the viewer's area.
+    ASSERT_GT(player.Height(), 400);
+    const int mid = int(player.CenterPoint().Y);
+    EXPECT_TRUE(test::Near(test::PixelAt(shot, 200, mid - 190), red, 8));
+    EXPECT_TRUE(test::Near(test::PixelAt(shot, 200, mid + 190), red, 8));
+    EXPECT_TRUE(test::Near(test::PixelAt(shot, 3, mid), red, 8));
 }
 
 TEST_F(ImageChooser, TheOSVersionDecidesHowManyPermissionsTheCameraAsksFor) {

@@ -5,6 +5,8 @@
 #include "platform/rtl/date_time.h"
 #include "platform/rtl/format_settings.h"
 #include "platform/rtl/reflection.h"
+#include "platform/packs/skin_material.h"
+#include "tests/platform/ui/ui_test_support.h"
 #include "tests/support/fake_motion_sensor.h"
 #include "wrappers/ui/pro_controls.h"
 #include "wrappers/ui/skin_edit_wrapper.h"
@@ -34,6 +36,24 @@ TEST(ToolControls, TheNumberBoxStepsBetweenMinAndMaxByItsButtons) {
     box.SetText(QString());
     box.NumberBoxStep(box.Increase());
     EXPECT_EQ(box.Text(), QStringLiteral("1"));
+}
+
+TEST(ToolControls, TheNumberBoxShowsItsNumberBetweenItsButtons) {
+    test::TFormFixture form(200, 40);
+    auto* box = new TKvNumberBox(form.get());
+    box->SetParent(form.get());
+    box->SetBounds(0, 0, 120, 30);
+    EXPECT_FALSE(box->HitTest()) << "only the buttons take the pointer";
+    EXPECT_EQ(box->Increase()->SelfOwnMaterial()->DrawCaptionParam()->FontSize, 16);
+    // A one-digit number: drawn clear of the 20-wide buttons at both ends.
+    for (const double value : {7.0, 42.0}) {
+        box->SetValue(value);
+        const QImage shot = test::Render(form.get());
+        int inked = 0;
+        for (int y = 4; y < 26; ++y)
+            for (int x = 24; x < 96; ++x) inked += qGray(shot.pixel(x, y)) < 110;
+        EXPECT_GT(inked, 5) << value;
+    }
 }
 
 TEST(ToolControls, TheBareComponentTellsItsNameClassAndVersion) {
