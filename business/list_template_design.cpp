@@ -27,21 +27,25 @@ const char* const kListTemplateDesign = R"(object _FrmBaseTemplateForm: T_FrmBas
       Align = Left
       Hint = 'Back'
       Size.Width = 50.000000000000000000
+      StyleLookup = 'arrowlefttoolbutton'
     end
     object BtnFormMenu: TSpeedButton
       Align = Right
       Hint = 'Menu'
       Size.Width = 50.000000000000000000
+      StyleLookup = 'drawertoolbutton'
     end
     object ImgRefresh: TImage
       Align = Right
       Hint = 'Refresh Data'
       Size.Width = 40.000000000000000000
+      WrapMode = Center
     end
     object BtnSortData: TSpeedButton
       Align = Right
       Hint = 'Sort Order'
       Size.Width = 40.000000000000000000
+      StyleLookup = 'sortascendingtoolbutton'
     end
     object CmbSortField: TUxComboBox
       Align = Client
@@ -93,6 +97,7 @@ const char* const kListTemplateDesign = R"(object _FrmBaseTemplateForm: T_FrmBas
       object BtnPost: TButton
         Align = Client
         Hint = 'Post All Records'
+        StyleLookup = 'sendtoolbutton'
       end
     end
   end
@@ -117,8 +122,11 @@ const char* const kListTemplateDesign = R"(object _FrmBaseTemplateForm: T_FrmBas
       end
     end
     object BtnAddNewRecord: TButton
+      Anchors = [akRight, akBottom]
       Hint = 'Add New'
       Text = '+'
+      Position.X = 538.000000000000000000
+      Position.Y = 493.000000000000000000
       Size.Width = 60.000000000000000000
       Size.Height = 60.000000000000000000
     end

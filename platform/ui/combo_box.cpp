@@ -19,6 +19,7 @@ TCustomComboBox::TCustomComboBox(TComponent* owner, bool editable)
     combo->setEditable(editable);
     combo->setInsertPolicy(QComboBox::NoInsert);
     FHost = std::make_unique<TWidgetHost>(this, combo);
+    FHost->ShowPopupAsWindow(combo->view()->window());
     QObject::connect(combo, &QComboBox::activated, combo,
                      [this](int index) { GuardUi(this, [&] { Picked(index); }); });
     FItems->SetOnChange(TNotifyEvent::Bind<&TCustomComboBox::ItemsChanged>(this));

@@ -41,4 +41,8 @@ void TWidgetHost::SetFocused(bool focused) {
     }
 }
 
+void TWidgetHost::ShowPopupAsWindow(QWidget* popup) {
+    if (popup) popup->setWindowFlags(popup->windowFlags() | Qt::BypassGraphicsProxyWidget);
+}
+
 } // namespace kv

@@ -32,6 +32,10 @@ public:
     void UpdateEnabled();
     // Gives the widget the keyboard focus within the scene, or takes it away.
     void SetFocused(bool focused);
+    // The widget's popup (a combo box's list) opens as a window of its own
+    // over the form: inside the scene it would be clipped by the control's
+    // parents and covered by the controls drawn after them.
+    void ShowPopupAsWindow(QWidget* popup);
 
 private:
     TControl* FControl;
