@@ -14,6 +14,7 @@
 #include "platform/ui/key_codes.h"
 #include "platform/ui/pull_down_refresh.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/user_wait.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -311,6 +312,7 @@ TModalResult TCommonCustomForm::ShowModal() {
     FModal = true;
     FModalResult = mrNone;
     FWindow->setWindowModality(Qt::ApplicationModal);
+    NotifyUserWait();
     try {
         Show();
     } catch (...) {
