@@ -57,7 +57,7 @@ TEST_F(CaughtScriptErrors_, AnErrorTheScriptCatchesNeitherShowsNorWritesTheConso
         const char* Name;
         const char* Failing;
     } const cases[] = {
-        {"raised by the script", "raise Exception.Create('mine');"},
+        {"raised by the script", "Raise('mine');"},
         {"a host routine's error", "i := StrToInt('abc');"},
         {"a member the object lacks", "o := TStringList.Create; o.NoSuchMember; "},
         {"an integer division by zero", "i := 0; i := 1 div i;"},
