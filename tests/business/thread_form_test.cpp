@@ -365,7 +365,8 @@ TEST_F(ThreadForm_, AtItsDefaultSizeTheWheelReachesThePicturesAndTheNavigationSt
     EXPECT_LE(pictures.Bottom, box.Bottom + 0.5f) << "box " << box.Top << ".." << box.Bottom << ": " << rows;
     EXPECT_GE(pictures.Top, box.Top);
     for (const TRectF& b : navigation) {
-        EXPECT_FALSE(b.IntersectsWith(crumb)) << "a navigation button under the breadcrumb";
+        // Whole, between the breadcrumb and the fields, however far they scrolled.
+        EXPECT_GE(b.Top, crumb.Bottom - 0.5f) << "a navigation button under the breadcrumb";
         EXPECT_LE(b.Bottom, box.Top + 0.5f) << "the navigation scrolled with the fields";
     }
 }
