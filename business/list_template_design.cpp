@@ -28,21 +28,25 @@ const char* const kListTemplateDesign = R"(object _FrmBaseTemplateForm: T_FrmBas
       Cancel = True
       Hint = 'Back'
       Size.Width = 50.000000000000000000
+      StyleLookup = 'arrowlefttoolbutton'
     end
     object BtnFormMenu: TSpeedButton
       Align = Right
       Hint = 'Menu'
       Size.Width = 50.000000000000000000
+      StyleLookup = 'drawertoolbutton'
     end
     object ImgRefresh: TImage
       Align = Right
       Hint = 'Refresh Data'
       Size.Width = 40.000000000000000000
+      WrapMode = Center
     end
     object BtnSortData: TSpeedButton
       Align = Right
       Hint = 'Sort Order'
       Size.Width = 40.000000000000000000
+      StyleLookup = 'sortascendingtoolbutton'
     end
     object CmbSortField: TUxComboBox
       Align = Client
@@ -94,6 +98,7 @@ const char* const kListTemplateDesign = R"(object _FrmBaseTemplateForm: T_FrmBas
       object BtnPost: TButton
         Align = Client
         Hint = 'Post All Records'
+        StyleLookup = 'sendtoolbutton'
       end
     end
   end
@@ -118,8 +123,11 @@ const char* const kListTemplateDesign = R"(object _FrmBaseTemplateForm: T_FrmBas
       end
     end
     object BtnAddNewRecord: TButton
+      Anchors = [akRight, akBottom]
       Hint = 'Add New'
       Text = '+'
+      Position.X = 538.000000000000000000
+      Position.Y = 493.000000000000000000
       Size.Width = 60.000000000000000000
       Size.Height = 60.000000000000000000
     end

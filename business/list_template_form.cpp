@@ -23,6 +23,7 @@
 #include "platform/rtl/json.h"
 #include "platform/packs/ux_controls.h"
 #include "platform/rtl/strings.h"
+#include "platform/ui/bitmap.h"
 #include "platform/ui/brush.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/edit.h"
@@ -35,6 +36,7 @@
 #include "platform/ui/panels.h"
 #include "platform/ui/progress_bar.h"
 #include "platform/ui/shapes.h"
+#include "platform/ui/tool_glyphs.h"
 #include "wrappers/ui/pro_controls.h"
 
 namespace kv {
@@ -91,6 +93,8 @@ void T_FrmBaseTemplateForm::BindDesignedControls() {
     LblTotal = DesignedControl<TLabel>(this, "LblTotal");
     BtnPost = DesignedControl<TButton>(this, "BtnPost");
 
+    // The refresh control is a picture: it shows the refresh role's icon.
+    ImgRefresh->Bitmap()->SetImage(ToolGlyphImage(QStringLiteral("refreshtoolbutton"), 24));
     FormListView->SetItemHeight(115);
     DesignStandardListItems(FormListView);
     ImgList = new TImageList(this);

@@ -257,6 +257,8 @@ void T_FrmBaseTemplateForm::BtnSortDataClick(TObject*) {
         SortDirectionTag = QStringLiteral(":D");
         SortButtonImageIndex = 1;
     }
+    BtnSortData->SetStyleLookup(SortButtonImageIndex == 0 ? QStringLiteral("sortascendingtoolbutton")
+                                                          : QStringLiteral("sortdescendingtoolbutton"));
     const int index = CmbSortField->ItemIndex();
     if (index >= 0 && index < CmbSortField->Values()->Count()) {
         LoadFormDataQry->SetIndexFieldNames(CmbSortField->Values()->Strings(index) + SortDirectionTag);

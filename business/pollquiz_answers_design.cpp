@@ -68,7 +68,9 @@ const char* const kPollquizAnswersDesign = R"(object FrmPollquizAnswers: TFrmPol
     object LblSurveyLimit: TLabel
       Align = Top
       Size.Height = 60.000000000000000000
+      StyledSettings = [Family]
       TextSettings.Font.Size = 30.000000000000000000
+      TextSettings.Font.Style = [fsBold]
       TextSettings.FontColor = claWhite
       TextSettings.HorzAlign = Center
     end
@@ -76,7 +78,9 @@ const char* const kPollquizAnswersDesign = R"(object FrmPollquizAnswers: TFrmPol
       Align = Center
       Size.Width = 400.000000000000000000
       Size.Height = 60.000000000000000000
+      StyledSettings = [Family]
       TextSettings.Font.Size = 19.000000000000000000
+      TextSettings.Font.Style = [fsBold]
       TextSettings.FontColor = claWhite
       TextSettings.HorzAlign = Center
     end

@@ -201,16 +201,18 @@ QString ThreadFormDesign() {
                           "      Size.Width = 150.000000000000000000\n"
                           "      Text = 'Run User Actions'\n"
                           "    end\n"
-                          "  end\n"
-                          "  object VertScrollFields: TVertScrollBox\n"
-                          "    Align = Client\n");
+                          "  end\n");
+    // The record's own row and its navigation stay under the breadcrumb
+    // while the fields scroll: the buttons are always at hand.
     const TThreadInputRow guid{"Thread_GUID", "Thread", TInputKind::ReadOnlyEdit};
     QString navigation = SideButton(2, "BtnFirstThread", "<<", "First Record", 1) +
                          SideButton(2, "BtnPriorThread", "<", "Prior Record", 2) +
                          SideButton(2, "BtnNextThread", ">", "Next Record", 3) +
                          SideButton(2, "BtnLastThread", ">>", "Last Record", 4);
     int order = 0;
-    out += InputLayout(guid, 2, order, navigation);
+    out += InputLayout(guid, 1, order, navigation);
+    out += QStringLiteral("  object VertScrollFields: TVertScrollBox\n"
+                          "    Align = Client\n");
     for (const TThreadInputRow& row : kInputRows) {
         QString beside;
         if (QLatin1String(row.Name) == QLatin1String("Thread_Amount")) {

@@ -373,7 +373,11 @@ void TsxCustomScripter::ReportRuntimeErrorAt(const QString& message, TsxScript* 
     QString text = message;
     if (!name.isEmpty()) text = QStringLiteral("File library ") + name + QStringLiteral(": ") + text;
     bool show = true;
-    if (!(script && script->IsDebugScript()) && OnRuntimeError) OnRuntimeError(this, text, row, col, show);
+    // An error that the script's own except block catches is no error of
+    // the run: only one that leaves the run unhandled is reported.
+    const bool caught = script && script->VirtualMachine() && script->VirtualMachine()->InTryExcept();
+    if (!(script && script->IsDebugScript()) && !caught && OnRuntimeError)
+        OnRuntimeError(this, text, row, col, show);
     if (!show) throw EAbort();
     throw EsxScripterRuntime(script, row, col, text);
 }

@@ -29,6 +29,8 @@ class TsxScripterWatches;
 
 // OnCompileError / OnRuntimeError: the handler may change the message and
 // clear ShowException to turn the error into the silent abort.
+// OnRuntimeError hears only of errors that no except block of the running
+// code catches.
 using TScriptErrorEvent =
     Event<void(TsxCustomScripter* Sender, QString& Msg, int Row, int Col, bool& ShowException)>;
 using TBeforeExecuteEvent = std::function<void(TsxVirtualMachine& machine, const QString& label)>;

@@ -90,6 +90,8 @@ public:
     }
     bool Halted() const { return FHalted; }
     bool Running() const { return FRunning; }
+    // An except block of the running code will catch what is raised now.
+    bool InTryExcept() const { return FInTryExcept > 0; }
     bool CodeRunning() const override { return FRunning; }
     void SetRunning(bool value);
     bool Paused() const { return FPaused; }

@@ -3,6 +3,7 @@
 #include "platform/packs/ux_memo.h"
 #include "platform/rtl/reflection_builder.h"
 #include "platform/ui/brush.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/label.h"
 #include "platform/ui/shapes.h"
 #include "shell/editor_extensions.h"
@@ -20,6 +21,18 @@ TRectangle* MakeBar(TComponent* owner, TFmxObject* parent, const QString& name, 
     return r;
 }
 
+// A bar button without a caption: its role's icon says what it does.
+TSpeedButton* MakeBarButton(TComponent* owner, TFmxObject* parent, const QString& name, TAlignLayout align,
+                            const QString& role) {
+    auto* b = new TSpeedButton(owner);
+    b->SetName(name);
+    b->SetAlign(align);
+    b->SetBounds(0, 0, 50, 40);
+    b->SetStyleLookup(role);
+    parent->AddObject(b);
+    return b;
+}
+
 } // namespace
 
 TFrmkvConsole::TFrmkvConsole(TComponent* AOwner) : TForm(AOwner, 0) {
@@ -33,16 +46,14 @@ TFrmkvConsole::TFrmkvConsole(TComponent* AOwner) : TForm(AOwner, 0) {
     LytTopBar->SetHeight(50);
     LytTopBar->Fill()->SetColor(AlphaColor(0xFF00B282));
 
-    BtnGoBack = MakeBar(this, LytTopBar, QStringLiteral("BtnGoBack"), TAlignLayout::Left);
-    BtnGoBack->SetBounds(0, 0, 50, 40);
-    BtnGoBack->Fill()->SetKind(TBrushKind::None);
+    BtnGoBack = MakeBarButton(this, LytTopBar, QStringLiteral("BtnGoBack"), TAlignLayout::Left,
+                              QStringLiteral("arrowlefttoolbutton"));
     BtnGoBack->SetHint(QStringLiteral("Back"));
     BtnGoBack->SetShowHint(true);
     BtnGoBack->OnClick = TNotifyEvent::Bind<&TFrmkvConsole::BtnGoBackClick>(this);
 
-    BtnFormMenu = MakeBar(this, LytTopBar, QStringLiteral("BtnFormMenu"), TAlignLayout::MostRight);
-    BtnFormMenu->SetBounds(0, 0, 50, 40);
-    BtnFormMenu->Fill()->SetKind(TBrushKind::None);
+    BtnFormMenu = MakeBarButton(this, LytTopBar, QStringLiteral("BtnFormMenu"), TAlignLayout::MostRight,
+                                QStringLiteral("drawertoolbutton"));
     BtnFormMenu->SetHint(QStringLiteral("Menu"));
 
     LblHeader = new TLabel(this);

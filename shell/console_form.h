@@ -11,6 +11,7 @@ namespace kv {
 
 class TLabel;
 class TRectangle;
+class TSpeedButton;
 class TUxMemo;
 
 class TFrmkvConsole : public TForm {
@@ -27,8 +28,8 @@ public:
     void BtnGoBackClick(TObject* Sender);
 
     TRectangle* LytTopBar = nullptr;
-    TRectangle* BtnGoBack = nullptr;
-    TRectangle* BtnFormMenu = nullptr;
+    TSpeedButton* BtnGoBack = nullptr;
+    TSpeedButton* BtnFormMenu = nullptr;
     TLabel* LblHeader = nullptr;
     TUxMemo* SyntaxMemo = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "platform/ui/layouts.h"
 #include "platform/ui/shapes.h"
 #include "platform/ui/timer.h"
+#include "platform/ui/user_wait.h"
 #include "shell/overlay_pictures.h"
 
 #include <memory>
@@ -71,10 +72,17 @@ void TFrmLoadingScreen::ResetLoadingBar() {
     RecVerticalBar->SetVisible(false);
 }
 
+TFrmLoadingScreen::~TFrmLoadingScreen() {
+    ClearUserWaitHandler(this);
+}
+
 void TFrmLoadingScreen::StartLoadingAnimation() {
     ResetLoadingBar();
     TimerAnimation->SetEnabled(true);
     StartTimeOut();
+    // What a loading project's script asks the user shows over the screens,
+    // not over this black cover.
+    SetUserWaitHandler(this, [this] { StopLoadingAnimation(); });
 }
 
 void TFrmLoadingScreen::StartTimeOut() {
@@ -106,6 +114,7 @@ void TFrmLoadingScreen::TimeOutTimerTimer(TObject*) {
 }
 
 void TFrmLoadingScreen::StopLoadingAnimation() {
+    ClearUserWaitHandler(this);
     ResetLoadingBar();
     TimerAnimation->SetEnabled(false);
     FTimeOutTimer->SetEnabled(false);

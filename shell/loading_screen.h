@@ -2,7 +2,8 @@
 // TFrmLoadingScreen: the curtain over a form while a project loads. A
 // white bar slides in from the left behind the logo; at the right edge it
 // waits 600 ms and then fills the whole centre, so the logo shows white.
-// It stops on StopLoadingAnimation or after 30 s, whichever comes first.
+// It stops on StopLoadingAnimation, after 30 s, or when the program is
+// about to wait for the user (a message box), whichever comes first.
 //
 // Every wait is a timer on the user-interface thread that the frame owns:
 // the interface keeps painting, a freed frame leaves nothing behind, and a
@@ -21,6 +22,7 @@ class TFrmLoadingScreen : public TFrame {
     KV_OBJECT(TFrmLoadingScreen, TFrame)
 public:
     explicit TFrmLoadingScreen(TComponent* owner);
+    ~TFrmLoadingScreen() override;
 
     static constexpr int TimeOutMs = 30000;
     static constexpr int FillWaitMs = 600;

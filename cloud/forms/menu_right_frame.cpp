@@ -32,14 +32,16 @@ bool IsScriptFormClass(const QString& AClassName) {
     return false;
 }
 
-// One entry of the panel: a clickable panel with its label and button.
-TPanel* AddMenuEntry(TFrmMenuRight* frame, TFmxObject* parent, const QString& name, float y, TLabel*& label,
-                     TButton*& button) {
+// One entry of the panel: a clickable panel with its label and its button,
+// which shows the icon of the entry's role.
+TPanel* AddMenuEntry(TFrmMenuRight* frame, TFmxObject* parent, const QString& name, float y, const QString& role,
+                     TLabel*& label, TButton*& button) {
     auto* entry = AddControl<TPanel>(frame, parent, QStringLiteral("Pnl") + name, TAlignLayout::Top, 44);
     entry->Position()->SetY(y);
     entry->SetHitTest(true);
     button = AddControl<TButton>(frame, entry, QStringLiteral("Btn") + name, TAlignLayout::Left);
     button->SetWidth(40);
+    button->SetStyleLookup(role);
     label = AddControl<TLabel>(frame, entry, QStringLiteral("Lbl") + name, TAlignLayout::Client);
     label->SetHitTest(true);
     SetControlMargins(label, 8, 0, 4, 0);
@@ -85,14 +87,16 @@ TFrmMenuRight::TFrmMenuRight(TComponent* AOwner) : TFrame(AOwner) {
         AddControl<TLabel>(this, RecMenuContainer, QStringLiteral("LblProjectName"), TAlignLayout::Top, 30);
     LblProjectName->Position()->SetY(100);
     SetControlMargins(LblProjectName, 10, 0, 4, 10);
-    PnlOpenCSV = AddMenuEntry(this, RecMenuContainer, QStringLiteral("OpenCSV"), 200, LblOpenCSV, BtnOpenCSV);
+    PnlOpenCSV = AddMenuEntry(this, RecMenuContainer, QStringLiteral("OpenCSV"), 200,
+                              QStringLiteral("spreadsheettoolbutton"), LblOpenCSV, BtnOpenCSV);
     PnlMyProfile =
-        AddMenuEntry(this, RecMenuContainer, QStringLiteral("MyProfile"), 300, LblMyProfile, BtnMyProfile);
+        AddMenuEntry(this, RecMenuContainer, QStringLiteral("MyProfile"), 300, QStringLiteral("userstoolbutton"),
+                     LblMyProfile, BtnMyProfile);
     PnlQrCode = AddControl<TPanel>(this, PnlMyProfile, QStringLiteral("PnlQrCode"), TAlignLayout::Right);
     PnlQrCode->SetWidth(30);
     PnlQrCode->SetHitTest(true);
     PnlLeaveProject = AddMenuEntry(this, RecMenuContainer, QStringLiteral("LeaveProject"), 400,
-                                   LblLeaveProject, BtnLeaveProject);
+                                   QStringLiteral("exittoolbutton"), LblLeaveProject, BtnLeaveProject);
 
     LblOpenCSV->SetText(QStringLiteral("Excel"));
     LblLeaveProject->SetText(LocalizeText(QStringLiteral("Leave Project|Projeden Ayrıl")));

@@ -6,6 +6,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/native_style.h"
 #include "platform/ui/style_book.h"
+#include "platform/ui/tool_glyphs.h"
 
 #include <QPainter>
 #include <QStyleOptionButton>
@@ -82,6 +83,12 @@ void TCustomButton::SetTintColor(TAlphaColor value) {
     Repaint();
 }
 
+void TCustomButton::PaintCaption(QPainter* painter) {
+    // Without a caption the button shows the picture of its role.
+    if (Text().isEmpty() && PaintToolGlyph(painter, StyleLookup(), LocalRect(), AbsoluteEnabled())) return;
+    PaintOwnText(LocalRect());
+}
+
 void TCustomButton::Paint() {
     QPainter* painter = PaintingPainter(*this);
     if (!painter) return;
@@ -99,14 +106,14 @@ void TCustomButton::Paint() {
             TempCanvas()->DrawRect(LocalRect(), 3, 3, kAllCorners, opacity, &stroke);
         }
         PaintStyleGlyph(painter, look->Glyph, LocalRect(), look->Text ? look->Text : TAlphaColors::Black);
-        PaintOwnText(LocalRect());
+        PaintCaption(painter);
         return;
     }
     if (FTintColor != TAlphaColors::Null) {
         TBrush tint(TBrushKind::Solid, FTintColor);
         TempCanvas()->FillRect(LocalRect(), 3, 3, kAllCorners, AbsoluteOpacity() * (FIsPressed ? 0.7f : 1.0f),
                                &tint);
-        PaintOwnText(LocalRect());
+        PaintCaption(painter);
         return;
     }
     QStyleOptionButton option;
@@ -120,7 +127,7 @@ void TCustomButton::Paint() {
     painter->setOpacity(AbsoluteOpacity());
     NativeStyle()->drawControl(QStyle::CE_PushButtonBevel, &option, painter, nullptr);
     painter->restore();
-    PaintOwnText(LocalRect());
+    PaintCaption(painter);
 }
 
 KV_REFLECT(TCustomButton) {

@@ -4,6 +4,8 @@
 // button takes Return and a Cancel button Escape from anywhere on the
 // form. With StaysPressed every click flips IsPressed. A TintColor other
 // than null paints the button in that colour in place of the desktop's.
+// A button without a caption whose StyleLookup names a tool-button role
+// (tool_glyphs.h) shows that role's icon.
 
 #include "platform/ui/styled_control.h"
 
@@ -39,6 +41,7 @@ protected:
     void DoMouseLeave() override;
 
 private:
+    void PaintCaption(QPainter* painter);
     TModalResult FModalResult = mrNone;
     bool FDefault = false;
     bool FCancel = false;

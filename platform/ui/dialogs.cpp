@@ -4,6 +4,7 @@
 #include "platform/rtl/threads.h"
 #include "platform/ui/application.h"
 #include "platform/ui/screen.h"
+#include "platform/ui/user_wait.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -221,15 +222,15 @@ TDialogProvider* DialogProvider() {
 
 TDialogAnswer AskDialog(const TDialogRequest& request) {
     TDialogAnswer answer;
-    if (IsMainThread()) {
+    auto ask = [&] {
         EnsureQtApplication();
+        NotifyUserWait();
         answer = DialogProvider()->Ask(request);
-    } else {
-        TThread::Synchronize(nullptr, [&] {
-            EnsureQtApplication();
-            answer = DialogProvider()->Ask(request);
-        });
-    }
+    };
+    if (IsMainThread())
+        ask();
+    else
+        TThread::Synchronize(nullptr, ask);
     return answer;
 }
 

@@ -16,6 +16,7 @@
 #include "platform/ui/pull_down_refresh.h"
 #include "platform/ui/screen.h"
 #include "platform/ui/style_book.h"
+#include "platform/ui/user_wait.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -313,6 +314,7 @@ TModalResult TCommonCustomForm::ShowModal() {
     FModal = true;
     FModalResult = mrNone;
     FWindow->setWindowModality(Qt::ApplicationModal);
+    NotifyUserWait();
     try {
         Show();
     } catch (...) {

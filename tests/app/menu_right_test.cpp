@@ -19,6 +19,8 @@
 #include "platform/ui/shapes.h"
 #include "shell/forms/basis_form.h"
 #include "tests/app/test_screens.h"
+#include "tests/support/drawn_glyph.h"
+#include "tests/support/spin_until.h"
 #include "tests/support/window_keys.h"
 #include "wrappers/ui/plain_wrappers.h"
 
@@ -141,6 +143,10 @@ TEST_F(MenuRight, OverAListScreenTheExportAndTheProfileReachTheScreen) {
     TFrmMenuRight* menu = FrmMenuRight();
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->PnlOpenCSV->Visible());
+    // Slid in, each entry's button shows the icon of what the entry does.
+    ASSERT_TRUE(SpinUntil([menu] { return !menu->FloatContainerAnimation->Running(); }));
+    for (TButton* button : {menu->BtnOpenCSV, menu->BtnMyProfile, menu->BtnLeaveProject})
+        EXPECT_TRUE(ShowsAGlyph(screen, button)) << button->Name().toStdString();
     menu->LblOpenCSV->Click();
     EXPECT_EQ(exported, screen);
     menu->PnlQrCode->Click();

@@ -341,10 +341,21 @@ TEST_F(DemoRoadTest, HelloProjectGreetsTheMember) {
     SignIn(QString::fromLatin1(kDemoMail), QString::fromLatin1(kDemoPassword));
     ASSERT_NE(FrmProjectList(), nullptr);
     Dialogs.Clear();
+    // The greeting shows over the list, not over the black loading cover.
+    bool coveredWhenAsked = true;
+    Dialogs.Answerer = [&coveredWhenAsked](const TDialogRequest&) {
+        coveredWhenAsked = LoadingScreen()->Visible();
+        TDialogAnswer seen;
+        seen.Result = mrOk;
+        seen.Accepted = true;
+        return seen;
+    };
     Open(QStringLiteral("Hello Project"));
+    Dialogs.Answerer = nullptr;
     EXPECT_TRUE(ClientProjectOpening().ProjectIsOpen()) << ConsoleText().toStdString();
     EXPECT_EQ(Dialogs.Texts(),
               QStringList{QStringLiteral("Welcome to Hello Project [demo]\r\nSigned in as Demo Member")});
+    EXPECT_FALSE(coveredWhenAsked);
 }
 
 TEST_F(DemoRoadTest, ClickDemoShowsItsFormInPlaceOfTheListAndAnswersEachClickOnTheForm) {

@@ -9,8 +9,18 @@
 #include "platform/base/template_forms.h"
 #include "platform/ui/list_view.h"
 #include "platform/ui/brush.h"
+#include "platform/ui/edit.h"
+#include "platform/ui/image.h"
+#include "platform/ui/label.h"
 #include "platform/ui/panels.h"
+#include "platform/ui/shapes.h"
 #include "shell/forms/theme_style.h"
+#include "tests/support/drawn_glyph.h"
+#include "tests/support/window_mouse.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
 
 namespace kv::test {
 namespace {
@@ -227,6 +237,80 @@ TEST_F(ListTemplate, TheGeneralThemeFillsTheBackgroundAndColoursTheAddAndEditBut
     EXPECT_TRUE(bitmapFill);
     EXPECT_EQ(std::uint32_t(addTint), main);
     EXPECT_EQ(editTint, main);
+}
+
+TEST_F(ListTemplate, TheAddButtonKeepsToTheBodysBottomRightCornerAtEverySize) {
+    struct Place {
+        float Right, Bottom;
+        bool OverSearch, OverBreadcrumb;
+    };
+    std::vector<Place> places;
+    Run(QStringLiteral("begin Kavrena.OpenForm(ftProducts, fdtNone, froAddNew, ffoNoFilter); end."),
+        {[&](T_FrmBaseTemplateForm* f) {
+            for (const QSize size : {QSize(618, 744), QSize(400, 700), QSize(1280, 800)}) {
+                f->SetClientWidth(size.width());
+                f->SetClientHeight(size.height());
+                const TRectF body = f->RecBody->AbsoluteRect(), add = f->BtnAddNewRecord->AbsoluteRect();
+                places.push_back({body.Right - add.Right, body.Bottom - add.Bottom,
+                                  add.IntersectsWith(f->ListViewSearchBox->AbsoluteRect()),
+                                  add.IntersectsWith(f->LblBrowse->AbsoluteRect())});
+            }
+        }});
+    ASSERT_EQ(places.size(), 3u);
+    for (const Place& p : places) {
+        EXPECT_FLOAT_EQ(p.Right, 20);
+        EXPECT_FLOAT_EQ(p.Bottom, 20);
+        EXPECT_FALSE(p.OverSearch);
+        EXPECT_FALSE(p.OverBreadcrumb);
+    }
+}
+
+TEST_F(ListTemplate, TheBarsButtonsWithoutCaptionShowTheirRolesIcons) {
+    std::map<std::string, bool> shown;
+    QStringList sortLooks;
+    Run(QStringLiteral("begin Kavrena.OpenForm(ftProducts, fdtNone, froAddNew, ffoNoFilter); end."),
+        {[&](T_FrmBaseTemplateForm* f) {
+            // The post button's bar shows for baskets; its look is the same.
+            f->RecBottomBar->SetVisible(true);
+            for (TControl* c : std::initializer_list<TControl*>{f->BtnGoBack, f->BtnSortData, f->ImgRefresh,
+                                                                f->BtnFormMenu, f->BtnPost})
+                shown[c->Name().toStdString()] = ShowsAGlyph(f, c);
+            sortLooks << f->BtnSortData->StyleLookup();
+            f->BtnSortData->Click();
+            sortLooks << f->BtnSortData->StyleLookup();
+        }});
+    const std::map<std::string, bool> all{{"BtnGoBack", true},   {"BtnSortData", true}, {"ImgRefresh", true},
+                                          {"BtnFormMenu", true}, {"BtnPost", true}};
+    EXPECT_EQ(shown, all);
+    EXPECT_EQ(sortLooks, (QStringList{QStringLiteral("sortascendingtoolbutton"),
+                                      QStringLiteral("sortdescendingtoolbutton")}))
+        << "the picture follows the order";
+}
+
+TEST_F(ListTemplate, TheSortFieldsListOpensOverTheScreenAndTakesAMouseClick) {
+    int picked = -1;
+    bool opened = false;
+    Run(QStringLiteral("begin Kavrena.OpenForm(ftProducts, fdtNone, froReadOnly, ffoNoFilter); end."),
+        {[&](T_FrmBaseTemplateForm* f) {
+            f->CmbSortField->DropDown();
+            QAbstractItemView* list = f->CmbSortField->ComboWidget()->view();
+            opened = list->isVisible();
+            if (!opened) return;
+            // The second choice, clicked where it shows on the screen: the
+            // click goes to whatever the screen has there.
+            const QPoint at = list->viewport()->mapToGlobal(list->visualRect(list->model()->index(1, 0)).center());
+            QWidget* under = QApplication::widgetAt(at);
+            ASSERT_NE(under, nullptr);
+            const QPointF local = under->mapFromGlobal(at);
+            for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                QMouseEvent e(type, local, QPointF(at), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(under, &e);
+            }
+            picked = f->CmbSortField->ItemIndex();
+        }});
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(picked, 1);
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "platform/ui/brush.h"
 #include "platform/ui/buttons.h"
 #include "platform/ui/check_box.h"
+#include "platform/ui/font.h"
 #include "platform/ui/label.h"
 #include "platform/ui/layouts.h"
 #include "platform/ui/panels.h"
@@ -82,6 +83,14 @@ TEST_F(PollquizAnswers_, TheOpeningSavesTheThreadFirstAndReadsTheOptionsWithTheE
     EXPECT_TRUE(Form->Visible());
     EXPECT_EQ(Page(), 0);
     EXPECT_EQ(Form->LblSurveyLimit->Text(), QStringLiteral("2 / 5")) << "the deleted completed thread does not count";
+    // The start page's two titles as they are drawn: white, bold, 19 and 30.
+    for (auto [label, size] : {std::pair{Form->LblSurveyName, 19.0f}, std::pair{Form->LblSurveyLimit, 30.0f}}) {
+        TFont font;
+        label->ResultingFont(font);
+        EXPECT_EQ(font.Size(), size) << label->Name().toStdString();
+        EXPECT_TRUE(font.Style().Contains(fsBold)) << label->Name().toStdString();
+        EXPECT_EQ(label->ResultingFontColor(), TAlphaColors::White) << label->Name().toStdString();
+    }
     EXPECT_EQ(Form->Caption(), QStringLiteral("Pollquiz Threads"));
     EXPECT_FALSE(Form->PnlBrowse->Visible()) << "a script's form is no list screen";
     EXPECT_FALSE(Form->stopGoBack);

@@ -15,6 +15,8 @@
 #include "platform/rtl/string_list.h"
 #include "platform/ui/label.h"
 #include "platform/ui/memo.h"
+#include "platform/ui/scroll_box.h"
+#include "tests/support/window_mouse.h"
 #include "platform/ui/timer.h"
 #include "wrappers/ui/plain_wrappers.h"
 #include "wrappers/ui/pro_family.h"
@@ -338,6 +340,35 @@ TEST_F(ThreadForm_, UserActionsInputHooksAndDetailsRunUnderTheirNames) {
     ASSERT_EQ(Details.size(), 1u);
     EXPECT_EQ(Details[0].Form, static_cast<TCommonCustomForm*>(ThreadForm()));
     EXPECT_FALSE(Details[0].MyProfile);
+}
+
+TEST_F(ThreadForm_, AtItsDefaultSizeTheWheelReachesThePicturesAndTheNavigationStaysInSight) {
+    TRectF box, pictures, crumb;
+    std::vector<TRectF> navigation;
+    std::string rows;
+    OnThreadForm([&](TFrmThread* form) {
+        TVertScrollBox* fields = form->VertScrollFields;
+        // The wheel over the field area's left margin, as far as it goes.
+        const TRectF area = fields->AbsoluteRect();
+        for (int notch = 0; notch < 60; ++notch)
+            WheelWithMouse(form, TPointF(area.Left + 4, (area.Top + area.Bottom) / 2), -120);
+        box = area;
+        pictures = form->LytThread_Img->AbsoluteRect();
+        crumb = form->LblBrowse->AbsoluteRect();
+        for (TControl* b : std::initializer_list<TControl*>{form->BtnFirstThread, form->BtnPriorThread,
+                                                            form->BtnNextThread, form->BtnLastThread})
+            navigation.push_back(b->AbsoluteRect());
+        for (TFmxObject* child : fields->Content()->ChildList())
+            if (auto* c = ObjectAs<TControl>(child); c && c->Visible())
+                rows += QStringLiteral("%1 %2+%3; ").arg(c->Name()).arg(c->Position()->Y()).arg(c->Height()).toStdString();
+    });
+    EXPECT_LE(pictures.Bottom, box.Bottom + 0.5f) << "box " << box.Top << ".." << box.Bottom << ": " << rows;
+    EXPECT_GE(pictures.Top, box.Top);
+    for (const TRectF& b : navigation) {
+        // Whole, between the breadcrumb and the fields, however far they scrolled.
+        EXPECT_GE(b.Top, crumb.Bottom - 0.5f) << "a navigation button under the breadcrumb";
+        EXPECT_LE(b.Bottom, box.Top + 0.5f) << "the navigation scrolled with the fields";
+    }
 }
 
 } // namespace

@@ -3,9 +3,11 @@
 
 #include "platform/packs/ux_memo.h"
 #include "platform/ui/label.h"
+#include "platform/ui/buttons.h"
 #include "platform/ui/shapes.h"
 #include "shell/console_form.h"
 #include "shell/script_console.h"
+#include "tests/support/drawn_glyph.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -34,6 +36,8 @@ TEST(ScriptConsole, WritesLinesAndShowsTheWindowOnlyForText) {
     EXPECT_EQ(form->LblHeader->Text(), "Base Language Main");
     console.Show(false);
     EXPECT_FALSE(form->SyntaxMemo->ReadOnly());
+    EXPECT_TRUE(test::ShowsAGlyph(form, form->BtnGoBack)) << "the back button shows its arrow";
+    EXPECT_TRUE(test::ShowsAGlyph(form, form->BtnFormMenu)) << "the menu button shows its icon";
 
     form->BtnGoBack->Click();
     EXPECT_FALSE(form->Visible()) << "Back hides the window";
