@@ -14,11 +14,13 @@
 #include "platform/data/json_query.h"
 #include "platform/packs/ux_task_dialog.h"
 #include "platform/ui/animation.h"
+#include "platform/ui/bitmap.h"
 #include "platform/ui/brush.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/image.h"
 #include "platform/ui/key_codes.h"
 #include "platform/ui/label.h"
+#include "platform/ui/tool_glyphs.h"
 #include "platform/ui/shapes.h"
 #include "shell/clipboard_text.h"
 
@@ -47,9 +49,12 @@ TRectangle* AddProfileEntry(TFrameProfile* frame, TFmxObject* parent, const QStr
 
 // The entry's picture, in the space before its text: the label keeps
 // starting where the labels of entries without a picture start.
-TImage* AddEntryImage(TFrameProfile* frame, TRectangle* entry, TLabel* label, const QString& name) {
+// The picture of an entry: the icon of its role (see tool_glyphs.h).
+TImage* AddEntryImage(TFrameProfile* frame, TRectangle* entry, TLabel* label, const QString& name,
+                      const QString& role) {
     auto* image = AddControl<TImage>(frame, entry, name, TAlignLayout::Left);
     image->SetWidth(kEntryImageWidth);
+    image->Bitmap()->SetImage(ToolGlyphImage(role, 24));
     image->SetHitTest(true);
     SetControlMargins(label, kEntryTextLeft - kEntryImageWidth, 0, 4, 0);
     return image;
@@ -100,11 +105,12 @@ TFrameProfile::TFrameProfile(TComponent* AOwner) : TFrame(AOwner) {
     LblUserID->SetHitTest(true);
     SetTextLook(LblUserID, 10, AlphaColor(0xFF666666));
     RecLogout = AddProfileEntry(this, RecProfileContainer, QStringLiteral("Logout"), 200, LblLogout);
-    ImgLogout = AddEntryImage(this, RecLogout, LblLogout, QStringLiteral("ImgLogout"));
+    ImgLogout = AddEntryImage(this, RecLogout, LblLogout, QStringLiteral("ImgLogout"), QStringLiteral("exittoolbutton"));
     RecDeleteAccount =
         AddProfileEntry(this, RecProfileContainer, QStringLiteral("DeleteAccount"), 250, LblDeleteAccount);
     ImgDeleteAccount =
-        AddEntryImage(this, RecDeleteAccount, LblDeleteAccount, QStringLiteral("ImgDeleteAccount"));
+        AddEntryImage(this, RecDeleteAccount, LblDeleteAccount, QStringLiteral("ImgDeleteAccount"),
+                      QStringLiteral("deletetoolbutton"));
     RecExit = AddProfileEntry(this, RecProfileContainer, QStringLiteral("Exit"), 300, LblExit);
     RecExit->SetTag(1);
     RecReports = AddProfileEntry(this, RecProfileContainer, QStringLiteral("Reports"), 350, BtLabel1);

@@ -33,6 +33,7 @@ const TToolGlyphRole kRoles[] = {
     {"spreadsheettoolbutton", {"x-office-spreadsheet"}, QStyle::SP_FileIcon},
     {"userstoolbutton", {"avatar-default", "user-info"}, QStyle::SP_DirHomeIcon},
     {"exittoolbutton", {"system-log-out", "application-exit"}, QStyle::SP_DialogCloseButton},
+    {"deletetoolbutton", {"edit-delete", "user-trash"}, QStyle::SP_TrashIcon},
 };
 
 const TToolGlyphRole* FindRole(const QString& ALookup) {

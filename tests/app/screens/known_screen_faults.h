@@ -24,8 +24,6 @@ inline constexpr TScreenFindingLine kKnownScreenFaults[] = {
     // basket row than the row.
     {"side-menu-en,side-menu-tr", "", "text cut", "LblUserID", "open"},
     {"list-basket", "400x700", "text cut", "FormListBasket/TLabel", "open"},
-    // The profile panel's Logout and Delete Account pictures: no glyph.
-    {"side-menu-en,side-menu-tr", "", "blank button", "ImgLogout,ImgDeleteAccount", "open"},
     // The thread form's scroll area stops short of the pictures, and at a
     // small width its last top-bar buttons lie past the window.
     {"thread", "", "unreachable", "VertScrollFields", "open"},
