@@ -182,7 +182,16 @@ void TFormWindow::wheelEvent(QWheelEvent* event) {
         if (!toWidget) FForm->MouseWheel(shift, event->angleDelta().y(), handled);
     });
     if (!self) return;
-    if (toWidget) QGraphicsView::wheelEvent(event);
+    if (toWidget) {
+        event->ignore();
+        QGraphicsView::wheelEvent(event);
+        if (event->isAccepted()) return;
+        // A widget that does not scroll (an edit) or stands at its end leaves
+        // the wheel to the form: the area the widget stands in scrolls, as
+        // it does beside the widget.
+        GuardUi(FForm, [&] { FForm->MouseWheel(shift, event->angleDelta().y(), handled); });
+        if (!self) return;
+    }
     event->accept();
 }
 

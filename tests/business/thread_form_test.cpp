@@ -371,5 +371,17 @@ TEST_F(ThreadForm_, AtItsDefaultSizeTheWheelReachesThePicturesAndTheNavigationSt
     }
 }
 
+TEST_F(ThreadForm_, TheWheelOverAnInputScrollsTheFieldsAsBesideIt) {
+    float before = 0, after = 0;
+    OnThreadForm([&](TFrmThread* form) {
+        // An edit takes no wheel: it goes to the area the edit stands in.
+        const TPointF overEdit = form->Thread_Product_GUID->AbsoluteRect().CenterPoint();
+        before = form->Thread_Task_GUID->AbsoluteRect().Top;
+        for (int notch = 0; notch < 3; ++notch) WheelWithMouse(form, overEdit, -120);
+        after = form->Thread_Task_GUID->AbsoluteRect().Top;
+    });
+    EXPECT_LT(after, before - 20) << "the fields stood still under a wheel over an edit";
+}
+
 } // namespace
 } // namespace kv::test

@@ -24,8 +24,9 @@ inline constexpr TScreenFindingLine kKnownScreenFaults[] = {
     // basket row than the row.
     {"side-menu-en,side-menu-tr", "", "text cut", "LblUserID", "open"},
     {"list-basket", "400x700", "text cut", "FormListBasket/TLabel", "open"},
-    // The thread form's scroll area stops short of the pictures, and at a
-    // small width its last top-bar buttons lie past the window.
+    // The thread form: the wheel over the middle of its fields stops short
+    // of the pictures (by 18 px at 1280x800, 70 at 400x700), and at a small
+    // width its last top-bar buttons lie past the window.
     {"thread", "", "unreachable", "VertScrollFields", "open"},
     {"thread", "400x700", "outside", "BtnThreadDetails,BtnGoBack", "open"},
     // At a small width: the code-editor form's Clear All over its menu
