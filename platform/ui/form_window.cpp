@@ -5,12 +5,14 @@
 #include "platform/ui/key_codes.h"
 #include "platform/ui/ui_guard.h"
 
+#include <QAbstractScrollArea>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QToolTip>
 #include <QWheelEvent>
 
@@ -107,6 +109,20 @@ bool TFormWindow::WidgetAt(const QPointF& point) const {
     return hit && hit->EmbeddedWidget();
 }
 
+namespace {
+
+// Whether a wheel of this delta moves the widget itself: a memo or a list
+// at its end, or with nothing to scroll, takes the wheel all the same and
+// does nothing with it.
+bool WidgetScrollsOn(QWidget* widget, int delta) {
+    auto* area = qobject_cast<QAbstractScrollArea*>(widget);
+    if (!area) return true;
+    const QScrollBar* bar = area->verticalScrollBar();
+    return delta < 0 ? bar->value() < bar->maximum() : bar->value() > bar->minimum();
+}
+
+} // namespace
+
 void TFormWindow::MouseButton(QMouseEvent* event, bool down, bool doubleClick) {
     const QPointF p = event->position();
     TShiftState shift =
@@ -177,8 +193,9 @@ void TFormWindow::wheelEvent(QWheelEvent* event) {
     bool toWidget = false;
     GuardUi(FForm, [&] {
         FForm->MouseMove(shift, float(p.x()), float(p.y()));
-        // A memo or a list scrolls itself.
-        toWidget = self && WidgetAt(p);
+        // A memo or a list scrolls itself, as far as it goes.
+        TControl* hit = self ? FForm->ObjectAtPoint({float(p.x()), float(p.y())}) : nullptr;
+        toWidget = hit && hit->EmbeddedWidget() && WidgetScrollsOn(hit->EmbeddedWidget(), event->angleDelta().y());
         if (!toWidget) FForm->MouseWheel(shift, event->angleDelta().y(), handled);
     });
     if (!self) return;

@@ -348,10 +348,11 @@ TEST_F(ThreadForm_, AtItsDefaultSizeTheWheelReachesThePicturesAndTheNavigationSt
     std::string rows;
     OnThreadForm([&](TFrmThread* form) {
         TVertScrollBox* fields = form->VertScrollFields;
-        // The wheel over the field area's left margin, as far as it goes.
+        // The wheel over the middle of the field area, where edits and the
+        // notes memo pass under the pointer, as far as it goes.
         const TRectF area = fields->AbsoluteRect();
         for (int notch = 0; notch < 60; ++notch)
-            WheelWithMouse(form, TPointF(area.Left + 4, (area.Top + area.Bottom) / 2), -120);
+            WheelWithMouse(form, area.CenterPoint(), -120);
         box = area;
         pictures = form->LytThread_Img->AbsoluteRect();
         crumb = form->LblBrowse->AbsoluteRect();

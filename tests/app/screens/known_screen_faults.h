@@ -24,10 +24,8 @@ inline constexpr TScreenFindingLine kKnownScreenFaults[] = {
     // basket row than the row.
     {"side-menu-en,side-menu-tr", "", "text cut", "LblUserID", "open"},
     {"list-basket", "400x700", "text cut", "FormListBasket/TLabel", "open"},
-    // The thread form: the wheel over the middle of its fields stops short
-    // of the pictures (by 18 px at 1280x800, 70 at 400x700), and at a small
-    // width its last top-bar buttons lie past the window.
-    {"thread", "", "unreachable", "VertScrollFields", "open"},
+    // The thread form's top bar at a small width: its last buttons lie past
+    // the window.
     {"thread", "400x700", "outside", "BtnThreadDetails,BtnGoBack", "open"},
     // At a small width: the code-editor form's Clear All over its menu
     // button, the designer's right pane over the structure tree.
