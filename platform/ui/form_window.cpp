@@ -104,9 +104,9 @@ void TFormWindow::closeEvent(QCloseEvent* event) {
     GuardUi(FForm, [&] { FForm->WindowCloseRequested(); });
 }
 
-bool TFormWindow::WidgetAt(const QPointF& point) const {
+QWidget* TFormWindow::WidgetAt(const QPointF& point) const {
     TControl* hit = FForm->ObjectAtPoint({float(point.x()), float(point.y())});
-    return hit && hit->EmbeddedWidget();
+    return hit ? hit->EmbeddedWidget() : nullptr;
 }
 
 namespace {
@@ -194,8 +194,8 @@ void TFormWindow::wheelEvent(QWheelEvent* event) {
     GuardUi(FForm, [&] {
         FForm->MouseMove(shift, float(p.x()), float(p.y()));
         // A memo or a list scrolls itself, as far as it goes.
-        TControl* hit = self ? FForm->ObjectAtPoint({float(p.x()), float(p.y())}) : nullptr;
-        toWidget = hit && hit->EmbeddedWidget() && WidgetScrollsOn(hit->EmbeddedWidget(), event->angleDelta().y());
+        QWidget* widget = self ? WidgetAt(p) : nullptr;
+        toWidget = widget && WidgetScrollsOn(widget, event->angleDelta().y());
         if (!toWidget) FForm->MouseWheel(shift, event->angleDelta().y(), handled);
     });
     if (!self) return;

@@ -50,8 +50,8 @@ protected:
 private:
     void MouseButton(QMouseEvent* event, bool down, bool doubleClick);
     void Key(QKeyEvent* event, bool down);
-    // Whether the control at a point of the client area hosts a widget.
-    bool WidgetAt(const QPointF& point) const;
+    // The widget that the control at a point of the client area hosts, if any.
+    QWidget* WidgetAt(const QPointF& point) const;
     TCommonCustomForm* FForm;
     // The scene has the mouse: a button went down on a hosted widget.
     bool FSceneMouse = false;
