@@ -73,7 +73,10 @@ LiveRegistry& Registry() { return gLive.FRegistry; }
 TObject::TObject() {
     auto& r = Registry();
     r.Exclusive([&] {
-        r.FObjects.Insert(this, ++r.FLastSerial);
+        // No other change runs: a plain increment, not a locked one.
+        const std::uint64_t serial = r.FLastSerial.load(std::memory_order_relaxed) + 1;
+        r.FObjects.Insert(this, serial);
+        r.FLastSerial.store(serial, std::memory_order_relaxed);
         return true;
     });
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <random>
 #include <thread>
 #include <unordered_map>
@@ -72,17 +73,24 @@ TEST(LiveObjects, AFreedObjectIsDeadAndANewOneAtItsAddressIsAnother) {
     TObject::Free(second);
 }
 
-// Workers make and free objects while this thread asks about an object that
-// lives throughout and one that was freed before they started: each answer
-// stays right however the changes interleave with the look-ups.
+// Workers make and free objects while this thread asks about objects that
+// live throughout and one that was freed before they started: each answer
+// stays right however the changes (which move entries about the table)
+// interleave with the look-ups.
 TEST(LiveObjects, LookUpsStayRightWhileOtherThreadsMakeAndFreeObjects) {
     const std::size_t before = LiveObjectCount();
-    TObject keeper;
+    std::vector<std::unique_ptr<TObject>> keepers;
+    std::vector<std::uint64_t> serials;
+    for (int i = 0; i < 2000; ++i) {
+        keepers.push_back(std::make_unique<TObject>());
+        serials.push_back(LiveObjectSerial(keepers.back().get()));
+    }
     auto* gone = new TObject;
     const void* goneAddress = gone;
     const std::uint64_t goneSerial = LiveObjectSerial(gone);
     TObject::Free(gone);
     std::atomic<bool> stop{false};
+    std::atomic<int> rounds{0};
     std::vector<std::thread> workers;
     for (int w = 0; w < 3; ++w)
         workers.emplace_back([&] {
@@ -93,18 +101,22 @@ TEST(LiveObjects, LookUpsStayRightWhileOtherThreadsMakeAndFreeObjects) {
                 for (TObject* object : held) EXPECT_TRUE(IsLiveObject(object));
                 for (TObject* object : held) TObject::Free(object);
                 held.clear();
+                ++rounds;
             }
         });
-    const std::uint64_t keeperSerial = LiveObjectSerial(&keeper);
-    for (int i = 0; i < 200000; ++i) {
-        ASSERT_EQ(LiveObjectSerial(&keeper), keeperSerial);
+    // Until the workers have been through their rounds a few times, so
+    // that the look-ups meet changes and growths.
+    for (std::size_t i = 0; i < 400000 || rounds.load() < 20; ++i) {
+        const std::size_t k = i % keepers.size();
+        ASSERT_EQ(LiveObjectSerial(keepers[k].get()), serials[k]);
         // A worker's new object may take the freed block: then it has a
         // number of its own, never the freed object's.
         ASSERT_NE(LiveObjectSerial(goneAddress), goneSerial);
     }
     stop = true;
     for (auto& worker : workers) worker.join();
-    EXPECT_EQ(LiveObjectCount(), before + 1);
+    keepers.clear();
+    EXPECT_EQ(LiveObjectCount(), before);
 }
 
 } // namespace
