@@ -838,8 +838,8 @@ static inline C* CallHostNotingMade(M& m, C& c) {
     // routine did not write is not its result.
     if (m.FScripter && LastLiveObjectSerial() != before && output < m.FRegs.OutputLimit &&
         SLOT(output).VType() == varInt64)
-        if (TObject* made = LiveObject(SLOT(output).RawInt64()); made && LiveObjectSerial(made) > before)
-            m.FScripter->NoteScriptObject(made);
+        m.FScripter->NoteScriptObjectMadeSince(reinterpret_cast<const void*>(SLOT(output).RawInt64()),
+                                               before);
     return next;
 }
 

@@ -117,6 +117,8 @@ std::int32_t ScriptValueToInteger(const TScriptValue& value) {
 std::int64_t ScriptValueToInt64(const TScriptValue& value) {
     const TVarType t = value.VType();
     if (t == varInt64) return value.RawInt64();
+    // The other common kind (Integer variables), read as it stands.
+    if (t == varInteger) return value.RawInt();
     if (IsPlainIntegerKind(t)) return value.AsInt64();
     if (IsRoundedKind(t)) return Rounded(value);
     if (IsTextKind(t)) return RoundHalfEven(TextNumber(value));

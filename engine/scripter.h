@@ -13,6 +13,7 @@
 #include "engine/script_library.h"
 #include "engine/type_info_bridge.h"
 #include "engine/virtual_machine.h"
+#include "platform/rtl/address_table.h"
 #include "platform/rtl/component.h"
 #include "platform/rtl/string_list.h"
 
@@ -194,6 +195,9 @@ public:
     // The objects the scripts made (a Create, a method returning a new object)
     // and may free; any other object belongs to the host or to another object.
     void NoteScriptObject(TObject* object);
+    // Notes the object at the address when it was made after the reading
+    // before of LastLiveObjectSerial (a call's result that the call made).
+    void NoteScriptObjectMadeSince(const void* address, std::uint64_t before);
     bool IsScriptObject(TObject* object) const;
     void ForgetScriptObject(TObject* object);
     const QString& LastExceptionMessage() const { return Machine()->LastExceptionMessage(); }
@@ -388,7 +392,7 @@ protected:
 
 private:
     // Address to construction number (LiveObjectSerial).
-    std::unordered_map<const void*, std::uint64_t> FScriptObjects;
+    TAddressTable FScriptObjects;
     void Construct();
     // The "Create" class methods of script-based objects and script forms.
     void DefineScriptClassConstructors();

@@ -95,10 +95,18 @@ namespace {
 // ground from under the machine.
 bool ScriptDependsOn(TsxVirtualMachine& m, TObject* object) {
     if (object == &m || object == m.Scripter()) return true;
-    if (auto* machine = ObjectAs<TsxVirtualMachine>(object)) return machine->Running();
-    if (auto* scripter = ObjectAs<TsxCustomScripter>(object)) return scripter->Running();
-    if (auto* unit = ObjectAs<TsxScript>(object)) return unit->Scripter() != nullptr;
-    if (auto* library = ObjectAs<TsxScripterLibrary>(object)) return library->Scripter() != nullptr;
+    // One walk up the object's classes answers for all four kinds: the
+    // objects scripts free are mostly of none of them.
+    const TClass machineClass = TsxVirtualMachine::StaticClass();
+    const TClass scripterClass = TsxCustomScripter::StaticClass();
+    const TClass unitClass = TsxScript::StaticClass();
+    const TClass libraryClass = TsxScripterLibrary::StaticClass();
+    for (TClass c = object->ClassType(); c; c = c->ClassParent()) {
+        if (c == machineClass) return static_cast<TsxVirtualMachine*>(object)->Running();
+        if (c == scripterClass) return static_cast<TsxCustomScripter*>(object)->Running();
+        if (c == unitClass) return static_cast<TsxScript*>(object)->Scripter() != nullptr;
+        if (c == libraryClass) return static_cast<TsxScripterLibrary*>(object)->Scripter() != nullptr;
+    }
     return false;
 }
 

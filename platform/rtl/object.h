@@ -7,6 +7,7 @@
 // objects, so a stale or invented number is refused instead of crashing.
 
 #include <QString>
+#include <atomic>
 #include <cstdint>
 #include <type_traits>
 
@@ -80,6 +81,19 @@ template <class T> TClassInfo::CreateItemProc CollectionItemFactory() {
     else
         return nullptr;
 }
+// Makes the descriptor of a class the first time its StaticClass is called;
+// never freed. Out of line, so that StaticClass, called on every class test,
+// is a load and a test. Threads that race here each make one and all keep
+// the first that was stored.
+template <class Self, class Parent>
+[[gnu::noinline]] TClass MakeClassInfo(std::atomic<TClass>& info, const char* name) {
+    const TClassInfo* made = new TClassInfo(name, Parent::StaticClass(), DefaultFactory<Self>(),
+                                            ComponentFactory<Self>(), CollectionItemFactory<Self>());
+    TClass stored = nullptr;
+    if (info.compare_exchange_strong(stored, made, std::memory_order_acq_rel)) return made;
+    delete made;
+    return stored;
+}
 } // namespace detail
 
 // Declares the class descriptor of a TObject descendant. Place it first in
@@ -88,10 +102,10 @@ template <class T> TClassInfo::CreateItemProc CollectionItemFactory() {
 public:                                                                                                     \
     using inherited = Parent;                                                                               \
     static ::kv::TClass StaticClass() {                                                                     \
-        static const ::kv::TClassInfo info(#Self, Parent::StaticClass(), ::kv::detail::DefaultFactory<Self>(), \
-                                           ::kv::detail::ComponentFactory<Self>(),                          \
-                                           ::kv::detail::CollectionItemFactory<Self>());                    \
-        return &info;                                                                                       \
+        static constinit ::std::atomic<::kv::TClass> info = nullptr;                                        \
+        if (const ::kv::TClass made = info.load(::std::memory_order_acquire)) [[likely]]                    \
+            return made;                                                                                    \
+        return ::kv::detail::MakeClassInfo<Self, Parent>(info, #Self);                                      \
     }                                                                                                       \
     ::kv::TClass ClassType() const override { return StaticClass(); }                                       \
     /* Defined by the class's KV_REFLECT block (reflection_builder.h). */                                   \
