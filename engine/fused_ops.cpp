@@ -481,7 +481,9 @@ struct TsxMachineOps::Fused {
             TFusedCode& c = F(code);
             M::TFrame& f = m.TopFrame();
             const V* a = HeldBy<KA>(m, c.FA, c.FLiteralA);
-            if (a && m.FRegs.StackTop == f.OutputBase && f.PushResult && PlainReturn(m, f)) [[likely]] {
+            // The caller's slot lies at or below the top, which is inside the stack.
+            if (a && m.FRegs.StackTop == f.OutputBase && m.FRegs.StackTop < M::kStackSize && f.PushResult &&
+                PlainReturn(m, f)) [[likely]] {
                 const int first = f.EntryTop - f.ArgCount;
                 V& dst = m.FProcStack[first];
                 if (!a->IsRef() && !a->OwnsData() && !dst.OwnsData()) [[likely]] {

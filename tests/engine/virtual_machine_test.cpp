@@ -122,6 +122,32 @@ TEST(VirtualMachine, ResultsReadAfterACallAreTheSameInBothForms) {
     }
 }
 
+// A routine entered with every slot taken fails at the push of its
+// result in both forms: its caller's slot is no room for it.
+TEST(VirtualMachine, ARoutineCalledOnAFullStackFailsAtItsResult) {
+    QString outcome[2];
+    for (const bool executionForm : {false, true}) {
+        CodeBuilder b;
+        b.Op(inPrepare, 0);
+        for (int i = 0; i < TsxVirtualMachine::kStackSize; ++i) b.PushInt(i);
+        b.CallRoutine(QStringLiteral("Seven"), 0);
+        b.Op(inPushOutput, 0);
+        b.Op(inRet);
+        b.Routine(QStringLiteral("Seven"), 0);
+        b.PushInt(7);
+        b.Op(inRet);
+        b.Machine().SetUseExecutionForm(executionForm);
+        try {
+            b.Run();
+        } catch (const EsxScripterRuntime& e) {
+            outcome[executionForm] = e.OriginalMessage();
+        }
+    }
+    EXPECT_TRUE(outcome[0].startsWith(QStringLiteral("Stack overflow when evaluating instruction PushInteger")))
+        << outcome[0].toStdString();
+    EXPECT_EQ(outcome[1], outcome[0]);
+}
+
 TEST(VirtualMachine, ExecuteSubroutineWritesByReferenceArgumentsBack) {
     // Twice(var x): x := x * 2
     CodeBuilder b;
