@@ -100,6 +100,7 @@ private:
     const std::vector<TSimplifiedCode*>& R;
     std::vector<TFusedCode*>& FCopies;
     const int N;
+    bool FHandBack = false;
     // The protected ranges an index lies in, as one key: a fused sequence
     // never spans the start or the end of a protected part or handler, where
     // the machine ends a block.
@@ -129,7 +130,12 @@ private:
     std::uint64_t RegionAt(int i) const { return FRegion[static_cast<std::size_t>(i)]; }
 
     void ComputeRegions();
+    // Whether every output read is the one right after its call, reached
+    // from nowhere else: then a call that pushes its routine's result is
+    // the only reader of the output slots a return leaves.
+    bool OutputsReadAfterCallsOnly() const;
     bool TryFuse(int i, TFusedCode& c);
+    bool FuseCall(int i, TFusedCode& c);
     bool FuseForStep(int i, TFusedCode& c);
     static void SetOperand(const TPush& push, TFusedOperand& operand, V& literal) {
         operand = push.Operand;
@@ -159,6 +165,42 @@ void TBuilder::ComputeRegions() {
         key ^= edges[static_cast<std::size_t>(i)];
         FRegion[static_cast<std::size_t>(i)] = key;
     }
+}
+
+bool TBuilder::OutputsReadAfterCallsOnly() const {
+    auto outputRead = [&](const void* record) {
+        const int i = IndexOf(record);
+        return Has(i) && Rec(i).OpCode == inPushOutput;
+    };
+    for (int i = 0; i < N; ++i) {
+        const TSimplifiedCode& r = Rec(i);
+        if (r.OpCode == inPushOutput) {
+            const TInstruction call = i > 0 ? Rec(i - 1).OpCode : inPushOutput;
+            if (call != inCall && call != inCallProc && call != inCallClassProc) return false;
+        }
+        const bool block = r.OpCode == inTryFinally || r.OpCode == inTryExcept;
+        const bool twoTargets = block || r.Compute == TsxMachineOps::ForLoopStepHandler();
+        if ((HasRecordTarget(r.OpCode) || twoTargets) && outputRead(r.vPointer)) return false;
+        if (twoTargets && outputRead(r.vPointer2)) return false;
+    }
+    return true;
+}
+
+// A call of a routine entry of the unit, and the push of its result right
+// after it; a call of anything else stays the plain record, which raises.
+bool TBuilder::FuseCall(int i, TFusedCode& c) {
+    const int entry = IndexOf(Rec(i).vPointer);
+    if (!Has(entry) || Rec(entry).OpCode != inPrepare || Rec(entry).LocalCount() < 0 || !CopyAt(entry)->Next)
+        return false;
+    c.FEntry = R[static_cast<std::size_t>(entry)];
+    c.FLocalCount = Rec(entry).LocalCount();
+    c.FJumpTo = CopyAt(entry)->Next;
+    const bool pushResult = Has(i + 1) && SameRegion(i, i + 1) && Rec(i + 1).OpCode == inPushOutput &&
+                            Rec(i + 1).OutputIndex() == 0;
+    c.Compute = FusedHandler(pushResult ? TFusion::CallPushResult : TFusion::CallRoutine, 0, okLiteral,
+                             okLiteral, okLiteral);
+    if (pushResult) c.FContinue = Arrive(i + 2, RegionAt(i + 1));
+    return pushResult;
 }
 
 // push step, push i, +, jump L;  L: store i, push i, push end, <= or >=,
@@ -204,10 +246,11 @@ bool TBuilder::TryFuse(int i, TFusedCode& c) {
         c.FLiteralA = static_cast<const TsxProperty*>(r.Routine().Data)->Value();
         return fuse(TFusion::PushConstant, 0, i + 1);
     }
-    // A call whose result is pushed right after it returns.
-    if (r.OpCode == inCall && Has(i + 1) && SameRegion(i, i + 1) && Rec(i + 1).OpCode == inPushOutput &&
-        Rec(i + 1).OutputIndex() == 0)
-        return fuse(TFusion::CallPushResult, 0, i + 1);
+    if (r.OpCode == inCall) return FuseCall(i, c);
+    if (r.OpCode == inRet) {
+        c.Compute = FusedHandler(TFusion::Return, FHandBack, okLiteral, okLiteral, okLiteral);
+        return false;
+    }
     if (const std::optional<TArith> op = ArithOf(r.OpCode)) {
         if (!Has(i + 1) || !SameRegion(i, i + 1)) return false;
         const std::optional<TFusedOperand> dst = StoreOf(Rec(i + 1));
@@ -221,7 +264,7 @@ bool TBuilder::TryFuse(int i, TFusedCode& c) {
     const TSimplifiedCode& r1 = Rec(i + 1);
     if (r1.OpCode == inRet && SameRegion(i, i + 1)) {
         SetOperand(*a, c.FA, c.FLiteralA);
-        return fuse(TFusion::ReturnValue, 0, i + 1);
+        return fuse(TFusion::ReturnValue, FHandBack, i + 1);
     }
     // push b, compare with the top, jump.
     if (const std::optional<TCompare> cmp = CompareOf(r1.OpCode)) {
@@ -280,6 +323,7 @@ bool TBuilder::TryFuse(int i, TFusedCode& c) {
 
 void TBuilder::Build(int& fused) {
     ComputeRegions();
+    FHandBack = OutputsReadAfterCallsOnly();
     for (int i = 0; i < N; ++i) {
         TSimplifiedCode& record = *R[static_cast<std::size_t>(i)];
         TFusedCode& copy = *FCopies[static_cast<std::size_t>(i)];

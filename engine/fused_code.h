@@ -27,6 +27,10 @@ struct alignas(64) TFusedCode : TSimplifiedCode {
     TFusedOperand FA, FB, FDst;
     bool FJumpIfTrue = false;
     TScriptValue FLiteralA, FLiteralB;
+    // A call of a routine: its entry record as emitted and its locals
+    // (FJumpTo is the first record of its body).
+    TSimplifiedCode* FEntry = nullptr;
+    std::int32_t FLocalCount = 0;
 };
 
 // The fused sequences. In each, "push" is a push of a local, a global or an
@@ -42,8 +46,13 @@ enum class TFusion : std::uint8_t {
     PushElement,         // push index, push element of a one-dimensional array or of a text
     PushElement2,   // push index, push index, push element of an array of arrays or a two-dimensional array
     StoreElement,   // push index, store the top into an element of a one-dimensional array
+    CallRoutine,    // call a routine
     CallPushResult, // call a routine, push its first result
-    ReturnValue,    // push a, return
+    // The returns. The operator is 1 where the result may go straight into
+    // the caller's slot: every output read of the unit is the one right
+    // after its call, which a fused call does itself.
+    ReturnValue, // push a, return
+    Return,      // return
 };
 
 // The handler of a fused sequence for its operator (the comparison's or the

@@ -151,7 +151,7 @@ struct TsxMachineOps::Fused {
         if constexpr (K == okGlobal) {
             return &m.FProcStack[o.Offset];
         } else {
-            const int i = m.FRegs.StackBase + o.Offset;
+            const int i = m.FRegs.Routine.StackBase + o.Offset;
             return static_cast<unsigned>(i) < static_cast<unsigned>(M::kStackSize) ? &m.FProcStack[i]
                                                                                    : nullptr;
         }
@@ -170,7 +170,8 @@ struct TsxMachineOps::Fused {
     // slots nothing holds: where a stream has popped into its locals (below
     // the local floor), the plain records run, which write what they push.
     static inline bool Room(const M& m, int pushes, int pops = 0) {
-        return m.FRegs.StackTop - pops >= m.FRegs.LocalFloor && m.FRegs.StackTop + pushes <= M::kStackSize;
+        return m.FRegs.StackTop - pops >= m.FRegs.Routine.LocalFloor &&
+               m.FRegs.StackTop + pushes <= M::kStackSize;
     }
 
     template <TCompare Op, TOperandKind KA, TOperandKind KB>
@@ -274,7 +275,7 @@ struct TsxMachineOps::Fused {
         } else if constexpr (K == okGlobal) {
             return &m.FProcStack[o.Offset];
         } else {
-            const int i = m.FRegs.StackBase + o.Offset;
+            const int i = m.FRegs.Routine.StackBase + o.Offset;
             if (static_cast<unsigned>(i) >= static_cast<unsigned>(M::kStackSize)) return nullptr;
             return &m.FProcStack[i];
         }
@@ -405,20 +406,127 @@ struct TsxMachineOps::Fused {
         return ForStepGeneral<Op, KD, KB>(m, code);
     }
 
-    // The call's return pushes the result and goes on after the push record
-    // (the record after the call).
-    static C* CallPushResult(M& m, C& code) {
+    // A call of a routine and its entry in one: the frame, the registers
+    // and the routine's locals as EnterCall and the entry record set them.
+    // Where the call or the entry would raise, a local slot holds a text or
+    // an array to release, or hooks watch the records, the plain call runs
+    // and the entry record after it.
+    template <bool PushResult> static C* CallRoutine(M& m, C& code) {
         TFusedCode& c = F(code);
-        return m.EnterCall(c, c.FContinue, c.Next);
+        M::TRegisters& r = m.FRegs;
+        const int top = r.StackTop;
+        const int argc = c.ArgCount();
+        const int base = top + c.FLocalCount;
+        M::TFrame* const f = m.FFrames.data() + r.FrameCount;
+        if (argc > top || base > M::kStackSize || r.DebugStackLevel >= M::kMaxCallDepth ||
+            f == std::to_address(m.FFrames.end()) || m.FBaseSlow) [[unlikely]]
+            return CallPlain<PushResult>(m, code);
+        for (int i = top; i < base; ++i) {
+            if (m.FProcStack[i].OwnsData()) [[unlikely]]
+                return CallPlain<PushResult>(m, code);
+            m.FProcStack[i].SetNull();
+        }
+        f->Kind = M::TFrameKind::Call;
+        f->PushResult = PushResult;
+        f->Result = PushResult ? c.Next : nullptr;
+        f->ReturnTo = PushResult ? c.FContinue : c.Next;
+        f->EntryTop = top;
+        f->ArgCount = argc;
+        f->Caller = r.Routine;
+        f->OutputBase = base;
+        ++r.FrameCount;
+        ++r.DebugStackLevel;
+        m.FSlowPath.store(false, std::memory_order_relaxed);
+        r.StackTop = base;
+        r.Routine = {top, top - argc, 0, base, c.FEntry};
+        r.OutputBase = r.OutputLimit = base;
+        return c.FJumpTo;
+    }
+    template <bool PushResult> [[gnu::noinline]] static C* CallPlain(M& m, C& code) {
+        TFusedCode& c = F(code);
+        return PushResult ? m.EnterCall(c, c.FContinue, c.Next) : m.EnterCall(c);
     }
 
-    template <TOperandKind KA> static C* ReturnValue(M& m, C& code) {
+    // Whether a return can leave the routine of the frame on top at once:
+    // a call frame, nothing to look after (no hook, no protected block, no
+    // halt, no look-up asked for), and no text or array among the routine's
+    // arguments and locals to release.
+    static inline bool PlainReturn(M& m, const M::TFrame& f) {
+        if (m.FSlowPath.load(std::memory_order_relaxed) || m.FHalted || f.Kind != M::TFrameKind::Call)
+            return false;
+        for (const V *slot = &m.FProcStack[f.EntryTop - f.ArgCount], *end = &m.FProcStack[f.OutputBase];
+             slot < end; ++slot)
+            if (slot->OwnsData()) return false;
+        return true;
+    }
+    // The return of the routine of frame f, as ReturnFromCall makes it for
+    // a routine that leaves no values above its locals (the caller's push
+    // of the result, if it has one, follows).
+    static inline C* LeaveCall(M& m, M::TFrame& f) {
+        M::TRegisters& r = m.FRegs;
+        r.StackTop = f.EntryTop - f.ArgCount;
+        r.Routine = f.Caller;
+        r.OutputBase = r.OutputLimit = f.OutputBase;
+        --r.FrameCount;
+        --r.DebugStackLevel;
+        m.FSlowPath.store((&f - 1)->Kind > M::TFrameKind::Call, std::memory_order_relaxed);
+        return f.ReturnTo;
+    }
+
+    // push a, return. With HandBack a number or the like goes straight into
+    // the slot where the caller pushes it; otherwise the value is pushed
+    // and the run loop returns.
+    template <TOperandKind KA, bool HandBack> static C* ReturnValue(M& m, C& code) {
+        if constexpr (HandBack) {
+            TFusedCode& c = F(code);
+            M::TFrame& f = m.TopFrame();
+            const V* a = HeldBy<KA>(m, c.FA, c.FLiteralA);
+            // The caller's slot lies at or below the top, which is inside the stack.
+            if (a && m.FRegs.StackTop == f.OutputBase && m.FRegs.StackTop < M::kStackSize && f.PushResult &&
+                PlainReturn(m, f)) [[likely]] {
+                const int first = f.EntryTop - f.ArgCount;
+                V& dst = m.FProcStack[first];
+                if (!a->IsRef() && !a->OwnsData() && !dst.OwnsData()) [[likely]] {
+                    dst = *a;
+                    C* const next = LeaveCall(m, f);
+                    m.FRegs.StackTop = first + 1;
+                    return next;
+                }
+            }
+        }
+        return PushReturnValue<KA>(m, code);
+    }
+    template <TOperandKind KA> [[gnu::noinline]] static C* PushReturnValue(M& m, C& code) {
         TFusedCode& c = F(code);
         const V* a = ValueOf<KA>(m, c.FA, c.FLiteralA);
         if (!a || !Room(m, 1)) return c.FPlain(m, c);
         m.FProcStack[m.FRegs.StackTop] = *a;
         ++m.FRegs.StackTop;
         return nullptr;
+    }
+
+    // A return that leaves no value above the locals, from a call that
+    // pushes none, or (with HandBack) its one result there, to a call that
+    // pushes it.
+    template <bool HandBack> static C* Return(M& m, C& code) {
+        M::TFrame& f = m.TopFrame();
+        const int results = m.FRegs.StackTop - f.OutputBase;
+        if (results == 0 && !f.PushResult && PlainReturn(m, f)) [[likely]]
+            return LeaveCall(m, f);
+        if constexpr (HandBack) {
+            if (results == 1 && f.PushResult && PlainReturn(m, f)) {
+                const V& out = m.FProcStack[f.OutputBase];
+                const int first = f.EntryTop - f.ArgCount;
+                V& dst = m.FProcStack[first];
+                if (!out.IsRef() && !out.OwnsData() && !dst.OwnsData()) {
+                    dst = out;
+                    C* const next = LeaveCall(m, f);
+                    m.FRegs.StackTop = first + 1;
+                    return next;
+                }
+            }
+        }
+        return F(code).FPlain(m, code);
     }
 
     // A host call of a constant's getter, and the push of its output.
@@ -703,9 +811,13 @@ TComputeProc FusedHandler(TFusion fusion, int op, TOperandKind ka, TOperandKind 
             });
         });
     case TFusion::PushConstant: return &FO::PushConstant;
-    case TFusion::CallPushResult: return &FO::CallPushResult;
+    case TFusion::CallRoutine: return &FO::CallRoutine<false>;
+    case TFusion::CallPushResult: return &FO::CallRoutine<true>;
     case TFusion::ReturnValue:
-        return ByKind(ka, [&](auto a) -> TComputeProc { return &FO::ReturnValue<a()>; });
+        return ByKind(ka, [&](auto a) -> TComputeProc {
+            return op ? &FO::ReturnValue<a(), true> : &FO::ReturnValue<a(), false>;
+        });
+    case TFusion::Return: return op ? &FO::Return<true> : &FO::Return<false>;
     case TFusion::PushElement:
         return ByKind(ka, [&](auto a) {
             return BySlotKind(kd, [&](auto d) -> TComputeProc { return &FO::PushElement<a(), d()>; });

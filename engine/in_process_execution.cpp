@@ -49,7 +49,7 @@ void TsxVirtualMachine::CompileDebugScript(TsxScript* debug) {
     // let the host in) must not take the records from under the run.
     if (debug->InUse()) RaiseScripterFatal(QStringLiteral("Cannot compile script while script is running."));
     // Only inside a running routine is there a frame to compile against.
-    if (!FRegs.PrepareInstruction || !FScript) throw EAbort();
+    if (!FRegs.Routine.PrepareInstruction || !FScript) throw EAbort();
     debug->TakeSymbolsOf(*FScript);
     struct TOwnInstances {
         TsxScript* Unit;
@@ -57,7 +57,7 @@ void TsxVirtualMachine::CompileDebugScript(TsxScript* debug) {
         ~TOwnInstances() { Unit->RestoreDefInstances(std::move(Own)); }
     } own{debug, debug->BorrowDefInstancesOf(*FScript)};
 
-    const QString routineName = FRegs.PrepareInstruction->vString;
+    const QString routineName = FRegs.Routine.PrepareInstruction->vString;
     TsxRoutineInfo* main = debug->ScriptInfo()->RoutineByName(routineName);
     if (!main)
         RaiseInternalError(QStringLiteral("Subroutine '%1' does not exist in script").arg(routineName));
@@ -67,8 +67,8 @@ void TsxVirtualMachine::CompileDebugScript(TsxScript* debug) {
     debug->SetDebugScriptMainRoutine(main);
     // The routine's temporaries (the arguments of this call among them)
     // lie above its variables: the text's own variables come after them.
-    const int declared = FRegs.PrepareInstruction->vInteger;
-    const int temporaries = FRegs.StackTop - (FRegs.StackBase + declared);
+    const int declared = FRegs.Routine.PrepareInstruction->vInteger;
+    const int temporaries = FRegs.StackTop - (FRegs.Routine.StackBase + declared);
     for (int i = 1; i <= temporaries; ++i)
         main->DeclareVariable(QStringLiteral("#stack%1").arg(i), -1, -1, moNone);
     debug->Compile();
@@ -161,7 +161,7 @@ void TsxVirtualMachine::EvaluateDebugScript(TsxScript* debug, TsxScripterWatch* 
         value = &Slot(g);
     } else if (main) {
         if (const TsxVariableInfo* v = main->VariableByName(name))
-            value = &Slot(saved.Registers.StackBase + v->VarIndex());
+            value = &Slot(saved.Registers.Routine.StackBase + v->VarIndex());
     }
     if (!value) {
         if (scripterWatch) scripterWatch->FWatchStatus = wsRuntimeError;

@@ -72,7 +72,7 @@ inline void SetWordResult(V& slot, std::int64_t r) { SetIntResult(slot, r, true)
 // Qt's headers define a SLOT of their own; this file needs none of it.
 #undef SLOT
 #define SLOT(i) (m.Slot(i))
-#define LOCAL(n) (m.Slot(m.FRegs.StackBase + (n)))
+#define LOCAL(n) (m.Slot(m.FRegs.Routine.StackBase + (n)))
 #define GLOBAL(n) (m.Slot(n))
 
 struct TsxMachineOps::Handlers {
@@ -140,7 +140,7 @@ static C* opPrepare(M& m, C& c) {
     if (n < 0 || m.FRegs.StackTop + n > M::kStackSize) M::StackOverflow();
     for (int i = 0; i < n; ++i) m.FProcStack[m.FRegs.StackTop + i].SetNull();
     m.FRegs.StackTop += n;
-    m.FRegs.PrepareInstruction = c.Canonical();
+    m.FRegs.Routine.PrepareInstruction = c.Canonical();
     m.UpdateLocalFloor();
     return c.Next;
 }
@@ -350,10 +350,10 @@ static C* opStoreVarRef(M& m, C& c) {
 static C* opStoreInput(M& m, C& c) {
     // Past the arguments lie the routine's own slots: an argument it was
     // not passed reads as Null.
-    const int at = m.FRegs.InputBase + m.FRegs.InputOffset;
-    V value = at < m.FRegs.StackBase ? SLOT(at).Deref() : V::Null();
+    const int at = m.FRegs.Routine.InputBase + m.FRegs.Routine.InputOffset;
+    V value = at < m.FRegs.Routine.StackBase ? SLOT(at).Deref() : V::Null();
     LOCAL(c.VarIndex()) = std::move(value);
-    ++m.FRegs.InputOffset;
+    ++m.FRegs.Routine.InputOffset;
     return c.Next;
 }
 

@@ -232,7 +232,7 @@ void TsxVirtualMachine::SolveAbsoluteAddressing() {
 // ---------------------------------------------------------------- initialization
 
 void TsxVirtualMachine::RunInitialization(bool fireBeforeExecute) {
-    if (FInitialized || !FHost || !FHost->CodeCompiled() || FRegs.PrepareInstruction) return;
+    if (FInitialized || !FHost || !FHost->CodeCompiled() || FRegs.Routine.PrepareInstruction) return;
     if (fireBeforeExecute) FHost->BeforeExecute(*this, QString());
     CheckNotHalted();
     CheckNativeStack();
@@ -346,7 +346,7 @@ TScriptValue TsxVirtualMachine::RunFromEntry(const QString& label, const TScript
     ClearLastError();
     // What the run changes and a nested run puts back when it ends.
     const TRegisters saved = FRegs;
-    const bool nested = FRegs.PrepareInstruction != nullptr;
+    const bool nested = FRegs.Routine.PrepareInstruction != nullptr;
     const TsxMachineHost::TRunContext context = FHost ? FHost->EnterRun() : TsxMachineHost::TRunContext{};
     const bool wasRunning = FRunning;
     FRunning = true;
@@ -416,9 +416,9 @@ TScriptValue TsxVirtualMachine::RunFromEntry(const QString& label, const TScript
             const int m = entry->LocalCount();
             const int top = FRegs.StackTop;
             PushFrame(TFrameKind::Entry).EntryTop = top;
-            FRegs.InputBase = top - argCount;
-            FRegs.InputOffset = 0;
-            FRegs.StackBase = top;
+            FRegs.Routine.InputBase = top - argCount;
+            FRegs.Routine.InputOffset = 0;
+            FRegs.Routine.StackBase = top;
             UpdateLocalFloor();
             UpdateRunForm();
             FRegs.RunDerived = FWantDerived;
@@ -500,17 +500,14 @@ TSimplifiedCode* TsxVirtualMachine::EnterCall(TSimplifiedCode& call, TSimplified
     f.ReturnTo = returnTo;
     f.EntryTop = FRegs.StackTop;
     f.ArgCount = argc;
-    f.StackBase = FRegs.StackBase;
-    f.InputBase = FRegs.InputBase;
-    f.InputOffset = FRegs.InputOffset;
-    f.Prepare = FRegs.PrepareInstruction;
+    f.Caller = FRegs.Routine;
     // The callee's frame starts at the top, above its arguments; its
     // results lie above its locals.
     FRegs.OutputBase = f.OutputBase = FRegs.StackTop + target->LocalCount();
     FRegs.OutputLimit = FRegs.OutputBase;
-    FRegs.InputBase = FRegs.StackTop - argc;
-    FRegs.InputOffset = 0;
-    FRegs.StackBase = FRegs.StackTop;
+    FRegs.Routine.InputBase = FRegs.StackTop - argc;
+    FRegs.Routine.InputOffset = 0;
+    FRegs.Routine.StackBase = FRegs.StackTop;
     UpdateLocalFloor();
     return target;
 }
@@ -518,13 +515,9 @@ TSimplifiedCode* TsxVirtualMachine::EnterCall(TSimplifiedCode& call, TSimplified
 void TsxVirtualMachine::LeaveRoutineFrame(const TFrame& f) {
     FRegs.StackTop = f.EntryTop;
     if (f.Kind != TFrameKind::Call) return;
-    FRegs.StackBase = f.StackBase;
-    FRegs.InputBase = f.InputBase;
-    FRegs.InputOffset = f.InputOffset;
+    FRegs.Routine = f.Caller;
     FRegs.OutputBase = f.OutputBase;
     FRegs.OutputLimit = kStackSize;
-    FRegs.PrepareInstruction = f.Prepare;
-    UpdateLocalFloor();
 }
 
 inline TSimplifiedCode* TsxVirtualMachine::ReturnFromCall() {
@@ -536,13 +529,9 @@ inline TSimplifiedCode* TsxVirtualMachine::ReturnFromCall() {
     // caller's output reads.
     for (int i = FRegs.StackTop; i < f.OutputBase; ++i)
         if (FProcStack[i].OwnsData()) FProcStack[i].Clear();
-    FRegs.StackBase = f.StackBase;
-    FRegs.InputBase = f.InputBase;
-    FRegs.InputOffset = f.InputOffset;
+    FRegs.Routine = f.Caller;
     FRegs.OutputBase = f.OutputBase;
     FRegs.OutputLimit = std::max(calleeTop, f.OutputBase);
-    FRegs.PrepareInstruction = f.Prepare;
-    UpdateLocalFloor();
     if (f.PushResult) {
         // The push of the result, unless hooks now watch every record, the
         // stack is full or the result is a reference: then the push record

@@ -182,7 +182,7 @@ public:
     TsxMachineHost* Host() const { return FHost; }
     // The record running, as the compiler emitted it.
     TSimplifiedCode* CurrentInstruction() const { return FRegs.CurrentInstruction; }
-    TSimplifiedCode* PrepareInstruction() const { return FRegs.PrepareInstruction; }
+    TSimplifiedCode* PrepareInstruction() const { return FRegs.Routine.PrepareInstruction; }
     TSimplifiedCode* NextInstruction() const { return FRegs.NextInstruction; }
     void SetNextInstruction(TSimplifiedCode* code) { FRegs.NextInstruction = code; }
     TSimplifiedCode* StopInstruction() const { return FStopInstruction; }
@@ -234,7 +234,7 @@ public:
     // Stack access for the debugger, host routines and tests.
     int StackTop() const { return FRegs.StackTop; }
     int InstructionCount() const;
-    int StackBase() const { return FRegs.StackBase; }
+    int StackBase() const { return FRegs.Routine.StackBase; }
     const TScriptValue& StackSlot(int index) const;
     TScriptValue& StackSlot(int index);
     int InitialStackTop() const { return FInitialStackTop; }
@@ -252,6 +252,17 @@ private:
     friend struct TsxMachineOps;
     friend class TsxVirtualMachines;
 
+    // The registers of the running routine's frame: a call keeps the
+    // caller's in its frame and the return puts them back as one value.
+    struct TRoutineRegisters {
+        int StackBase = 0; // the frame base
+        int InputBase = 0;
+        int InputOffset = 0;
+        // The first slot above the routine's locals, kept with the frame
+        // base and the entry (the fused records test it per record).
+        int LocalFloor = 0;
+        TSimplifiedCode* PrepareInstruction = nullptr; // the routine's entry
+    };
     // A routine call or a protected block on the frame stack. An entry
     // frame starts each run of the loop (a top-level or nested execution,
     // the unit's initialization); a run ends when its entry frame is left.
@@ -271,10 +282,10 @@ private:
         // Entry and call frames: the top when the routine was entered (its
         // frame base); calls also what the caller gets back on return.
         int EntryTop;
-        int ArgCount, StackBase, InputBase, InputOffset, OutputBase;
+        int ArgCount, OutputBase;
+        TRoutineRegisters Caller; // calls: the caller's, put back on return
         TSimplifiedCode* ReturnTo;
         TSimplifiedCode* Result;
-        TSimplifiedCode* Prepare;
         // Protected blocks: the index range [First, Limit) that runs, the
         // top to reset to on an error, the handler and the block's end; the
         // record control left the protected part for, or the failing record
@@ -361,14 +372,12 @@ private:
     // routine save them as one value and put them back as one.
     struct TRegisters {
         int StackTop = 0;
-        int StackBase = 0; // the running routine's frame base
-        int InputBase = 0;
+        TRoutineRegisters Routine;
         int OutputBase = 0;
         // Output slots from here on were not pushed by the routine that
         // returned last, nor written by the host routine called last: they
         // read as Null, not as what an earlier push left.
         int OutputLimit = kStackSize;
-        int InputOffset = 0;
         int OutputOffset = 0;
         int CurrentInputArgBase = 0;
         int CurrentArrayIndexBase = 0;
@@ -379,10 +388,6 @@ private:
         // reports read them; the loop keeps the running record in a local.
         TSimplifiedCode* NextInstruction = nullptr;
         TSimplifiedCode* CurrentInstruction = nullptr;
-        TSimplifiedCode* PrepareInstruction = nullptr; // the running routine's entry
-        // The first slot above the running routine's locals, kept with the
-        // frame base and the entry (the fused records test it per record).
-        int LocalFloor = 0;
         TObject* CurrentObject = nullptr;
         TsxClass* CurrentClass = nullptr;
         bool RunDerived = false; // records run in the execution form
@@ -395,7 +400,8 @@ private:
     TRegisters FRegs;
     // After the frame base or the running routine's entry changed.
     void UpdateLocalFloor() {
-        FRegs.LocalFloor = FRegs.PrepareInstruction ? FRegs.StackBase + FRegs.PrepareInstruction->LocalCount() : 0;
+        TRoutineRegisters& r = FRegs.Routine;
+        r.LocalFloor = r.PrepareInstruction ? r.StackBase + r.PrepareInstruction->LocalCount() : 0;
     }
     QString FLastExceptionMessage;
     int FLastExceptionLine = 0;

@@ -65,6 +65,89 @@ TEST(VirtualMachine, NestedScriptCallsPassArgumentsAndResults) {
     EXPECT_EQ(b.Scripter().ExecuteSubroutine(QStringLiteral("add"), TScriptValue::ArrayOf({1, 2})).AsInt64(), 3);
 }
 
+// Results read in ways the compiler never emits (twice, past the one a
+// routine left, after a routine that left none, left by records other than
+// a push of a variable): the machine's execution form reads what the
+// emitted records read.
+TEST(VirtualMachine, ResultsReadAfterACallAreTheSameInBothForms) {
+    const auto routines = [](CodeBuilder& b) {
+        // Inc(x): Result := x + 1.
+        b.Routine(QStringLiteral("Inc"), 1, {moNone});
+        b.Op(inPushVar, -1);
+        b.PushInt(1);
+        b.Op(inOperAdd);
+        b.Op(inStoreVar, 0);
+        b.Op(inPushVar, 0);
+        b.Op(inRet);
+        // Twice(x): leaves x * 2 above its locals.
+        b.Routine(QStringLiteral("Twice"), 0, {moNone});
+        b.Op(inPushVar, -1);
+        b.PushInt(2);
+        b.Op(inOperMul);
+        b.Op(inRet);
+        // Nothing: leaves no value.
+        b.Routine(QStringLiteral("Nothing"), 2);
+        b.Op(inRet);
+    };
+    const struct {
+        const char* Routine;
+        std::vector<int> Reads; // the output slots read after the call, added up
+        const char* Result;
+    } rows[] = {
+        {"Inc", {0}, "5"},
+        {"Inc", {0, 0}, "10"},
+        {"Inc", {0, 1}, ""},
+        {"Twice", {0}, "8"},
+        {"Twice", {0, 0}, "16"},
+        {"Nothing", {0}, ""},
+    };
+    for (const auto& row : rows) {
+        QString outcome[2];
+        for (const bool executionForm : {false, true}) {
+            CodeBuilder b;
+            b.Op(inPrepare, 0);
+            b.PushInt(4);
+            b.CallRoutine(QString::fromLatin1(row.Routine), 1);
+            for (std::size_t i = 0; i < row.Reads.size(); ++i) {
+                b.Op(inPushOutput, row.Reads[i]);
+                if (i > 0) b.Op(inOperAdd);
+            }
+            b.Op(inRet);
+            routines(b);
+            b.Machine().SetUseExecutionForm(executionForm);
+            outcome[executionForm] = b.Run().AsString();
+        }
+        EXPECT_EQ(outcome[1], outcome[0]) << row.Routine << " " << row.Reads.size();
+        EXPECT_EQ(outcome[0], QString::fromLatin1(row.Result)) << row.Routine << " " << row.Reads.size();
+    }
+}
+
+// A routine entered with every slot taken fails at the push of its
+// result in both forms: its caller's slot is no room for it.
+TEST(VirtualMachine, ARoutineCalledOnAFullStackFailsAtItsResult) {
+    QString outcome[2];
+    for (const bool executionForm : {false, true}) {
+        CodeBuilder b;
+        b.Op(inPrepare, 0);
+        for (int i = 0; i < TsxVirtualMachine::kStackSize; ++i) b.PushInt(i);
+        b.CallRoutine(QStringLiteral("Seven"), 0);
+        b.Op(inPushOutput, 0);
+        b.Op(inRet);
+        b.Routine(QStringLiteral("Seven"), 0);
+        b.PushInt(7);
+        b.Op(inRet);
+        b.Machine().SetUseExecutionForm(executionForm);
+        try {
+            b.Run();
+        } catch (const EsxScripterRuntime& e) {
+            outcome[executionForm] = e.OriginalMessage();
+        }
+    }
+    EXPECT_TRUE(outcome[0].startsWith(QStringLiteral("Stack overflow when evaluating instruction PushInteger")))
+        << outcome[0].toStdString();
+    EXPECT_EQ(outcome[1], outcome[0]);
+}
+
 TEST(VirtualMachine, ExecuteSubroutineWritesByReferenceArgumentsBack) {
     // Twice(var x): x := x * 2
     CodeBuilder b;

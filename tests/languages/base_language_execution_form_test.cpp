@@ -149,6 +149,40 @@ const Row kRows[] = {
     {"var i, n; begin n := 0; i := 0; while i * 2 + 1 < 7.5 do i := i + 1; Result := i end", "20:4"},
     {"var i, n; begin n := 0; for i := 1 to 20 do if (i * 3) mod 7 = i mod 4 then n := n + i; Result := n end",
      "20:30"},
+    // Routine calls: results handed back, texts and references among the
+    // arguments and locals, results dropped, procedures, exits, protected
+    // blocks inside and around the call, errors inside the routine, and
+    // recursion past the stack.
+    {"function F(n); begin if n < 2 then Result := n else Result := F(n - 1) + F(n - 2) end; begin Result := "
+     "F(15) end",
+     "20:610"},
+    {"function J(s, t); var u; begin u := s + t; Result := u + u end; begin Result := J('a', 'b') + J('c', 'd') "
+     "end",
+     "258:ababcdcd"},
+    {"function K; begin Result := 'k' end; function N(x); var t; begin t := K; Result := x + 1 end; begin "
+     "Result := N(1) + N(2) end",
+     "20:5"},
+    {"var g; procedure P(x); begin g := g + x end; function F(x); begin g := g * x; Result := g end; begin g := "
+     "1; P(2); F(5); P(1); Result := g end",
+     "20:16"},
+    {"procedure Inc2(var x); begin x := x + 2 end; function G(var y); begin Inc2(y); Result := y end; var a; "
+     "begin a := 1; Result := G(a) * 10 + a end",
+     "20:33"},
+    {"function E(n); begin Result := 1; if n > 0 then exit; Result := 2 end; begin Result := E(1) * 10 + E(0) "
+     "end",
+     "20:12"},
+    {"function T(x); begin try Result := x * 2 finally Result := Result + 1 end end; var s; begin s := 0; try s "
+     ":= T(3) + T(4) finally s := s * 10 end; Result := s end",
+     "20:160"},
+    {"function D(x); begin Result := 10 div x end; var s; begin s := 1; try s := D(5) + D(0) except s := s + "
+     "100 end; Result := s end",
+     "20:101"},
+    {"function D(x);\r\nbegin\r\n  Result := 10 div x;\r\nend;\r\nbegin\r\n  Result := D(2) + D(0);\r\nend",
+     "runtime error at 3,20: Division by zero when evaluating instruction OperDiv ($0,$0,$0,$0,'').\r\n"
+     "Stack content is: [0,Integer:5,Null].\r\nSource position: 3,20"},
+    {"function R(n); var a, b; begin Result := R(n + 1) end; begin Result := R(0) end",
+     "runtime error at 1,10: Stack overflow when evaluating instruction Prepare ($3,$0,$0,$0,'R').\r\n"
+     "Stack content is: [749,Null,Null,Null...].\r\nSource position: 1,10"},
 };
 
 TEST(ExecutionForm, EndsAsTheEmittedRecords) {

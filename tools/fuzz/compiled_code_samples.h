@@ -26,6 +26,10 @@ inline const std::vector<QByteArray>& CompiledCodeSamples() {
             "begin Result := Fib(10) end",
             "var g, n;\r\nprocedure P(a; var b); var g; begin g := 5; a := a + g; b := b + a end;\r\n"
             "begin g := 1; n := 1; P(g, n); Result := g * 100 + n end",
+            "function J(s, t); var u; begin u := s + t; Result := u end;\r\n"
+            "procedure P(var x); begin x := x + 1; if x > 3 then exit; x := x * 2 end;\r\n"
+            "function F(n); begin if n < 2 then Result := n else Result := F(n - 1) + F(n - 2) end;\r\n"
+            "var a; begin a := 1; P(a); P(a); Result := J('a', F(6)) + J(a, '') end",
             "var x, r; begin r := ''; for x := 0 to 5 do case x of 1, 3: r := r + 'o'; 2: r := r + 'e' "
             "else r := r + '-' end; Result := r end",
             "var r; begin r := 0; try try r := 1 div 0 finally r := r + 100 end except r := r + 10 end; "
