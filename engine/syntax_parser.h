@@ -18,6 +18,7 @@
 
 #include "engine/engine_errors.h"
 #include "engine/parse_tree.h"
+#include "engine/syntax_parser_leads.h"
 #include "engine/syntax_parser_program.h"
 #include "platform/rtl/object.h"
 
@@ -320,6 +321,10 @@ public:
     // Remembering matches of context-free rules and repetitions; on by default.
     bool MatchMemo() const { return FMatchMemo; }
     void SetMatchMemo(bool value) { FMatchMemo = value; }
+    // Failing at once, without matching, where a rule or group cannot begin
+    // with the character at hand; on by default.
+    bool LeadFilter() const { return FLeadFilter; }
+    void SetLeadFilter(bool value) { FLeadFilter = value; }
     // The limit that ended the last parse, None when it ran to its end.
     TParseLimit LimitReached() const { return FLimitReached; }
 
@@ -537,6 +542,11 @@ private:
     TStep ResumeAlternatives(TMatchFrame& f, const TGrammarElement& e);
     TStep StartReference(TMatchFrame& f, const TGrammarElement& e);
     TStep ResumeReference(TMatchFrame& f, const TGrammarElement& e);
+    // Leaves the results and traces of a match of the call that would fail
+    // on its first character, without making it; false when it might not.
+    bool FailAtLead(const TCall& call);
+    bool FailAtLeadSlow(const TCall& call, const TSequenceLead& lead);
+    bool QuietAt(int pos) const;
     TStep Call(TNoTerminalNode* owner, int sequence, int pos, int rule) {
         FCall = TCall{owner, sequence, pos, rule};
         return TStep::Call;
@@ -607,6 +617,7 @@ private:
     TGrammarProgram FProgram;
     bool FProgramStale = true;
     int FEmptySequence = 0;
+    std::vector<TSequenceLead> FLeads;
     // Rules and repetition contents whose matches may be remembered, and
     // rules whose nodes may take remembered nodes (no character of theirs is
     // left to a handler that is given the node).
@@ -638,6 +649,7 @@ private:
     int FMaxEffort = 0;
     int FEffortLimit = 0;
     bool FMatchMemo = true;
+    bool FLeadFilter = true;
     TParseLimit FLimitReached = TParseLimit::None;
     TMatchMemoTable FMemo;
     TFurthest FFurthest;

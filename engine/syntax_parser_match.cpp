@@ -588,7 +588,10 @@ void TsxSyntaxParser::Match(TNoTerminalNode* owner, int sequence, int pos, int r
         switch (step) {
         case TStep::Next: ++f.Index; break;
         // The frame may move when the stack grows: it is not used after this.
-        case TStep::Call: Enter(FCall); break;
+        case TStep::Call:
+            if (FailAtLead(FCall)) resumed = true;
+            else Enter(FCall);
+            break;
         case TStep::Done:
             Leave(f);
             FFrames.pop_back();
@@ -598,6 +601,50 @@ void TsxSyntaxParser::Match(TNoTerminalNode* owner, int sequence, int pos, int r
             break;
         }
     }
+}
+
+// Most matches the grammar tries fail on their first character: a statement
+// is tried as each kind of statement in turn. Where the sequence's lead says
+// so, the failure is given as its match would leave it, provided nothing the
+// match would meet on the way can act: no remark at the character or after
+// it, no handler of nodes or of refused remarks to tell, no bound reached.
+inline bool TsxSyntaxParser::FailAtLead(const TCall& call) {
+    const TSequenceLead& lead = FLeads[std::size_t(call.Sequence)];
+    if (!lead.Known || call.Pos < 1 || call.Pos > FInputEnd) return false;
+    const char16_t c = FBuffer[call.Pos - 1];
+    return c < 128 && !lead.MayStart(c) && FailAtLeadSlow(call, lead);
+}
+
+bool TsxSyntaxParser::FailAtLeadSlow(const TCall& call, const TSequenceLead& lead) {
+    const int pos = call.Pos;
+    if (!FLeadFilter || FBranchCount + lead.Effort > FEffortLimit || FDepth + lead.Depth > FMaxNestingDepth)
+        return false;
+    if (FLastRemarkFound > pos || (lead.MakesNodes && (FOnNewNode || FOnRefuseNode))) return false;
+    if (!QuietAt(pos) || !QuietAt(pos + 1)) return false;
+    FBranchCount += lead.Effort;
+    TParsingResults& results = *FResults;
+    const int rule = lead.Rule < 0 ? call.Rule : lead.Rule;
+    results.Result = srIncorrect;
+    results.InputPos = pos;
+    results.SyntaxPos = lead.SyntaxPos;
+    results.Suggestion = QChar();
+    if (pos > results.MaxInputPos) {
+        results.NoTerminalIndex = rule;
+        results.MaxInputPos = pos;
+        results.LastResult = srIncorrect;
+    }
+    if (pos > FFurthest.Pos) FFurthest = TFurthest{pos, rule, srIncorrect};
+    if (lead.FailsLiteralString) FLastRemarkFound = 0;
+    return true;
+}
+
+// Skipping remarks at the position would do nothing.
+inline bool TsxSyntaxParser::QuietAt(int pos) const {
+    if (FContinueOnRemarks || FComments.Version() != FRemarkTableVersion) return false;
+    if (pos > FInputEnd) return true;
+    const char16_t c = FBuffer[pos - 1];
+    if (c < 128 ? !FRemarkOpeners[c] : !FRemarkOpenerBeyondAscii) return true;
+    return FindRemarkAt(pos) == nullptr;
 }
 
 inline void TsxSyntaxParser::Enter(const TCall& call) {
