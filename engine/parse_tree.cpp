@@ -4,6 +4,7 @@
 #include "platform/rtl/strings.h"
 
 #include <algorithm>
+#include <array>
 
 namespace kv {
 
@@ -109,13 +110,34 @@ QString TNoTerminalNode::InputToken() const {
     return buffer.mid(first - 1, last - first + 1);
 }
 
-QString TNoTerminalNode::StrToken() const {
-    const QString token = InputToken();
+QString TNoTerminalNode::StrToken() const { return StrTokenView().toString(); }
+
+QStringView TNoTerminalNode::StrTokenView() const {
+    const QString& buffer = Buffer();
+    const int first = std::max(FInputInitialPos, 1);
+    const int last = std::min(FInputFinalPos, int(buffer.size()));
+    if (last < first) return QStringView();
+    const QStringView token = QStringView(buffer).mid(first - 1, last - first + 1);
     if (!FsxSyntaxParser) return token;
     const TSyntaxComments& comments = FsxSyntaxParser->Comments();
+    // The first characters of the openings, upper-cased, pass over most of
+    // the token at a glance; an empty opening or many of them are tried in
+    // full everywhere.
+    std::array<char16_t, 8> firsts{};
+    const int count = comments.Count();
+    bool filter = count <= int(firsts.size());
+    for (int i = 0; i < count && filter; ++i) {
+        const QString& open = comments.Items(i)->OpenString();
+        filter = !open.isEmpty();
+        if (filter) firsts[std::size_t(i)] = AsciiUpper(open[0].unicode());
+    }
     const qsizetype n = token.size();
     for (qsizetype k = 0; k < n; ++k) {
-        for (int i = 0; i < comments.Count(); ++i) {
+        if (filter) {
+            const char16_t c = AsciiUpper(token[k].unicode());
+            if (std::find(firsts.begin(), firsts.begin() + count, c) == firsts.begin() + count) continue;
+        }
+        for (int i = 0; i < count; ++i) {
             const TSyntaxComment* c = comments.Items(i);
             const QString& open = c->OpenString();
             if (k + open.size() > n) continue;

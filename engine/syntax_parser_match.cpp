@@ -491,7 +491,11 @@ TsxSyntaxParser::TStep TsxSyntaxParser::StartReference(TMatchFrame& f, const TGr
     node->FInputInitialPos = f.Pos;
     node->FInclude = FCurrentInclude;
     node->FOwnerNodes = &f.Owner->FNodes;
-    f.Owner->FNodes.FItems.push_back(node);
+    std::vector<TNoTerminalNode*>& items = f.Owner->FNodes.FItems;
+    // Most nodes have a few children: room for them at once, not one at a
+    // time (a freed node keeps its room for its next use).
+    if (items.capacity() == 0) items.reserve(4);
+    items.push_back(node);
     if (FOnNewNode) FOnNewNode(node);
     f.Node = node;
     f.Memo = memo;
