@@ -542,10 +542,12 @@ private:
     TStep ResumeAlternatives(TMatchFrame& f, const TGrammarElement& e);
     TStep StartReference(TMatchFrame& f, const TGrammarElement& e);
     TStep ResumeReference(TMatchFrame& f, const TGrammarElement& e);
-    // Leaves the results and traces of a match of the call that would fail
-    // on its first character, without making it; false when it might not.
-    bool FailAtLead(const TCall& call);
-    bool FailAtLeadSlow(const TCall& call, const TSequenceLead& lead);
+    // Leaves the results and traces of the call's match where its first
+    // character decides it, without making it: a failure, or the match of a
+    // single character; false when it has to be made.
+    bool SettleAtLead(const TCall& call);
+    bool FailAtLead(const TCall& call, const TSequenceLead& lead);
+    bool TakeAtLead(const TCall& call, const TSequenceLead& lead);
     bool QuietAt(int pos) const;
     TStep Call(TNoTerminalNode* owner, int sequence, int pos, int rule) {
         FCall = TCall{owner, sequence, pos, rule};

@@ -105,6 +105,10 @@ private:
             if (optional) continue;
             lead.SyntaxPos = part.SyntaxPos;
             lead.Known = true;
+            lead.SingleChar = seq.Count == 1 && (e.Kind == TGrammarElementKind::Literal ||
+                                                 e.Kind == TGrammarElementKind::Digit ||
+                                                 e.Kind == TGrammarElementKind::Letter);
+            lead.MatchSyntaxPos = seq.TextLength + 1;
             return lead;
         }
         // Nothing is required: the sequence may match here.

@@ -12,6 +12,9 @@
 // alternatives, optionals, blanks and repetitions with no rule inside (the
 // rounds of others may be remembered). A sequence that may match nothing
 // has no lead.
+//
+// A sequence of one literal, digit or letter is settled by the character
+// either way: it takes exactly the characters it may begin with.
 
 #include "engine/syntax_parser_program.h"
 
@@ -35,6 +38,9 @@ struct TSequenceLead {
     // It makes (and drops) nodes; a literal string failed on the way.
     bool MakesNodes = false;
     bool FailsLiteralString = false;
+    // One character, and the syntax position its match ends at.
+    bool SingleChar = false;
+    int MatchSyntaxPos = 0;
 
     bool MayStart(char16_t c) const { return (Starts[c >> 6] >> (c & 63)) & 1; }
 };

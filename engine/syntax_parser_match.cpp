@@ -593,7 +593,7 @@ void TsxSyntaxParser::Match(TNoTerminalNode* owner, int sequence, int pos, int r
         case TStep::Next: ++f.Index; break;
         // The frame may move when the stack grows: it is not used after this.
         case TStep::Call:
-            if (FailAtLead(FCall)) resumed = true;
+            if (SettleAtLead(FCall)) resumed = true;
             else Enter(FCall);
             break;
         case TStep::Done:
@@ -608,18 +608,42 @@ void TsxSyntaxParser::Match(TNoTerminalNode* owner, int sequence, int pos, int r
 }
 
 // Most matches the grammar tries fail on their first character: a statement
-// is tried as each kind of statement in turn. Where the sequence's lead says
-// so, the failure is given as its match would leave it, provided nothing the
-// match would meet on the way can act: no remark at the character or after
-// it, no handler of nodes or of refused remarks to tell, no bound reached.
-inline bool TsxSyntaxParser::FailAtLead(const TCall& call) {
+// is tried as each kind of statement in turn; and many are of one character.
+// Where the sequence's lead decides, the match's outcome is given as its
+// match would leave it, provided nothing the match would meet on the way
+// can act: no remark at the character or after it, no handler of nodes or
+// of refused remarks to tell, no bound reached, no end of the input.
+inline bool TsxSyntaxParser::SettleAtLead(const TCall& call) {
     const TSequenceLead& lead = FLeads[std::size_t(call.Sequence)];
     if (!lead.Known || call.Pos < 1 || call.Pos > FInputEnd) return false;
     const char16_t c = FBuffer[call.Pos - 1];
-    return c < 128 && !lead.MayStart(c) && FailAtLeadSlow(call, lead);
+    if (c >= 128) return false;
+    if (!lead.MayStart(c)) return FailAtLead(call, lead);
+    return lead.SingleChar && TakeAtLead(call, lead);
 }
 
-bool TsxSyntaxParser::FailAtLeadSlow(const TCall& call, const TSequenceLead& lead) {
+bool TsxSyntaxParser::TakeAtLead(const TCall& call, const TSequenceLead& lead) {
+    const int pos = call.Pos;
+    const int end = pos + 1;
+    if (!FLeadFilter || FBranchCount + 1 > FEffortLimit || FDepth + 1 > FMaxNestingDepth || end > FInputEnd)
+        return false;
+    if (!QuietAt(pos) || !QuietAt(end)) return false;
+    ++FBranchCount;
+    TParsingResults& results = *FResults;
+    results.Result = srOverFlow;
+    results.InputPos = end;
+    results.SyntaxPos = lead.MatchSyntaxPos;
+    results.Suggestion = QChar();
+    if (end > results.MaxInputPos) {
+        results.NoTerminalIndex = call.Rule;
+        results.MaxInputPos = end;
+        results.LastResult = srOverFlow;
+    }
+    if (end > FFurthest.Pos) FFurthest = TFurthest{end, call.Rule, srOverFlow};
+    return true;
+}
+
+bool TsxSyntaxParser::FailAtLead(const TCall& call, const TSequenceLead& lead) {
     const int pos = call.Pos;
     if (!FLeadFilter || FBranchCount + lead.Effort > FEffortLimit || FDepth + lead.Depth > FMaxNestingDepth)
         return false;
