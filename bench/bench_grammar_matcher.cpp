@@ -30,11 +30,15 @@ void MatchProgram(benchmark::State& state, bool leadFilter) {
     state.counters["chars"] = double(parser.Input().size());
 }
 
-void BM_Match5000Lines(benchmark::State& state) { MatchProgram(state, true); }
+void BM_Match5000Lines(benchmark::State& state) {
+    MatchProgram(state, true);
+}
 BENCHMARK(BM_Match5000Lines)->Unit(benchmark::kMillisecond);
 
 // Every match made, none settled by its first character.
-void BM_Match5000LinesWithoutLeads(benchmark::State& state) { MatchProgram(state, false); }
+void BM_Match5000LinesWithoutLeads(benchmark::State& state) {
+    MatchProgram(state, false);
+}
 BENCHMARK(BM_Match5000LinesWithoutLeads)->Unit(benchmark::kMillisecond);
 
 void BM_Match5000LinesFreshParser(benchmark::State& state) {

@@ -110,7 +110,9 @@ QString TNoTerminalNode::InputToken() const {
     return buffer.mid(first - 1, last - first + 1);
 }
 
-QString TNoTerminalNode::StrToken() const { return StrTokenView().toString(); }
+QString TNoTerminalNode::StrToken() const {
+    return StrTokenView().toString();
+}
 
 QStringView TNoTerminalNode::StrTokenView() const {
     const QString& buffer = Buffer();

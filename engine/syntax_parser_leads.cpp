@@ -105,9 +105,9 @@ private:
             if (optional) continue;
             lead.SyntaxPos = part.SyntaxPos;
             lead.Known = true;
-            lead.SingleChar = seq.Count == 1 && (e.Kind == TGrammarElementKind::Literal ||
-                                                 e.Kind == TGrammarElementKind::Digit ||
-                                                 e.Kind == TGrammarElementKind::Letter);
+            lead.SingleChar = seq.Count == 1 &&
+                              (e.Kind == TGrammarElementKind::Literal ||
+                               e.Kind == TGrammarElementKind::Digit || e.Kind == TGrammarElementKind::Letter);
             lead.MatchSyntaxPos = seq.TextLength + 1;
             return lead;
         }
@@ -183,9 +183,7 @@ private:
             p.SyntaxPos += e.Start;
             return p;
         }
-        case TGrammarElementKind::Optional:
-            optional = true;
-            return FromLead(Lead(e.Arg));
+        case TGrammarElementKind::Optional: optional = true; return FromLead(Lead(e.Arg));
         default: return p;
         }
     }

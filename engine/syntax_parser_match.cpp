@@ -593,8 +593,10 @@ void TsxSyntaxParser::Match(TNoTerminalNode* owner, int sequence, int pos, int r
         case TStep::Next: ++f.Index; break;
         // The frame may move when the stack grows: it is not used after this.
         case TStep::Call:
-            if (SettleAtLead(FCall)) resumed = true;
-            else Enter(FCall);
+            if (SettleAtLead(FCall))
+                resumed = true;
+            else
+                Enter(FCall);
             break;
         case TStep::Done:
             Leave(f);

@@ -227,11 +227,9 @@ void TsxNXOPascalScript::CaseTest(TNoTerminalNode* node) {
     const bool more = i + 1 < branch->Count() && IsRule(branch->Items(i + 1), Rules().CaseTest);
     const QString varName = Numbered("#Case", c.Number);
     if (more)
-        EmitVarTest(c.VarIndex, varName, Numbered("@Case", c.Number, "Match", FCaseBranchLevel),
-                    1);
+        EmitVarTest(c.VarIndex, varName, Numbered("@Case", c.Number, "Match", FCaseBranchLevel), 1);
     else
-        EmitVarTest(c.VarIndex, varName,
-                    Numbered("@Case", c.Number, "Branch", FCaseBranchLevel + 1), 0);
+        EmitVarTest(c.VarIndex, varName, Numbered("@Case", c.Number, "Branch", FCaseBranchLevel + 1), 0);
 }
 
 void TsxNXOPascalScript::BeforeCaseMatch(TNoTerminalNode*) {

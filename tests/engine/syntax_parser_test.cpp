@@ -586,8 +586,26 @@ TEST(SyntaxParserLeads, FailingWithoutMatchingLeavesWhatMatchingDid) {
           QStringLiteral("<kw>:{if~|while~|\"do\"~}"), QStringLiteral("<num>:[<sign>](#)[.(#)]"),
           QStringLiteral("<sign>:{-|+}"), QStringLiteral("<group>:{\"(\" (<name> )\")\"}"),
           QStringLiteral("<name>:{@|_}[({@|#|_})]"), QStringLiteral("<mark>: [<sign>]{\"!\"|\"?\"}")},
-         {"if 12 x3 .", "while -4 (a b ) .", "do ?", "if # .", "x;", "12.5.", "(a b", "(a (*c*)b ) .", "-!", "-",
-          "", "if\n12\n;", "\xC3\xA9 .", "a(*r*) .", "a (* r *)b.", "?(*x*).", "+ +", "(*x*)do .", "_9 $", ".",
+         {"if 12 x3 .",
+          "while -4 (a b ) .",
+          "do ?",
+          "if # .",
+          "x;",
+          "12.5.",
+          "(a b",
+          "(a (*c*)b ) .",
+          "-!",
+          "-",
+          "",
+          "if\n12\n;",
+          "\xC3\xA9 .",
+          "a(*r*) .",
+          "a (* r *)b.",
+          "?(*x*).",
+          "+ +",
+          "(*x*)do .",
+          "_9 $",
+          ".",
           "$ ."}},
         {{QStringLiteral("<u>:{{\"ab\"|b}c}")}, {"x", "ab", "bc", "abc", "a(*r*)"}},
         {{QStringLiteral("<v>:({\"d\"}e)")}, {"x", "de", "dede", "ded", "dex"}},
@@ -602,20 +620,23 @@ TEST(SyntaxParserLeads, FailingWithoutMatchingLeavesWhatMatchingDid) {
             // The bounds are reached where they were.
             for (int effort : {3, 9, 20, 41}) {
                 p.SetMaxEffort(effort);
-                ExpectLeadFilterChangesNothing(p, lines, std::string(input) + " effort " + std::to_string(effort));
+                ExpectLeadFilterChangesNothing(p, lines,
+                                               std::string(input) + " effort " + std::to_string(effort));
             }
             p.SetMaxEffort(0);
             for (int depth : {2, 4, 6}) {
                 p.SetMaxNestingDepth(depth);
-                ExpectLeadFilterChangesNothing(p, lines, std::string(input) + " depth " + std::to_string(depth));
+                ExpectLeadFilterChangesNothing(p, lines,
+                                               std::string(input) + " depth " + std::to_string(depth));
             }
             p.SetMaxNestingDepth(TsxSyntaxParser::kDefaultMaxNestingDepth);
             // A handler told of every node made sees the same nodes.
             QStringList made[2];
             for (int k = 0; k < 2; ++k) {
                 p.SetLeadFilter(k == 1);
-                p.SetOnNewNode(
-                    [&made, k](TNoTerminalNode* node) { made[k] << QString::number(node->NoTerminalIndex()); });
+                p.SetOnNewNode([&made, k](TNoTerminalNode* node) {
+                    made[k] << QString::number(node->NoTerminalIndex());
+                });
                 p.SetStrings(lines);
                 p.CheckLanguage();
             }
