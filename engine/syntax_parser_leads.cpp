@@ -42,10 +42,11 @@ private:
     static void AddRange(std::array<std::uint64_t, 2>& set, char16_t from, char16_t to) {
         for (char16_t c = from; c <= to; ++c) Add(set, c);
     }
-    // The characters a literal compared upper-cased takes.
+    // The characters a literal compared upper-cased takes: itself, and a
+    // letter's lower case.
     static void AddLiteral(std::array<std::uint64_t, 2>& set, char16_t upper) {
-        for (char16_t c = 0; c < 128; ++c)
-            if (AsciiUpper(c) == upper) Add(set, c);
+        Add(set, upper);
+        if (upper >= u'A' && upper <= u'Z') Add(set, AsciiLower(upper));
     }
 
     // A nested sequence's lead as a part of the element that matches it.
