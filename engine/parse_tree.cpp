@@ -4,7 +4,6 @@
 #include "platform/rtl/strings.h"
 
 #include <algorithm>
-#include <array>
 
 namespace kv {
 
@@ -121,23 +120,17 @@ QStringView TNoTerminalNode::StrTokenView() const {
     if (last < first) return QStringView();
     const QStringView token = QStringView(buffer).mid(first - 1, last - first + 1);
     if (!FsxSyntaxParser) return token;
-    const TSyntaxComments& comments = FsxSyntaxParser->Comments();
-    // The first characters of the openings, upper-cased, pass over most of
-    // the token at a glance; an empty opening or many of them are tried in
-    // full everywhere.
-    std::array<char16_t, 8> firsts{};
+    const TsxSyntaxParser& parser = *FsxSyntaxParser;
+    const TSyntaxComments& comments = parser.Comments();
     const int count = comments.Count();
-    bool filter = count <= int(firsts.size());
-    for (int i = 0; i < count && filter; ++i) {
-        const QString& open = comments.Items(i)->OpenString();
-        filter = !open.isEmpty();
-        if (filter) firsts[std::size_t(i)] = AsciiUpper(open[0].unicode());
-    }
+    // The parser's table of the characters that open remarks passes over
+    // most of the token at a glance, while it is up to date.
+    const bool table = comments.Version() == parser.FRemarkTableVersion;
     const qsizetype n = token.size();
     for (qsizetype k = 0; k < n; ++k) {
-        if (filter) {
-            const char16_t c = AsciiUpper(token[k].unicode());
-            if (std::find(firsts.begin(), firsts.begin() + count, c) == firsts.begin() + count) continue;
+        if (table) {
+            const char16_t c = token[k].unicode();
+            if (c < 128 ? !parser.FRemarkOpeners[c] : !parser.FRemarkOpenerBeyondAscii) continue;
         }
         for (int i = 0; i < count; ++i) {
             const TSyntaxComment* c = comments.Items(i);
