@@ -12,9 +12,11 @@
 // effort cap, and repetitions that stop after a round that consumed nothing.
 // Where it cannot change the outcome, it remembers the matches of rules and
 // of repetitions whose outcome depends on nothing but the input, so that
-// text the grammar makes it try again and again costs little. A unit's text
-// can make it neither hang nor crash; a limit that is reached ends the parse
-// as a failed one.
+// text the grammar makes it try again and again costs little. A rule or
+// group whose first character decides its match (most tried at a position
+// fail there at once) is settled without matching, leaving what its match
+// would (syntax_parser_leads.h). A unit's text can make it neither hang nor
+// crash; a limit that is reached ends the parse as a failed one.
 
 #include "engine/engine_errors.h"
 #include "engine/parse_tree.h"
