@@ -16,9 +16,10 @@ const QStringList& Program() {
     return lines;
 }
 
-void BM_Match5000Lines(benchmark::State& state) {
+void MatchProgram(benchmark::State& state, bool leadFilter) {
     TsxSyntaxParser parser;
     fixtures::SetUpPascalLikeParser(parser);
+    parser.SetLeadFilter(leadFilter);
     parser.SetStrings(Program());
     for (auto _ : state) {
         const TParsingResults r = parser.CheckLanguage();
@@ -28,7 +29,17 @@ void BM_Match5000Lines(benchmark::State& state) {
     state.counters["effort"] = parser.Effort();
     state.counters["chars"] = double(parser.Input().size());
 }
+
+void BM_Match5000Lines(benchmark::State& state) {
+    MatchProgram(state, true);
+}
 BENCHMARK(BM_Match5000Lines)->Unit(benchmark::kMillisecond);
+
+// Every match made, none settled by its first character.
+void BM_Match5000LinesWithoutLeads(benchmark::State& state) {
+    MatchProgram(state, false);
+}
+BENCHMARK(BM_Match5000LinesWithoutLeads)->Unit(benchmark::kMillisecond);
 
 void BM_Match5000LinesFreshParser(benchmark::State& state) {
     for (auto _ : state) {

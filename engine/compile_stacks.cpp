@@ -1,5 +1,9 @@
 #include "engine/compile_stacks.h"
 
+#include "platform/rtl/strings.h"
+
+#include <QVarLengthArray>
+
 namespace kv {
 
 QString StackTypeName(TStackType stack) {
@@ -35,7 +39,13 @@ static QString LabelKey(const QString& name) {
     return key;
 }
 
-TLabelSpec* TLabelList::Find(const QString& name) const { return FByName.value(LabelKey(name), nullptr); }
+TLabelSpec* TLabelList::Find(const QString& name) const {
+    // Looked up under a key folded on the stack: most lookups find a label
+    // defined or used before, and need no text of their own.
+    QVarLengthArray<QChar, 32> key(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) key[i] = QChar(AsciiUpper(name[i].unicode()));
+    return FByName.value(QString::fromRawData(key.constData(), key.size()), nullptr);
+}
 
 TLabelSpec* TLabelList::Add(const QString& name) {
     FLabels.push_back(std::make_unique<TLabelSpec>());

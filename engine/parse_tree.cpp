@@ -110,12 +110,29 @@ QString TNoTerminalNode::InputToken() const {
 }
 
 QString TNoTerminalNode::StrToken() const {
-    const QString token = InputToken();
+    return StrTokenView().toString();
+}
+
+QStringView TNoTerminalNode::StrTokenView() const {
+    const QString& buffer = Buffer();
+    const int first = std::max(FInputInitialPos, 1);
+    const int last = std::min(FInputFinalPos, int(buffer.size()));
+    if (last < first) return QStringView();
+    const QStringView token = QStringView(buffer).mid(first - 1, last - first + 1);
     if (!FsxSyntaxParser) return token;
-    const TSyntaxComments& comments = FsxSyntaxParser->Comments();
+    const TsxSyntaxParser& parser = *FsxSyntaxParser;
+    const TSyntaxComments& comments = parser.Comments();
+    const int count = comments.Count();
+    // The parser's table of the characters that open remarks passes over
+    // most of the token at a glance, while it is up to date.
+    const bool table = comments.Version() == parser.FRemarkTableVersion;
     const qsizetype n = token.size();
     for (qsizetype k = 0; k < n; ++k) {
-        for (int i = 0; i < comments.Count(); ++i) {
+        if (table) {
+            const char16_t c = token[k].unicode();
+            if (c < 128 ? !parser.FRemarkOpeners[c] : !parser.FRemarkOpenerBeyondAscii) continue;
+        }
+        for (int i = 0; i < count; ++i) {
             const TSyntaxComment* c = comments.Items(i);
             const QString& open = c->OpenString();
             if (k + open.size() > n) continue;

@@ -104,6 +104,8 @@ public:
     QString InputToken() const;
     // InputToken cut before the first comment opening inside it.
     QString StrToken() const;
+    // The same text without a copy; it lasts while the input is unchanged.
+    QStringView StrTokenView() const;
     // Character i of the token, from 1; a null character outside it.
     QChar InputChar(int index) const;
 

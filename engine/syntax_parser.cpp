@@ -358,6 +358,9 @@ void TsxSyntaxParser::PrepareProgram() {
             rule->FSequence = FProgram.Compile(rule->FSyntax, count);
         }
         FEmptySequence = FProgram.Compile(QStringView(), count);
+        std::vector<int> ruleSequences(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) ruleSequences[std::size_t(i)] = FNoTerminals.Items(i)->FSequence;
+        FLeads = ComputeLeads(FProgram, ruleSequences, kMemoMinEffort);
         FProgramStale = false;
     }
 

@@ -12,12 +12,15 @@
 // effort cap, and repetitions that stop after a round that consumed nothing.
 // Where it cannot change the outcome, it remembers the matches of rules and
 // of repetitions whose outcome depends on nothing but the input, so that
-// text the grammar makes it try again and again costs little. A unit's text
-// can make it neither hang nor crash; a limit that is reached ends the parse
-// as a failed one.
+// text the grammar makes it try again and again costs little. A rule or
+// group whose first character decides its match (most tried at a position
+// fail there at once) is settled without matching, leaving what its match
+// would (syntax_parser_leads.h). A unit's text can make it neither hang nor
+// crash; a limit that is reached ends the parse as a failed one.
 
 #include "engine/engine_errors.h"
 #include "engine/parse_tree.h"
+#include "engine/syntax_parser_leads.h"
 #include "engine/syntax_parser_program.h"
 #include "platform/rtl/object.h"
 
@@ -320,6 +323,10 @@ public:
     // Remembering matches of context-free rules and repetitions; on by default.
     bool MatchMemo() const { return FMatchMemo; }
     void SetMatchMemo(bool value) { FMatchMemo = value; }
+    // Failing at once, without matching, where a rule or group cannot begin
+    // with the character at hand; on by default.
+    bool LeadFilter() const { return FLeadFilter; }
+    void SetLeadFilter(bool value) { FLeadFilter = value; }
     // The limit that ended the last parse, None when it ran to its end.
     TParseLimit LimitReached() const { return FLimitReached; }
 
@@ -537,6 +544,13 @@ private:
     TStep ResumeAlternatives(TMatchFrame& f, const TGrammarElement& e);
     TStep StartReference(TMatchFrame& f, const TGrammarElement& e);
     TStep ResumeReference(TMatchFrame& f, const TGrammarElement& e);
+    // Leaves the results and traces of the call's match where its first
+    // character decides it, without making it: a failure, or the match of a
+    // single character; false when it has to be made.
+    bool SettleAtLead(const TCall& call);
+    bool FailAtLead(const TCall& call, const TSequenceLead& lead);
+    bool TakeAtLead(const TCall& call, const TSequenceLead& lead);
+    bool QuietAt(int pos) const;
     TStep Call(TNoTerminalNode* owner, int sequence, int pos, int rule) {
         FCall = TCall{owner, sequence, pos, rule};
         return TStep::Call;
@@ -607,6 +621,7 @@ private:
     TGrammarProgram FProgram;
     bool FProgramStale = true;
     int FEmptySequence = 0;
+    std::vector<TSequenceLead> FLeads;
     // Rules and repetition contents whose matches may be remembered, and
     // rules whose nodes may take remembered nodes (no character of theirs is
     // left to a handler that is given the node).
@@ -638,6 +653,7 @@ private:
     int FMaxEffort = 0;
     int FEffortLimit = 0;
     bool FMatchMemo = true;
+    bool FLeadFilter = true;
     TParseLimit FLimitReached = TParseLimit::None;
     TMatchMemoTable FMemo;
     TFurthest FFurthest;

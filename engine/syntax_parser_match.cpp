@@ -491,7 +491,11 @@ TsxSyntaxParser::TStep TsxSyntaxParser::StartReference(TMatchFrame& f, const TGr
     node->FInputInitialPos = f.Pos;
     node->FInclude = FCurrentInclude;
     node->FOwnerNodes = &f.Owner->FNodes;
-    f.Owner->FNodes.FItems.push_back(node);
+    std::vector<TNoTerminalNode*>& items = f.Owner->FNodes.FItems;
+    // Most nodes have a few children: room for them at once, not one at a
+    // time (a freed node keeps its room for its next use).
+    if (items.capacity() == 0) items.reserve(4);
+    items.push_back(node);
     if (FOnNewNode) FOnNewNode(node);
     f.Node = node;
     f.Memo = memo;
@@ -588,7 +592,12 @@ void TsxSyntaxParser::Match(TNoTerminalNode* owner, int sequence, int pos, int r
         switch (step) {
         case TStep::Next: ++f.Index; break;
         // The frame may move when the stack grows: it is not used after this.
-        case TStep::Call: Enter(FCall); break;
+        case TStep::Call:
+            if (SettleAtLead(FCall))
+                resumed = true;
+            else
+                Enter(FCall);
+            break;
         case TStep::Done:
             Leave(f);
             FFrames.pop_back();
@@ -598,6 +607,74 @@ void TsxSyntaxParser::Match(TNoTerminalNode* owner, int sequence, int pos, int r
             break;
         }
     }
+}
+
+// Most matches the grammar tries fail on their first character: a statement
+// is tried as each kind of statement in turn; and many are of one character.
+// Where the sequence's lead decides, the match's outcome is given as its
+// match would leave it, provided nothing the match would meet on the way
+// can act: no remark at the character or after it, no handler of nodes or
+// of refused remarks to tell, no bound reached, no end of the input.
+inline bool TsxSyntaxParser::SettleAtLead(const TCall& call) {
+    const TSequenceLead& lead = FLeads[std::size_t(call.Sequence)];
+    if (!lead.Known || call.Pos < 1 || call.Pos > FInputEnd) return false;
+    const char16_t c = FBuffer[call.Pos - 1];
+    if (c >= 128) return false;
+    if (!lead.MayStart(c)) return FailAtLead(call, lead);
+    return lead.SingleChar && TakeAtLead(call, lead);
+}
+
+bool TsxSyntaxParser::TakeAtLead(const TCall& call, const TSequenceLead& lead) {
+    const int pos = call.Pos;
+    const int end = pos + 1;
+    if (!FLeadFilter || FBranchCount + 1 > FEffortLimit || FDepth + 1 > FMaxNestingDepth || end > FInputEnd)
+        return false;
+    if (!QuietAt(pos) || !QuietAt(end)) return false;
+    ++FBranchCount;
+    TParsingResults& results = *FResults;
+    results.Result = srOverFlow;
+    results.InputPos = end;
+    results.SyntaxPos = lead.MatchSyntaxPos;
+    results.Suggestion = QChar();
+    if (end > results.MaxInputPos) {
+        results.NoTerminalIndex = call.Rule;
+        results.MaxInputPos = end;
+        results.LastResult = srOverFlow;
+    }
+    if (end > FFurthest.Pos) FFurthest = TFurthest{end, call.Rule, srOverFlow};
+    return true;
+}
+
+bool TsxSyntaxParser::FailAtLead(const TCall& call, const TSequenceLead& lead) {
+    const int pos = call.Pos;
+    if (!FLeadFilter || FBranchCount + lead.Effort > FEffortLimit || FDepth + lead.Depth > FMaxNestingDepth)
+        return false;
+    if (FLastRemarkFound > pos || (lead.MakesNodes && (FOnNewNode || FOnRefuseNode))) return false;
+    if (!QuietAt(pos) || !QuietAt(pos + 1)) return false;
+    FBranchCount += lead.Effort;
+    TParsingResults& results = *FResults;
+    const int rule = lead.Rule < 0 ? call.Rule : lead.Rule;
+    results.Result = srIncorrect;
+    results.InputPos = pos;
+    results.SyntaxPos = lead.SyntaxPos;
+    results.Suggestion = QChar();
+    if (pos > results.MaxInputPos) {
+        results.NoTerminalIndex = rule;
+        results.MaxInputPos = pos;
+        results.LastResult = srIncorrect;
+    }
+    if (pos > FFurthest.Pos) FFurthest = TFurthest{pos, rule, srIncorrect};
+    if (lead.FailsLiteralString) FLastRemarkFound = 0;
+    return true;
+}
+
+// Skipping remarks at the position would do nothing.
+inline bool TsxSyntaxParser::QuietAt(int pos) const {
+    if (FContinueOnRemarks || FComments.Version() != FRemarkTableVersion) return false;
+    if (pos > FInputEnd) return true;
+    const char16_t c = FBuffer[pos - 1];
+    if (c < 128 ? !FRemarkOpeners[c] : !FRemarkOpenerBeyondAscii) return true;
+    return FindRemarkAt(pos) == nullptr;
 }
 
 inline void TsxSyntaxParser::Enter(const TCall& call) {

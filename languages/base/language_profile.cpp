@@ -2,6 +2,9 @@
 
 #include "languages/base/nxo_pascal_grammar.h"
 #include "languages/base/nxo_pascal_refactor.h"
+#include "platform/rtl/strings.h"
+
+#include <QVarLengthArray>
 
 namespace kv {
 
@@ -17,8 +20,12 @@ int TsxLanguageProfile::PrecedenceOf(TInstruction instruction) const {
     return 0; // the unary operators
 }
 
-bool TsxLanguageProfile::IsReservedWord(const QString& lowerCaseName) const {
-    return ReservedWordSet.contains(lowerCaseName);
+bool TsxLanguageProfile::IsReservedWord(QStringView name) const {
+    // Looked up in a lower-cased copy on the stack: names are checked as
+    // they are matched, most of them short.
+    QVarLengthArray<QChar, 32> lower(name.size());
+    for (qsizetype i = 0; i < name.size(); ++i) lower[i] = QChar(AsciiLower(name[i].unicode()));
+    return ReservedWordSet.contains(QString::fromRawData(lower.constData(), lower.size()));
 }
 
 namespace {

@@ -160,7 +160,8 @@ struct TsxLanguageProfile {
     const TsxOperatorEntry* FindOperator(const QString& token) const;
     // Precedence of an instruction that the table or a unary operator yields.
     int PrecedenceOf(TInstruction instruction) const;
-    bool IsReservedWord(const QString& lowerCaseName) const;
+    // ASCII case ignored.
+    bool IsReservedWord(QStringView name) const;
 };
 
 // The Base Language.

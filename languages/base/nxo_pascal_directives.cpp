@@ -71,7 +71,7 @@ void TsxNXOPascalScript::ExtractRemark(TsxSyntaxParser* parser, int startPos, in
 
 bool TsxNXOPascalScript::AcceptIdentifier(TNoTerminalNode* node) {
     // StrToken: a remark right after a name lies inside the name's node.
-    if (!FProfile->IsReservedWord(LowerCase(node->StrToken()))) return true;
+    if (!FProfile->IsReservedWord(node->StrTokenView())) return true;
     // A member after "." may be named like a reserved word: its node sits in
     // a call, value or target nested in one of its own kind.
     const TNoTerminalNode* parent = node->ParentNode();

@@ -7,13 +7,34 @@
 
 #include "engine/engine_errors.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace kv {
 
 namespace {
+// Label and variable names of words and numbers, built in one piece: the
+// number formatting of QString::number and arg goes through the locale's,
+// and a unit makes thousands of these names.
+void AppendNumber(QString& text, int n) {
+    char digits[12];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, n);
+    text += QLatin1StringView(digits, end.ptr - digits);
+}
+
 QString Numbered(const char* word, int n) {
-    return QLatin1String(word) + QString::number(n);
+    QString text;
+    text.reserve(32);
+    text += QLatin1StringView(word);
+    AppendNumber(text, n);
+    return text;
+}
+
+QString Numbered(const char* word, int n, const char* word2, int m) {
+    QString text = Numbered(word, n);
+    text += QLatin1StringView(word2);
+    AppendNumber(text, m);
+    return text;
 }
 
 // The innermost open construct of a kind. The tree nests the handlers of a
@@ -193,7 +214,7 @@ void TsxNXOPascalScript::CaseSelector(TNoTerminalNode*) {
 
 void TsxNXOPascalScript::BeforeCaseBranch(TNoTerminalNode*) {
     ++FCaseBranchLevel;
-    DefineLabel(QStringLiteral("@Case%1Branch%2").arg(Innermost(FCases).Number).arg(FCaseBranchLevel));
+    DefineLabel(Numbered("@Case", Innermost(FCases).Number, "Branch", FCaseBranchLevel));
 }
 
 void TsxNXOPascalScript::CaseTest(TNoTerminalNode* node) {
@@ -206,15 +227,13 @@ void TsxNXOPascalScript::CaseTest(TNoTerminalNode* node) {
     const bool more = i + 1 < branch->Count() && IsRule(branch->Items(i + 1), Rules().CaseTest);
     const QString varName = Numbered("#Case", c.Number);
     if (more)
-        EmitVarTest(c.VarIndex, varName, QStringLiteral("@Case%1Match%2").arg(c.Number).arg(FCaseBranchLevel),
-                    1);
+        EmitVarTest(c.VarIndex, varName, Numbered("@Case", c.Number, "Match", FCaseBranchLevel), 1);
     else
-        EmitVarTest(c.VarIndex, varName,
-                    QStringLiteral("@Case%1Branch%2").arg(c.Number).arg(FCaseBranchLevel + 1), 0);
+        EmitVarTest(c.VarIndex, varName, Numbered("@Case", c.Number, "Branch", FCaseBranchLevel + 1), 0);
 }
 
 void TsxNXOPascalScript::BeforeCaseMatch(TNoTerminalNode*) {
-    DefineLabel(QStringLiteral("@Case%1Match%2").arg(Innermost(FCases).Number).arg(FCaseBranchLevel));
+    DefineLabel(Numbered("@Case", Innermost(FCases).Number, "Match", FCaseBranchLevel));
 }
 
 void TsxNXOPascalScript::AfterCaseMatch(TNoTerminalNode* node) {

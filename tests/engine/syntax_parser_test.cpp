@@ -545,6 +545,121 @@ TEST(SyntaxParserBounds, MemoLeavesResultsTreeAndRemarkOrderAsWithout) {
     EXPECT_GT(failed, 10);
 }
 
+namespace {
+
+// Parses the lines with the lead filter and without: everything either
+// leaves must be the same, the effort spent and the limit reached included.
+void ExpectLeadFilterChangesNothing(TsxSyntaxParser& p, const QStringList& lines, const std::string& what) {
+    SCOPED_TRACE(what);
+    p.SetLeadFilter(false);
+    const ParseTrace b = TraceParse(p, lines);
+    const int effort = p.Effort();
+    const TParseLimit limit = p.LimitReached();
+    p.SetLeadFilter(true);
+    const ParseTrace a = TraceParse(p, lines);
+    EXPECT_EQ(a.R.Result, b.R.Result);
+    EXPECT_EQ(a.R.InputPos, b.R.InputPos);
+    EXPECT_EQ(a.R.SyntaxPos, b.R.SyntaxPos);
+    EXPECT_EQ(a.R.MaxInputPos, b.R.MaxInputPos);
+    EXPECT_EQ(a.R.NoTerminalIndex, b.R.NoTerminalIndex);
+    EXPECT_EQ(a.R.LastResult, b.R.LastResult);
+    EXPECT_EQ(a.R.Suggestion, b.R.Suggestion);
+    EXPECT_EQ(a.Tree, b.Tree);
+    EXPECT_EQ(a.LastRemarks, b.LastRemarks);
+    EXPECT_EQ(p.Effort(), effort);
+    EXPECT_EQ(p.LimitReached(), limit);
+}
+
+} // namespace
+
+TEST(SyntaxParserLeads, FailingWithoutMatchingLeavesWhatMatchingDid) {
+    // Every kind of first element a lead is made of: literals, digits,
+    // letters, literal strings, references, several and single alternatives,
+    // optionals and blanks before what is required, repetitions; and groups
+    // whose failure is the rule's own.
+    struct Case {
+        QStringList Grammar;
+        std::vector<const char*> Inputs;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("<s>:({<kw>|<num>|<group>|<name>|<mark>} )\".\""),
+          QStringLiteral("<kw>:{if~|while~|\"do\"~}"), QStringLiteral("<num>:[<sign>](#)[.(#)]"),
+          QStringLiteral("<sign>:{-|+}"), QStringLiteral("<group>:{\"(\" (<name> )\")\"}"),
+          QStringLiteral("<name>:{@|_}[({@|#|_})]"), QStringLiteral("<mark>: [<sign>]{\"!\"|\"?\"}")},
+         {"if 12 x3 .",
+          "while -4 (a b ) .",
+          "do ?",
+          "if # .",
+          "x;",
+          "12.5.",
+          "(a b",
+          "(a (*c*)b ) .",
+          "-!",
+          "-",
+          "",
+          "if\n12\n;",
+          "\xC3\xA9 .",
+          "a(*r*) .",
+          "a (* r *)b.",
+          "?(*x*).",
+          "+ +",
+          "(*x*)do .",
+          "_9 $",
+          ".",
+          "$ ."}},
+        {{QStringLiteral("<u>:{{\"ab\"|b}c}")}, {"x", "ab", "bc", "abc", "a(*r*)"}},
+        {{QStringLiteral("<v>:({\"d\"}e)")}, {"x", "de", "dede", "ded", "dex"}},
+    };
+    for (const Case& c : cases) {
+        TsxSyntaxParser p;
+        p.SetGrammar(c.Grammar);
+        p.Comments().Add(QStringLiteral("(*"), QStringLiteral("*)"));
+        for (const char* input : c.Inputs) {
+            const QStringList lines = QString::fromUtf8(input).split(QLatin1Char('\n'));
+            ExpectLeadFilterChangesNothing(p, lines, input);
+            // The bounds are reached where they were.
+            for (int effort : {3, 9, 20, 41}) {
+                p.SetMaxEffort(effort);
+                ExpectLeadFilterChangesNothing(p, lines,
+                                               std::string(input) + " effort " + std::to_string(effort));
+            }
+            p.SetMaxEffort(0);
+            for (int depth : {2, 4, 6}) {
+                p.SetMaxNestingDepth(depth);
+                ExpectLeadFilterChangesNothing(p, lines,
+                                               std::string(input) + " depth " + std::to_string(depth));
+            }
+            p.SetMaxNestingDepth(TsxSyntaxParser::kDefaultMaxNestingDepth);
+            // A handler told of every node made sees the same nodes.
+            QStringList made[2];
+            for (int k = 0; k < 2; ++k) {
+                p.SetLeadFilter(k == 1);
+                p.SetOnNewNode([&made, k](TNoTerminalNode* node) {
+                    made[k] << QString::number(node->NoTerminalIndex());
+                });
+                p.SetStrings(lines);
+                p.CheckLanguage();
+            }
+            p.SetOnNewNode(nullptr);
+            EXPECT_EQ(made[0], made[1]) << input;
+        }
+    }
+}
+
+TEST(SyntaxParserLeads, AProgramAndItsBrokenCopiesParseAsWithoutTheFilter) {
+    TsxSyntaxParser p;
+    fixtures::SetUpPascalLikeParser(p);
+    QStringList program = fixtures::GeneratePascalLikeProgram(40, 7);
+    program.insert(3, QStringLiteral("  { a remark } (* another *)"));
+    ExpectLeadFilterChangesNothing(p, program, "whole");
+    const QString text = program.join(QLatin1Char('\n'));
+    for (int k = 1; k < 30; ++k) {
+        QString broken = text;
+        broken.remove(int(std::int64_t(k) * 7919 % text.size()), 1);
+        ExpectLeadFilterChangesNothing(p, broken.split(QLatin1Char('\n')), "broken " + std::to_string(k));
+    }
+}
+
 TEST(PosToRowColTest, LineEndsAndPastTheEnd) {
     const QStringList lines{QStringLiteral("ab"), QStringLiteral("c")};
     struct Case {

@@ -2,7 +2,9 @@
 // grammar, comments, reserved-word test and directive handler, then walks
 // what it left. Small inputs are parsed a second time without the memo:
 // both parses must leave the same results, the same tree and the remarks
-// last handed out in the same order.
+// last handed out in the same order. Every input is parsed again without
+// the lead filter too, which must change nothing at all, the effort spent
+// and the limit reached included.
 
 #include "engine/syntax_parser.h"
 #include "languages/base/nxo_pascal_script.h"
@@ -31,15 +33,18 @@ struct TMatcher {
     TsxSyntaxParser& Parser() { return *Unit->Parser(); }
 };
 
-TMatcher& Matcher(bool memo) {
-    static TMatcher matchers[2];
-    TMatcher& m = matchers[memo ? 1 : 0];
+enum TMatcherKind { mkNoMemo, mkPlain, mkNoLeadFilter };
+
+TMatcher& Matcher(TMatcherKind kind) {
+    static TMatcher matchers[3];
+    TMatcher& m = matchers[kind];
     if (!m.Unit) {
         // A unit outside any scripter: its directive handler reads the
         // directives and reports nothing.
         m.Unit = new TsxNXOPascalScript(nullptr);
         TsxSyntaxParser& p = m.Parser();
-        p.SetMatchMemo(memo);
+        p.SetMatchMemo(kind != mkNoMemo);
+        p.SetLeadFilter(kind != mkNoLeadFilter);
         const TExtractRemarkEvent own = p.OnExtractRemark();
         TMatcher* self = &m;
         p.SetOnExtractRemark([own, self](TsxSyntaxParser* parser, int start, int final) {
@@ -82,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t options = data[0];
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data + 1), qsizetype(size - 1));
 
-    TMatcher& m = Matcher(true);
+    TMatcher& m = Matcher(mkPlain);
     TsxSyntaxParser& p = m.Parser();
     const TParsingResults r = Parse(m, text, options);
     Check(!p.Parsing() && !p.ProcessingRemarks());
@@ -112,8 +117,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Check(p.FindNodeByPosition(pos) != nullptr);
     }
 
+    {
+        TMatcher& n = Matcher(mkNoLeadFilter);
+        TsxSyntaxParser& q = n.Parser();
+        const TParsingResults s = Parse(n, text, options);
+        Check(q.LimitReached() == p.LimitReached() && q.Effort() == p.Effort());
+        Check(r.Result == s.Result && r.InputPos == s.InputPos && r.SyntaxPos == s.SyntaxPos);
+        Check(r.MaxInputPos == s.MaxInputPos && r.NoTerminalIndex == s.NoTerminalIndex);
+        Check(r.LastResult == s.LastResult && r.Suggestion == s.Suggestion);
+        QString a, b;
+        Dump(p.Node(), a);
+        Dump(q.Node(), b);
+        Check(a == b);
+        Check(m.Remarks == n.Remarks);
+    }
+
     if (size < 1500) {
-        TMatcher& n = Matcher(false);
+        TMatcher& n = Matcher(mkNoMemo);
         TsxSyntaxParser& q = n.Parser();
         q.SetMaxEffort(2000000);
         const TParsingResults s = Parse(n, text, options);
