@@ -355,7 +355,7 @@ void TBuilder::Build(int& fused) {
 std::unique_ptr<TsxExecutionForm> TsxExecutionForm::Build(const std::vector<TSimplifiedCode*>& records) {
     std::unique_ptr<TsxExecutionForm> form(new TsxExecutionForm);
     form->FRecords = records;
-    form->FStorage.reset(new TFusedCode[records.size()]);
+    form->FStorage = decltype(form->FStorage)(records.size());
     form->FCopies.reserve(records.size());
     for (std::size_t i = 0; i < records.size(); ++i) form->FCopies.push_back(&form->FStorage[i]);
     TBuilder(records, form->FCopies).Build(form->FFused);

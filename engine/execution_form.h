@@ -8,6 +8,7 @@
 // back to the plain handler of its first record whenever its fast path does
 // not apply, and the copies after it run on from there.
 
+#include "engine/bulk_memory.h"
 #include "engine/instruction.h"
 
 #include <memory>
@@ -35,7 +36,8 @@ public:
 private:
     TsxExecutionForm() = default;
     std::vector<TSimplifiedCode*> FRecords;
-    std::unique_ptr<TFusedCode[]> FStorage;
+    // A copy of every record: megabytes for a large unit.
+    std::vector<TFusedCode, TBulkAllocator<TFusedCode>> FStorage;
     std::vector<TFusedCode*> FCopies;
     int FFused = 0;
 };

@@ -18,6 +18,7 @@
 // would (syntax_parser_leads.h). A unit's text can make it neither hang nor
 // crash; a limit that is reached ends the parse as a failed one.
 
+#include "engine/bulk_memory.h"
 #include "engine/engine_errors.h"
 #include "engine/parse_tree.h"
 #include "engine/syntax_parser_leads.h"
@@ -399,9 +400,10 @@ private:
             return std::size_t((key * 0x9E3779B97F4A7C15ull) >> FShift);
         }
         void Grow();
-        std::vector<TSlot> FSlots;
+        // A large unit's memo runs to megabytes.
+        std::vector<TSlot, TBulkAllocator<TSlot>> FSlots;
         std::size_t FCount = 0;
-        std::vector<TMemoEntry> FEntries;
+        std::vector<TMemoEntry, TBulkAllocator<TMemoEntry>> FEntries;
         int FShift = 64;
         unsigned FGeneration = 1;
         std::vector<TNoTerminalNode*> FNodes;

@@ -67,7 +67,7 @@ void TsxSyntaxParser::TMatchMemoTable::Insert(std::uint64_t key, const TMemoEntr
 }
 
 void TsxSyntaxParser::TMatchMemoTable::Grow() {
-    std::vector<TSlot> old;
+    decltype(FSlots) old;
     old.swap(FSlots);
     const unsigned oldGeneration = FGeneration;
     const std::size_t size = std::max<std::size_t>(1024, old.size() * 2);
