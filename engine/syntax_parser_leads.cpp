@@ -25,16 +25,7 @@ private:
     // How one element fails on the first character: the characters it may
     // take instead, and what its failure leaves. A sequence's lead is built
     // from its elements' in order.
-    struct TPart {
-        bool Known = false;
-        std::array<std::uint64_t, 2> Starts{};
-        int SyntaxPos = 0;
-        int Rule = -1;
-        int Effort = 0;
-        int Depth = 0;
-        bool MakesNodes = false;
-        bool FailsLiteralString = false;
-    };
+    using TPart = TLeadFailure;
 
     static void Add(std::array<std::uint64_t, 2>& set, char16_t c) {
         if (c < 128) set[c >> 6] |= std::uint64_t(1) << (c & 63);
@@ -50,18 +41,7 @@ private:
     }
 
     // A nested sequence's lead as a part of the element that matches it.
-    static TPart FromLead(const TSequenceLead& lead) {
-        TPart p;
-        p.Known = lead.Known;
-        p.Starts = lead.Starts;
-        p.SyntaxPos = lead.SyntaxPos;
-        p.Rule = lead.Rule;
-        p.Effort = lead.Effort;
-        p.Depth = lead.Depth;
-        p.MakesNodes = lead.MakesNodes;
-        p.FailsLiteralString = lead.FailsLiteralString;
-        return p;
-    }
+    static TPart FromLead(const TSequenceLead& lead) { return lead; }
 
     const TSequenceLead& Lead(int sequence) {
         TSequenceLead& lead = FLeads[std::size_t(sequence)];

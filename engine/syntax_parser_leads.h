@@ -24,7 +24,8 @@
 
 namespace kv {
 
-struct TSequenceLead {
+// How a match fails on a character it may not begin with.
+struct TLeadFailure {
     bool Known = false;
     // ASCII characters a match may begin with, 64 to a word.
     std::array<std::uint64_t, 2> Starts{};
@@ -38,11 +39,14 @@ struct TSequenceLead {
     // It makes (and drops) nodes; a literal string failed on the way.
     bool MakesNodes = false;
     bool FailsLiteralString = false;
+
+    bool MayStart(char16_t c) const { return (Starts[c >> 6] >> (c & 63)) & 1; }
+};
+
+struct TSequenceLead : TLeadFailure {
     // One character, and the syntax position its match ends at.
     bool SingleChar = false;
     int MatchSyntaxPos = 0;
-
-    bool MayStart(char16_t c) const { return (Starts[c >> 6] >> (c & 63)) & 1; }
 };
 
 // The leads of all the program's sequences. ruleSequences gives each rule's
