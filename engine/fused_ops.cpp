@@ -303,18 +303,25 @@ struct TsxMachineOps::Fused {
         const V* b = HeldBy<KB>(m, c.FB, c.FLiteralB);
         return a && b && Integers(*a, *b, x, y, narrow);
     }
-    // The result of an integer operator, of the kind FastArith gives it.
-    template <TArith Op> [[gnu::always_inline]] static inline void StoreInt(V& dst, std::int64_t r, bool narrow) {
-        if (Op == TArith::Div || Op == TArith::Mod || narrow) [[unlikely]] {
-            SetIntResult(dst, r, true);
-            return;
-        }
-        // Mostly a number already: then nothing is released.
+    // The result of an integer operator, of the kind FastArith gives it,
+    // then next. A dst holding a text or an array is released out of line,
+    // in a tail call, so that the common record saves no registers.
+    template <TArith Op>
+    [[gnu::always_inline]] static inline C* StoreInt(V& dst, std::int64_t r, bool narrow, C* next) {
         if (dst.OwnsData()) [[unlikely]]
-            ReleaseHeld(dst);
-        dst.SetInt64(r);
+            return ReleaseAndStoreInt<Op>(dst, r, narrow, next);
+        if (Op == TArith::Div || Op == TArith::Mod || narrow) [[unlikely]]
+            SetIntResult(dst, r, true);
+        else
+            dst.SetInt64(r);
+        return next;
     }
-    [[gnu::noinline]] static void ReleaseHeld(V& slot) { slot.Clear(); }
+    template <TArith Op>
+    [[gnu::noinline]] static C* ReleaseAndStoreInt(V& dst, std::int64_t r, bool narrow, C* next) {
+        dst.Clear();
+        SetIntResult(dst, r, Op == TArith::Div || Op == TArith::Mod || narrow);
+        return next;
+    }
 
     template <TCompare Op, TOperandKind KA, TOperandKind KB> static C* PushPushCompareJump(M& m, C& code) {
         TFusedCode& c = F(code);
@@ -345,8 +352,7 @@ struct TsxMachineOps::Fused {
         std::int64_t x, y, r;
         bool narrow;
         if (dst && IntegerOperands<KA, KB>(m, c, x, y, narrow) && Room(m, 2) && IntArith(Op, x, y, &r)) [[likely]] {
-            StoreInt<Op>(*dst, r, narrow);
-            return c.FContinue;
+            return StoreInt<Op>(*dst, r, narrow, c.FContinue);
         }
         return PushPushArithStoreGeneral<Op, KA, KB, KD>(m, code);
     }
@@ -356,9 +362,9 @@ struct TsxMachineOps::Fused {
         std::int64_t x, y, r;
         bool narrow;
         if (IntegerOperands<KA, KB>(m, c, x, y, narrow) && Room(m, 2) && IntArith(Op, x, y, &r)) [[likely]] {
-            StoreInt<Op>(m.FProcStack[m.FRegs.StackTop], r, narrow);
+            V& slot = m.FProcStack[m.FRegs.StackTop];
             ++m.FRegs.StackTop;
-            return c.FContinue;
+            return StoreInt<Op>(slot, r, narrow, c.FContinue);
         }
         return PushPushArithGeneral<Op, KA, KB>(m, code);
     }
@@ -374,9 +380,8 @@ struct TsxMachineOps::Fused {
             V& slotB = m.FProcStack[top - 1];
             if (Integers(slotA, slotB, x, y, narrow) && dst != &slotA && dst != &slotB &&
                 IntArith(Op, x, y, &r)) [[likely]] {
-                StoreInt<Op>(*dst, r, narrow);
                 m.FRegs.StackTop = top - 2;
-                return c.FContinue;
+                return StoreInt<Op>(*dst, r, narrow, c.FContinue);
             }
         }
         return ArithStoreGeneral<Op, KD>(m, code);
