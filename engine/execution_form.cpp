@@ -136,6 +136,7 @@ private:
     bool OutputsReadAfterCallsOnly() const;
     bool TryFuse(int i, TFusedCode& c);
     bool FuseCall(int i, TFusedCode& c);
+    bool FuseChain(int i, TArith first, TFusedCode& c);
     bool FuseForStep(int i, TFusedCode& c);
     static void SetOperand(const TPush& push, TFusedOperand& operand, V& literal) {
         operand = push.Operand;
@@ -229,6 +230,37 @@ bool TBuilder::FuseForStep(int i, TFusedCode& c) {
     return true;
 }
 
+// push a, push b, arith, push c, then arith and store, or compare and
+// jump (a and b are in c's operands already).
+bool TBuilder::FuseChain(int i, TArith first, TFusedCode& c) {
+    if (!Has(i + 5) || !SameRegion(i, i + 5)) return false;
+    const std::optional<TPush> third = PushOf(Rec(i + 3));
+    if (!third) return false;
+    const TSimplifiedCode& r4 = Rec(i + 4);
+    const TSimplifiedCode& r5 = Rec(i + 5);
+    TComputeProc handler = nullptr;
+    if (const std::optional<TArith> second = ArithOf(r4.OpCode)) {
+        const std::optional<TFusedOperand> dst = StoreOf(r5);
+        if (!dst) return false;
+        handler = ChainHandler(TFusion::PushPushArithPushArithStore, static_cast<int>(first),
+                               static_cast<int>(*second));
+        c.FDst = *dst;
+    } else if (const std::optional<TCompare> cmp = CompareOf(r4.OpCode)) {
+        if (r5.OpCode != inJumpIfFalse && r5.OpCode != inJumpIfTrue) return false;
+        handler = ChainHandler(TFusion::PushPushArithPushCompareJump, static_cast<int>(first),
+                               static_cast<int>(*cmp));
+        c.FJumpIfTrue = r5.OpCode == inJumpIfTrue;
+        c.FJumpTo = Arrive(IndexOf(r5.vPointer), RegionAt(i + 5));
+    }
+    if (!handler) return false;
+    SetOperand(*third, c.FC, c.FLiteralC);
+    c.Compute = handler;
+    c.FContinue = Arrive(i + 6, RegionAt(i + 5));
+    // Where the second operator is left to the plain records: the push of c.
+    c.FResume = CopyAt(i + 3);
+    return true;
+}
+
 bool TBuilder::TryFuse(int i, TFusedCode& c) {
     const TSimplifiedCode& r = Rec(i);
     auto fuse = [&](TFusion kind, int op, int last) {
@@ -310,6 +342,7 @@ bool TBuilder::TryFuse(int i, TFusedCode& c) {
         return fuse(TFusion::PushPushCompareJump, static_cast<int>(*cmp), i + 3);
     }
     if (const std::optional<TArith> op = ArithOf(r2.OpCode)) {
+        if (FuseChain(i, *op, c)) return true;
         if (Has(i + 3) && SameRegion(i, i + 3))
             if (const std::optional<TFusedOperand> dst = StoreOf(Rec(i + 3))) {
                 c.FDst = *dst;

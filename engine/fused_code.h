@@ -27,6 +27,9 @@ struct alignas(64) TFusedCode : TSimplifiedCode {
     TFusedOperand FA, FB, FDst;
     bool FJumpIfTrue = false;
     TScriptValue FLiteralA, FLiteralB;
+    // The third operand of a chain of two operators.
+    TFusedOperand FC;
+    TScriptValue FLiteralC;
     // A call of a routine: its entry record as emitted and its locals
     // (FJumpTo is the first record of its body).
     TSimplifiedCode* FEntry = nullptr;
@@ -53,10 +56,17 @@ enum class TFusion : std::uint8_t {
     // after its call, which a fused call does itself.
     ReturnValue, // push a, return
     Return,      // return
+    // Chains of two operators: push a, push b, arith, push c, then
+    PushPushArithPushArithStore,   // arith, store
+    PushPushArithPushCompareJump,  // compare, jump if false or true
 };
 
 // The handler of a fused sequence for its operator (the comparison's or the
 // arithmetic's TCompare or TArith number) and the kinds of its operands.
 TComputeProc FusedHandler(TFusion fusion, int op, TOperandKind a, TOperandKind b, TOperandKind dst);
+// The handler of a chain for its first operator (a TArith number) and its
+// second (TArith or TCompare); the chains read their operands' kinds from
+// the record, which keeps their number of handlers small.
+TComputeProc ChainHandler(TFusion fusion, int first, int second);
 
 } // namespace kv

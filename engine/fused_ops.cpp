@@ -10,6 +10,7 @@
 #include "engine/machine_ops.h"
 
 #include <cmath>
+#include <limits>
 
 namespace kv {
 
@@ -303,18 +304,25 @@ struct TsxMachineOps::Fused {
         const V* b = HeldBy<KB>(m, c.FB, c.FLiteralB);
         return a && b && Integers(*a, *b, x, y, narrow);
     }
-    // The result of an integer operator, of the kind FastArith gives it.
-    template <TArith Op> [[gnu::always_inline]] static inline void StoreInt(V& dst, std::int64_t r, bool narrow) {
-        if (Op == TArith::Div || Op == TArith::Mod || narrow) [[unlikely]] {
-            SetIntResult(dst, r, true);
-            return;
-        }
-        // Mostly a number already: then nothing is released.
+    // The result of an integer operator, of the kind FastArith gives it,
+    // then next. A dst holding a text or an array is released out of line,
+    // in a tail call, so that the common record saves no registers.
+    template <TArith Op>
+    [[gnu::always_inline]] static inline C* StoreInt(V& dst, std::int64_t r, bool narrow, C* next) {
         if (dst.OwnsData()) [[unlikely]]
-            ReleaseHeld(dst);
-        dst.SetInt64(r);
+            return ReleaseAndStoreInt<Op>(dst, r, narrow, next);
+        if (Op == TArith::Div || Op == TArith::Mod || narrow) [[unlikely]]
+            SetIntResult(dst, r, true);
+        else
+            dst.SetInt64(r);
+        return next;
     }
-    [[gnu::noinline]] static void ReleaseHeld(V& slot) { slot.Clear(); }
+    template <TArith Op>
+    [[gnu::noinline]] static C* ReleaseAndStoreInt(V& dst, std::int64_t r, bool narrow, C* next) {
+        dst.Clear();
+        SetIntResult(dst, r, Op == TArith::Div || Op == TArith::Mod || narrow);
+        return next;
+    }
 
     template <TCompare Op, TOperandKind KA, TOperandKind KB> static C* PushPushCompareJump(M& m, C& code) {
         TFusedCode& c = F(code);
@@ -345,8 +353,7 @@ struct TsxMachineOps::Fused {
         std::int64_t x, y, r;
         bool narrow;
         if (dst && IntegerOperands<KA, KB>(m, c, x, y, narrow) && Room(m, 2) && IntArith(Op, x, y, &r)) [[likely]] {
-            StoreInt<Op>(*dst, r, narrow);
-            return c.FContinue;
+            return StoreInt<Op>(*dst, r, narrow, c.FContinue);
         }
         return PushPushArithStoreGeneral<Op, KA, KB, KD>(m, code);
     }
@@ -356,9 +363,9 @@ struct TsxMachineOps::Fused {
         std::int64_t x, y, r;
         bool narrow;
         if (IntegerOperands<KA, KB>(m, c, x, y, narrow) && Room(m, 2) && IntArith(Op, x, y, &r)) [[likely]] {
-            StoreInt<Op>(m.FProcStack[m.FRegs.StackTop], r, narrow);
+            V& slot = m.FProcStack[m.FRegs.StackTop];
             ++m.FRegs.StackTop;
-            return c.FContinue;
+            return StoreInt<Op>(slot, r, narrow, c.FContinue);
         }
         return PushPushArithGeneral<Op, KA, KB>(m, code);
     }
@@ -374,12 +381,106 @@ struct TsxMachineOps::Fused {
             V& slotB = m.FProcStack[top - 1];
             if (Integers(slotA, slotB, x, y, narrow) && dst != &slotA && dst != &slotB &&
                 IntArith(Op, x, y, &r)) [[likely]] {
-                StoreInt<Op>(*dst, r, narrow);
                 m.FRegs.StackTop = top - 2;
-                return c.FContinue;
+                return StoreInt<Op>(*dst, r, narrow, c.FContinue);
             }
         }
         return ArithStoreGeneral<Op, KD>(m, code);
+    }
+
+    // ---- chains of two operators. Their operands' kinds are read from the
+    // record (a global is a slot counted from the stack's start).
+
+    // The slot of a local or global operand, nullptr outside the stack.
+    [[gnu::always_inline]] static inline V* SlotAt(M& m, const TFusedOperand& o) {
+        const int i = (o.Kind == okLocal ? m.FRegs.Routine.StackBase : 0) + o.Offset;
+        return static_cast<unsigned>(i) < static_cast<unsigned>(M::kStackSize) ? &m.FProcStack[i] : nullptr;
+    }
+    // The value an operand holds in its slot itself, or its literal.
+    [[gnu::always_inline]] static inline const V* HeldAt(M& m, const TFusedOperand& o, const V& literal) {
+        return o.Kind == okLiteral ? &literal : SlotAt(m, o);
+    }
+    // The value an operand pushes: its slot's, dereferenced, or its literal.
+    static inline const V* ValueAt(M& m, const TFusedOperand& o, const V& literal) {
+        if (o.Kind == okLiteral) return &literal;
+        const V* s = SlotAt(m, o);
+        return s ? &s->Deref() : nullptr;
+    }
+    // (a op b) as two integers, then the third operand as one: t is the
+    // first result and narrow whether the second operator sees two values
+    // of kind 3, as the plain records leave the first result on the stack.
+    template <TArith Op>
+    [[gnu::always_inline]] static inline bool ChainIntegers(M& m, const TFusedCode& c, std::int64_t& t,
+                                                           std::int64_t& z, bool& narrow) {
+        const V* a = HeldAt(m, c.FA, c.FLiteralA);
+        const V* b = HeldAt(m, c.FB, c.FLiteralB);
+        const V* k = HeldAt(m, c.FC, c.FLiteralC);
+        std::int64_t x, y;
+        bool narrowAB;
+        if (!a || !b || !k || !Room(m, 2) || !Integers(*a, *b, x, y, narrowAB) || !IntArith(Op, x, y, &t))
+            return false;
+        if (k->VType() == varInt64) [[likely]] {
+            z = k->RawInt64();
+            narrow = false;
+            return true;
+        }
+        if (k->VType() != varInteger) return false;
+        z = k->RawInt();
+        using Narrow = std::numeric_limits<std::int32_t>;
+        narrow = (Op == TArith::Div || Op == TArith::Mod || narrowAB) && t >= Narrow::min() && t <= Narrow::max();
+        return true;
+    }
+    // The first operator's general path, its result pushed; false where
+    // the plain records are to run from the start.
+    template <TArith Op> static bool ChainFirst(M& m, TFusedCode& c, const V*& k) {
+        const V* a = ValueAt(m, c.FA, c.FLiteralA);
+        const V* b = ValueAt(m, c.FB, c.FLiteralB);
+        k = ValueAt(m, c.FC, c.FLiteralC);
+        if (!a || !b || !k || !Room(m, 2) || !FastArith<Op>(*a, *b, m.FProcStack[m.FRegs.StackTop]))
+            return false;
+        ++m.FRegs.StackTop;
+        return true;
+    }
+
+    template <TArith Op1, TArith Op2> [[gnu::noinline]] static C* ChainStoreGeneral(M& m, C& code) {
+        TFusedCode& c = F(code);
+        V* dst = SlotAt(m, c.FDst);
+        const V* k;
+        if (!dst || !ChainFirst<Op1>(m, c, k)) return c.FPlain(m, c);
+        V& t = m.FProcStack[m.FRegs.StackTop - 1];
+        if (!FastArith<Op2>(t, *k, *dst)) return c.FResume;
+        Release(t);
+        --m.FRegs.StackTop;
+        return c.FContinue;
+    }
+    template <TArith Op1, TArith Op2> static C* ChainStore(M& m, C& code) {
+        TFusedCode& c = F(code);
+        V* dst = SlotAt(m, c.FDst);
+        std::int64_t t, z, r;
+        bool narrow;
+        if (dst && ChainIntegers<Op1>(m, c, t, z, narrow) && IntArith(Op2, t, z, &r)) [[likely]]
+            return StoreInt<Op2>(*dst, r, narrow, c.FContinue);
+        return ChainStoreGeneral<Op1, Op2>(m, code);
+    }
+
+    template <TArith Op1, TCompare Cmp> [[gnu::noinline]] static C* ChainCompareJumpGeneral(M& m, C& code) {
+        TFusedCode& c = F(code);
+        const V* k;
+        if (!ChainFirst<Op1>(m, c, k)) return c.FPlain(m, c);
+        V& t = m.FProcStack[m.FRegs.StackTop - 1];
+        bool r;
+        if (!FastCompare<Cmp>(t, *k, r)) return c.FResume;
+        Release(t);
+        --m.FRegs.StackTop;
+        return r == c.FJumpIfTrue ? c.FJumpTo : c.FContinue;
+    }
+    template <TArith Op1, TCompare Cmp> static C* ChainCompareJump(M& m, C& code) {
+        TFusedCode& c = F(code);
+        std::int64_t t, z;
+        bool narrow;
+        if (ChainIntegers<Op1>(m, c, t, z, narrow)) [[likely]]
+            return Compare(Cmp, t, z) == c.FJumpIfTrue ? c.FJumpTo : c.FContinue;
+        return ChainCompareJumpGeneral<Op1, Cmp>(m, code);
     }
 
     // The loop's test where the end value is no integer of its slot.
@@ -764,6 +865,17 @@ template <class Pick> TComputeProc ByArith(int op, Pick pick) {
 
 } // namespace
 
+TComputeProc ChainHandler(TFusion fusion, int first, int second) {
+    return ByArith(first, [&](auto o1) -> TComputeProc {
+        if (fusion == TFusion::PushPushArithPushArithStore)
+            return ByArith(second, [&](auto o2) -> TComputeProc { return &FO::ChainStore<o1(), o2()>; });
+        if (fusion == TFusion::PushPushArithPushCompareJump)
+            return ByCompare(second,
+                             [&](auto o2) -> TComputeProc { return &FO::ChainCompareJump<o1(), o2()>; });
+        return nullptr;
+    });
+}
+
 TComputeProc FusedHandler(TFusion fusion, int op, TOperandKind ka, TOperandKind kb, TOperandKind kd) {
     switch (fusion) {
     case TFusion::PushPushCompareJump:
@@ -818,6 +930,8 @@ TComputeProc FusedHandler(TFusion fusion, int op, TOperandKind ka, TOperandKind 
             return op ? &FO::ReturnValue<a(), true> : &FO::ReturnValue<a(), false>;
         });
     case TFusion::Return: return op ? &FO::Return<true> : &FO::Return<false>;
+    case TFusion::PushPushArithPushArithStore:
+    case TFusion::PushPushArithPushCompareJump: return nullptr; // see ChainHandler
     case TFusion::PushElement:
         return ByKind(ka, [&](auto a) {
             return BySlotKind(kd, [&](auto d) -> TComputeProc { return &FO::PushElement<a(), d()>; });

@@ -149,6 +149,30 @@ const Row kRows[] = {
     {"var i, n; begin n := 0; i := 0; while i * 2 + 1 < 7.5 do i := i + 1; Result := i end", "20:4"},
     {"var i, n; begin n := 0; for i := 1 to 20 do if (i * 3) mod 7 = i mod 4 then n := n + i; Result := n end",
      "20:30"},
+    // Chains of two operators into a store or a test: the first result's
+    // kind as the second operator sees it, overflow and division by zero in
+    // either operator, texts, Null, doubles, references and locals.
+    {"var a, b, x; begin a := 7; b := a div 2; x := (a div 2) + b; Result := x end", "3:6"},
+    {"var a, x; begin a := 7; x := (a div 2) + a; Result := x end", "20:10"},
+    {"var x, y; begin x := 9223372036854775806; y := (x + 1) + 1; Result := y end", "5:9.22337203685478E18"},
+    {"var x, y; begin x := 9223372036854775807; y := (x * 2) - x; Result := y end", "5:9.22337203685478E18"},
+    {"var x, y, z;\r\nbegin\r\n  x := 3;\r\n  z := 0;\r\n  y := (x + 1) mod z;\r\nend",
+     "runtime error at 5,20: Division by zero when evaluating instruction OperMod ($0,$0,$0,$0,'').\r\n"
+     "Stack content is: [0,Null,3].\r\nSource position: 5,20"},
+    {"var x, z;\r\nbegin\r\n  x := 3;\r\n  z := 0;\r\n  if (x div z) = 1 then Result := 1;\r\nend",
+     "runtime error at 5,13: Division by zero when evaluating instruction OperDiv ($0,$0,$0,$0,'').\r\n"
+     "Stack content is: [0,3].\r\nSource position: 5,13"},
+    {"var s, t; begin s := 'a'; t := (s + 'b') + s; if (t + 'c') = 'abac' then Result := t + '1' end", "258:aba1"},
+    {"var s, t; begin s := '4'; t := (s + 1) * 2; Result := t end", "20:10"},
+    {"var n, t; begin n := Null; t := (n + 1) * 2; if (n * 2) = Null then Result := t end", "1:"},
+    {"var i, n; begin n := 0; for i := 0 to 9 do if i mod 3 = 1.0 then n := n + i * 0.5 - 1; Result := n end",
+     "5:3"},
+    {"function F(n); var x; begin x := (n div 2) * 3; if (x mod 2) = 1 then Result := x else Result := 0 - x end; "
+     "begin Result := F(7) + F(4) * 100 end",
+     "20:-591"},
+    {"procedure P(var x); begin x := (x + 1) * 2; if (x - 8) = 0 then x := (x * x) - 1 end; var a; begin a := 3; "
+     "P(a); Result := a end",
+     "20:63"},
     // Routine calls: results handed back, texts and references among the
     // arguments and locals, results dropped, procedures, exits, protected
     // blocks inside and around the call, errors inside the routine, and

@@ -36,6 +36,9 @@ inline const std::vector<QByteArray>& CompiledCodeSamples() {
             "Result := r end",
             "var a: array[0..4]; i; begin for i := 0 to 4 do a[i] := i * i; Result := a[3] + a[4] end",
             "var a, b; begin a := 1; b := a; a := b + 1; Result := a end",
+            "function C(n); var s; begin s := 0; while n <> 1 do begin if n mod 2 = 0 then n := n div 2 "
+            "else n := 3 * n + 1; s := s + 1 end; Result := s end;\r\n"
+            "var x; begin x := 'a'; x := (x + 'b') + x; if (C(27) - 100) > 0 then Result := x end",
             "var o; begin o := TObject.Create; Result := o is TObject; o.Free end",
             "var l; begin l := TStringList.Create; l.Add('x'); Result := l.Count; l.Free end",
         };
