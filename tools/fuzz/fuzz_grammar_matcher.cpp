@@ -71,6 +71,18 @@ void Dump(const TNoTerminalNode* node, QString& out) {
     out += QLatin1Char(')');
 }
 
+// Two matches of one text that must end alike: results and trees.
+void CheckSameMatch(const TParsingResults& r, const TsxSyntaxParser& p, const TParsingResults& s,
+                    const TsxSyntaxParser& q) {
+    Check(r.Result == s.Result && r.InputPos == s.InputPos && r.SyntaxPos == s.SyntaxPos);
+    Check(r.MaxInputPos == s.MaxInputPos && r.NoTerminalIndex == s.NoTerminalIndex);
+    Check(r.LastResult == s.LastResult && r.Suggestion == s.Suggestion);
+    QString a, b;
+    Dump(p.Node(), a);
+    Dump(q.Node(), b);
+    Check(a == b);
+}
+
 TParsingResults Parse(TMatcher& m, const QString& text, std::uint8_t options) {
     TsxSyntaxParser& p = m.Parser();
     p.SetAllowUnicodeIds(options & 1);
@@ -122,13 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TsxSyntaxParser& q = n.Parser();
         const TParsingResults s = Parse(n, text, options);
         Check(q.LimitReached() == p.LimitReached() && q.Effort() == p.Effort());
-        Check(r.Result == s.Result && r.InputPos == s.InputPos && r.SyntaxPos == s.SyntaxPos);
-        Check(r.MaxInputPos == s.MaxInputPos && r.NoTerminalIndex == s.NoTerminalIndex);
-        Check(r.LastResult == s.LastResult && r.Suggestion == s.Suggestion);
-        QString a, b;
-        Dump(p.Node(), a);
-        Dump(q.Node(), b);
-        Check(a == b);
+        CheckSameMatch(r, p, s, q);
         Check(m.Remarks == n.Remarks);
     }
 
@@ -138,13 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         q.SetMaxEffort(2000000);
         const TParsingResults s = Parse(n, text, options);
         if (q.LimitReached() == TParseLimit::None && p.LimitReached() == TParseLimit::None) {
-            Check(r.Result == s.Result && r.InputPos == s.InputPos && r.SyntaxPos == s.SyntaxPos);
-            Check(r.MaxInputPos == s.MaxInputPos && r.NoTerminalIndex == s.NoTerminalIndex);
-            Check(r.LastResult == s.LastResult && r.Suggestion == s.Suggestion);
-            QString a, b;
-            Dump(p.Node(), a);
-            Dump(q.Node(), b);
-            Check(a == b);
+            CheckSameMatch(r, p, s, q);
             if (r.Result == srCorrect) Check(m.Remarks == n.Remarks);
         }
     }
