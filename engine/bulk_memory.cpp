@@ -8,9 +8,17 @@ namespace kv {
 
 namespace {
 // Under AddressSanitizer every block comes from the heap, where its checks
-// see it.
+// see it: its leak check does not look for pointers inside memory mapped
+// by hand, and would take what the blocks point to for lost. (GCC names
+// the sanitizer with a macro, clang with a feature.)
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kMapLargeBlocks = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kMapLargeBlocks = false;
+#else
+constexpr bool kMapLargeBlocks = true;
+#endif
 #else
 constexpr bool kMapLargeBlocks = true;
 #endif
