@@ -9,6 +9,7 @@
 #include "platform/rtl/string_list.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -60,9 +61,13 @@ TEST(FuzzOutcomes, OnlyOutcomesThatDoNotDependOnAddressesAreCompared) {
         const QString emitted = RunStream(bytes, true).Text;
         QString fast;
         {
-            // The execution form's run where the heap lies otherwise.
-            const THeapSpacers elsewhere;
-            fast = RunStream(bytes, false).Text;
+            // The execution form's run where the heap lies otherwise; more
+            // spacers while the allocator still hands back the same page.
+            std::deque<THeapSpacers> elsewhere;
+            for (int tries = 0; tries < 8 && (tries == 0 || fast == emitted); ++tries) {
+                elsewhere.emplace_back();
+                fast = RunStream(bytes, false).Text;
+            }
         }
         ASSERT_NE(fast, emitted) << source;
         EXPECT_FALSE(OutcomesApart(emitted, fast, [&] { return RunStream(bytes, true).Text; })) << source;
