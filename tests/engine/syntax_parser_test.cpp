@@ -460,6 +460,18 @@ struct ParseTrace {
     QStringList LastRemarks;
 };
 
+// Two parses of one text that must end alike: results and trees.
+void ExpectSameParse(const ParseTrace& a, const ParseTrace& b) {
+    EXPECT_EQ(a.R.Result, b.R.Result);
+    EXPECT_EQ(a.R.InputPos, b.R.InputPos);
+    EXPECT_EQ(a.R.SyntaxPos, b.R.SyntaxPos);
+    EXPECT_EQ(a.R.MaxInputPos, b.R.MaxInputPos);
+    EXPECT_EQ(a.R.NoTerminalIndex, b.R.NoTerminalIndex);
+    EXPECT_EQ(a.R.LastResult, b.R.LastResult);
+    EXPECT_EQ(a.R.Suggestion, b.R.Suggestion);
+    EXPECT_EQ(a.Tree, b.Tree);
+}
+
 ParseTrace TraceParse(TsxSyntaxParser& p, const QStringList& lines) {
     ParseTrace t;
     QStringList delivered;
@@ -519,14 +531,7 @@ TEST(SyntaxParserBounds, MemoLeavesResultsTreeAndRemarkOrderAsWithout) {
         const ParseTrace a = TraceParse(with, lines);
         const ParseTrace b = TraceParse(without, lines);
         ASSERT_EQ(without.LimitReached(), TParseLimit::None);
-        EXPECT_EQ(a.R.Result, b.R.Result);
-        EXPECT_EQ(a.R.InputPos, b.R.InputPos);
-        EXPECT_EQ(a.R.SyntaxPos, b.R.SyntaxPos);
-        EXPECT_EQ(a.R.MaxInputPos, b.R.MaxInputPos);
-        EXPECT_EQ(a.R.NoTerminalIndex, b.R.NoTerminalIndex);
-        EXPECT_EQ(a.R.LastResult, b.R.LastResult);
-        EXPECT_EQ(a.R.Suggestion, b.R.Suggestion);
-        EXPECT_EQ(a.Tree, b.Tree);
+        ExpectSameParse(a, b);
         if (a.R.Result == srCorrect) {
             EXPECT_EQ(a.LastRemarks, b.LastRemarks);
         }
@@ -557,14 +562,7 @@ void ExpectLeadFilterChangesNothing(TsxSyntaxParser& p, const QStringList& lines
     const TParseLimit limit = p.LimitReached();
     p.SetLeadFilter(true);
     const ParseTrace a = TraceParse(p, lines);
-    EXPECT_EQ(a.R.Result, b.R.Result);
-    EXPECT_EQ(a.R.InputPos, b.R.InputPos);
-    EXPECT_EQ(a.R.SyntaxPos, b.R.SyntaxPos);
-    EXPECT_EQ(a.R.MaxInputPos, b.R.MaxInputPos);
-    EXPECT_EQ(a.R.NoTerminalIndex, b.R.NoTerminalIndex);
-    EXPECT_EQ(a.R.LastResult, b.R.LastResult);
-    EXPECT_EQ(a.R.Suggestion, b.R.Suggestion);
-    EXPECT_EQ(a.Tree, b.Tree);
+    ExpectSameParse(a, b);
     EXPECT_EQ(a.LastRemarks, b.LastRemarks);
     EXPECT_EQ(p.Effort(), effort);
     EXPECT_EQ(p.LimitReached(), limit);
